@@ -1,0 +1,175 @@
+#include "foundation/Dispatch.h"
+
+#include <array>
+#include <atomic>
+
+#include "foundation/RunLoop.h"
+
+namespace dispatch {
+namespace {
+
+constexpr std::size_t kQoSCount = 5;
+
+// One pool for every global and serial queue. Tasks of a higher quality of
+// service are started first; within one quality, in queueing order.
+class ThreadPool {
+public:
+    static ThreadPool& shared() {
+        static ThreadPool* pool = new ThreadPool();  // never destroyed: tasks may run at exit
+        return *pool;
+    }
+
+    void enqueue(QoS qos, Task task) {
+        {
+            std::lock_guard lock(mutex_);
+            queues_[static_cast<std::size_t>(qos)].push_back(std::move(task));
+            ++outstanding_;
+        }
+        wake_.notify_one();
+    }
+
+    void waitForIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return outstanding_ == 0; });
+    }
+
+private:
+    ThreadPool() {
+        const unsigned n = std::max(4u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i) {
+            std::thread([this] { work(); }).detach();
+        }
+    }
+
+    void work() {
+        for (;;) {
+            Task task;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return hasWork(); });
+                for (auto& q : queues_) {
+                    if (!q.empty()) {
+                        task = std::move(q.front());
+                        q.pop_front();
+                        break;
+                    }
+                }
+            }
+            task();
+            task = nullptr;  // captures die before the task counts as done
+            {
+                std::lock_guard lock(mutex_);
+                if (--outstanding_ == 0) idle_.notify_all();
+            }
+        }
+    }
+
+    bool hasWork() const {
+        for (const auto& q : queues_)
+            if (!q.empty()) return true;
+        return false;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::array<std::deque<Task>, kQoSCount> queues_;
+    std::size_t outstanding_ = 0;
+};
+
+class GlobalQueue final : public Queue {
+public:
+    GlobalQueue(QoS qos, std::string label) : qos_(qos), label_(std::move(label)) {}
+    void async(Task task) override { ThreadPool::shared().enqueue(qos_, std::move(task)); }
+    const std::string& label() const override { return label_; }
+
+private:
+    QoS qos_;
+    std::string label_;
+};
+
+class SerialQueue final : public Queue, public std::enable_shared_from_this<SerialQueue> {
+public:
+    SerialQueue(std::string label, QoS qos) : label_(std::move(label)), qos_(qos) {}
+
+    void async(Task task) override {
+        bool start = false;
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back(std::move(task));
+            if (!running_) {
+                running_ = true;
+                start = true;
+            }
+        }
+        if (start) schedule();
+    }
+
+    const std::string& label() const override { return label_; }
+
+private:
+    // Runs one task on the pool, then hands the queue on to the next one. The
+    // pool task holds the queue strongly so queued work survives its owner.
+    void schedule() {
+        ThreadPool::shared().enqueue(qos_, [self = shared_from_this()] {
+            Task task;
+            {
+                std::lock_guard lock(self->mutex_);
+                task = std::move(self->pending_.front());
+                self->pending_.pop_front();
+            }
+            task();
+            task = nullptr;
+            bool more;
+            {
+                std::lock_guard lock(self->mutex_);
+                more = !self->pending_.empty();
+                if (!more) self->running_ = false;
+            }
+            if (more) self->schedule();
+        });
+    }
+
+    std::string label_;
+    QoS qos_;
+    std::mutex mutex_;
+    std::deque<Task> pending_;
+    bool running_ = false;
+};
+
+}  // namespace
+
+void MainQueue::async(Task task) { fnd::RunLoop::main().post(std::move(task)); }
+
+void MainQueue::after(fnd::TimeInterval delay, Task task) {
+    fnd::RunLoop::main().postAfter(delay, std::move(task));
+}
+
+const std::string& MainQueue::label() const {
+    static const std::string label = "main";
+    return label;
+}
+
+MainQueue& main() {
+    static MainQueue queue;
+    return queue;
+}
+
+Queue& global(QoS qos) {
+    static std::array<GlobalQueue, kQoSCount> queues{
+        GlobalQueue(QoS::UserInteractive, "global.user-interactive"),
+        GlobalQueue(QoS::UserInitiated, "global.user-initiated"),
+        GlobalQueue(QoS::Default, "global.default"),
+        GlobalQueue(QoS::Utility, "global.utility"),
+        GlobalQueue(QoS::Background, "global.background"),
+    };
+    return queues[static_cast<std::size_t>(qos)];
+}
+
+std::shared_ptr<Queue> makeSerial(std::string label, QoS qos) {
+    return std::make_shared<SerialQueue>(std::move(label), qos);
+}
+
+void waitForIdleForTesting() { ThreadPool::shared().waitForIdle(); }
+
+}  // namespace dispatch

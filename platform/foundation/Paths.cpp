@@ -1,0 +1,116 @@
+#include "foundation/Paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace fnd {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex& homeMutex() {
+    static std::mutex m;
+    return m;
+}
+
+fs::path& homeOverride() {
+    static fs::path p;
+    return p;
+}
+
+fs::path defaultHome() {
+    if (const char* v = std::getenv("VELMOR_HOME"); v && *v) return v;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "velmor";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/velmor";
+    return fs::temp_directory_path() / "velmor";
+}
+
+fs::path ensured(fs::path p) {
+    (void)Paths::ensureDirectory(p);  // a failure shows at first use of the folder
+    return p;
+}
+
+Error posixError(const std::string& what, const fs::path& path) {
+    return makeError("posix", errno, what + " " + path.string() + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+fs::path Paths::home() {
+    std::lock_guard lock(homeMutex());
+    if (homeOverride().empty()) homeOverride() = defaultHome();
+    return homeOverride();
+}
+
+void Paths::setHome(fs::path home) {
+    std::lock_guard lock(homeMutex());
+    homeOverride() = std::move(home);
+}
+
+fs::path Paths::documents() { return ensured(home() / "Documents"); }
+fs::path Paths::caches() { return ensured(home() / "Library" / "Caches"); }
+fs::path Paths::preferences() { return ensured(home() / "Library" / "Preferences"); }
+fs::path Paths::temporary() { return ensured(home() / "tmp"); }
+
+Status Paths::ensureDirectory(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return {};
+    fs::path partial;
+    for (const auto& part : dir) {
+        partial /= part;
+        if (fs::is_directory(partial, ec)) continue;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return posixError("mkdir", partial);
+    }
+    return {};
+}
+
+Status writeFileAtomically(const fs::path& path, std::string_view data) {
+    if (path.has_parent_path()) VELMOR_TRY(Paths::ensureDirectory(path.parent_path()));
+    std::string tmpl = path.string() + ".tmp.XXXXXX";
+    const int fd = ::mkstemp(tmpl.data());  // mode 0600
+    if (fd < 0) return posixError("create", tmpl);
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Error e = posixError("write", tmpl);
+            ::close(fd);
+            ::unlink(tmpl.c_str());
+            return e;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        Error e = posixError("flush", tmpl);
+        ::unlink(tmpl.c_str());
+        return e;
+    }
+    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+        Error e = posixError("rename", path);
+        ::unlink(tmpl.c_str());
+        return e;
+    }
+    return {};
+}
+
+Result<std::string> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return makeError("posix", ENOENT, "cannot open " + path.string());
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return makeError("posix", EIO, "cannot read " + path.string());
+    return ss.str();
+}
+
+}  // namespace fnd
