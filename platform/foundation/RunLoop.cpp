@@ -1,6 +1,7 @@
 #include "foundation/RunLoop.h"
 
 #include <chrono>
+#include <limits>
 
 namespace fnd {
 
@@ -12,12 +13,14 @@ RunLoop& RunLoop::main() {
 RunLoop::RunLoop() : owner_(std::this_thread::get_id()) {}
 
 void RunLoop::post(Task task) {
-    const std::int64_t now = Clock::current().monotonicNanos();
     {
         std::lock_guard lock(mutex_);
-        // Keep the FIFO sorted: a clock read before a concurrent post may be
-        // a hair earlier than the last entry's.
-        const std::int64_t due = ready_.empty() ? now : std::max(now, ready_.back().due);
+        // A ready task only needs a time stamp to be ordered against delayed
+        // tasks already waiting: a delayed task posted later is due later
+        // anyway. With none waiting, the stamp of the task before it will do,
+        // which keeps the FIFO sorted and spares a clock read per post.
+        std::int64_t due = ready_.empty() ? std::numeric_limits<std::int64_t>::min() : ready_.back().due;
+        if (!delayed_.empty()) due = std::max(due, Clock::current().monotonicNanos());
         ready_.push_back(Entry{due, nextSeq_++, std::move(task)});
     }
     wake_.notify_one();
