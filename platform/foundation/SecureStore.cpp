@@ -1,8 +1,7 @@
 #include "foundation/SecureStore.h"
 
-#include <sys/stat.h>
-
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "foundation/Paths.h"
 #include "foundation/Testing.h"
@@ -72,8 +71,8 @@ void SecureStore::loadLocked() {
     // The message names the problem, never the contents.
     secrets_.clear();
     if (auto aside = detail::moveAside(file_)) {
-        VLOG_WARN("secure store {} unreadable ({}); moved aside to {}, starting empty", file_.string(), problem,
-                  aside->string());
+        VLOG_WARN("secure store {} unreadable ({}); moved aside to {}, starting empty", file_.string(),
+                  problem, aside->string());
     } else {
         VLOG_ERROR("secure store {} unreadable ({}) and could not be moved aside", file_.string(), problem);
     }
@@ -83,7 +82,8 @@ Status SecureStore::persistLocked(const std::map<std::string, std::string, std::
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [name, secret] : secrets) doc[name] = secret;
     // writeFileAtomically creates its temporary file with mode 0600.
-    auto written = writeFileAtomically(file_, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    auto written =
+        writeFileAtomically(file_, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!written.ok()) {
         VLOG_ERROR("secure store not written to {}", file_.string());
         return written;

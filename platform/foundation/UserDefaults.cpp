@@ -21,7 +21,9 @@ namespace {
 constexpr const char* kValuesKey = "values";
 constexpr const char* kDataKey = "data";
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view trimLeading(std::string_view text) {
     std::size_t i = 0;
@@ -36,7 +38,8 @@ double leadingDouble(std::string_view text) {
     std::size_t pos = 0;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
     const std::size_t digitsStart = pos;
-    while (pos < text.size() && (std::isdigit(static_cast<unsigned char>(text[pos])) || text[pos] == '.')) ++pos;
+    while (pos < text.size() && (std::isdigit(static_cast<unsigned char>(text[pos])) || text[pos] == '.'))
+        ++pos;
     if (pos == digitsStart || (pos == digitsStart + 1 && text[digitsStart] == '.')) return 0.0;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) ++pos;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
@@ -117,11 +120,13 @@ void UserDefaults::loadLocked() const {
             problem = "\"data\" is not an object";
         } else {
             if (doc.contains(kValuesKey)) {
-                for (const auto& [key, value] : doc[kValuesKey].items()) loaded[key] = Entry{value, std::nullopt};
+                for (const auto& [key, value] : doc[kValuesKey].items())
+                    loaded[key] = Entry{value, std::nullopt};
             }
             if (doc.contains(kDataKey)) {
                 for (const auto& [key, encoded] : doc[kDataKey].items()) {
-                    auto bytes = encoded.is_string() ? detail::base64Decode(encoded.get<std::string>()) : std::nullopt;
+                    auto bytes =
+                        encoded.is_string() ? detail::base64Decode(encoded.get<std::string>()) : std::nullopt;
                     if (!bytes) {
                         problem = "data under \"" + key + "\" is not Base64";
                         break;
@@ -138,11 +143,11 @@ void UserDefaults::loadLocked() const {
     // Keep the unreadable file for inspection rather than overwrite it with
     // the next change.
     if (auto aside = detail::moveAside(file)) {
-        VLOG_WARN("user defaults {} unreadable ({}); moved aside to {}, starting empty", file.string(), problem,
-                  aside->string());
+        VLOG_WARN("user defaults {} unreadable ({}); moved aside to {}, starting empty", file.string(),
+                  problem, aside->string());
     } else {
-        VLOG_ERROR("user defaults {} unreadable ({}) and could not be moved aside; starting empty", file.string(),
-                   problem);
+        VLOG_ERROR("user defaults {} unreadable ({}) and could not be moved aside; starting empty",
+                   file.string(), problem);
     }
 }
 
@@ -179,10 +184,18 @@ const UserDefaults::Entry* UserDefaults::findLocked(std::string_view key) const 
     return nullptr;
 }
 
-void UserDefaults::setString(std::string_view key, std::string value) { setObject(key, Value(std::move(value))); }
-void UserDefaults::setInt64(std::string_view key, std::int64_t value) { setObject(key, Value(value)); }
-void UserDefaults::setDouble(std::string_view key, double value) { setObject(key, Value(value)); }
-void UserDefaults::setBool(std::string_view key, bool value) { setObject(key, Value(value)); }
+void UserDefaults::setString(std::string_view key, std::string value) {
+    setObject(key, Value(std::move(value)));
+}
+void UserDefaults::setInt64(std::string_view key, std::int64_t value) {
+    setObject(key, Value(value));
+}
+void UserDefaults::setDouble(std::string_view key, double value) {
+    setObject(key, Value(value));
+}
+void UserDefaults::setBool(std::string_view key, bool value) {
+    setObject(key, Value(value));
+}
 
 void UserDefaults::setData(std::string_view key, Bytes value) {
     std::lock_guard lock(mutex_);
@@ -333,7 +346,8 @@ void UserDefaults::registerDefaults(const Value& defaults) {
         return;
     }
     std::lock_guard lock(mutex_);
-    for (const auto& [key, value] : defaults.items()) registered_.insert_or_assign(key, Entry{value, std::nullopt});
+    for (const auto& [key, value] : defaults.items())
+        registered_.insert_or_assign(key, Entry{value, std::nullopt});
 }
 
 bool UserDefaults::synchronize() {

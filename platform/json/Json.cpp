@@ -1,11 +1,11 @@
 #include "json/Json.h"
 
-#include <locale.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
+#include <locale.h>
 
 namespace json {
 namespace {
@@ -45,7 +45,9 @@ bool nestsDeeperThan(std::string_view text, std::size_t limit) {
             continue;
         }
         switch (c) {
-            case '"': inString = true; break;
+            case '"':
+                inString = true;
+                break;
             case '[':
             case '{':
                 if (++depth > limit) return true;
@@ -54,7 +56,8 @@ bool nestsDeeperThan(std::string_view text, std::size_t limit) {
             case '}':
                 if (depth > 0) --depth;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return false;
@@ -89,7 +92,9 @@ std::size_t skipSpace(std::string_view text) {
     return pos;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::int64_t saturatingInt64(double d) {
     if (std::isnan(d)) return 0;
@@ -110,7 +115,9 @@ bool keyIsMasked(const std::string& key) {
         if (m.size() != key.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < m.size() && same; ++i) {
-            const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+            const auto lower = [](char c) {
+                return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            };
             same = lower(m[i]) == lower(key[i]);
         }
         if (same) return true;
@@ -131,7 +138,8 @@ fnd::Result<Value> parse(std::string_view text, ParseOptions options) {
     } catch (const Value::parse_error& e) {
         // Drop the library's "[json.exception.parse_error.101] " prefix.
         std::string message = e.what();
-        if (const auto end = message.find("] "); message.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
+        if (const auto end = message.find("] ");
+            message.rfind("[json.exception", 0) == 0 && end != std::string::npos) {
             message.erase(0, end + 2);
         }
         return parseError(std::move(message), e.byte);
@@ -139,7 +147,8 @@ fnd::Result<Value> parse(std::string_view text, ParseOptions options) {
         return parseError(e.what(), 0);
     }
     if (!hasOption(options, ParseOptions::AllowFragments) && !value.is_object() && !value.is_array()) {
-        return parseError("JSON text did not start with array or object and option to allow fragments not set.", 0);
+        return parseError(
+            "JSON text did not start with array or object and option to allow fragments not set.", 0);
     }
     return value;
 }
@@ -217,26 +226,37 @@ std::string formatDouble(double value) {
 
 std::string getString(const Value& value) {
     switch (value.type()) {
-        case Value::value_t::string: return value.get_ref<const Value::string_t&>();
-        case Value::value_t::number_integer: return std::to_string(value.get<std::int64_t>());
-        case Value::value_t::number_unsigned: return std::to_string(value.get<std::uint64_t>());
-        case Value::value_t::number_float: return formatDouble(value.get<double>());
-        case Value::value_t::boolean: return value.get<bool>() ? "1" : "0";
-        default: return {};
+        case Value::value_t::string:
+            return value.get_ref<const Value::string_t&>();
+        case Value::value_t::number_integer:
+            return std::to_string(value.get<std::int64_t>());
+        case Value::value_t::number_unsigned:
+            return std::to_string(value.get<std::uint64_t>());
+        case Value::value_t::number_float:
+            return formatDouble(value.get<double>());
+        case Value::value_t::boolean:
+            return value.get<bool>() ? "1" : "0";
+        default:
+            return {};
     }
 }
 
 std::int64_t getInt64(const Value& value) {
     switch (value.type()) {
-        case Value::value_t::number_integer: return value.get<std::int64_t>();
+        case Value::value_t::number_integer:
+            return value.get<std::int64_t>();
         case Value::value_t::number_unsigned: {
             const auto u = value.get<std::uint64_t>();
             return u > static_cast<std::uint64_t>(kInt64Max) ? kInt64Max : static_cast<std::int64_t>(u);
         }
-        case Value::value_t::number_float: return saturatingInt64(value.get<double>());
-        case Value::value_t::boolean: return value.get<bool>() ? 1 : 0;
-        case Value::value_t::string: return integerValue(value.get_ref<const Value::string_t&>());
-        default: return 0;
+        case Value::value_t::number_float:
+            return saturatingInt64(value.get<double>());
+        case Value::value_t::boolean:
+            return value.get<bool>() ? 1 : 0;
+        case Value::value_t::string:
+            return integerValue(value.get_ref<const Value::string_t&>());
+        default:
+            return 0;
     }
 }
 
@@ -244,29 +264,42 @@ double getDouble(const Value& value) {
     switch (value.type()) {
         case Value::value_t::number_integer:
         case Value::value_t::number_unsigned:
-        case Value::value_t::number_float: return value.get<double>();
-        case Value::value_t::boolean: return value.get<bool>() ? 1.0 : 0.0;
-        case Value::value_t::string: return doubleValue(value.get_ref<const Value::string_t&>());
-        default: return 0.0;
+        case Value::value_t::number_float:
+            return value.get<double>();
+        case Value::value_t::boolean:
+            return value.get<bool>() ? 1.0 : 0.0;
+        case Value::value_t::string:
+            return doubleValue(value.get_ref<const Value::string_t&>());
+        default:
+            return 0.0;
     }
 }
 
 bool getBool(const Value& value) {
     switch (value.type()) {
-        case Value::value_t::boolean: return value.get<bool>();
-        case Value::value_t::number_integer: return value.get<std::int64_t>() != 0;
-        case Value::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
+        case Value::value_t::boolean:
+            return value.get<bool>();
+        case Value::value_t::number_integer:
+            return value.get<std::int64_t>() != 0;
+        case Value::value_t::number_unsigned:
+            return value.get<std::uint64_t>() != 0;
         case Value::value_t::number_float: {
             const double d = value.get<double>();
             return d != 0.0 && !std::isnan(d);
         }
-        case Value::value_t::string: return boolValue(value.get_ref<const Value::string_t&>());
-        default: return false;
+        case Value::value_t::string:
+            return boolValue(value.get_ref<const Value::string_t&>());
+        default:
+            return false;
     }
 }
 
-const Value& getArray(const Value& value) { return value.is_array() ? value : emptyArray(); }
-const Value& getObject(const Value& value) { return value.is_object() ? value : emptyObject(); }
+const Value& getArray(const Value& value) {
+    return value.is_array() ? value : emptyArray();
+}
+const Value& getObject(const Value& value) {
+    return value.is_object() ? value : emptyObject();
+}
 
 const Value* member(const Value& object, std::string_view key) {
     if (!object.is_object()) return nullptr;
@@ -283,12 +316,24 @@ const Value& memberOrNull(const Value& object, std::string_view key) {
 }
 }  // namespace
 
-std::string getString(const Value& object, std::string_view key) { return getString(memberOrNull(object, key)); }
-std::int64_t getInt64(const Value& object, std::string_view key) { return getInt64(memberOrNull(object, key)); }
-double getDouble(const Value& object, std::string_view key) { return getDouble(memberOrNull(object, key)); }
-bool getBool(const Value& object, std::string_view key) { return getBool(memberOrNull(object, key)); }
-const Value& getArray(const Value& object, std::string_view key) { return getArray(memberOrNull(object, key)); }
-const Value& getObject(const Value& object, std::string_view key) { return getObject(memberOrNull(object, key)); }
+std::string getString(const Value& object, std::string_view key) {
+    return getString(memberOrNull(object, key));
+}
+std::int64_t getInt64(const Value& object, std::string_view key) {
+    return getInt64(memberOrNull(object, key));
+}
+double getDouble(const Value& object, std::string_view key) {
+    return getDouble(memberOrNull(object, key));
+}
+bool getBool(const Value& object, std::string_view key) {
+    return getBool(memberOrNull(object, key));
+}
+const Value& getArray(const Value& object, std::string_view key) {
+    return getArray(memberOrNull(object, key));
+}
+const Value& getObject(const Value& object, std::string_view key) {
+    return getObject(memberOrNull(object, key));
+}
 
 // ---- Optional accessors -----------------------------------------------------
 
@@ -317,8 +362,12 @@ std::optional<bool> optBool(const Value& value) {
     return value.get<bool>();
 }
 
-const Value* optArray(const Value& value) { return value.is_array() ? &value : nullptr; }
-const Value* optObject(const Value& value) { return value.is_object() ? &value : nullptr; }
+const Value* optArray(const Value& value) {
+    return value.is_array() ? &value : nullptr;
+}
+const Value* optObject(const Value& value) {
+    return value.is_object() ? &value : nullptr;
+}
 
 std::optional<std::string> optString(const Value& object, std::string_view key) {
     return optString(memberOrNull(object, key));
@@ -329,7 +378,9 @@ std::optional<std::int64_t> optInt64(const Value& object, std::string_view key) 
 std::optional<double> optDouble(const Value& object, std::string_view key) {
     return optDouble(memberOrNull(object, key));
 }
-std::optional<bool> optBool(const Value& object, std::string_view key) { return optBool(memberOrNull(object, key)); }
+std::optional<bool> optBool(const Value& object, std::string_view key) {
+    return optBool(memberOrNull(object, key));
+}
 const Value* optArray(const Value& object, std::string_view key) {
     const Value* m = member(object, key);
     return m ? optArray(*m) : nullptr;
@@ -357,6 +408,8 @@ Value masked(const Value& value) {
     return value;
 }
 
-std::string maskedDump(const Value& value, int indent) { return dump(masked(value), indent); }
+std::string maskedDump(const Value& value, int indent) {
+    return dump(masked(value), indent);
+}
 
 }  // namespace json

@@ -1,7 +1,3 @@
-#include "foundation/SecureStore.h"
-
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
+#include <sys/stat.h>
 
 #include "foundation/Paths.h"
+#include "foundation/SecureStore.h"
 #include "log/Log.h"
 #include "testing/TestEnvironment.h"
 

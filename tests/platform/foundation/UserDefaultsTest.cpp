@@ -1,5 +1,3 @@
-#include "foundation/UserDefaults.h"
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +8,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
 #include "log/Log.h"
 #include "testing/TestEnvironment.h"
 
@@ -47,7 +46,8 @@ protected:
     static std::vector<fs::path> corruptCopies() {
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(fnd::Paths::preferences())) {
-            if (entry.path().filename().string().rfind(std::string(UserDefaults::kFileName) + ".corrupt-", 0) == 0) {
+            if (entry.path().filename().string().rfind(std::string(UserDefaults::kFileName) + ".corrupt-",
+                                                       0) == 0) {
                 found.push_back(entry.path());
             }
         }

@@ -1,11 +1,11 @@
-#include "json/Json.h"
-
-#include <gtest/gtest.h>
-
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "json/Json.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ const std::vector<AccessorCase>& accessorCases() {
         {"negative double", Value(-2.75), "-2.75", -2, -2.75, true, nullopt, nullopt, -2.75, nullopt},
         {"integral double", Value(3.0), "3", 3, 3.0, true, nullopt, nullopt, 3.0, nullopt},
         {"short double", Value(0.1), "0.1", 0, 0.1, true, nullopt, nullopt, 0.1, nullopt},
-        {"huge double", Value(1e300), "1e+300", std::numeric_limits<std::int64_t>::max(), 1e300, true, nullopt,
-         nullopt, 1e300, nullopt},
+        {"huge double", Value(1e300), "1e+300", std::numeric_limits<std::int64_t>::max(), 1e300, true,
+         nullopt, nullopt, 1e300, nullopt},
         {"true", Value(true), "1", 1, 1.0, true, nullopt, nullopt, nullopt, true},
         {"false", Value(false), "0", 0, 0.0, false, nullopt, nullopt, nullopt, false},
         {"decimal text", Value("12"), "12", 12, 12.0, true, "12", nullopt, nullopt, nullopt},
@@ -54,13 +54,21 @@ const std::vector<AccessorCase>& accessorCases() {
         {"letters", Value("abc"), "abc", 0, 0.0, false, "abc", nullopt, nullopt, nullopt},
         {"empty text", Value(""), "", 0, 0.0, false, "", nullopt, nullopt, nullopt},
         {"spaced text", Value(" \t 42"), " \t 42", 42, 42.0, true, " \t 42", nullopt, nullopt, nullopt},
-        {"ideographic space", Value("\u3000" "5"), "\u3000" "5", 5, 5.0, true, "\u3000" "5", nullopt, nullopt,
-         nullopt},
+        {"ideographic space",
+         Value("\u3000"
+               "5"),
+         "\u3000"
+         "5",
+         5, 5.0, true,
+         "\u3000"
+         "5",
+         nullopt, nullopt, nullopt},
         {"negative text", Value("-15"), "-15", -15, -15.0, true, "-15", nullopt, nullopt, nullopt},
         {"decimal fraction text", Value("3.75"), "3.75", 3, 3.75, true, "3.75", nullopt, nullopt, nullopt},
         {"exponent text", Value("2.5e3x"), "2.5e3x", 2, 2500.0, true, "2.5e3x", nullopt, nullopt, nullopt},
         {"huge integer text", Value("99999999999999999999"), "99999999999999999999",
-         std::numeric_limits<std::int64_t>::max(), 1e20, true, "99999999999999999999", nullopt, nullopt, nullopt},
+         std::numeric_limits<std::int64_t>::max(), 1e20, true, "99999999999999999999", nullopt, nullopt,
+         nullopt},
         {"hex text", Value("0x10"), "0x10", 0, 0.0, false, "0x10", nullopt, nullopt, nullopt},
         {"text zero", Value("0"), "0", 0, 0.0, false, "0", nullopt, nullopt, nullopt},
         {"text true", Value("true"), "true", 0, 0.0, true, "true", nullopt, nullopt, nullopt},
@@ -68,9 +76,11 @@ const std::vector<AccessorCase>& accessorCases() {
         {"text y", Value("y"), "y", 0, 0.0, true, "y", nullopt, nullopt, nullopt},
         {"text no", Value("no"), "no", 0, 0.0, false, "no", nullopt, nullopt, nullopt},
         {"text false", Value("false"), "false", 0, 0.0, false, "false", nullopt, nullopt, nullopt},
-        {"text zeros then digit", Value(" -007"), " -007", -7, -7.0, true, " -007", nullopt, nullopt, nullopt},
+        {"text zeros then digit", Value(" -007"), " -007", -7, -7.0, true, " -007", nullopt, nullopt,
+         nullopt},
         {"array", Value::array({1, 2}), "", 0, 0.0, false, nullopt, nullopt, nullopt, nullopt, true, false},
-        {"object", Value::object({{"a", 1}}), "", 0, 0.0, false, nullopt, nullopt, nullopt, nullopt, false, true},
+        {"object", Value::object({{"a", 1}}), "", 0, 0.0, false, nullopt, nullopt, nullopt, nullopt, false,
+         true},
     };
     return cases;
 }
@@ -118,7 +128,8 @@ TEST(JsonAccessors, EveryAccessorOnEveryKindOfValue) {
 }
 
 TEST(JsonAccessors, KeyedAccessorsOnNonObjectsFindNothing) {
-    for (const Value& notObject : {Value(nullptr), Value(3), Value("k"), Value::array({Value::object({{"k", 1}})})}) {
+    for (const Value& notObject :
+         {Value(nullptr), Value(3), Value("k"), Value::array({Value::object({{"k", 1}})})}) {
         SCOPED_TRACE(notObject.dump());
         EXPECT_EQ(json::getString(notObject, "k"), "");
         EXPECT_EQ(json::getInt64(notObject, "k"), 0);
@@ -169,9 +180,9 @@ TEST(JsonParse, MalformedInputGivesAnErrorValue) {
         "{\"a\": 1} trailing",
         "<html>error</html>",
         "{'a': 1}",
-        "[\"\xff\xfe\"]",           // invalid UTF-8 inside a text
-        "[\"\xc3\"]",               // truncated sequence
-        "[\"\\ud800\"]",            // lone surrogate escape
+        "[\"\xff\xfe\"]",            // invalid UTF-8 inside a text
+        "[\"\xc3\"]",                // truncated sequence
+        "[\"\\ud800\"]",             // lone surrogate escape
         std::string("[1\0, 2]", 7),  // NUL byte
         deep,
     };
@@ -189,8 +200,11 @@ TEST(JsonParse, MalformedInputGivesAnErrorValue) {
 }
 
 TEST(JsonDump, NeverThrowsOnInvalidUtf8) {
-    Value v = {{"name", std::string("a\xff" "b")}};
-    EXPECT_EQ(json::dump(v), "{\"name\":\"a\xef\xbf\xbd" "b\"}");
+    Value v = {{"name", std::string("a\xff"
+                                    "b")}};
+    EXPECT_EQ(json::dump(v),
+              "{\"name\":\"a\xef\xbf\xbd"
+              "b\"}");
 }
 
 TEST(JsonMask, MasksAuthAndPwdAtAnyDepth) {

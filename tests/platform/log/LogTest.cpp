@@ -1,5 +1,3 @@
-#include "log/Log.h"
-
 #include <filesystem>
 #include <string>
 
@@ -7,6 +5,7 @@
 
 #include "foundation/Paths.h"
 #include "json/Json.h"
+#include "log/Log.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -45,8 +44,12 @@ protected:
     fs::path folder_;
 };
 
-void reportUploadFinished(int count) { VLOG_INFO("upload finished: {} pictures", count); }
-void reportDiskFull() { VLOG_ERROR("disk full"); }
+void reportUploadFinished(int count) {
+    VLOG_INFO("upload finished: {} pictures", count);
+}
+void reportDiskFull() {
+    VLOG_ERROR("disk full");
+}
 
 TEST_F(LogFileTest, LinesCarryLevelFileAndFunction) {
     reportUploadFinished(3);
