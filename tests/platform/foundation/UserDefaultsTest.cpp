@@ -2,6 +2,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -165,6 +166,25 @@ TEST_F(UserDefaultsTest, ArchivedRecordRoundTripsAndForeignBytesGiveNone) {
     defaults().setString("member", "{}");
     EXPECT_EQ(defaults().archived("member"), std::nullopt);
     EXPECT_EQ(defaults().archived("absent"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, WritesFromSeveralThreadsAllLand) {
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([t] {
+            for (int i = 0; i < 20; ++i) {
+                defaults().setInt64("k" + std::to_string(t) + "_" + std::to_string(i), t * 100 + i);
+                (void)defaults().int64ForKey("k0_0");
+            }
+        });
+    }
+    for (auto& w : writers) w.join();
+    restart();
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(defaults().int64ForKey("k" + std::to_string(t) + "_" + std::to_string(i)), t * 100 + i);
+        }
+    }
 }
 
 TEST_F(UserDefaultsTest, FileIsOwnerOnly) {
