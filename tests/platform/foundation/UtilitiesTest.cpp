@@ -1,0 +1,110 @@
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/Observable.h"
+#include "foundation/Random.h"
+#include "foundation/Uuid.h"
+#include "testing/TestEnvironment.h"
+
+namespace {
+
+TEST(Uuid, IsVersionFourUpperCaseAndUnique) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        const std::string id = fnd::makeUuidString();
+        ASSERT_EQ(id.size(), 36u) << id;
+        for (std::size_t k = 0; k < id.size(); ++k) {
+            if (k == 8 || k == 13 || k == 18 || k == 23) {
+                ASSERT_EQ(id[k], '-') << id;
+            } else {
+                ASSERT_TRUE(std::isxdigit(static_cast<unsigned char>(id[k])) &&
+                            !std::islower(static_cast<unsigned char>(id[k])))
+                    << id;
+            }
+        }
+        EXPECT_EQ(id[14], '4') << id;
+        EXPECT_NE(std::string("89AB").find(id[19]), std::string::npos) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 200u);
+}
+
+class RandomTest : public harness::TestEnvironment {};
+
+TEST_F(RandomTest, SeededSequenceRepeatsAndStaysInRange) {
+    auto draw = [] {
+        auto& random = fnd::Random::shared();
+        std::vector<double> out;
+        for (int i = 0; i < 50; ++i) {
+            const auto n = random.uniform(10);
+            EXPECT_LT(n, 10u);
+            const double r = random.uniformReal();
+            EXPECT_GE(r, 0.0);
+            EXPECT_LT(r, 1.0);
+            out.push_back(static_cast<double>(n) + r);
+        }
+        return out;
+    };
+    fnd::Random::shared().seedForTesting(1234);
+    const auto first = draw();
+    fnd::Random::shared().seedForTesting(1234);
+    EXPECT_EQ(draw(), first);
+    fnd::Random::shared().seedForTesting(99);
+    EXPECT_NE(draw(), first);
+    EXPECT_EQ(fnd::Random::shared().uniform(0), 0u);
+    EXPECT_EQ(fnd::Random::shared().uniform(1), 0u);
+}
+
+TEST(Observable, TellsObserversTheNewValueUntilTheirTokenGoes) {
+    fnd::Observable<double> latitude(1.5);
+    std::vector<double> a, b;
+    auto tokenA = latitude.observe([&](const double& v) { a.push_back(v); });
+    auto tokenB = latitude.observe([&](const double& v) { b.push_back(v); });
+
+    latitude.set(31.2);
+    latitude.set(31.2);  // told again even when unchanged
+    EXPECT_EQ(latitude.get(), 31.2);
+    EXPECT_EQ(a, (std::vector<double>{31.2, 31.2}));
+
+    tokenA.reset();
+    latitude.set(40.0);
+    EXPECT_EQ(a.size(), 2u);
+    EXPECT_EQ(b, (std::vector<double>{31.2, 31.2, 40.0}));
+    EXPECT_EQ(latitude.observerCountForTesting(), 1u);
+    {
+        auto moved = std::move(tokenB);
+        EXPECT_FALSE(tokenB.active());
+    }
+    latitude.set(50.0);
+    EXPECT_EQ(b.size(), 3u);
+    EXPECT_EQ(latitude.observerCountForTesting(), 0u);
+}
+
+TEST(Observable, ObserverMayEndItsOwnOrAnotherObservationWhileNotified) {
+    fnd::Observable<int> value;
+    std::vector<std::string> calls;
+    fnd::ObservationToken second;
+    auto first = value.observe([&](const int&) {
+        calls.push_back("first");
+        second.reset();  // the later observer is not told any more, even in this round
+    });
+    second = value.observe([&](const int&) { calls.push_back("second"); });
+    value.set(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+}
+
+TEST(Observable, TokenMayOutliveTheProperty) {
+    fnd::ObservationToken token;
+    {
+        fnd::Observable<std::string> name;
+        token = name.observe([](const std::string&) {});
+    }
+    token.reset();  // nothing to remove, no crash
+    EXPECT_FALSE(token.active());
+}
+
+}  // namespace
