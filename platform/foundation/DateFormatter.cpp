@@ -138,7 +138,9 @@ int field(icu::Calendar& cal, UCalendarDateFields f) {
     return U_SUCCESS(status) ? v : 0;
 }
 
-int julianDay(Date date) { return field(deviceCalendarAt(date), UCAL_JULIAN_DAY); }
+int julianDay(Date date) {
+    return field(deviceCalendarAt(date), UCAL_JULIAN_DAY);
+}
 
 }  // namespace
 
@@ -159,9 +161,13 @@ DateSettings DateSettings::pinnedForTesting() {
     return s;
 }
 
-DateSettings DateSettings::current() { return snapshot().first; }
+DateSettings DateSettings::current() {
+    return snapshot().first;
+}
 
-std::uint64_t DateSettings::generation() { return store().generation.load(); }
+std::uint64_t DateSettings::generation() {
+    return store().generation.load();
+}
 
 Status DateSettings::set(DateSettings settings) {
     (void)kResetRegistered;
@@ -201,7 +207,8 @@ struct DateFormatter::Impl {
         UErrorCode status = U_ZERO_ERROR;
         auto f = std::make_unique<icu::SimpleDateFormat>(
             toUnicode(pattern),
-            localeWithCalendar(locale.value_or(settings.locale), calendar.value_or(settings.calendar)), status);
+            localeWithCalendar(locale.value_or(settings.locale), calendar.value_or(settings.calendar)),
+            status);
         if (U_FAILURE(status)) {
             VLOG_ERROR("invalid date pattern \"{}\": {}", pattern, u_errorName(status));
             invalid = true;
@@ -296,12 +303,24 @@ DateComponents components(Date date) {
     return c;
 }
 
-int year(Date date) { return field(deviceCalendarAt(date), UCAL_YEAR); }
-int month(Date date) { return field(deviceCalendarAt(date), UCAL_MONTH) + 1; }
-int day(Date date) { return field(deviceCalendarAt(date), UCAL_DATE); }
-int hour(Date date) { return field(deviceCalendarAt(date), UCAL_HOUR_OF_DAY); }
-int minute(Date date) { return field(deviceCalendarAt(date), UCAL_MINUTE); }
-int second(Date date) { return field(deviceCalendarAt(date), UCAL_SECOND); }
+int year(Date date) {
+    return field(deviceCalendarAt(date), UCAL_YEAR);
+}
+int month(Date date) {
+    return field(deviceCalendarAt(date), UCAL_MONTH) + 1;
+}
+int day(Date date) {
+    return field(deviceCalendarAt(date), UCAL_DATE);
+}
+int hour(Date date) {
+    return field(deviceCalendarAt(date), UCAL_HOUR_OF_DAY);
+}
+int minute(Date date) {
+    return field(deviceCalendarAt(date), UCAL_MINUTE);
+}
+int second(Date date) {
+    return field(deviceCalendarAt(date), UCAL_SECOND);
+}
 
 Date startOfDay(Date date) {
     icu::Calendar& cal = deviceCalendarAt(date);
@@ -323,9 +342,13 @@ Date dateFrom(const DateComponents& c) {
     return Date(U_SUCCESS(status) ? ms / kMillisPerSecond : 0);
 }
 
-bool isSameDay(Date a, Date b) { return julianDay(a) == julianDay(b); }
+bool isSameDay(Date a, Date b) {
+    return julianDay(a) == julianDay(b);
+}
 
-bool isToday(Date date) { return isSameDay(date, Date(Clock::current().unixNow())); }
+bool isToday(Date date) {
+    return isSameDay(date, Date(Clock::current().unixNow()));
+}
 
 bool isYesterday(Date date) {
     icu::Calendar& cal = deviceCalendarAt(Date(Clock::current().unixNow()));

@@ -68,9 +68,9 @@ private:
 
 struct DateComponents {
     int year = 0;
-    int month = 0;    // 1..12
-    int day = 0;      // 1..31
-    int hour = 0;     // 0..23
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+    int hour = 0;   // 0..23
     int minute = 0;
     int second = 0;
     int weekday = 0;  // 1 = Sunday .. 7 = Saturday
@@ -82,7 +82,7 @@ struct LunarDate {
     int cycleYear = 0;    // 1..60 in the sexagenary cycle
     int month = 0;        // 1..12
     bool isLeapMonth = false;
-    int day = 0;          // 1..30
+    int day = 0;            // 1..30
     std::string yearName;   // "甲辰"
     std::string monthName;  // "正月", "闰二月", "腊月"
     std::string dayName;    // "初一", "十五", "三十"

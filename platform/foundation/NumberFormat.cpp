@@ -5,30 +5,21 @@
 #include <cmath>
 #include <limits>
 
+#include <unicode/utf8.h>
+
 #include "foundation/Text.h"
 
 namespace fnd::num {
 namespace {
 
-// Decodes the code point at i (ill-formed bytes count as one non-space unit).
+// Ill-formed bytes read as U+FFFD, which is no space.
 char32_t peek(std::string_view s, std::size_t i, std::size_t& length) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + static_cast<std::size_t>(n) > s.size()) {
-        length = 1;
-        return 0xFFFD;
-    }
-    char32_t c = n == 1 ? b : b & (0x7F >> n);
-    for (int k = 1; k < n; ++k) {
-        const auto cont = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((cont & 0xC0) != 0x80) {
-            length = 1;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (cont & 0x3F);
-    }
-    length = static_cast<std::size_t>(n);
-    return c;
+    const auto start = static_cast<int32_t>(i);
+    int32_t next = start;
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), next, static_cast<int32_t>(s.size()), c);
+    length = static_cast<std::size_t>(next - start);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 
 std::size_t skipSpace(std::string_view s, std::size_t i) {
@@ -40,7 +31,9 @@ std::size_t skipSpace(std::string_view s, std::size_t i) {
     return i;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -51,18 +44,25 @@ std::string formatFixed(double value, int decimals) {
     // Large enough for the widest double (309 digits) plus the places.
     char buffer[400 + 64];
     if (decimals > 64) decimals = 64;
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (ec != std::errc()) return {};
     std::string out(buffer, end);
     if (out.front() == '-' && out.find_first_not_of("0.", 1) == std::string::npos) out.erase(0, 1);
     return out;
 }
 
-std::string formatRounded(double value) { return formatFixed(value, 0); }
+std::string formatRounded(double value) {
+    return formatFixed(value, 0);
+}
 
-std::string formatTwoDecimals(double value) { return formatFixed(value, 2); }
+std::string formatTwoDecimals(double value) {
+    return formatFixed(value, 2);
+}
 
-std::string formatTenThousands(double value) { return formatFixed(value / 10000.0, 1) + "万"; }
+std::string formatTenThousands(double value) {
+    return formatFixed(value / 10000.0, 1) + "万";
+}
 
 std::string formatMinutesSeconds(double seconds) {
     if (!(seconds > 0)) seconds = 0;  // also NaN

@@ -43,12 +43,14 @@ char32_t previousCodePoint(std::string_view s, int32_t& i) {
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 
-// Clamps a UTF-16 range to [0, length].
+// The part of a UTF-16 range that lies inside [0, length].
 std::pair<int32_t, int32_t> clampRange(Range r, int32_t length) {
     if (!r.found() || r.location >= length) return {length, length};
-    const std::int64_t start = std::max<std::int64_t>(0, r.location);
     const std::int64_t len = std::max<std::int64_t>(0, r.length);
-    const std::int64_t end = std::min<std::int64_t>(length, start + std::min<std::int64_t>(len, length));
+    // location < length here, so the sum only overflows for absurd lengths.
+    const std::int64_t rawEnd = len > length - r.location ? length : r.location + len;
+    const std::int64_t start = std::max<std::int64_t>(0, r.location);
+    const std::int64_t end = std::clamp<std::int64_t>(rawEnd, start, length);
     return {static_cast<int32_t>(start), static_cast<int32_t>(end)};
 }
 
@@ -257,10 +259,16 @@ std::vector<std::string> graphemes(std::string_view utf8) {
 
 // --- Normalisation and comparison -------------------------------------------
 
-std::string nfd(std::string_view utf8) { return normalize(utf8, &icu::Normalizer2::getNFDInstance); }
-std::string nfc(std::string_view utf8) { return normalize(utf8, &icu::Normalizer2::getNFCInstance); }
+std::string nfd(std::string_view utf8) {
+    return normalize(utf8, &icu::Normalizer2::getNFDInstance);
+}
+std::string nfc(std::string_view utf8) {
+    return normalize(utf8, &icu::Normalizer2::getNFCInstance);
+}
 
-bool canonicallyEqual(std::string_view a, std::string_view b) { return a == b || nfd(a) == nfd(b); }
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    return a == b || nfd(a) == nfd(b);
+}
 
 bool canonicalHasPrefix(std::string_view text, std::string_view prefix) {
     if (prefix.empty()) return true;
@@ -300,7 +308,9 @@ bool isWhitespaceOrNewline(char32_t c) {
     return isWhitespace(c) || (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-std::string trimmingWhitespace(std::string_view utf8) { return trimming(utf8, isWhitespace); }
+std::string trimmingWhitespace(std::string_view utf8) {
+    return trimming(utf8, isWhitespace);
+}
 std::string trimmingWhitespaceAndNewlines(std::string_view utf8) {
     return trimming(utf8, isWhitespaceOrNewline);
 }
@@ -323,7 +333,8 @@ Result<Regex> Regex::compile(std::string_view pattern, RegexOptions options) {
     std::unique_ptr<icu::RegexPattern> compiled(
         icu::RegexPattern::compile(toUnicode(pattern), flags, parseError, status));
     if (U_FAILURE(status) || !compiled) {
-        Error e = makeError("regex", status, std::string("invalid regular expression: ") + u_errorName(status));
+        Error e =
+            makeError("regex", status, std::string("invalid regular expression: ") + u_errorName(status));
         e.userInfo = {{"pattern", std::string(pattern)}, {"offset", parseError.offset}};
         return e;
     }
@@ -395,14 +406,16 @@ bool Regex::matchesWhole(std::string_view text) const {
     return U_SUCCESS(status) && whole;
 }
 
-Result<std::string> Regex::replacingMatches(std::string_view text, std::string_view replacementTemplate) const {
+Result<std::string> Regex::replacingMatches(std::string_view text,
+                                            std::string_view replacementTemplate) const {
     const icu::UnicodeString input = toUnicode(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(compiled_->pattern->matcher(input, status));
     if (U_FAILURE(status)) return makeError("regex", status, u_errorName(status));
     const icu::UnicodeString out = m->replaceAll(toUnicode(replacementTemplate), status);
     if (U_FAILURE(status)) {
-        return makeError("regex", status, std::string("invalid replacement template: ") + u_errorName(status));
+        return makeError("regex", status,
+                         std::string("invalid replacement template: ") + u_errorName(status));
     }
     return fromUnicode(out);
 }
@@ -455,8 +468,12 @@ constexpr char32_t kZwj = 0x200D;
 constexpr char32_t kEmojiStyle = 0xFE0F;
 constexpr char32_t kKeycap = 0x20E3;
 
-bool has(char32_t c, UProperty p) { return u_hasBinaryProperty(static_cast<UChar32>(c), p) != 0; }
-bool isTag(char32_t c) { return c >= 0xE0020 && c <= 0xE007F; }
+bool has(char32_t c, UProperty p) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), p) != 0;
+}
+bool isTag(char32_t c) {
+    return c >= 0xE0020 && c <= 0xE007F;
+}
 
 // One ZWJ-separated element of a sequence that ICU's RGI set does not know,
 // such as an emoji newer than ICU's data.
@@ -506,7 +523,8 @@ bool isEmoji(std::string_view utf8) {
 
 bool containsEmoji(std::string_view utf8) {
     // Every emoji has a code point beyond ASCII (the keycap mark at least).
-    if (std::all_of(utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
         return false;
     }
     // Clusters are collected first: isEmoji uses the same per-thread iterator.

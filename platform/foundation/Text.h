@@ -136,7 +136,8 @@ public:
     // Every match replaced by `replacementTemplate`, in which $0..$n name the
     // groups and a backslash quotes the next character. A template naming a
     // group the pattern lacks is an error.
-    [[nodiscard]] Result<std::string> replacingMatches(std::string_view text, std::string_view replacementTemplate) const;
+    [[nodiscard]] Result<std::string> replacingMatches(std::string_view text,
+                                                       std::string_view replacementTemplate) const;
 
 private:
     struct Compiled;

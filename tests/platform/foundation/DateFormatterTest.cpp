@@ -8,11 +8,11 @@
 
 namespace {
 
-using fnd::Calendar::isToday;
-using fnd::Calendar::isYesterday;
 using fnd::Date;
 using fnd::DateFormatter;
 using fnd::DateSettings;
+using fnd::Calendar::isToday;
+using fnd::Calendar::isYesterday;
 
 // 2026-01-01 00:00:00 in Shanghai (UTC+8).
 constexpr double kNewYearShanghai = 1767196800.0;
@@ -138,10 +138,10 @@ TEST_F(DateFormatterTest, LunarDatesOfKnownDays) {
         const char* monthName;
         const char* dayName;
     } cases[] = {
-        {"2024-02-10", 2024, 1, 1, false, "甲辰", "正月", "初一"},   // a New Year's Day
+        {"2024-02-10", 2024, 1, 1, false, "甲辰", "正月", "初一"},    // a New Year's Day
         {"2024-02-09", 2023, 12, 30, false, "癸卯", "腊月", "三十"},  // its eve
         {"2023-03-22", 2023, 2, 1, true, "癸卯", "闰二月", "初一"},   // a leap month
-        {"2025-10-06", 2025, 8, 15, false, "乙巳", "八月", "十五"},  // mid-autumn
+        {"2025-10-06", 2025, 8, 15, false, "乙巳", "八月", "十五"},   // mid-autumn
     };
     for (const auto& c : cases) {
         const auto date = day.parse(c.day);

@@ -13,8 +13,8 @@ using namespace fnd::num;
 TEST(NumberFormatTest, RoundedAndFixedTexts) {
     struct Case {
         double value;
-        const char* rounded;     // "%0.f"
-        const char* twoDecimals; // "%.2f"
+        const char* rounded;      // "%0.f"
+        const char* twoDecimals;  // "%.2f"
     } cases[] = {
         {2.5, "2", "2.50"},
         {3.5, "4", "3.50"},
@@ -48,8 +48,8 @@ TEST(NumberFormatTest, TenThousandsAndMinutesSeconds) {
     struct Clock {
         double seconds;
         const char* text;
-    } clock[] = {{0, "00:00"}, {5, "00:05"}, {59.99, "00:59"}, {60, "01:00"}, {754, "12:34"},
-                 {3600, "60:00"}, {6000, "100:00"}, {-5, "00:00"}, {std::nan(""), "00:00"}};
+    } clock[] = {{0, "00:00"},    {5, "00:05"},     {59.99, "00:59"}, {60, "01:00"},          {754, "12:34"},
+                 {3600, "60:00"}, {6000, "100:00"}, {-5, "00:00"},    {std::nan(""), "00:00"}};
     for (const auto& c : clock) EXPECT_EQ(formatMinutesSeconds(c.seconds), c.text) << c.seconds;
 }
 
@@ -69,7 +69,9 @@ TEST(NumberFormatTest, ParsesSignedIntegersLikeAnIntegerValue) {
         {"", 0},
         {"-", 0},
         {"- 5", 0},
-        {"\u3000" "88", 88},  // ideographic space
+        {"\u3000"
+         "88",
+         88},  // ideographic space
         {"9223372036854775807", kMax},
         {"9223372036854775808", kMax},
         {"99999999999999999999999", kMax},
@@ -85,10 +87,10 @@ TEST(NumberFormatTest, PureIntegerScanner) {
         const char* text;
         bool pure;
     } cases[] = {
-        {"123", true},        {"  123", true},     {"-5", true},    {"+5", true},
-        {"123 ", true},       {"\n12\n", true},    {"007", true},   {"99999999999999999999", true},
-        {"12a", false},       {"1.5", false},      {"", false},     {"   ", false},
-        {"-", false},         {"a12", false},      {"1 2", false},  {"１２", false},  // full-width digits
+        {"123", true},  {"  123", true},  {"-5", true},   {"+5", true},
+        {"123 ", true}, {"\n12\n", true}, {"007", true},  {"99999999999999999999", true},
+        {"12a", false}, {"1.5", false},   {"", false},    {"   ", false},
+        {"-", false},   {"a12", false},   {"1 2", false}, {"１２", false},  // full-width digits
     };
     for (const auto& c : cases) EXPECT_EQ(isPureInteger(c.text), c.pure) << c.text;
 }

@@ -11,20 +11,29 @@ namespace {
 using namespace fnd::text;
 
 // Emoji spelled out so that the sequences are unambiguous in the source.
-const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";  // 👨‍👩‍👧‍👦
-const std::string kFlagChina = "\U0001F1E8\U0001F1F3";                                        // 🇨🇳
-const std::string kThumbDark = "\U0001F44D\U0001F3FF";                                        // 👍🏿
-const std::string kRainbowFlag = "\U0001F3F3\uFE0F\u200D\U0001F308";                          // 🏳️‍🌈
-const std::string kKeycapOne = "1\uFE0F\u20E3";                                               // 1️⃣
-const std::string kEPrecomposed = "\u00E9";                                                   // é
-const std::string kEDecomposed = "e\u0301";                                                   // e + ◌́
+const std::string kFamily =
+    "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";     // 👨‍👩‍👧‍👦
+const std::string kFlagChina = "\U0001F1E8\U0001F1F3";                // 🇨🇳
+const std::string kThumbDark = "\U0001F44D\U0001F3FF";                // 👍🏿
+const std::string kRainbowFlag = "\U0001F3F3\uFE0F\u200D\U0001F308";  // 🏳️‍🌈
+const std::string kKeycapOne = "1\uFE0F\u20E3";                       // 1️⃣
+const std::string kEPrecomposed = "\u00E9";                           // é
+const std::string kEDecomposed = "e\u0301";                           // e + ◌́
 
 TEST(TextTest, Utf16LengthsAndOffsetsCountSurrogatePairs) {
     struct Case {
         std::string text;
         std::int64_t utf16;
     } cases[] = {
-        {"", 0}, {"abc", 3}, {"你好", 2}, {"\U0001F600", 2}, {kFamily, 11}, {kEDecomposed, 2}, {"a\xFF" "b", 3},
+        {"", 0},
+        {"abc", 3},
+        {"你好", 2},
+        {"\U0001F600", 2},
+        {kFamily, 11},
+        {kEDecomposed, 2},
+        {"a\xFF"
+         "b",
+         3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(utf16Length(c.text), c.utf16) << c.text;
@@ -48,7 +57,9 @@ TEST(TextTest, SubstringAndReplaceUseClampedUtf16Ranges) {
     const std::string s = "你好[微笑]!";
     EXPECT_EQ(substring(s, Range{2, 4}), "[微笑]");
     EXPECT_EQ(substring(s, Range{5, 100}), "]!");
-    EXPECT_EQ(substring(s, Range{-3, 2}), "你好");
+    EXPECT_EQ(substring(s, Range{-3, 5}), "你好");  // only the part inside the text
+    EXPECT_EQ(substring(s, Range{-3, 2}), "");
+    EXPECT_EQ(substring(s, Range{1, -1}), "");
     EXPECT_EQ(substring(s, Range{}), "");  // not found
     EXPECT_EQ(substring(s, Range{100, 1}), "");
     EXPECT_EQ(substringFrom(s, 6), "!");
@@ -76,6 +87,9 @@ TEST(TextTest, GraphemesKeepEmojiSequencesAndMarksWhole) {
         {kRainbowFlag + kKeycapOne, 2, 1, kRainbowFlag},
         {"cafe\u0301s", 5, 4, "cafe\u0301"},
         {"\r\n\r\n", 2, 1, "\r\n"},
+        {"a\xFF\xFE"
+         "b",
+         4, 2, "a\xFF"},  // each ill-formed byte is one character
         {"你好", 2, 5, "你好"},
         {"你好", 2, 0, ""},
         {"你好", 2, -1, ""},
@@ -212,23 +226,23 @@ TEST(TextTest, EmojiDetection) {
         bool isEmoji;
         bool containsEmoji;
     } cases[] = {
-        {"\U0001F600", true, true},                   // 😀
+        {"\U0001F600", true, true},  // 😀
         {kFamily, true, true},
         {kFlagChina, true, true},
         {kThumbDark, true, true},
         {kRainbowFlag, true, true},
         {kKeycapOne, true, true},
-        {"\u2764\uFE0F", true, true},                 // ❤️
+        {"\u2764\uFE0F", true, true},                                                            // ❤️
         {"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F", true, true},  // tag flag
         {"\U0001F468\u200D\U0001F9B0\u200D\U0001F680", true, true},  // a ZWJ sequence outside the RGI set
-        {"\u00A9", false, false},                     // © in text style
+        {"\u00A9", false, false},                                    // © in text style
         {"1", false, false},
         {"#", false, false},
-        {"\U0001F1E8", false, false},                 // half a flag
+        {"\U0001F1E8", false, false},  // half a flag
         {"", false, false},
         {"你好", false, false},
         {"[微笑]", false, false},
-        {"\U0001F600\U0001F600", false, true},        // two emoji are not one
+        {"\U0001F600\U0001F600", false, true},  // two emoji are not one
         {"ok\U0001F44D", false, true},
         {"e\u0301", false, false},
     };
