@@ -30,11 +30,17 @@ std::atomic<Clock*>& currentRaw() {
 
 }  // namespace
 
-Date Date::now() { return Date(Clock::current().unixNow()); }
+Date Date::now() {
+    return Date(Clock::current().unixNow());
+}
 
-double Date::timeIntervalSinceNow() const { return seconds_ - Clock::current().unixNow(); }
+double Date::timeIntervalSinceNow() const {
+    return seconds_ - Clock::current().unixNow();
+}
 
-Clock& Clock::current() { return *currentRaw().load(std::memory_order_acquire); }
+Clock& Clock::current() {
+    return *currentRaw().load(std::memory_order_acquire);
+}
 
 std::shared_ptr<Clock> Clock::currentShared() {
     std::lock_guard lock(clockMutex());
@@ -48,7 +54,9 @@ void Clock::install(std::shared_ptr<Clock> clock) {
     currentRaw().store(installedClock().get(), std::memory_order_release);
 }
 
-void Clock::installSystemClock() { install(std::make_shared<SystemClock>()); }
+void Clock::installSystemClock() {
+    install(std::make_shared<SystemClock>());
+}
 
 double SystemClock::unixNow() const {
     using namespace std::chrono;

@@ -60,7 +60,9 @@ public:
 };
 
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
-inline std::int64_t secondsToNanos(double s) { return std::llround(s * 1e9); }
+inline std::int64_t secondsToNanos(double s) {
+    return std::llround(s * 1e9);
+}
 
 // Time that stands still until advanced. Thread-safe to read from any thread.
 class VirtualClock final : public Clock {

@@ -139,7 +139,9 @@ private:
 
 }  // namespace
 
-void MainQueue::async(Task task) { fnd::RunLoop::main().post(std::move(task)); }
+void MainQueue::async(Task task) {
+    fnd::RunLoop::main().post(std::move(task));
+}
 
 void MainQueue::after(fnd::TimeInterval delay, Task task) {
     fnd::RunLoop::main().postAfter(delay, std::move(task));
@@ -170,6 +172,8 @@ std::shared_ptr<Queue> makeSerial(std::string label, QoS qos) {
     return std::make_shared<SerialQueue>(std::move(label), qos);
 }
 
-void waitForIdleForTesting() { ThreadPool::shared().waitForIdle(); }
+void waitForIdleForTesting() {
+    ThreadPool::shared().waitForIdle();
+}
 
 }  // namespace dispatch

@@ -16,7 +16,9 @@ ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept {
     return *this;
 }
 
-ObserverToken::~ObserverToken() { reset(); }
+ObserverToken::~ObserverToken() {
+    reset();
+}
 
 void ObserverToken::reset() {
     if (id_ == 0) return;
@@ -40,7 +42,8 @@ ObserverToken NotificationCenter::addObserver(std::string name, Handler handler,
     return ObserverToken(weak_from_this(), id);
 }
 
-void NotificationCenter::post(const std::string& name, std::shared_ptr<void> object, nlohmann::json userInfo) {
+void NotificationCenter::post(const std::string& name, std::shared_ptr<void> object,
+                              nlohmann::json userInfo) {
     post(Notification{name, std::move(object), std::move(userInfo)});
 }
 

@@ -68,8 +68,7 @@ public:
 
     // `sender`, when set, limits the observation to notifications whose
     // object is that same pointer.
-    [[nodiscard]] ObserverToken addObserver(std::string name, Handler handler,
-                                            const void* sender = nullptr);
+    [[nodiscard]] ObserverToken addObserver(std::string name, Handler handler, const void* sender = nullptr);
 
     void post(const std::string& name, std::shared_ptr<void> object = nullptr,
               nlohmann::json userInfo = nullptr);

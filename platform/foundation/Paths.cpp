@@ -1,15 +1,15 @@
 #include "foundation/Paths.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fnd {
 namespace fs = std::filesystem;
@@ -55,10 +55,18 @@ void Paths::setHome(fs::path home) {
     homeOverride() = std::move(home);
 }
 
-fs::path Paths::documents() { return ensured(home() / "Documents"); }
-fs::path Paths::caches() { return ensured(home() / "Library" / "Caches"); }
-fs::path Paths::preferences() { return ensured(home() / "Library" / "Preferences"); }
-fs::path Paths::temporary() { return ensured(home() / "tmp"); }
+fs::path Paths::documents() {
+    return ensured(home() / "Documents");
+}
+fs::path Paths::caches() {
+    return ensured(home() / "Library" / "Caches");
+}
+fs::path Paths::preferences() {
+    return ensured(home() / "Library" / "Preferences");
+}
+fs::path Paths::temporary() {
+    return ensured(home() / "tmp");
+}
 
 Status Paths::ensureDirectory(const fs::path& dir) {
     std::error_code ec;

@@ -35,22 +35,37 @@ inline bool operator==(const Error& a, const Error& b) {
 template <typename T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+    Result(T value) : state_(std::move(value)) {}      // NOLINT(google-explicit-constructor)
     Result(Error error) : state_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T& value() & { assert(ok()); return std::get<0>(state_); }
-    const T& value() const& { assert(ok()); return std::get<0>(state_); }
-    T&& value() && { assert(ok()); return std::get<0>(std::move(state_)); }
+    T& value() & {
+        assert(ok());
+        return std::get<0>(state_);
+    }
+    const T& value() const& {
+        assert(ok());
+        return std::get<0>(state_);
+    }
+    T&& value() && {
+        assert(ok());
+        return std::get<0>(std::move(state_));
+    }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    const Error& error() const { assert(!ok()); return std::get<1>(state_); }
-    Error&& takeError() { assert(!ok()); return std::get<1>(std::move(state_)); }
+    const Error& error() const {
+        assert(!ok());
+        return std::get<1>(state_);
+    }
+    Error&& takeError() {
+        assert(!ok());
+        return std::get<1>(std::move(state_));
+    }
 
     T valueOr(T fallback) const& { return ok() ? value() : std::move(fallback); }
 
@@ -66,8 +81,14 @@ public:
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    const Error& error() const { assert(failed_); return error_; }
-    Error&& takeError() { assert(failed_); return std::move(error_); }
+    const Error& error() const {
+        assert(failed_);
+        return error_;
+    }
+    Error&& takeError() {
+        assert(failed_);
+        return std::move(error_);
+    }
 
 private:
     Error error_;
@@ -86,16 +107,18 @@ inline Error makeError(std::string domain, std::int64_t code, std::string messag
 #define VELMOR_CONCAT(a, b) VELMOR_CONCAT_INNER(a, b)
 
 // VELMOR_TRY(expr): returns the failure of a Result<void> expression.
-#define VELMOR_TRY(expr)                                               \
-    do {                                                               \
-        auto&& velmor_try_result_ = (expr);                            \
+#define VELMOR_TRY(expr)                                                     \
+    do {                                                                     \
+        auto&& velmor_try_result_ = (expr);                                  \
         if (!velmor_try_result_.ok()) return velmor_try_result_.takeError(); \
     } while (false)
 
 // VELMOR_TRY_ASSIGN(lhs, expr): assigns the value of a Result<T> or returns its failure.
-#define VELMOR_TRY_ASSIGN(lhs, expr) \
-    VELMOR_TRY_ASSIGN_IMPL(VELMOR_CONCAT(velmor_try_, __LINE__), lhs, expr)
-#define VELMOR_TRY_ASSIGN_IMPL(tmp, lhs, expr)          \
-    auto tmp = (expr);                                  \
-    if (!tmp.ok()) return tmp.takeError();              \
+#define VELMOR_TRY_ASSIGN(lhs, expr) VELMOR_TRY_ASSIGN_IMPL(VELMOR_CONCAT(velmor_try_, __LINE__), lhs, expr)
+// `tmp` names a variable and `lhs` may be a declaration, so neither can be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define VELMOR_TRY_ASSIGN_IMPL(tmp, lhs, expr) \
+    auto tmp = (expr);                         \
+    if (!tmp.ok()) return tmp.takeError();     \
     lhs = std::move(tmp).value()
+// NOLINTEND(bugprone-macro-parentheses)

@@ -74,7 +74,9 @@ bool RunLoop::runOne() {
     return true;
 }
 
-std::size_t RunLoop::runUntilIdle() { return drain(false); }
+std::size_t RunLoop::runUntilIdle() {
+    return drain(false);
+}
 
 std::size_t RunLoop::drain(bool honourStop) {
     std::size_t count = 0;
@@ -96,9 +98,8 @@ std::size_t RunLoop::drain(bool honourStop) {
                 batch.swap(fresh);
             } else {
                 while (!fresh.empty() || (!delayed_.empty() && delayed_.top().due <= now)) {
-                    const bool takeDelayed =
-                        !delayed_.empty() && delayed_.top().due <= now &&
-                        (fresh.empty() || Later{}(fresh.front(), delayed_.top()));
+                    const bool takeDelayed = !delayed_.empty() && delayed_.top().due <= now &&
+                                             (fresh.empty() || Later{}(fresh.front(), delayed_.top()));
                     if (takeDelayed) {
                         // priority_queue::top is const; the entry is popped right after.
                         batch.push_back(std::move(const_cast<Entry&>(delayed_.top())));

@@ -22,7 +22,8 @@ void Timer::scheduleAt(std::int64_t monotonicDue) {
     const auto generation = ++generation_;
     // The loop's task holds the timer: a scheduled timer lives until it is
     // invalidated, like a timer retained by its run loop.
-    RunLoop::main().postAt(monotonicDue, [self = shared_from_this(), generation] { self->onDue(generation); });
+    RunLoop::main().postAt(monotonicDue,
+                           [self = shared_from_this(), generation] { self->onDue(generation); });
 }
 
 void Timer::onDue(std::uint64_t generation) {
@@ -67,7 +68,8 @@ void Timer::setFireDate(Date date) {
         return;
     }
     const Clock& clock = Clock::current();
-    std::int64_t due = clock.monotonicNanos() + secondsToNanos(date.timeIntervalSince1970() - clock.unixNow());
+    std::int64_t due =
+        clock.monotonicNanos() + secondsToNanos(date.timeIntervalSince1970() - clock.unixNow());
     if (date <= Date::distantPast()) due = clock.monotonicNanos();
     scheduleAt(due);
 }

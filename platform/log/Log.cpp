@@ -11,12 +11,18 @@ namespace {
 
 spdlog::level::level_enum toSpd(Level level) {
     switch (level) {
-        case Level::Trace: return spdlog::level::trace;
-        case Level::Debug: return spdlog::level::debug;
-        case Level::Info: return spdlog::level::info;
-        case Level::Warn: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
-        case Level::Off: return spdlog::level::off;
+        case Level::Trace:
+            return spdlog::level::trace;
+        case Level::Debug:
+            return spdlog::level::debug;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warn:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
+        case Level::Off:
+            return spdlog::level::off;
     }
     return spdlog::level::info;
 }
@@ -45,7 +51,8 @@ void setup(const Options& options) {
     std::vector<spdlog::sink_ptr> sinks;
     if (options.console) sinks.push_back(std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     if (options.systemLog) {
-        sinks.push_back(std::make_shared<spdlog::sinks::syslog_sink_mt>(options.systemLogIdent, 0, LOG_USER, true));
+        sinks.push_back(
+            std::make_shared<spdlog::sinks::syslog_sink_mt>(options.systemLogIdent, 0, LOG_USER, true));
     }
     if (!options.fileFolder.empty()) {
         std::error_code ec;
@@ -63,8 +70,12 @@ void setup(const Options& options) {
     logger.flush_on(spdlog::level::warn);
 }
 
-void setLevel(Level level) { current()->set_level(toSpd(level)); }
+void setLevel(Level level) {
+    current()->set_level(toSpd(level));
+}
 
-spdlog::logger& logger() { return *current(); }
+spdlog::logger& logger() {
+    return *current();
+}
 
 }  // namespace vlog

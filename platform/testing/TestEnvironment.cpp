@@ -43,7 +43,9 @@ Environment::~Environment() {
     fs::remove_all(home_, ec);
 }
 
-void Environment::drain() { fnd::RunLoop::main().runUntilIdle(); }
+void Environment::drain() {
+    fnd::RunLoop::main().runUntilIdle();
+}
 
 void Environment::advance(fnd::TimeInterval seconds) {
     auto& loop = fnd::RunLoop::main();

@@ -21,7 +21,8 @@ TEST_F(NotificationCenterTest, OnlyMatchingObserversAreCalled) {
     std::vector<std::string> calls;
 
     auto any = center.addObserver("babyChange", [&](const Notification&) { calls.push_back("any"); });
-    auto onlyA = center.addObserver("babyChange", [&](const Notification&) { calls.push_back("A"); }, senderA.get());
+    auto onlyA = center.addObserver(
+        "babyChange", [&](const Notification&) { calls.push_back("A"); }, senderA.get());
     auto other = center.addObserver("userChange", [&](const Notification&) { calls.push_back("other"); });
 
     center.post("babyChange", senderB);
@@ -57,7 +58,9 @@ TEST_F(NotificationCenterTest, TokensUnregisterOnDestructionAndObserversMayRemov
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
 
-    { auto scoped = center.addObserver("tipChange", [&](const Notification&) { ++second; }); }
+    {
+        auto scoped = center.addObserver("tipChange", [&](const Notification&) { ++second; });
+    }
     center.post("tipChange");
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 0);
