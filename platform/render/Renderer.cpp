@@ -1,0 +1,394 @@
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <unordered_map>
+
+#include <pango/pangocairo.h>
+
+#include "graphics/PangoText.h"
+#include "graphics/TextMeasurer.h"
+#include "log/Log.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace render {
+namespace {
+
+using gfx::Rect;
+using gfx::Size;
+
+// Cairo surfaces of decoded images, kept for the images still alive. Images
+// are immutable, so a surface made once stays right for its image.
+class SurfaceCache {
+public:
+    static SurfaceCache& shared() {
+        static SurfaceCache cache;
+        return cache;
+    }
+
+    cairo_surface_t* surfaceFor(const gfx::ImagePtr& image) {
+        auto found = entries_.find(image.get());
+        if (found != entries_.end()) {
+            if (!found->second.image.expired()) {
+                order_.splice(order_.begin(), order_, found->second.position);
+                return found->second.surface.get();
+            }
+            order_.erase(found->second.position);
+            entries_.erase(found);
+        }
+        auto pixels = image->rgbaPixels();
+        if (!pixels.ok()) {
+            VLOG_WARN("render: cannot read image pixels: {}", pixels.error().message);
+            return nullptr;
+        }
+        const int w = image->pixelWidth();
+        const int h = image->pixelHeight();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        cairo_surface_flush(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const auto& rgba = pixels.value();
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+                const std::uint32_t a = rgba[i + 3];
+                const std::uint32_t r = rgba[i] * a / 255;
+                const std::uint32_t g = rgba[i + 1] * a / 255;
+                const std::uint32_t b = rgba[i + 2] * a / 255;
+                row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+        cairo_surface_mark_dirty(surface);
+        order_.push_front(image.get());
+        entries_[image.get()] =
+            Entry{image, std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy), order_.begin()};
+        while (entries_.size() > kCapacity) {
+            entries_.erase(order_.back());
+            order_.pop_back();
+        }
+        return surface;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 256;
+    struct Entry {
+        std::weak_ptr<const gfx::Image> image;
+        std::shared_ptr<cairo_surface_t> surface;
+        std::list<const gfx::Image*>::iterator position;
+    };
+    std::unordered_map<const gfx::Image*, Entry> entries_;
+    std::list<const gfx::Image*> order_;
+};
+
+PangoContext* pangoContext() {
+    static PangoContext* context = gfx::newMeasuringPangoContext();
+    return context;
+}
+
+void drawSlice(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, double sw, double sh, double dx,
+               double dy, double dw, double dh) {
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, dx, dy, dw, dh);
+    cairo_clip(cr);
+    cairo_translate(cr, dx, dy);
+    cairo_scale(cr, dw / sw, dh / sh);
+    cairo_set_source_surface(cr, surface, -sx, -sy);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void paintLabel(cairo_t* cr, const ui::Label& label) {
+    const auto& bounds = label.bounds();
+    const std::string text = label.text();
+    if (text.empty() && !label.attributedText()) return;
+    gfx::TextLayoutOptions options;
+    options.width = bounds.size.width;
+    options.maxLines = label.numberOfLines();
+    options.lineBreakMode = label.lineBreakMode();
+    options.alignment = label.textAlignment();
+    gfx::Font font = label.font();
+    if (label.adjustsFontSizeToFitWidth()) font = font.withSize(label.effectiveFontSize());
+
+    PangoLayout* layout = pango_layout_new(pangoContext());
+    if (label.attributedText()) {
+        gfx::configurePangoLayout(layout, *label.attributedText(), font, options);
+    } else {
+        gfx::configurePangoLayout(layout, text, font, options);
+    }
+    int w = 0, h = 0;
+    pango_layout_get_size(layout, &w, &h);
+    const double textHeight = static_cast<double>(h) / PANGO_SCALE;
+    // A label centres its text vertically in its bounds.
+    const double y = bounds.origin.y + (bounds.size.height - textHeight) / 2.0;
+    cairo_save(cr);
+    setSourceColor(cr, label.textColor());
+    cairo_move_to(cr, bounds.origin.x, y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+void paintImageView(cairo_t* cr, const ui::ImageView& view) {
+    const auto& image =
+        view.isHighlighted() && view.highlightedImage() ? view.highlightedImage() : view.image();
+    if (image) drawImageWithContentMode(cr, image, view.bounds(), view.contentMode());
+}
+
+void paintButton(cairo_t* cr, const ui::Button& button) {
+    // Title and image are subviews (a label and an image view); the background image is the button's own.
+    if (auto background = button.currentBackgroundImage()) drawImage(cr, background, button.bounds());
+}
+
+void applyViewTransform(cairo_t* cr, const ui::View& view) {
+    const auto c = view.center();
+    const auto& b = view.bounds();
+    const auto& t = view.transform();
+    const auto anchor = view.anchorPoint();
+    cairo_translate(cr, c.x, c.y);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr, &m);
+    cairo_translate(cr, -anchor.x * b.size.width, -anchor.y * b.size.height);
+    cairo_translate(cr, -b.origin.x, -b.origin.y);
+}
+
+void drawContentsAndSubviews(cairo_t* cr, const ui::View& view) {
+    const auto& bounds = view.bounds();
+    const auto& layer = view.layer();
+    const double radius = std::min(layer.cornerRadius, std::min(bounds.size.width, bounds.size.height) / 2.0);
+
+    if (layer.shadowOpacity > 0 && layer.shadowColor && view.backgroundColor()) {
+        gfx::Color shadow = *layer.shadowColor;
+        shadow.a *= layer.shadowOpacity;
+        Rect r = bounds.offsetBy(layer.shadowOffset.width, layer.shadowOffset.height);
+        // A soft edge: a few widening, fading outlines stand in for the blur.
+        const int steps = std::max(1, static_cast<int>(std::ceil(layer.shadowRadius)));
+        for (int i = steps; i >= 1; --i) {
+            gfx::Color c = shadow;
+            c.a = shadow.a / steps;
+            setSourceColor(cr, c);
+            roundedRectPath(cr, r.inset(gfx::EdgeInsets{-double(i), -double(i), -double(i), -double(i)}),
+                            radius + i);
+            cairo_fill(cr);
+        }
+    }
+
+    if (auto bg = view.backgroundColor(); bg && bg->a > 0) {
+        setSourceColor(cr, *bg);
+        roundedRectPath(cr, bounds, radius);
+        cairo_fill(cr);
+    }
+
+    cairo_save(cr);
+    if (view.clipsToBounds()) {
+        roundedRectPath(cr, bounds, radius);
+        cairo_clip(cr);
+    }
+    Painters::shared().paint(cr, view);
+    for (const auto& sub : view.subviews()) drawTree(cr, *sub);
+    cairo_restore(cr);
+
+    if (layer.borderWidth > 0 && layer.borderColor) {
+        setSourceColor(cr, *layer.borderColor);
+        cairo_set_line_width(cr, layer.borderWidth);
+        const double half = layer.borderWidth / 2.0;
+        roundedRectPath(cr, bounds.inset(gfx::EdgeInsets{half, half, half, half}),
+                        std::max(0.0, radius - half));
+        cairo_stroke(cr);
+    }
+}
+
+}  // namespace
+
+Painters& Painters::shared() {
+    static Painters painters;
+    return painters;
+}
+
+Painters::Painters() {
+    add<ui::Label>(paintLabel);
+    add<ui::ImageView>(paintImageView);
+    add<ui::Button>(paintButton);
+}
+
+bool Painters::paint(cairo_t* cr, const ui::View& view) const {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (it->matches(view)) {
+            it->paint(cr, view);
+            return true;
+        }
+    }
+    return false;
+}
+
+void drawTree(cairo_t* cr, const ui::View& view) {
+    if (view.isHidden() || view.alpha() < 0.01) return;
+    cairo_save(cr);
+    applyViewTransform(cr, view);
+    if (view.alpha() < 1.0) {
+        cairo_push_group(cr);
+        drawContentsAndSubviews(cr, view);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, view.alpha());
+    } else {
+        drawContentsAndSubviews(cr, view);
+    }
+    cairo_restore(cr);
+}
+
+fnd::Result<std::shared_ptr<cairo_surface_t>> renderToSurface(const ui::View& root,
+                                                              const RenderOptions& options) {
+    const Size size = root.bounds().size;
+    const int w = static_cast<int>(std::ceil(size.width * options.scale));
+    const int h = static_cast<int>(std::ceil(size.height * options.scale));
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        return fnd::makeError(
+            "render", 1,
+            "cannot render a view of size " + std::to_string(size.width) + "x" + std::to_string(size.height));
+    }
+    std::shared_ptr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h),
+                                             cairo_surface_destroy);
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        return fnd::makeError("render", 2, "cannot create a drawing surface");
+    }
+    cairo_t* cr = cairo_create(surface.get());
+    if (options.background) {
+        setSourceColor(cr, *options.background);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, options.scale, options.scale);
+    // The root is drawn at the origin whatever its own frame says.
+    const auto f = root.frame();
+    cairo_translate(cr, -f.origin.x, -f.origin.y);
+    drawTree(cr, root);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+fnd::Status writePng(const ui::View& root, const std::filesystem::path& path, const RenderOptions& options) {
+    VELMOR_TRY_ASSIGN(auto surface, renderToSurface(root, options));
+    if (path.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
+    const auto status = cairo_surface_write_to_png(surface.get(), path.c_str());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        return fnd::makeError("render", 3,
+                              "cannot write " + path.string() + ": " + cairo_status_to_string(status));
+    }
+    return {};
+}
+
+void setSourceColor(cairo_t* cr, const gfx::Color& color) {
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+}
+
+void roundedRectPath(cairo_t* cr, const Rect& rect, double radius) {
+    const double x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
+    cairo_new_path(cr);
+    if (radius <= 0) {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    const double r = std::min(radius, std::min(w, h) / 2.0);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void drawImage(cairo_t* cr, const gfx::ImagePtr& image, const Rect& rect) {
+    if (!image || rect.size.width <= 0 || rect.size.height <= 0) return;
+    cairo_surface_t* surface = SurfaceCache::shared().surfaceFor(image);
+    if (!surface) return;
+    const double pw = image->pixelWidth();
+    const double ph = image->pixelHeight();
+    if (!image->isResizable()) {
+        drawSlice(cr, surface, 0, 0, pw, ph, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        return;
+    }
+    // Nine slices: corners keep their size, edges and centre stretch.
+    const double s = image->scale() > 0 ? image->scale() : 1.0;
+    const auto caps = image->capInsets();
+    const double sl = caps.left * s, sr = caps.right * s, st = caps.top * s, sb = caps.bottom * s;
+    const double dl = std::min(caps.left, rect.size.width / 2),
+                 dr = std::min(caps.right, rect.size.width / 2);
+    const double dt = std::min(caps.top, rect.size.height / 2),
+                 db = std::min(caps.bottom, rect.size.height / 2);
+    const double sxs[3] = {0, sl, pw - sr};
+    const double sws[3] = {sl, pw - sl - sr, sr};
+    const double sys[3] = {0, st, ph - sb};
+    const double shs[3] = {st, ph - st - sb, sb};
+    const double x0 = rect.origin.x, y0 = rect.origin.y;
+    const double dxs[3] = {x0, x0 + dl, x0 + rect.size.width - dr};
+    const double dws[3] = {dl, rect.size.width - dl - dr, dr};
+    const double dys[3] = {y0, y0 + dt, y0 + rect.size.height - db};
+    const double dhs[3] = {dt, rect.size.height - dt - db, db};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            drawSlice(cr, surface, sxs[col], sys[row], sws[col], shs[row], dxs[col], dys[row], dws[col],
+                      dhs[row]);
+}
+
+void drawImageWithContentMode(cairo_t* cr, const gfx::ImagePtr& image, const Rect& bounds,
+                              ui::ContentMode mode) {
+    if (!image) return;
+    const Size is = image->size();
+    if (is.width <= 0 || is.height <= 0) return;
+    Rect r = bounds;
+    const double sx = bounds.size.width / is.width;
+    const double sy = bounds.size.height / is.height;
+    auto centred = [&](double scale) {
+        const double w = is.width * scale, h = is.height * scale;
+        return Rect{
+            {bounds.origin.x + (bounds.size.width - w) / 2, bounds.origin.y + (bounds.size.height - h) / 2},
+            {w, h}};
+    };
+    switch (mode) {
+        case ui::ContentMode::ScaleToFill:
+        case ui::ContentMode::Redraw:
+            break;
+        case ui::ContentMode::ScaleAspectFit:
+            r = centred(std::min(sx, sy));
+            break;
+        case ui::ContentMode::ScaleAspectFill:
+            r = centred(std::max(sx, sy));
+            break;
+        case ui::ContentMode::Center:
+            r = centred(1.0);
+            break;
+        case ui::ContentMode::Top:
+            r = centred(1.0);
+            r.origin.y = bounds.origin.y;
+            break;
+        case ui::ContentMode::Bottom:
+            r = centred(1.0);
+            r.origin.y = bounds.maxY() - is.height;
+            break;
+        case ui::ContentMode::Left:
+            r = centred(1.0);
+            r.origin.x = bounds.origin.x;
+            break;
+        case ui::ContentMode::Right:
+            r = centred(1.0);
+            r.origin.x = bounds.maxX() - is.width;
+            break;
+    }
+    // What spills outside the bounds is for clipsToBounds to cut, as on the phone.
+    drawImage(cr, image, r);
+}
+
+}  // namespace render

@@ -1,0 +1,117 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include "graphics/Image.h"
+#include "render/Renderer.h"
+#include "testing/TestEnvironment.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+
+namespace {
+
+using gfx::Color;
+using gfx::Rect;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba pixelAt(cairo_surface_t* s, double xPoints, double yPoints, double scale = 2.0) {
+    const int x = static_cast<int>(xPoints * scale), y = static_cast<int>(yPoints * scale);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const auto px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+    return {static_cast<int>((px >> 16) & 0xff), static_cast<int>((px >> 8) & 0xff),
+            static_cast<int>(px & 0xff), static_cast<int>(px >> 24)};
+}
+
+// Counts pixels in a rect (points) that are far from white.
+int inkIn(cairo_surface_t* s, const Rect& r, double scale = 2.0) {
+    int ink = 0;
+    for (int y = static_cast<int>(r.origin.y * scale); y < static_cast<int>(r.maxY() * scale); ++y)
+        for (int x = static_cast<int>(r.origin.x * scale); x < static_cast<int>(r.maxX() * scale); ++x) {
+            auto p = pixelAt(s, x / scale, y / scale, scale);
+            if (p.r + p.g + p.b < 600) ++ink;
+        }
+    return ink;
+}
+
+class RendererTest : public harness::TestEnvironment {};
+
+TEST_F(RendererTest, DrawsBackgroundsTransformsAlphaAndSkipsHiddenViews) {
+    auto root = std::make_shared<ui::View>(Rect{0, 0, 100, 100});
+    auto red = std::make_shared<ui::View>(Rect{10, 10, 20, 20});
+    red->setBackgroundColor(Color::red());
+    auto hidden = std::make_shared<ui::View>(Rect{50, 10, 20, 20});
+    hidden->setBackgroundColor(Color::black());
+    hidden->setHidden(true);
+    auto faded = std::make_shared<ui::View>(Rect{10, 50, 20, 20});
+    faded->setBackgroundColor(Color::black());
+    faded->setAlpha(0.5);
+    auto moved = std::make_shared<ui::View>(Rect{50, 50, 10, 10});
+    moved->setBackgroundColor(Color::black());
+    moved->setTransform(gfx::AffineTransform::makeTranslation(20, 0));
+    for (auto& v : {red, hidden, faded, moved}) root->addSubview(v);
+
+    auto surface = render::renderToSurface(*root);
+    ASSERT_TRUE(surface.ok()) << surface.error().message;
+    auto* s = surface->get();
+    EXPECT_EQ(cairo_image_surface_get_width(s), 200);
+    auto p = pixelAt(s, 20, 20);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_EQ(p.g, 0);
+    EXPECT_EQ(pixelAt(s, 60, 20).r, 255);  // hidden: still white
+    auto f = pixelAt(s, 20, 60);
+    EXPECT_NEAR(f.r, 128, 2);
+    EXPECT_EQ(pixelAt(s, 55, 55).r, 255);  // moved away by its transform
+    EXPECT_EQ(pixelAt(s, 75, 55).r, 0);
+}
+
+TEST_F(RendererTest, ClipsRoundedCornersAndDrawsBorders) {
+    auto root = std::make_shared<ui::View>(Rect{0, 0, 100, 100});
+    auto round = std::make_shared<ui::View>(Rect{0, 0, 40, 40});
+    round->setBackgroundColor(Color::black());
+    round->layer().cornerRadius = 20;
+    auto bordered = std::make_shared<ui::View>(Rect{50, 50, 40, 40});
+    bordered->layer().borderWidth = 2;
+    bordered->layer().borderColor = Color::black();
+    root->addSubview(round);
+    root->addSubview(bordered);
+    auto surface = render::renderToSurface(*root);
+    ASSERT_TRUE(surface.ok());
+    EXPECT_EQ(pixelAt(surface->get(), 1, 1).r, 255);  // outside the rounded corner
+    EXPECT_EQ(pixelAt(surface->get(), 20, 20).r, 0);
+    EXPECT_EQ(pixelAt(surface->get(), 50.5, 70).r, 0);  // on the border
+    EXPECT_EQ(pixelAt(surface->get(), 70, 70).r, 255);  // inside, no background
+}
+
+TEST_F(RendererTest, DrawsLabelTextAndImagesInsideTheirBounds) {
+    auto root = std::make_shared<ui::View>(Rect{0, 0, 200, 100});
+    auto label = std::make_shared<ui::Label>(Rect{0, 0, 200, 40});
+    label->setText("亲友圈 Family");
+    auto empty = std::make_shared<ui::Label>(Rect{0, 40, 200, 20});
+    auto image = std::make_shared<ui::ImageView>(Rect{0, 60, 40, 40});
+    image->setImage(gfx::Image::filled(Color::black(), {4, 4}, 1.0));
+    root->addSubview(label);
+    root->addSubview(empty);
+    root->addSubview(image);
+    auto surface = render::renderToSurface(*root);
+    ASSERT_TRUE(surface.ok());
+    EXPECT_GT(inkIn(surface->get(), {0, 0, 200, 40}), 50);
+    EXPECT_EQ(inkIn(surface->get(), {0, 41, 200, 18}), 0);
+    EXPECT_EQ(pixelAt(surface->get(), 20, 80).r, 0);
+    EXPECT_EQ(pixelAt(surface->get(), 60, 80).r, 255);
+}
+
+TEST_F(RendererTest, WritesAPngAndRefusesAnEmptyView) {
+    auto root = std::make_shared<ui::View>(Rect{0, 0, 10, 10});
+    const auto path = env().home() / "shots" / "one.png";
+    ASSERT_TRUE(render::writePng(*root, path).ok());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    auto empty = std::make_shared<ui::View>(Rect{0, 0, 0, 0});
+    EXPECT_FALSE(render::renderToSurface(*empty).ok());
+}
+
+}  // namespace
