@@ -115,3 +115,25 @@ TEST_F(RendererTest, WritesAPngAndRefusesAnEmptyView) {
 }
 
 }  // namespace
+
+#include "render/ViewTreeDump.h"
+
+namespace {
+
+TEST_F(RendererTest, DumpsTheVisibleTreeWithIdentifiersTagsAndTexts) {
+    auto root = std::make_shared<ui::View>(Rect{0, 0, 100, 100});
+    auto label = std::make_shared<ui::Label>(Rect{10, 20, 80, 30});
+    label->setText("首页");
+    label->setTag(7);
+    label->setAccessibilityIdentifier("home.title");
+    auto hidden = std::make_shared<ui::View>(Rect{0, 0, 5, 5});
+    hidden->setHidden(true);
+    root->addSubview(label);
+    root->addSubview(hidden);
+    EXPECT_EQ(render::dumpViewTree(*root),
+              "View (0,0,100,100)\n  Label (10,20,80,30) id=home.title tag=7 \"首页\"\n");
+    EXPECT_NE(render::dumpViewTree(*root, render::DumpScope::Everything).find("View (0,0,5,5) hidden"),
+              std::string::npos);
+}
+
+}  // namespace
