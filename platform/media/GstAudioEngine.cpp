@@ -88,6 +88,7 @@ struct GstStream : std::enable_shared_from_this<GstStream> {
     bool ready = false;
     bool closed = false;
     bool ended = false;
+    bool failed = false;  // a stream fails once; later errors of its elements add nothing
     double rate = 0;
     std::optional<std::uint64_t> pendingSeek;
 
@@ -119,7 +120,7 @@ struct GstStream : std::enable_shared_from_this<GstStream> {
         dispatch::main().async([weak = weak_from_this(), message = std::move(message)] {
             auto self = weak.lock();
             if (!self || self->closed) return;
-            if (auto c = self->client.lock()) c->engineDidFail(fnd::makeError("media", kDomainCode, message));
+            self->onError(message);
         });
     }
 
@@ -148,6 +149,8 @@ struct GstStream : std::enable_shared_from_this<GstStream> {
         if (auto c = client.lock()) c->engineDidReachEnd();
     }
     void onError(const std::string& message) {
+        if (failed) return;
+        failed = true;
         if (auto c = client.lock()) c->engineDidFail(fnd::makeError("media", kDomainCode, message));
     }
 };
@@ -202,7 +205,14 @@ public:
             stream_->failLater("audio playback is not available");
             return;
         }
-        if (!gst_uri_is_valid(url.c_str())) {
+        // Stories come from the network or from files; no other source is
+        // opened, whatever address an item is given.
+        gchar* scheme = gst_uri_is_valid(url.c_str()) ? gst_uri_get_protocol(url.c_str()) : nullptr;
+        const bool allowed =
+            scheme && (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0 ||
+                       g_ascii_strcasecmp(scheme, "file") == 0);
+        g_free(scheme);
+        if (!allowed) {
             stream_->failLater("not a playable address");
             return;
         }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include <unicode/ucnv.h>
+
 namespace services {
 namespace {
 
@@ -118,6 +120,19 @@ std::string unescapeText(std::string_view s) {
     return out;
 }
 
+// Older phones write names in the charset of their locale (GBK, Big5, ...).
+std::optional<std::string> toUtf8(const std::string& bytes, const std::string& charset) {
+    if (charset.empty() || iequals(charset, "UTF-8") || iequals(charset, "US-ASCII")) return bytes;
+    if (bytes.empty()) return bytes;
+    UErrorCode status = U_ZERO_ERROR;
+    std::string out(bytes.size() * 4 + 4, '\0');
+    const auto length = ucnv_convert("UTF-8", charset.c_str(), out.data(), static_cast<int32_t>(out.size()),
+                                     bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING) return std::nullopt;
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
 struct Property {
     std::string name;                                         // upper case, group removed
     std::vector<std::pair<std::string, std::string>> params;  // upper-case names; bare values have name ""
@@ -135,6 +150,19 @@ struct Property {
             }
         }
         return false;
+    }
+    std::string charset() const {
+        for (const auto& [k, v] : params) {
+            if (k == "CHARSET") return v;
+        }
+        return {};
+    }
+    // The value as UTF-8 text: quoted-printable undone, the charset converted.
+    std::optional<std::string> text(std::string_view raw) const {
+        std::string bytes = isQuotedPrintable() ? decodeQuotedPrintable(raw) : std::string(raw);
+        auto converted = toUtf8(bytes, charset());
+        if (!converted || !isValidUtf8(*converted)) return std::nullopt;
+        return converted;
     }
     bool isQuotedPrintable() const {
         return hasParam("ENCODING", "QUOTED-PRINTABLE") || hasParam("", "QUOTED-PRINTABLE");
@@ -214,22 +242,23 @@ struct CardBuilder {
             const auto v = trim(p.value);
             if (v != "2.1" && v != "3.0" && v != "4.0") fail("unsupported version");
         } else if (p.name == "N") {
-            std::string value = p.isQuotedPrintable() ? decodeQuotedPrintable(p.value) : std::string(p.value);
-            if (!isValidUtf8(value)) {
+            auto value = p.text(p.value);
+            if (!value) {
                 fail("name is not UTF-8");
                 return;
             }
-            auto parts = splitUnquoted(value, ';');
+            auto parts = splitUnquoted(*value, ';');
             person.lastName = unescapeText(trim(parts[0]));
             person.firstName = parts.size() > 1 ? unescapeText(trim(parts[1])) : std::string();
         } else if (p.name == "TEL") {
             std::string_view value = trim(p.value);
             if (value.size() >= 4 && iequals(value.substr(0, 4), "tel:")) value.remove_prefix(4);
-            std::string phone = p.isQuotedPrintable() ? decodeQuotedPrintable(value) : unescapeText(value);
-            if (!isValidUtf8(phone)) {
+            auto text = p.text(value);
+            if (!text) {
                 fail("phone is not UTF-8");
                 return;
             }
+            std::string phone = p.isQuotedPrintable() ? *text : unescapeText(*text);
             if (!phone.empty()) person.phones.push_back(std::move(phone));
         } else if (p.name == "PHOTO") {
             addPhoto(p);

@@ -1,6 +1,7 @@
 // Reading vCard text (versions 2.1, 3.0 and 4.0) into people: N (family and
 // given names), TEL values and inline PHOTO data (base64, either the
-// ENCODING=b parameter or a data: URI). A malformed card is skipped with a
+// ENCODING=b parameter or a data: URI). Names in another CHARSET (GBK, Big5)
+// are converted to UTF-8. A malformed card is skipped with a
 // reason that names only its position, never its contents; the other cards
 // are kept. Pure functions, any thread.
 #pragma once

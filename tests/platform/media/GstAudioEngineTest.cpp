@@ -143,9 +143,13 @@ TEST_F(GstAudioEngineTest, UnreachableAddressFailsTheItem) {
     ASSERT_TRUE(item->error().has_value());
     EXPECT_FALSE(item->error()->message.empty());
 
-    auto bad = PlayerItem::create("not a url");
-    player->replaceCurrentItem(bad);
-    ASSERT_TRUE(runUntil([&] { return bad->status() == PlayerItemStatus::Failed; }, 5.0));
+    for (const char* address : {"not a url", "ftp://127.0.0.1/story.wav", "fd://0"}) {
+        SCOPED_TRACE(address);
+        auto bad = PlayerItem::create(address);
+        player->replaceCurrentItem(bad);
+        ASSERT_TRUE(runUntil([&] { return bad->status() == PlayerItemStatus::Failed; }, 5.0));
+        EXPECT_EQ(bad->error()->message, "not a playable address");
+    }
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ const std::string kLiXiaoming =
 const std::string kWangWu =  // an older phone's export, quoted-printable names
     "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E7=8E=8B;=E4=BA=94;;;\r\n"
     "TEL;CELL:13700001111\r\nEND:VCARD\r\n";
+const std::string kZhaoLiuGbk =  // the same kind of export in the phone's own charset
+    "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=GBK:\xD5\xD4;\xC1\xF9;;;\r\nTEL;CELL:13900002222\r\nEND:"
+    "VCARD\r\n";
 const std::string kAnna = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Anna;;;\r\nTEL:0049 30 1234\r\nEND:VCARD\r\n";
 
 class AddressBookTest : public harness::TestEnvironment {
@@ -77,11 +80,11 @@ protected:
 };
 
 TEST_F(AddressBookTest, ReadsChineseNamesSeveralNumbersAndPictures) {
-    VCardAddressBook book(writeBook(kZhangSan + kLiXiaoming + kWangWu + kAnna),
+    VCardAddressBook book(writeBook(kZhangSan + kLiXiaoming + kWangWu + kZhaoLiuGbk + kAnna),
                           AuthorizationStatus::Authorized);
     auto people = book.allPeople();
     ASSERT_TRUE(people.ok()) << people.error().message;
-    ASSERT_EQ(people->size(), 4u);
+    ASSERT_EQ(people->size(), 5u);
 
     const Person& zhang = (*people)[0];
     EXPECT_EQ(zhang.lastName, "张");
@@ -98,8 +101,10 @@ TEST_F(AddressBookTest, ReadsChineseNamesSeveralNumbersAndPictures) {
     EXPECT_EQ((*people)[2].phones, std::vector<std::string>{"13700001111"});
     EXPECT_TRUE((*people)[2].imageData.empty());
 
-    EXPECT_EQ((*people)[3].lastName, "");
-    EXPECT_EQ((*people)[3].firstName, "Anna");
+    EXPECT_EQ((*people)[3].lastName + (*people)[3].firstName, "赵六");
+
+    EXPECT_EQ((*people)[4].lastName, "");
+    EXPECT_EQ((*people)[4].firstName, "Anna");
 }
 
 TEST_F(AddressBookTest, MalformedCardIsSkippedAndTheOthersKept) {
@@ -116,6 +121,8 @@ TEST_F(AddressBookTest, MalformedCardIsSkippedAndTheOthersKept) {
         {"unknown version", "BEGIN:VCARD\r\nVERSION:9.9\r\nN:赵;六;;;\r\nEND:VCARD\r\n",
          "unsupported version"},
         {"name not UTF-8", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:\xD5\xD4;\xC1\xF9;;;\r\nTEL:111\r\nEND:VCARD\r\n",
+         "name is not UTF-8"},
+        {"unknown charset", "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=NO-SUCH-SET:ab;;;\r\nEND:VCARD\r\n",
          "name is not UTF-8"},
     };
     for (const auto& c : cases) {
