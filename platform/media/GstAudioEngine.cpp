@@ -247,7 +247,6 @@ public:
                              static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                              GST_SEEK_TYPE_SET, pos, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
         }
-        if (s.ended) return;
         gst_element_set_state(s.playbin, rate > 0 ? GST_STATE_PLAYING : GST_STATE_PAUSED);
     }
 
@@ -260,7 +259,10 @@ public:
             s.playbin && gst_element_seek_simple(
                              s.playbin, GST_FORMAT_TIME,
                              static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);
-        if (!started) {
+        if (started) {
+            // A seek after the end must not restart a paused player on its own.
+            gst_element_set_state(s.playbin, s.rate > 0 ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+        } else {
             s.pendingSeek.reset();
             dispatch::main().async([weak = std::weak_ptr(stream_), seekId] {
                 auto self = weak.lock();

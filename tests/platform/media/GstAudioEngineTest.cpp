@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -126,6 +127,16 @@ TEST_F(GstAudioEngineTest, PlaysAWavServedOverLoopbackToTheEnd) {
     EXPECT_NEAR(item->duration().seconds(), 0.3, 0.02);
     EXPECT_EQ(player->currentTime(), item->duration());
     EXPECT_EQ(player->rate(), 0.0f);
+
+    // Back to the start, as a looping story does, and through to the end again.
+    std::optional<bool> seekFinished;
+    player->seek(media::MediaTime::zero(), [&](bool finished) { seekFinished = finished; });
+    ASSERT_TRUE(runUntil([&] { return seekFinished.has_value(); }, 10.0));
+    EXPECT_TRUE(*seekFinished);
+    EXPECT_LT(player->currentTime().seconds(), 0.1);
+    ended = false;
+    player->play();
+    ASSERT_TRUE(runUntil([&] { return ended; }, 30.0));
 }
 
 TEST_F(GstAudioEngineTest, UnreachableAddressFailsTheItem) {
