@@ -113,7 +113,7 @@ void ScriptedSharingClient::setInstalled(SharePlatform platform, bool installed)
 }
 
 bool ScriptedSharingClient::isAppInstalled(const PlatformAccount& account) const {
-    ++installedQueries;
+    ++installedQueries_;
     return installedPlatforms_.count(account.platform) > 0;
 }
 

@@ -113,7 +113,7 @@ public:
     const std::vector<SharePlatform>& authorizations() const { return authorizations_; }
     const std::vector<std::string>& openedUrls() const { return opened_; }
     std::size_t pendingShareCount() const { return pendingShares_.size(); }
-    mutable int installedQueries = 0;
+    int installedQueryCount() const { return installedQueries_; }
 
 private:
     std::set<SharePlatform> installedPlatforms_;
@@ -123,6 +123,7 @@ private:
     std::vector<SharePlatform> authorizations_;
     std::vector<AuthorizationCompletion> pendingAuthorizations_;
     std::vector<std::string> opened_;
+    mutable int installedQueries_ = 0;
 };
 
 }  // namespace services
