@@ -95,6 +95,18 @@ TEST_F(AudioPlayerTest, PauseStopsTimeAndTicksUntilPlayAgain) {
     EXPECT_GT(ticks_.size(), ticks);
 }
 
+TEST_F(AudioPlayerTest, RateScalesHowFastTimePasses) {
+    script({.loadDelay = 0.0, .duration = 4.0});
+    makePlayer();
+    player_->setRate(2.0f);
+    advance(0.5);
+    EXPECT_NEAR(player_->currentTime().seconds(), 1.0, 1e-9);
+    player_->setRate(0.5f);
+    advance(1.0);
+    EXPECT_NEAR(player_->currentTime().seconds(), 1.5, 1e-9);
+    EXPECT_EQ(ends_, 0);
+}
+
 TEST_F(AudioPlayerTest, FailedItemReportsFailureAndNeverTicks) {
     script({.outcome = SimulatedTrack::Outcome::Fail, .loadDelay = 0.1});
     makePlayer();
