@@ -1,0 +1,147 @@
+#include "services/Analytics.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "foundation/Clock.h"
+#include "foundation/Paths.h"
+#include "log/Log.h"
+#include "services/detail/BackendSlot.h"
+
+namespace services {
+namespace {
+
+detail::BackendSlot<Analytics>& slot() {
+    static auto* s = new detail::BackendSlot<Analytics>(
+        "services.Analytics",
+        []() -> std::shared_ptr<Analytics> { return std::make_shared<JsonLinesAnalytics>(""); },
+        []() -> std::shared_ptr<Analytics> { return std::make_shared<ScriptedAnalytics>(); });
+    return *s;
+}
+
+void appendLine(const std::filesystem::path& file, const std::string& line) {
+    if (auto status = fnd::Paths::ensureDirectory(file.parent_path()); !status.ok()) {
+        VLOG_WARN("analytics: folder cannot be made: {}", status.error().message);
+        return;
+    }
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        VLOG_WARN("analytics: file cannot be opened: {}", std::strerror(errno));
+        return;
+    }
+    const std::string data = line + "\n";
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const auto n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            VLOG_WARN("analytics: line not written: {}", std::strerror(errno));
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+std::shared_ptr<Analytics> Analytics::shared() {
+    return slot().get();
+}
+void Analytics::install(std::shared_ptr<Analytics> backend) {
+    slot().install(std::move(backend));
+}
+
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file)
+    : file_(file.empty() ? fnd::Paths::caches() / "analytics.jsonl" : std::move(file)),
+      queue_(dispatch::makeSerial("services.analytics", dispatch::QoS::Background)) {}
+
+void JsonLinesAnalytics::append(nlohmann::json line) {
+    line["time"] = fnd::Clock::current().unixNow();
+    // Written off the caller's thread, in call order.
+    queue_->async([file = file_, text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)] {
+        appendLine(file, text);
+    });
+}
+
+void JsonLinesAnalytics::start(const AnalyticsConfiguration& configuration) {
+    VLOG_INFO("analytics started (channel {}, version {})", configuration.channel, configuration.appVersion);
+    append({{"kind", "start"},
+            {"channel", configuration.channel},
+            {"crashReports", configuration.crashReports},
+            {"appVersion", configuration.appVersion}});
+}
+
+void JsonLinesAnalytics::event(const std::string& name, const nlohmann::json& attributes) {
+    append({{"kind", "event"},
+            {"name", name},
+            {"attributes", attributes.is_null() ? nlohmann::json::object() : attributes}});
+}
+
+void JsonLinesAnalytics::beginPageView(const std::string& page) {
+    {
+        std::lock_guard lock(mutex_);
+        pageStarts_[page] = fnd::Clock::current().monotonicNow();
+    }
+    append({{"kind", "pageBegin"}, {"name", page}});
+}
+
+void JsonLinesAnalytics::endPageView(const std::string& page) {
+    nlohmann::json line = {{"kind", "pageEnd"}, {"name", page}};
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = pageStarts_.find(page); it != pageStarts_.end()) {
+            line["seconds"] = fnd::Clock::current().monotonicNow() - it->second;
+            pageStarts_.erase(it);
+        }
+    }
+    append(std::move(line));
+}
+
+std::shared_ptr<ScriptedAnalytics> ScriptedAnalytics::installed() {
+    return std::dynamic_pointer_cast<ScriptedAnalytics>(Analytics::shared());
+}
+
+void ScriptedAnalytics::start(const AnalyticsConfiguration& configuration) {
+    std::lock_guard lock(mutex_);
+    starts_.push_back(configuration);
+}
+
+void ScriptedAnalytics::event(const std::string& name, const nlohmann::json& attributes) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back({"event", name, attributes});
+}
+
+void ScriptedAnalytics::beginPageView(const std::string& page) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back({"pageBegin", page, nullptr});
+}
+
+void ScriptedAnalytics::endPageView(const std::string& page) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back({"pageEnd", page, nullptr});
+}
+
+std::vector<AnalyticsConfiguration> ScriptedAnalytics::starts() const {
+    std::lock_guard lock(mutex_);
+    return starts_;
+}
+
+std::vector<ScriptedAnalytics::Entry> ScriptedAnalytics::entries() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+std::vector<std::string> ScriptedAnalytics::eventNames() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& e : entries_) {
+        if (e.kind == "event") names.push_back(e.name);
+    }
+    return names;
+}
+
+}  // namespace services
