@@ -13,6 +13,8 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/TabBarController.h"
 
 namespace render {
 namespace {
@@ -149,6 +151,54 @@ void paintButton(cairo_t* cr, const ui::Button& button) {
     if (auto background = button.currentBackgroundImage()) drawImage(cr, background, button.bounds());
 }
 
+// The bars' own backgrounds: an image, else the bar tint, else the platform's
+// near-white (translucent bars show a little of what lies beneath, which a
+// still picture cannot; the same near-white stands in). A hairline separates
+// the bar from the content unless a shadow image replaces it.
+struct BarLook {
+    bool translucent;
+    std::optional<gfx::Color> barTint;
+    gfx::ImagePtr background;
+    gfx::ImagePtr shadow;
+};
+
+void paintBar(cairo_t* cr, const Rect& area, const BarLook& look, double hairlineY) {
+    if (look.background) {
+        drawImage(cr, look.background, area);
+    } else {
+        setSourceColor(
+            cr, look.barTint.value_or(look.translucent ? gfx::Color::white(0.97) : gfx::Color::white()));
+        cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
+        cairo_fill(cr);
+    }
+    const Rect line{area.origin.x, hairlineY, area.size.width, 0.5};
+    if (look.shadow) {
+        if (look.shadow->size().height > 0)
+            drawImage(cr, look.shadow, {line.origin, {line.size.width, look.shadow->size().height}});
+        return;
+    }
+    setSourceColor(cr, gfx::Color::white(0.7));
+    cairo_rectangle(cr, line.origin.x, line.origin.y, line.size.width, line.size.height);
+    cairo_fill(cr);
+}
+
+void paintNavigationBar(cairo_t* cr, const ui::NavigationBar& bar) {
+    Rect area = bar.bounds();
+    // A bar just under the status bar reaches up behind it.
+    const double top = bar.frame().origin.y;
+    if (top > 0 && top <= 20) {
+        area.origin.y -= top;
+        area.size.height += top;
+    }
+    paintBar(cr, area, {bar.translucent, bar.barTintColor, bar.backgroundImage, bar.shadowImage},
+             bar.bounds().maxY());
+}
+
+void paintTabBar(cairo_t* cr, const ui::TabBar& bar) {
+    paintBar(cr, bar.bounds(), {bar.translucent, bar.barTintColor, bar.backgroundImage, bar.shadowImage},
+             bar.bounds().origin.y - 0.5);
+}
+
 void applyViewTransform(cairo_t* cr, const ui::View& view) {
     const auto c = view.center();
     const auto& b = view.bounds();
@@ -219,6 +269,8 @@ Painters::Painters() {
     add<ui::Label>(paintLabel);
     add<ui::ImageView>(paintImageView);
     add<ui::Button>(paintButton);
+    add<ui::NavigationBar>(paintNavigationBar);
+    add<ui::TabBar>(paintTabBar);
 }
 
 bool Painters::paint(cairo_t* cr, const ui::View& view) const {

@@ -137,3 +137,22 @@ TEST_F(RendererTest, DumpsTheVisibleTreeWithIdentifiersTagsAndTexts) {
 }
 
 }  // namespace
+
+#include "ui/NavigationBar.h"
+
+namespace {
+
+TEST_F(RendererTest, NavigationBarTintReachesBehindTheStatusBar) {
+    auto root = std::make_shared<ui::View>(Rect{0, 0, 375, 100});
+    auto bar = std::make_shared<ui::NavigationBar>();
+    bar->setFrame({0, 20, 375, 44});
+    bar->barTintColor = Color::red();
+    root->addSubview(bar);
+    auto surface = render::renderToSurface(*root);
+    ASSERT_TRUE(surface.ok());
+    EXPECT_EQ(pixelAt(surface->get(), 300, 5).g, 0);  // status bar area: the bar's tint
+    EXPECT_EQ(pixelAt(surface->get(), 300, 40).g, 0);
+    EXPECT_EQ(pixelAt(surface->get(), 300, 80).g, 255);  // below the bar and its hairline
+}
+
+}  // namespace
