@@ -1,0 +1,55 @@
+// A desktop window (SDL2) that shows the phone screen and turns the mouse and
+// keyboard into input events in the phone's points. It draws whatever surface
+// it is given; deciding what a click means is the program's job. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <cairo.h>
+
+#include "foundation/Result.h"
+#include "graphics/Geometry.h"
+
+namespace render {
+
+enum class PointerPhase { Began, Moved, Ended };
+
+enum class Key { Back, Return, Backspace, OpenLink, DeliverPush, Quit, Other };
+
+struct DesktopInput {
+    std::function<void(PointerPhase, gfx::Point)> onPointer;  // points on the phone screen
+    std::function<void(double dy)> onScroll;                  // points; positive scrolls content up
+    std::function<void(const std::string& utf8)> onText;
+    std::function<void(Key)> onKey;
+    std::function<void()> onClose;
+};
+
+class DesktopWindow {
+public:
+    // Opens a window for a screen of `pointSize` drawn at `scale` pixels a point.
+    [[nodiscard]] static fnd::Result<std::unique_ptr<DesktopWindow>> open(const std::string& title,
+                                                                          gfx::Size pointSize, double scale);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Shows a frame (an ARGB32 image surface of the window's pixel size).
+    void present(cairo_surface_t* frame);
+    // Handles the events waiting now; never blocks.
+    void pumpEvents(const DesktopInput& input);
+
+    gfx::Size pointSize() const { return pointSize_; }
+    double scale() const { return scale_; }
+
+private:
+    DesktopWindow() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    gfx::Size pointSize_;
+    double scale_ = 1;
+    bool pointerDown_ = false;
+};
+
+}  // namespace render

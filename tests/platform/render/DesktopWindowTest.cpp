@@ -1,0 +1,68 @@
+#include <cstdlib>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "render/DesktopWindow.h"
+#include "render/Renderer.h"
+#include "testing/TestEnvironment.h"
+#include "ui/View.h"
+
+namespace {
+
+class DesktopWindowTest : public harness::TestEnvironment {
+protected:
+    void SetUp() override {
+        harness::TestEnvironment::SetUp();
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // no display needed
+    }
+};
+
+void pushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+TEST_F(DesktopWindowTest, ClicksAndDragsBecomePointerPhasesInPoints) {
+    auto window = render::DesktopWindow::open("test", {375, 667}, 2.0);
+    if (!window.ok()) GTEST_SKIP() << "no SDL video driver here: " << window.error().message;
+    auto view = std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 667});
+    auto frame = render::renderToSurface(*view);
+    ASSERT_TRUE(frame.ok());
+    (*window)->present(frame->get());
+
+    std::vector<std::pair<render::PointerPhase, gfx::Point>> seen;
+    std::vector<render::Key> keys;
+    render::DesktopInput input;
+    input.onPointer = [&](render::PointerPhase phase, gfx::Point p) { seen.emplace_back(phase, p); };
+    input.onKey = [&](render::Key k) { keys.push_back(k); };
+
+    pushMouse(SDL_MOUSEMOTION, 5, 5);  // no button held: ignored
+    pushMouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    pushMouse(SDL_MOUSEMOTION, 110, 210);
+    pushMouse(SDL_MOUSEBUTTONUP, 120, 220);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    (*window)->pumpEvents(input);
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, render::PointerPhase::Began);
+    EXPECT_DOUBLE_EQ(seen[0].second.x, 100);
+    EXPECT_DOUBLE_EQ(seen[0].second.y, 200);
+    EXPECT_EQ(seen[1].first, render::PointerPhase::Moved);
+    EXPECT_EQ(seen[2].first, render::PointerPhase::Ended);
+    EXPECT_EQ(keys, std::vector<render::Key>{render::Key::Back});
+}
+
+}  // namespace
