@@ -16,11 +16,12 @@ class CatalogPhotoLibrary : public PhotoLibrary, public std::enable_shared_from_
 public:
     AuthorizationStatus authorizationStatus() const override;
     FetchResult<AssetCollection> fetchAssetCollections(CollectionType type, int subtype) const override;
-    FetchResult<Asset> fetchAssets(const AssetCollection& collection, const FetchOptions& options) const override;
-    FetchResult<Asset> fetchAllAssets(const FetchOptions& options) const override;
+    FetchResult<Asset> fetchAssets(const AssetCollection& collection, const FetchOptions& options = {}) const override;
+    FetchResult<Asset> fetchAllAssets(const FetchOptions& options = {}) const override;
     FetchResult<Asset> fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers,
-                                                       const FetchOptions& options) const override;
+                                                       const FetchOptions& options = {}) const override;
     void cancelImageRequest(ImageRequestId requestId) override;
+    // (The defaults repeat the interface's: a default argument is not inherited by an override.)
 
 protected:
     void setStatus(AuthorizationStatus status);
