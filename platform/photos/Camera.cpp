@@ -17,7 +17,9 @@ std::shared_ptr<FileCamera> FileCamera::create(std::filesystem::path imageFile) 
     return std::make_shared<FileCamera>(PrivateTag{}, std::move(imageFile));
 }
 
-bool FileCamera::isAvailable() const { return !imageFile_.empty(); }
+bool FileCamera::isAvailable() const {
+    return !imageFile_.empty();
+}
 
 void FileCamera::takePhoto(CameraHandler onDone) {
     if (imageFile_.empty()) {
@@ -25,18 +27,21 @@ void FileCamera::takePhoto(CameraHandler onDone) {
         answerOnMain(std::move(onDone), std::nullopt);
         return;
     }
-    dispatch::global(dispatch::QoS::UserInitiated).async([path = imageFile_, onDone = std::move(onDone)]() mutable {
-        auto image = gfx::Image::fromFile(path);
-        if (!image) {
-            VLOG_WARN("camera: {}; the shot is cancelled", image.error().message);
-            answerOnMain(std::move(onDone), std::nullopt);
-            return;
-        }
-        answerOnMain(std::move(onDone), CapturedPhoto{*image, "public.image"});
-    });
+    dispatch::global(dispatch::QoS::UserInitiated)
+        .async([path = imageFile_, onDone = std::move(onDone)]() mutable {
+            auto image = gfx::Image::fromFile(path);
+            if (!image) {
+                VLOG_WARN("camera: {}; the shot is cancelled", image.error().message);
+                answerOnMain(std::move(onDone), std::nullopt);
+                return;
+            }
+            answerOnMain(std::move(onDone), CapturedPhoto{*image, "public.image"});
+        });
 }
 
-std::shared_ptr<ScriptedCamera> ScriptedCamera::create() { return std::make_shared<ScriptedCamera>(PrivateTag{}); }
+std::shared_ptr<ScriptedCamera> ScriptedCamera::create() {
+    return std::make_shared<ScriptedCamera>(PrivateTag{});
+}
 
 std::shared_ptr<ScriptedCamera> ScriptedCamera::installed() {
     return std::dynamic_pointer_cast<ScriptedCamera>(Camera::shared());
@@ -106,6 +111,8 @@ bool ScriptedCamera::answerWithPhoto(gfx::ImagePtr image) {
     return answerOldest(CapturedPhoto{std::move(image), "public.image"});
 }
 
-bool ScriptedCamera::answerCancelled() { return answerOldest(std::nullopt); }
+bool ScriptedCamera::answerCancelled() {
+    return answerOldest(std::nullopt);
+}
 
 }  // namespace media

@@ -16,7 +16,7 @@
 namespace media {
 
 struct CapturedPhoto {
-    gfx::ImagePtr originalImage;            // as taken, not edited
+    gfx::ImagePtr originalImage;  // as taken, not edited
     std::string mediaType = "public.image";
 };
 

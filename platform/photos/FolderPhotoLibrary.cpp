@@ -1,10 +1,10 @@
 #include "photos/FolderPhotoLibrary.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
@@ -79,13 +79,15 @@ void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
         collections.push_back(roll->localIdentifier);
     }
     if (asset->creationDate &&
-        fnd::Clock::current().unixNow() - asset->creationDate->timeIntervalSince1970() < kRecentlyAddedSeconds) {
+        fnd::Clock::current().unixNow() - asset->creationDate->timeIntervalSince1970() <
+            kRecentlyAddedSeconds) {
         if (auto recent = collectionWithTitle(CollectionType::SmartAlbum, kRecentlyAddedTitle)) {
             collections.push_back(recent->localIdentifier);
         }
     }
     if (!album.empty()) {
-        if (auto a = collectionWithTitle(CollectionType::Album, album)) collections.push_back(a->localIdentifier);
+        if (auto a = collectionWithTitle(CollectionType::Album, album))
+            collections.push_back(a->localIdentifier);
     }
     {
         std::lock_guard lock(filesMutex_);
@@ -97,7 +99,8 @@ void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
 fnd::Status FolderPhotoLibrary::reload() {
     std::error_code ec;
     if (!fs::is_directory(folder_, ec)) {
-        return fnd::makeError("media.photos", 1, "photo folder " + folder_.string() + " is not a readable folder");
+        return fnd::makeError("media.photos", 1,
+                              "photo folder " + folder_.string() + " is not a readable folder");
     }
     struct Found {
         fs::path path;
@@ -107,11 +110,14 @@ fnd::Status FolderPhotoLibrary::reload() {
     };
     std::vector<Found> found;
     std::vector<std::string> albums;
-    for (const auto& top : fs::directory_iterator(folder_, fs::directory_options::skip_permission_denied, ec)) {
+    for (const auto& top :
+         fs::directory_iterator(folder_, fs::directory_options::skip_permission_denied, ec)) {
         if (isHidden(top.path())) continue;
         if (top.is_directory(ec)) {
             albums.push_back(top.path().filename().string());
-            fs::recursive_directory_iterator it(top.path(), fs::directory_options::skip_permission_denied, ec), end;
+            fs::recursive_directory_iterator it(top.path(), fs::directory_options::skip_permission_denied,
+                                                ec),
+                end;
             for (; it != end; it.increment(ec)) {
                 if (ec) break;
                 if (isHidden(it->path())) {
@@ -135,8 +141,8 @@ fnd::Status FolderPhotoLibrary::reload() {
         files_.clear();
     }
     const auto smart = [&](int subtype, const char* title) {
-        addCollection({identifierFromKey(std::string("smart:") + title, kCollectionSuffix), CollectionType::SmartAlbum,
-                       subtype, title});
+        addCollection({identifierFromKey(std::string("smart:") + title, kCollectionSuffix),
+                       CollectionType::SmartAlbum, subtype, title});
     };
     smart(CollectionSubtype::SmartAlbumUserLibrary, kCameraRollTitle);
     smart(CollectionSubtype::SmartAlbumRecentlyAdded, kRecentlyAddedTitle);
@@ -212,36 +218,37 @@ ImageRequestId FolderPhotoLibrary::requestImage(const AssetPtr& asset, PixelSize
     const bool fastOnly = options.deliveryMode == DeliveryMode::FastFormat;
 
     std::weak_ptr<FolderPhotoLibrary> weak = std::static_pointer_cast<FolderPhotoLibrary>(shared_from_this());
-    dispatch::global(dispatch::QoS::UserInitiated).async([weak, id, handler, path = file->path, finalSize, preview,
-                                                          fastOnly] {
-        auto self = weak.lock();
-        if (!self || !self->isLive(id)) return;
-        const auto deliver = [&](const fnd::Result<gfx::ImagePtr>& image, bool degraded, bool last) {
-            ImageInfo info;
-            info.degraded = degraded;
-            gfx::ImagePtr pixels;
-            if (image) {
-                pixels = *image;
-            } else {
-                info.degraded = false;
-                info.error = image.error();
+    dispatch::global(dispatch::QoS::UserInitiated)
+        .async([weak, id, handler, path = file->path, finalSize, preview, fastOnly] {
+            auto self = weak.lock();
+            if (!self || !self->isLive(id)) return;
+            const auto deliver = [&](const fnd::Result<gfx::ImagePtr>& image, bool degraded, bool last) {
+                ImageInfo info;
+                info.degraded = degraded;
+                gfx::ImagePtr pixels;
+                if (image) {
+                    pixels = *image;
+                } else {
+                    info.degraded = false;
+                    info.error = image.error();
+                }
+                self->deliverOnMain(id, last || !image, [handler, pixels, info] {
+                    if (*handler) (*handler)(pixels, info);
+                });
+                return image.ok();
+            };
+            if (preview) {
+                if (!deliver(gfx::Image::fromFileScaledToWidth(path, preview->width), true, fastOnly)) return;
+                if (fastOnly) return;
+                if (!self->isLive(id)) return;  // cancelled while the preview was made
             }
-            self->deliverOnMain(id, last || !image, [handler, pixels, info] {
-                if (*handler) (*handler)(pixels, info);
-            });
-            return image.ok();
-        };
-        if (preview) {
-            if (!deliver(gfx::Image::fromFileScaledToWidth(path, preview->width), true, fastOnly)) return;
-            if (fastOnly) return;
-            if (!self->isLive(id)) return;  // cancelled while the preview was made
-        }
-        deliver(gfx::Image::fromFileScaledToWidth(path, finalSize.width), false, true);
-    });
+            deliver(gfx::Image::fromFileScaledToWidth(path, finalSize.width), false, true);
+        });
     return id;
 }
 
-ImageRequestId FolderPhotoLibrary::requestImageData(const AssetPtr& asset, const ImageRequestOptions& /*options*/,
+ImageRequestId FolderPhotoLibrary::requestImageData(const AssetPtr& asset,
+                                                    const ImageRequestOptions& /*options*/,
                                                     ImageDataHandler onResult) {
     if (!asset) return kInvalidImageRequestId;
     const ImageRequestId id = beginRequest();
@@ -312,8 +319,10 @@ void FolderPhotoLibrary::saveImageData(std::vector<std::uint8_t> jpegData, SaveH
         }
         // The file's time is the creation date on the next run, so it records when it was saved.
         const struct timespec times[2] = {
-            {static_cast<time_t>(now), static_cast<long>((now - static_cast<double>(static_cast<time_t>(now))) * 1e9)},
-            {static_cast<time_t>(now), static_cast<long>((now - static_cast<double>(static_cast<time_t>(now))) * 1e9)}};
+            {static_cast<time_t>(now),
+             static_cast<long>((now - static_cast<double>(static_cast<time_t>(now))) * 1e9)},
+            {static_cast<time_t>(now),
+             static_cast<long>((now - static_cast<double>(static_cast<time_t>(now))) * 1e9)}};
         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
         dispatch::main().async([weak, path, answer] {
             auto self = weak.lock();

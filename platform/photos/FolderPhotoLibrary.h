@@ -50,7 +50,8 @@ private:
         std::string dataUti;
     };
     std::optional<File> fileOf(const std::string& localIdentifier) const;
-    void addFile(const std::filesystem::path& path, const std::string& album, const detail::PhotoFileInfo& info);
+    void addFile(const std::filesystem::path& path, const std::string& album,
+                 const detail::PhotoFileInfo& info);
 
     std::filesystem::path folder_;
     mutable std::mutex filesMutex_;

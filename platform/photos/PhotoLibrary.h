@@ -160,7 +160,8 @@ public:
 
     // Every fetch is empty while the library is not authorised.
     virtual FetchResult<AssetCollection> fetchAssetCollections(CollectionType type, int subtype) const = 0;
-    virtual FetchResult<Asset> fetchAssets(const AssetCollection& collection, const FetchOptions& options = {}) const = 0;
+    virtual FetchResult<Asset> fetchAssets(const AssetCollection& collection,
+                                           const FetchOptions& options = {}) const = 0;
     virtual FetchResult<Asset> fetchAllAssets(const FetchOptions& options = {}) const = 0;
     // In the order of `identifiers` (unless options sort), unknown ones and repeats skipped.
     virtual FetchResult<Asset> fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers,

@@ -5,16 +5,18 @@
 namespace media {
 
 namespace {
-fnd::Error scriptedFailure() { return fnd::makeError("media.photos", 5, "the scripted library failed the request"); }
+fnd::Error scriptedFailure() {
+    return fnd::makeError("media.photos", 5, "the scripted library failed the request");
+}
 }  // namespace
 
 ScriptedPhotoLibrary::ScriptedPhotoLibrary(PrivateTag) {
-    addCollection({"SCRIPTED-ROLL/L0/040", CollectionType::SmartAlbum, CollectionSubtype::SmartAlbumUserLibrary,
-                   kCameraRollTitle});
-    addCollection({"SCRIPTED-RECENT/L0/040", CollectionType::SmartAlbum, CollectionSubtype::SmartAlbumRecentlyAdded,
-                   kRecentlyAddedTitle});
-    addCollection(
-        {"SCRIPTED-VIDEOS/L0/040", CollectionType::SmartAlbum, CollectionSubtype::SmartAlbumVideos, kVideosTitle});
+    addCollection({"SCRIPTED-ROLL/L0/040", CollectionType::SmartAlbum,
+                   CollectionSubtype::SmartAlbumUserLibrary, kCameraRollTitle});
+    addCollection({"SCRIPTED-RECENT/L0/040", CollectionType::SmartAlbum,
+                   CollectionSubtype::SmartAlbumRecentlyAdded, kRecentlyAddedTitle});
+    addCollection({"SCRIPTED-VIDEOS/L0/040", CollectionType::SmartAlbum, CollectionSubtype::SmartAlbumVideos,
+                   kVideosTitle});
 }
 
 std::shared_ptr<ScriptedPhotoLibrary> ScriptedPhotoLibrary::create() {
@@ -25,7 +27,9 @@ std::shared_ptr<ScriptedPhotoLibrary> ScriptedPhotoLibrary::installed() {
     return std::dynamic_pointer_cast<ScriptedPhotoLibrary>(PhotoLibrary::shared());
 }
 
-void ScriptedPhotoLibrary::setAuthorizationStatus(AuthorizationStatus status) { setStatus(status); }
+void ScriptedPhotoLibrary::setAuthorizationStatus(AuthorizationStatus status) {
+    setStatus(status);
+}
 
 void ScriptedPhotoLibrary::setAuthorizationAnswer(AuthorizationStatus status) {
     std::lock_guard lock(scriptMutex_);
@@ -44,7 +48,7 @@ void ScriptedPhotoLibrary::requestAuthorization(std::function<void(Authorization
         ++authorizationRequests_;
         // Once decided, the platform answers with the decision without asking again.
         answer = authorizationStatus() == AuthorizationStatus::NotDetermined ? authorizationAnswer_
-                                                                              : authorizationStatus();
+                                                                             : authorizationStatus();
     }
     std::weak_ptr<detail::CatalogPhotoLibrary> weak = weak_from_this();
     dispatch::main().async([weak, answer, onAnswer = std::move(onAnswer)] {
@@ -53,7 +57,8 @@ void ScriptedPhotoLibrary::requestAuthorization(std::function<void(Authorization
     });
 }
 
-AssetPtr ScriptedPhotoLibrary::addAsset(ScriptedAsset scripted, const std::vector<AssetCollectionPtr>& albums) {
+AssetPtr ScriptedPhotoLibrary::addAsset(ScriptedAsset scripted,
+                                        const std::vector<AssetCollectionPtr>& albums) {
     auto asset = std::make_shared<Asset>();
     {
         std::lock_guard lock(scriptMutex_);
@@ -144,8 +149,9 @@ gfx::ImagePtr ScriptedPhotoLibrary::sourceImage(const Asset& asset) const {
         auto it = sources_.find(asset.localIdentifier);
         if (it != sources_.end() && it->second.image) return it->second.image;
     }
-    return gfx::Image::filled(gfx::Color{0.5, 0.5, 0.5, 1},
-                              gfx::Size{static_cast<double>(asset.pixelWidth), static_cast<double>(asset.pixelHeight)});
+    return gfx::Image::filled(
+        gfx::Color{0.5, 0.5, 0.5, 1},
+        gfx::Size{static_cast<double>(asset.pixelWidth), static_cast<double>(asset.pixelHeight)});
 }
 
 ImageRequestId ScriptedPhotoLibrary::requestImage(const AssetPtr& asset, PixelSize targetSize,
@@ -167,7 +173,8 @@ ImageRequestId ScriptedPhotoLibrary::requestImage(const AssetPtr& asset, PixelSi
     return r.id;
 }
 
-ImageRequestId ScriptedPhotoLibrary::requestImageData(const AssetPtr& asset, const ImageRequestOptions& options,
+ImageRequestId ScriptedPhotoLibrary::requestImageData(const AssetPtr& asset,
+                                                      const ImageRequestOptions& options,
                                                       ImageDataHandler onResult) {
     if (!asset) return kInvalidImageRequestId;
     Request r;
@@ -203,7 +210,8 @@ bool ScriptedPhotoLibrary::answerImageRequest(ImageRequestId requestId, ImageAns
     return true;
 }
 
-void ScriptedPhotoLibrary::answer(ImageRequestId id, const Request& request, Pending pending, ImageAnswer how) {
+void ScriptedPhotoLibrary::answer(ImageRequestId id, const Request& request, Pending pending,
+                                  ImageAnswer how) {
     if (how == ImageAnswer::Never) {
         std::lock_guard lock(scriptMutex_);
         waiting_[id] = std::move(pending);
@@ -251,7 +259,8 @@ void ScriptedPhotoLibrary::answer(ImageRequestId id, const Request& request, Pen
         post(nullptr, info, true);
     };
     if (fail) {
-        failWith(known ? scriptedFailure() : fnd::makeError("media.photos", 3, "no such photo in the library"));
+        failWith(known ? scriptedFailure()
+                       : fnd::makeError("media.photos", 3, "no such photo in the library"));
         return;
     }
     const gfx::ImagePtr source = sourceImage(*pending.asset);
@@ -300,7 +309,8 @@ void ScriptedPhotoLibrary::saveImageData(std::vector<std::uint8_t> jpegData, Sav
         saved_.push_back(jpegData);
         error = saveError_;
     }
-    fnd::Result<std::string> result = fnd::makeError("media.photos", 4, "the photo library is not authorised");
+    fnd::Result<std::string> result =
+        fnd::makeError("media.photos", 4, "the photo library is not authorised");
     if (error) {
         result = *error;
     } else if (authorizationStatus() == AuthorizationStatus::Authorized) {

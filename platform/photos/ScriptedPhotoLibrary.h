@@ -16,8 +16,8 @@ enum class ImageAnswer { DegradedThenFinal, FinalOnly, Fail, Never };
 struct ScriptedAsset {
     std::string localIdentifier;  // "" gives "SCRIPTED-<n>/L0/001"
     MediaType mediaType = MediaType::Image;
-    gfx::ImagePtr image;          // what requests deliver, scaled; grey when null
-    int pixelWidth = 0;           // 0: the image's pixel size
+    gfx::ImagePtr image;  // what requests deliver, scaled; grey when null
+    int pixelWidth = 0;   // 0: the image's pixel size
     int pixelHeight = 0;
     double duration = 0;
     std::optional<fnd::Date> creationDate;

@@ -19,7 +19,8 @@ PixelSize finalImageSize(const Asset& asset, PixelSize target, ContentMode mode)
     const double sx = static_cast<double>(target.width) / w;
     const double sy = static_cast<double>(target.height) / h;
     const double s = std::min(1.0, mode == ContentMode::AspectFill ? std::max(sx, sy) : std::min(sx, sy));
-    return {std::max(1, static_cast<int>(std::lround(w * s))), std::max(1, static_cast<int>(std::lround(h * s)))};
+    return {std::max(1, static_cast<int>(std::lround(w * s))),
+            std::max(1, static_cast<int>(std::lround(h * s)))};
 }
 
 std::optional<PixelSize> degradedImageSize(PixelSize finalSize) {
@@ -40,7 +41,8 @@ void CatalogPhotoLibrary::setStatus(AuthorizationStatus status) {
     status_ = status;
 }
 
-FetchResult<AssetCollection> CatalogPhotoLibrary::fetchAssetCollections(CollectionType type, int subtype) const {
+FetchResult<AssetCollection> CatalogPhotoLibrary::fetchAssetCollections(CollectionType type,
+                                                                        int subtype) const {
     std::lock_guard lock(mutex_);
     if (status_ != AuthorizationStatus::Authorized) return {};
     std::vector<AssetCollectionPtr> out;
@@ -50,7 +52,8 @@ FetchResult<AssetCollection> CatalogPhotoLibrary::fetchAssetCollections(Collecti
     return FetchResult<AssetCollection>(std::move(out));
 }
 
-FetchResult<Asset> CatalogPhotoLibrary::finish(std::vector<AssetPtr> assets, const FetchOptions& options) const {
+FetchResult<Asset> CatalogPhotoLibrary::finish(std::vector<AssetPtr> assets,
+                                               const FetchOptions& options) const {
     if (options.mediaType) {
         std::erase_if(assets, [&](const AssetPtr& a) { return a->mediaType != *options.mediaType; });
     }
@@ -89,8 +92,8 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAllAssets(const FetchOptions& optio
     return finish(std::move(assets), options);
 }
 
-FetchResult<Asset> CatalogPhotoLibrary::fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers,
-                                                                        const FetchOptions& options) const {
+FetchResult<Asset> CatalogPhotoLibrary::fetchAssetsWithLocalIdentifiers(
+    const std::vector<std::string>& identifiers, const FetchOptions& options) const {
     std::vector<AssetPtr> assets;
     {
         std::lock_guard lock(mutex_);
@@ -133,7 +136,8 @@ AssetPtr CatalogPhotoLibrary::assetWithIdentifier(const std::string& localIdenti
     return it == byIdentifier_.end() ? nullptr : it->second;
 }
 
-AssetCollectionPtr CatalogPhotoLibrary::collectionWithTitle(CollectionType type, const std::string& title) const {
+AssetCollectionPtr CatalogPhotoLibrary::collectionWithTitle(CollectionType type,
+                                                            const std::string& title) const {
     std::lock_guard lock(mutex_);
     for (const auto& c : collections_) {
         if (c->type == type && c->localizedTitle == title) return c;

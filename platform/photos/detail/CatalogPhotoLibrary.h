@@ -16,7 +16,8 @@ class CatalogPhotoLibrary : public PhotoLibrary, public std::enable_shared_from_
 public:
     AuthorizationStatus authorizationStatus() const override;
     FetchResult<AssetCollection> fetchAssetCollections(CollectionType type, int subtype) const override;
-    FetchResult<Asset> fetchAssets(const AssetCollection& collection, const FetchOptions& options = {}) const override;
+    FetchResult<Asset> fetchAssets(const AssetCollection& collection,
+                                   const FetchOptions& options = {}) const override;
     FetchResult<Asset> fetchAllAssets(const FetchOptions& options = {}) const override;
     FetchResult<Asset> fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers,
                                                        const FetchOptions& options = {}) const override;

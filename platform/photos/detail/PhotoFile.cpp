@@ -1,11 +1,10 @@
 #include "photos/detail/PhotoFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <mutex>
 
+#include <sys/stat.h>
 #include <vips/vips8>
 
 #include "foundation/DateFormatter.h"
@@ -100,8 +99,8 @@ fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path) 
         info.takenAt = parseExifDate(stringField(image, "exif-ifd2-DateTimeOriginal"),
                                      stringField(image, "exif-ifd2-OffsetTimeOriginal"));
         if (!info.takenAt) {
-            info.takenAt =
-                parseExifDate(stringField(image, "exif-ifd0-DateTime"), stringField(image, "exif-ifd2-OffsetTime"));
+            info.takenAt = parseExifDate(stringField(image, "exif-ifd0-DateTime"),
+                                         stringField(image, "exif-ifd2-OffsetTime"));
         }
         info.dataUti = dataUtiForPath(path);
         return info;

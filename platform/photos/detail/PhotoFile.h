@@ -16,7 +16,7 @@ namespace media::detail {
 struct PhotoFileInfo {
     int pixelWidth = 0;  // upright
     int pixelHeight = 0;
-    int orientation = 1;  // EXIF value, 1..8
+    int orientation = 1;               // EXIF value, 1..8
     std::optional<fnd::Date> takenAt;  // EXIF DateTimeOriginal, else DateTime
     std::string dataUti;
 };

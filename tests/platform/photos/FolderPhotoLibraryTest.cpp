@@ -1,16 +1,14 @@
-#include "photos/FolderPhotoLibrary.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vips/vips8>
 
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
+#include "photos/FolderPhotoLibrary.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -56,7 +54,8 @@ protected:
         folder_ = env().home() / "Photos";
         // 2019-05-03 10:20:30 +02:00 = 1556871630
         writePhoto(folder_ / "beach.jpg", 1600, 1200, "2019:05:03 10:20:30", "+02:00");
-        // No offset: read in the device zone (Asia/Shanghai in tests): 2020-01-02 08:00:00 +08:00 = 1577923200
+        // No offset: read in the device zone (Asia/Shanghai in tests): 2020-01-02 08:00:00 +08:00 =
+        // 1577923200
         writePhoto(folder_ / "Trip" / "day1" / "hill.jpeg", 300, 400, "2020:01:02 08:00:00");
         writePhoto(folder_ / "drawing.png", 64, 48);
         setModificationTime(folder_ / "drawing.png", 1500000000);
@@ -80,7 +79,8 @@ TEST_F(FolderPhotoLibraryTest, FolderBecomesLibraryWithStableIdentifiersDatesAnd
     EXPECT_EQ(identifiers(all), identifiers(second->fetchAllAssets()));
     EXPECT_EQ(all.object(0)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("drawing.png"));
     EXPECT_EQ(all.object(1)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("beach.jpg"));
-    EXPECT_EQ(all.object(2)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("Trip/day1/hill.jpeg"));
+    EXPECT_EQ(all.object(2)->localIdentifier,
+              FolderPhotoLibrary::localIdentifierForPath("Trip/day1/hill.jpeg"));
     EXPECT_TRUE(all.object(1)->localIdentifier.ends_with("/L0/001"));
     EXPECT_NE(all.object(0)->localIdentifier, all.object(1)->localIdentifier);
 
@@ -120,7 +120,8 @@ TEST_F(FolderPhotoLibraryTest, MissingFolderIsAnErrorAndUnauthorisedFetchesAreEm
     auto denied = FolderPhotoLibrary::open(folder_, media::AuthorizationStatus::Denied);
     ASSERT_TRUE(denied.ok());
     EXPECT_EQ((*denied)->fetchAllAssets().count(), 0u);
-    EXPECT_EQ((*denied)->fetchAssetCollections(media::CollectionType::SmartAlbum, media::CollectionSubtype::Any)
+    EXPECT_EQ((*denied)
+                  ->fetchAssetCollections(media::CollectionType::SmartAlbum, media::CollectionSubtype::Any)
                   .count(),
               0u);
 }
@@ -132,8 +133,9 @@ struct Delivery {
 
 TEST_F(FolderPhotoLibraryTest, ImageRequestAtWidth600DeliversDegradedThenFinal) {
     auto lib = openLibrary(folder_);
-    auto asset = lib->fetchAssetsWithLocalIdentifiers({FolderPhotoLibrary::localIdentifierForPath("beach.jpg")})
-                     .firstObject();
+    auto asset =
+        lib->fetchAssetsWithLocalIdentifiers({FolderPhotoLibrary::localIdentifierForPath("beach.jpg")})
+            .firstObject();
     ASSERT_TRUE(asset);
     std::vector<Delivery> got;
     // Width 600 points at twice the width in pixels, the height in proportion.
@@ -177,7 +179,9 @@ TEST_F(FolderPhotoLibraryTest, CancelledRequestHearsNothingMoreAndAVanishedFileF
     fs::remove(folder_ / "beach.jpg");
     std::vector<Delivery> failed;
     lib->requestImage(beach, {1200, 900}, media::ContentMode::AspectFill, {},
-                      [&](gfx::ImagePtr image, const media::ImageInfo& info) { failed.push_back({image, info}); });
+                      [&](gfx::ImagePtr image, const media::ImageInfo& info) {
+                          failed.push_back({image, info});
+                      });
     ASSERT_TRUE(runUntil([&] { return !failed.empty(); }));
     dispatch::waitForIdleForTesting();
     drain();
@@ -193,7 +197,8 @@ TEST_F(FolderPhotoLibraryTest, ImageDataIsTheFileAndSavedPhotosJoinTheCameraRoll
     auto lib = openLibrary(folder_);
     auto png = lib->fetchAllAssets().firstObject();
     std::optional<fnd::Result<media::ImageData>> data;
-    lib->requestImageData(png, {}, [&](fnd::Result<media::ImageData> d, const media::ImageInfo&) { data = d; });
+    lib->requestImageData(png, {},
+                          [&](fnd::Result<media::ImageData> d, const media::ImageInfo&) { data = d; });
     ASSERT_TRUE(runUntil([&] { return data.has_value(); }));
     ASSERT_TRUE(data->ok());
     EXPECT_EQ((*data)->dataUti, "public.png");
