@@ -248,7 +248,7 @@ void ScriptedPhotoLibrary::answer(ImageRequestId id, const Request& request, Pen
     }
 
     auto handler = std::make_shared<ImageResultHandler>(std::move(pending.onImage));
-    const auto post = [&](gfx::ImagePtr image, ImageInfo info, bool last) {
+    const auto post = [&](gfx::ImagePtr image, const ImageInfo& info, bool last) {
         deliverOnMain(id, last, [handler, image = std::move(image), info] {
             if (*handler) (*handler)(image, info);
         });

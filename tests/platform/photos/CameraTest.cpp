@@ -62,7 +62,9 @@ TEST_F(CameraTest, FileCameraTakesItsImageFileOrCancels) {
         camera->takePhoto([&](std::optional<CapturedPhoto> p) { got = std::move(p); });
         ASSERT_TRUE(runUntil([&] { return got.has_value(); }));
         EXPECT_EQ(got->has_value(), c.takesPhoto);
-        if (c.takesPhoto) EXPECT_EQ((*got)->originalImage->pixelWidth(), 8);
+        if (c.takesPhoto) {
+            EXPECT_EQ((*got)->originalImage->pixelWidth(), 8);
+        }
     }
 }
 

@@ -141,7 +141,7 @@ TEST_F(FolderPhotoLibraryTest, ImageRequestAtWidth600DeliversDegradedThenFinal) 
     // Width 600 points at twice the width in pixels, the height in proportion.
     auto id = lib->requestImage(asset, {1200, 900}, media::ContentMode::AspectFill, {},
                                 [&](gfx::ImagePtr image, const media::ImageInfo& info) {
-                                    got.push_back({image, info});
+                                    got.push_back({std::move(image), info});
                                 });
     EXPECT_NE(id, media::kInvalidImageRequestId);
     ASSERT_TRUE(runUntil([&] { return got.size() == 2; }));
@@ -167,7 +167,7 @@ TEST_F(FolderPhotoLibraryTest, CancelledRequestHearsNothingMoreAndAVanishedFileF
     media::ImageRequestId id = 0;
     id = lib->requestImage(beach, {1200, 900}, media::ContentMode::AspectFill, {},
                            [&](gfx::ImagePtr image, const media::ImageInfo& info) {
-                               cancelled.push_back({image, info});
+                               cancelled.push_back({std::move(image), info});
                                lib->cancelImageRequest(id);
                            });
     ASSERT_TRUE(runUntil([&] { return !cancelled.empty(); }));
@@ -180,7 +180,7 @@ TEST_F(FolderPhotoLibraryTest, CancelledRequestHearsNothingMoreAndAVanishedFileF
     std::vector<Delivery> failed;
     lib->requestImage(beach, {1200, 900}, media::ContentMode::AspectFill, {},
                       [&](gfx::ImagePtr image, const media::ImageInfo& info) {
-                          failed.push_back({image, info});
+                          failed.push_back({std::move(image), info});
                       });
     ASSERT_TRUE(runUntil([&] { return !failed.empty(); }));
     dispatch::waitForIdleForTesting();
@@ -197,8 +197,8 @@ TEST_F(FolderPhotoLibraryTest, ImageDataIsTheFileAndSavedPhotosJoinTheCameraRoll
     auto lib = openLibrary(folder_);
     auto png = lib->fetchAllAssets().firstObject();
     std::optional<fnd::Result<media::ImageData>> data;
-    lib->requestImageData(png, {},
-                          [&](fnd::Result<media::ImageData> d, const media::ImageInfo&) { data = d; });
+    lib->requestImageData(
+        png, {}, [&](fnd::Result<media::ImageData> d, const media::ImageInfo&) { data = std::move(d); });
     ASSERT_TRUE(runUntil([&] { return data.has_value(); }));
     ASSERT_TRUE(data->ok());
     EXPECT_EQ((*data)->dataUti, "public.png");

@@ -43,7 +43,7 @@ protected:
     ImageRequestId request(std::vector<Delivery>& into, ImageRequestOptions options = {}) {
         return lib_->requestImage(photo_, {1200, 900}, ContentMode::AspectFill, options,
                                   [&into](gfx::ImagePtr image, const ImageInfo& info) {
-                                      into.push_back({image, info});
+                                      into.push_back({std::move(image), info});
                                   });
     }
     std::shared_ptr<ScriptedPhotoLibrary> lib_;
