@@ -17,7 +17,7 @@ using media::FolderPhotoLibrary;
 
 // A photo of the given size; EXIF fields are written into JPEGs.
 void writePhoto(const fs::path& path, int width, int height, const char* takenAt = nullptr,
-                const char* offset = nullptr) {
+                const char* offset = nullptr, int orientation = 1) {
     if (VIPS_INIT("photos-test") != 0) FAIL() << "libvips";
     fs::create_directories(path.parent_path());
     vips::VImage img = vips::VImage::black(width, height)
@@ -26,6 +26,7 @@ void writePhoto(const fs::path& path, int width, int height, const char* takenAt
                            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     if (takenAt) img.set("exif-ifd2-DateTimeOriginal", takenAt);
     if (offset) img.set("exif-ifd2-OffsetTimeOriginal", offset);
+    if (orientation != 1) img.set("orientation", orientation);
     img.write_to_file(path.c_str());
 }
 
@@ -62,6 +63,10 @@ protected:
         writePhoto(folder_ / ".hidden.jpg", 10, 10);
         writePhoto(folder_ / ".cache" / "thumb.jpg", 10, 10);
         fs::create_directories(folder_ / "Empty");
+        // Stored 40 x 30 and turned a quarter when shown; 2021-06-01 12:00:00 +08:00 = 1622520000
+        writePhoto(folder_ / "Trip" / "turned.JPG", 40, 30, "2021:06:01 12:00:00", nullptr, 6);
+        writePhoto(folder_ / "Trip" / "wave.gif", 20, 10);
+        setModificationTime(folder_ / "Trip" / "wave.gif", 1600000000);
         std::ofstream(folder_ / "broken.jpg") << "not a photo";
         std::ofstream(folder_ / "notes.txt") << "hello";
     }
@@ -75,12 +80,14 @@ TEST_F(FolderPhotoLibraryTest, FolderBecomesLibraryWithStableIdentifiersDatesAnd
 
     auto all = first->fetchAllAssets();
     // Oldest first; hidden files, the broken photo and the text file are left out.
-    ASSERT_EQ(all.count(), 3u);
+    ASSERT_EQ(all.count(), 5u);
     EXPECT_EQ(identifiers(all), identifiers(second->fetchAllAssets()));
     EXPECT_EQ(all.object(0)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("drawing.png"));
     EXPECT_EQ(all.object(1)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("beach.jpg"));
     EXPECT_EQ(all.object(2)->localIdentifier,
               FolderPhotoLibrary::localIdentifierForPath("Trip/day1/hill.jpeg"));
+    EXPECT_EQ(all.object(3)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("Trip/wave.gif"));
+    EXPECT_EQ(all.object(4)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("Trip/turned.JPG"));
     EXPECT_TRUE(all.object(1)->localIdentifier.ends_with("/L0/001"));
     EXPECT_NE(all.object(0)->localIdentifier, all.object(1)->localIdentifier);
 
@@ -90,11 +97,18 @@ TEST_F(FolderPhotoLibraryTest, FolderBecomesLibraryWithStableIdentifiersDatesAnd
     EXPECT_EQ(all.object(1)->pixelWidth, 1600);
     EXPECT_EQ(all.object(1)->pixelHeight, 1200);
     EXPECT_EQ(all.object(1)->mediaType, media::MediaType::Image);
+    EXPECT_DOUBLE_EQ(all.object(3)->creationDate->timeIntervalSince1970(), 1600000000);
+    EXPECT_DOUBLE_EQ(all.object(4)->creationDate->timeIntervalSince1970(), 1622520000);
+    // Sizes as shown: the quarter-turned photo is taller than wide.
+    EXPECT_EQ(all.object(4)->pixelWidth, 30);
+    EXPECT_EQ(all.object(4)->pixelHeight, 40);
+    EXPECT_EQ(all.object(3)->pixelWidth, 20);
+    EXPECT_EQ(all.object(3)->pixelHeight, 10);
 
     auto smart = first->fetchAssetCollections(media::CollectionType::SmartAlbum, 223);
     ASSERT_GE(smart.count(), 1u);
     EXPECT_EQ(smart.object(0)->localizedTitle, media::kCameraRollTitle);
-    EXPECT_EQ(first->fetchAssets(*smart.object(0)).count(), 3u);
+    EXPECT_EQ(first->fetchAssets(*smart.object(0)).count(), 5u);
 
     auto albums = first->fetchAssetCollections(media::CollectionType::Album, 7);
     ASSERT_EQ(albums.count(), 2u);
@@ -104,7 +118,8 @@ TEST_F(FolderPhotoLibraryTest, FolderBecomesLibraryWithStableIdentifiersDatesAnd
               second->fetchAssetCollections(media::CollectionType::Album, 7).object(1)->localIdentifier);
     EXPECT_EQ(first->fetchAssets(*albums.object(0)).count(), 0u);
     EXPECT_EQ(identifiers(first->fetchAssets(*albums.object(1))),
-              std::vector<std::string>{FolderPhotoLibrary::localIdentifierForPath("Trip/day1/hill.jpeg")});
+              (std::vector<std::string>{all.object(2)->localIdentifier, all.object(3)->localIdentifier,
+                                        all.object(4)->localIdentifier}));
 
     auto byIds = first->fetchAssetsWithLocalIdentifiers(
         {all.object(2)->localIdentifier, "MISSING/L0/001", all.object(0)->localIdentifier});
@@ -156,6 +171,21 @@ TEST_F(FolderPhotoLibraryTest, ImageRequestAtWidth600DeliversDegradedThenFinal) 
     EXPECT_EQ(got[1].image->pixelWidth(), 1200);
     EXPECT_EQ(got[1].image->pixelHeight(), 900);
     EXPECT_FALSE(got[1].info.error.has_value());
+}
+
+TEST_F(FolderPhotoLibraryTest, TurnedPhotoIsDeliveredUprightAtFullSize) {
+    auto lib = openLibrary(folder_);
+    auto turned = lib->fetchAllAssets().lastObject();
+    std::vector<Delivery> got;
+    lib->requestImage(turned, media::kMaximumImageSize, media::ContentMode::AspectFit, {},
+                      [&](gfx::ImagePtr image, const media::ImageInfo& info) {
+                          got.push_back({std::move(image), info});
+                      });
+    ASSERT_TRUE(runUntil([&] { return !got.empty(); }));
+    ASSERT_EQ(got.size(), 1u) << "no preview of a photo smaller than one";
+    ASSERT_TRUE(got[0].image);
+    EXPECT_EQ(got[0].image->size(), (gfx::Size{30, 40}));
+    EXPECT_EQ(got[0].info.fileOrientation, 0);
 }
 
 TEST_F(FolderPhotoLibraryTest, CancelledRequestHearsNothingMoreAndAVanishedFileFails) {
@@ -216,7 +246,7 @@ TEST_F(FolderPhotoLibraryTest, ImageDataIsTheFileAndSavedPhotosJoinTheCameraRoll
     auto roll = lib->fetchAssets(*lib->fetchAssetCollections(media::CollectionType::SmartAlbum,
                                                              media::CollectionSubtype::SmartAlbumUserLibrary)
                                       .firstObject());
-    ASSERT_EQ(roll.count(), 4u);
+    ASSERT_EQ(roll.count(), 6u);
     EXPECT_EQ(roll.lastObject()->localIdentifier, **saved);
     EXPECT_EQ(roll.lastObject()->pixelWidth, 80);
     // The saved photo is a file of the folder, found again on the next run.
@@ -226,7 +256,7 @@ TEST_F(FolderPhotoLibraryTest, ImageDataIsTheFileAndSavedPhotosJoinTheCameraRoll
     lib->saveImageData({1, 2, 3}, [&](fnd::Result<std::string> id) { refused = std::move(id); });
     ASSERT_TRUE(runUntil([&] { return refused.has_value(); }));
     EXPECT_FALSE(refused->ok());
-    EXPECT_EQ(lib->fetchAllAssets().count(), 4u);
+    EXPECT_EQ(lib->fetchAllAssets().count(), 6u);
 }
 
 }  // namespace
