@@ -1,0 +1,26 @@
+// Choosing the photo library and camera of the process. Real runs call
+// installRealRunPhotoBackends() at start-up with the configured paths; before
+// any installation (and before every test) the scripted backends are in place.
+#pragma once
+
+#include <filesystem>
+
+#include "foundation/Result.h"
+#include "photos/PhotoLibrary.h"
+
+namespace media {
+
+struct PhotoSettings {
+    std::filesystem::path photoFolder;  // the library's photos
+    std::filesystem::path cameraImage;  // what the camera "takes"; empty: no camera
+    AuthorizationStatus authorizationStatus = AuthorizationStatus::Authorized;
+};
+
+// Installs a FolderPhotoLibrary and a FileCamera. An unusable photo folder is
+// reported and leaves an empty library in place (the app still runs).
+[[nodiscard]] fnd::Status installRealRunPhotoBackends(const PhotoSettings& settings);
+
+// Fresh scripted library and camera (what the testing reset runs).
+void installScriptedPhotoBackendsForTesting();
+
+}  // namespace media

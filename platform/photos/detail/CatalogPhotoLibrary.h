@@ -1,0 +1,56 @@
+// What both photo-library backends share: the in-memory catalogue of assets
+// and albums answering fetches (thread-safe), the authorisation status, and
+// the bookkeeping of image requests so that a cancelled request hears
+// nothing more. Backends decide how images are made.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "photos/PhotoLibrary.h"
+
+namespace media::detail {
+
+class CatalogPhotoLibrary : public PhotoLibrary, public std::enable_shared_from_this<CatalogPhotoLibrary> {
+public:
+    AuthorizationStatus authorizationStatus() const override;
+    FetchResult<AssetCollection> fetchAssetCollections(CollectionType type, int subtype) const override;
+    FetchResult<Asset> fetchAssets(const AssetCollection& collection,
+                                   const FetchOptions& options = {}) const override;
+    FetchResult<Asset> fetchAllAssets(const FetchOptions& options = {}) const override;
+    FetchResult<Asset> fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers,
+                                                       const FetchOptions& options = {}) const override;
+    void cancelImageRequest(ImageRequestId requestId) override;
+    // (The defaults repeat the interface's: a default argument is not inherited by an override.)
+
+protected:
+    void setStatus(AuthorizationStatus status);
+
+    // Catalogue. Albums list their assets in the order they were appended.
+    AssetCollectionPtr addCollection(AssetCollection collection);
+    void addAsset(AssetPtr asset, const std::vector<std::string>& collectionIdentifiers);
+    void clearCatalog();
+    AssetPtr assetWithIdentifier(const std::string& localIdentifier) const;
+    AssetCollectionPtr collectionWithTitle(CollectionType type, const std::string& title) const;
+
+    // Requests: live from begin until their last delivery or a cancel.
+    ImageRequestId beginRequest();
+    bool isLive(ImageRequestId id) const;
+    // Runs `deliver` on the main queue unless the request was cancelled first;
+    // `last` ends the request.
+    void deliverOnMain(ImageRequestId id, bool last, std::function<void()> deliver);
+
+private:
+    FetchResult<Asset> finish(std::vector<AssetPtr> assets, const FetchOptions& options) const;
+
+    mutable std::mutex mutex_;
+    AuthorizationStatus status_ = AuthorizationStatus::Authorized;
+    std::vector<AssetPtr> assets_;
+    std::map<std::string, AssetPtr> byIdentifier_;
+    std::vector<AssetCollectionPtr> collections_;
+    std::map<std::string, std::vector<std::string>> members_;  // collection id -> asset ids
+    std::set<ImageRequestId> live_;
+};
+
+}  // namespace media::detail

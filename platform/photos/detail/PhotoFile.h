@@ -1,0 +1,37 @@
+// Reading what the library needs from a photo file without decoding its
+// pixels: upright size, EXIF orientation, the moment it was taken, its type.
+// Any thread.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/Clock.h"
+#include "foundation/Result.h"
+
+namespace media::detail {
+
+struct PhotoFileInfo {
+    int pixelWidth = 0;  // upright
+    int pixelHeight = 0;
+    int orientation = 1;               // EXIF value, 1..8
+    std::optional<fnd::Date> takenAt;  // EXIF DateTimeOriginal, else DateTime
+    std::string dataUti;
+};
+
+bool isPhotoFileName(const std::filesystem::path& path);
+std::string dataUtiForPath(const std::filesystem::path& path);
+
+// A broken or unreadable file is an error ("media.photos", 2).
+[[nodiscard]] fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path);
+
+// "2019:05:03 10:20:30" as libvips shows it (its own description may follow),
+// read in `offset` ("+02:00") when given, else in the device time zone.
+std::optional<fnd::Date> parseExifDate(std::string_view dateTime, std::string_view offset);
+
+// The file's modification time, to the nanosecond.
+std::optional<fnd::Date> fileModificationDate(const std::filesystem::path& path);
+
+}  // namespace media::detail

@@ -1,0 +1,262 @@
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vips/vips8>
+
+#include "foundation/Dispatch.h"
+#include "foundation/Paths.h"
+#include "photos/FolderPhotoLibrary.h"
+#include "testing/TestEnvironment.h"
+
+namespace {
+namespace fs = std::filesystem;
+using media::FolderPhotoLibrary;
+
+// A photo of the given size; EXIF fields are written into JPEGs.
+void writePhoto(const fs::path& path, int width, int height, const char* takenAt = nullptr,
+                const char* offset = nullptr, int orientation = 1) {
+    if (VIPS_INIT("photos-test") != 0) FAIL() << "libvips";
+    fs::create_directories(path.parent_path());
+    vips::VImage img = vips::VImage::black(width, height)
+                           .new_from_image(std::vector<double>{200, 120, 40})
+                           .cast(VIPS_FORMAT_UCHAR)
+                           .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    if (takenAt) img.set("exif-ifd2-DateTimeOriginal", takenAt);
+    if (offset) img.set("exif-ifd2-OffsetTimeOriginal", offset);
+    if (orientation != 1) img.set("orientation", orientation);
+    img.write_to_file(path.c_str());
+}
+
+void setModificationTime(const fs::path& path, double unixSeconds) {
+    const auto whole = static_cast<time_t>(unixSeconds);
+    const struct timespec times[2] = {{whole, 0}, {whole, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::shared_ptr<FolderPhotoLibrary> openLibrary(const fs::path& folder) {
+    auto lib = FolderPhotoLibrary::open(folder);
+    EXPECT_TRUE(lib.ok()) << (lib.ok() ? "" : lib.error().message);
+    return lib.ok() ? *lib : nullptr;
+}
+
+std::vector<std::string> identifiers(const media::FetchResult<media::Asset>& r) {
+    std::vector<std::string> out;
+    for (const auto& a : r) out.push_back(a->localIdentifier);
+    return out;
+}
+
+class FolderPhotoLibraryTest : public harness::TestEnvironment {
+protected:
+    void SetUp() override {
+        harness::TestEnvironment::SetUp();
+        folder_ = env().home() / "Photos";
+        // 2019-05-03 10:20:30 +02:00 = 1556871630
+        writePhoto(folder_ / "beach.jpg", 1600, 1200, "2019:05:03 10:20:30", "+02:00");
+        // No offset: read in the device zone (Asia/Shanghai in tests): 2020-01-02 08:00:00 +08:00 =
+        // 1577923200
+        writePhoto(folder_ / "Trip" / "day1" / "hill.jpeg", 300, 400, "2020:01:02 08:00:00");
+        writePhoto(folder_ / "drawing.png", 64, 48);
+        setModificationTime(folder_ / "drawing.png", 1500000000);
+        writePhoto(folder_ / ".hidden.jpg", 10, 10);
+        writePhoto(folder_ / ".cache" / "thumb.jpg", 10, 10);
+        fs::create_directories(folder_ / "Empty");
+        // Stored 40 x 30 and turned a quarter when shown; 2021-06-01 12:00:00 +08:00 = 1622520000
+        writePhoto(folder_ / "Trip" / "turned.JPG", 40, 30, "2021:06:01 12:00:00", nullptr, 6);
+        writePhoto(folder_ / "Trip" / "wave.gif", 20, 10);
+        setModificationTime(folder_ / "Trip" / "wave.gif", 1600000000);
+        std::ofstream(folder_ / "broken.jpg") << "not a photo";
+        std::ofstream(folder_ / "notes.txt") << "hello";
+    }
+    fs::path folder_;
+};
+
+TEST_F(FolderPhotoLibraryTest, FolderBecomesLibraryWithStableIdentifiersDatesAndAlbums) {
+    auto first = openLibrary(folder_);
+    auto second = openLibrary(folder_);
+    ASSERT_TRUE(first && second);
+
+    auto all = first->fetchAllAssets();
+    // Oldest first; hidden files, the broken photo and the text file are left out.
+    ASSERT_EQ(all.count(), 5u);
+    EXPECT_EQ(identifiers(all), identifiers(second->fetchAllAssets()));
+    EXPECT_EQ(all.object(0)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("drawing.png"));
+    EXPECT_EQ(all.object(1)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("beach.jpg"));
+    EXPECT_EQ(all.object(2)->localIdentifier,
+              FolderPhotoLibrary::localIdentifierForPath("Trip/day1/hill.jpeg"));
+    EXPECT_EQ(all.object(3)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("Trip/wave.gif"));
+    EXPECT_EQ(all.object(4)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("Trip/turned.JPG"));
+    EXPECT_TRUE(all.object(1)->localIdentifier.ends_with("/L0/001"));
+    EXPECT_NE(all.object(0)->localIdentifier, all.object(1)->localIdentifier);
+
+    EXPECT_DOUBLE_EQ(all.object(0)->creationDate->timeIntervalSince1970(), 1500000000);
+    EXPECT_DOUBLE_EQ(all.object(1)->creationDate->timeIntervalSince1970(), 1556871630);
+    EXPECT_DOUBLE_EQ(all.object(2)->creationDate->timeIntervalSince1970(), 1577923200);
+    EXPECT_EQ(all.object(1)->pixelWidth, 1600);
+    EXPECT_EQ(all.object(1)->pixelHeight, 1200);
+    EXPECT_EQ(all.object(1)->mediaType, media::MediaType::Image);
+    EXPECT_DOUBLE_EQ(all.object(3)->creationDate->timeIntervalSince1970(), 1600000000);
+    EXPECT_DOUBLE_EQ(all.object(4)->creationDate->timeIntervalSince1970(), 1622520000);
+    // Sizes as shown: the quarter-turned photo is taller than wide.
+    EXPECT_EQ(all.object(4)->pixelWidth, 30);
+    EXPECT_EQ(all.object(4)->pixelHeight, 40);
+    EXPECT_EQ(all.object(3)->pixelWidth, 20);
+    EXPECT_EQ(all.object(3)->pixelHeight, 10);
+
+    auto smart = first->fetchAssetCollections(media::CollectionType::SmartAlbum, 223);
+    ASSERT_GE(smart.count(), 1u);
+    EXPECT_EQ(smart.object(0)->localizedTitle, media::kCameraRollTitle);
+    EXPECT_EQ(first->fetchAssets(*smart.object(0)).count(), 5u);
+
+    auto albums = first->fetchAssetCollections(media::CollectionType::Album, 7);
+    ASSERT_EQ(albums.count(), 2u);
+    EXPECT_EQ(albums.object(0)->localizedTitle, "Empty");
+    EXPECT_EQ(albums.object(1)->localizedTitle, "Trip");
+    EXPECT_EQ(albums.object(1)->localIdentifier,
+              second->fetchAssetCollections(media::CollectionType::Album, 7).object(1)->localIdentifier);
+    EXPECT_EQ(first->fetchAssets(*albums.object(0)).count(), 0u);
+    EXPECT_EQ(identifiers(first->fetchAssets(*albums.object(1))),
+              (std::vector<std::string>{all.object(2)->localIdentifier, all.object(3)->localIdentifier,
+                                        all.object(4)->localIdentifier}));
+
+    auto byIds = first->fetchAssetsWithLocalIdentifiers(
+        {all.object(2)->localIdentifier, "MISSING/L0/001", all.object(0)->localIdentifier});
+    EXPECT_EQ(identifiers(byIds),
+              (std::vector<std::string>{all.object(2)->localIdentifier, all.object(0)->localIdentifier}));
+}
+
+TEST_F(FolderPhotoLibraryTest, MissingFolderIsAnErrorAndUnauthorisedFetchesAreEmpty) {
+    auto missing = FolderPhotoLibrary::open(folder_ / "nope");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().domain, "media.photos");
+
+    auto denied = FolderPhotoLibrary::open(folder_, media::AuthorizationStatus::Denied);
+    ASSERT_TRUE(denied.ok());
+    EXPECT_EQ((*denied)->fetchAllAssets().count(), 0u);
+    EXPECT_EQ((*denied)
+                  ->fetchAssetCollections(media::CollectionType::SmartAlbum, media::CollectionSubtype::Any)
+                  .count(),
+              0u);
+}
+
+struct Delivery {
+    gfx::ImagePtr image;
+    media::ImageInfo info;
+};
+
+TEST_F(FolderPhotoLibraryTest, ImageRequestAtWidth600DeliversDegradedThenFinal) {
+    auto lib = openLibrary(folder_);
+    auto asset =
+        lib->fetchAssetsWithLocalIdentifiers({FolderPhotoLibrary::localIdentifierForPath("beach.jpg")})
+            .firstObject();
+    ASSERT_TRUE(asset);
+    std::vector<Delivery> got;
+    // Width 600 points at twice the width in pixels, the height in proportion.
+    auto id = lib->requestImage(asset, {1200, 900}, media::ContentMode::AspectFill, {},
+                                [&](gfx::ImagePtr image, const media::ImageInfo& info) {
+                                    got.push_back({std::move(image), info});
+                                });
+    EXPECT_NE(id, media::kInvalidImageRequestId);
+    ASSERT_TRUE(runUntil([&] { return got.size() == 2; }));
+    dispatch::waitForIdleForTesting();
+    drain();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].info.degraded);
+    ASSERT_TRUE(got[0].image);
+    EXPECT_EQ(got[0].image->pixelWidth(), media::kDegradedImageWidth);
+    EXPECT_FALSE(got[1].info.degraded);
+    ASSERT_TRUE(got[1].image);
+    EXPECT_EQ(got[1].image->pixelWidth(), 1200);
+    EXPECT_EQ(got[1].image->pixelHeight(), 900);
+    EXPECT_FALSE(got[1].info.error.has_value());
+}
+
+TEST_F(FolderPhotoLibraryTest, TurnedPhotoIsDeliveredUprightAtFullSize) {
+    auto lib = openLibrary(folder_);
+    auto turned = lib->fetchAllAssets().lastObject();
+    std::vector<Delivery> got;
+    lib->requestImage(turned, media::kMaximumImageSize, media::ContentMode::AspectFit, {},
+                      [&](gfx::ImagePtr image, const media::ImageInfo& info) {
+                          got.push_back({std::move(image), info});
+                      });
+    ASSERT_TRUE(runUntil([&] { return !got.empty(); }));
+    ASSERT_EQ(got.size(), 1u) << "no preview of a photo smaller than one";
+    ASSERT_TRUE(got[0].image);
+    EXPECT_EQ(got[0].image->size(), (gfx::Size{30, 40}));
+    EXPECT_EQ(got[0].info.fileOrientation, 0);
+}
+
+TEST_F(FolderPhotoLibraryTest, CancelledRequestHearsNothingMoreAndAVanishedFileFails) {
+    auto lib = openLibrary(folder_);
+    auto all = lib->fetchAllAssets();
+    auto beach = all.object(1);
+
+    std::vector<Delivery> cancelled;
+    media::ImageRequestId id = 0;
+    id = lib->requestImage(beach, {1200, 900}, media::ContentMode::AspectFill, {},
+                           [&](gfx::ImagePtr image, const media::ImageInfo& info) {
+                               cancelled.push_back({std::move(image), info});
+                               lib->cancelImageRequest(id);
+                           });
+    ASSERT_TRUE(runUntil([&] { return !cancelled.empty(); }));
+    dispatch::waitForIdleForTesting();
+    drain();
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_TRUE(cancelled[0].info.degraded);
+
+    fs::remove(folder_ / "beach.jpg");
+    std::vector<Delivery> failed;
+    lib->requestImage(beach, {1200, 900}, media::ContentMode::AspectFill, {},
+                      [&](gfx::ImagePtr image, const media::ImageInfo& info) {
+                          failed.push_back({std::move(image), info});
+                      });
+    ASSERT_TRUE(runUntil([&] { return !failed.empty(); }));
+    dispatch::waitForIdleForTesting();
+    drain();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_FALSE(failed[0].image);
+    EXPECT_TRUE(failed[0].info.error.has_value());
+
+    EXPECT_EQ(lib->requestImage(nullptr, {10, 10}, media::ContentMode::AspectFit, {}, [](auto, auto&) {}),
+              media::kInvalidImageRequestId);
+}
+
+TEST_F(FolderPhotoLibraryTest, ImageDataIsTheFileAndSavedPhotosJoinTheCameraRoll) {
+    auto lib = openLibrary(folder_);
+    auto png = lib->fetchAllAssets().firstObject();
+    std::optional<fnd::Result<media::ImageData>> data;
+    lib->requestImageData(
+        png, {}, [&](fnd::Result<media::ImageData> d, const media::ImageInfo&) { data = std::move(d); });
+    ASSERT_TRUE(runUntil([&] { return data.has_value(); }));
+    ASSERT_TRUE(data->ok());
+    EXPECT_EQ((*data)->dataUti, "public.png");
+    auto onDisk = fnd::readFile(folder_ / "drawing.png");
+    ASSERT_TRUE(onDisk.ok());
+    EXPECT_EQ(std::string((*data)->bytes.begin(), (*data)->bytes.end()), *onDisk);
+
+    auto image = gfx::Image::filled(gfx::Color::rgba(0, 0.5, 1), {80, 60});
+    auto jpeg = image->jpegData(1.0);
+    ASSERT_TRUE(jpeg.ok());
+    std::optional<fnd::Result<std::string>> saved;
+    lib->saveImageData(*jpeg, [&](fnd::Result<std::string> id) { saved = std::move(id); });
+    ASSERT_TRUE(runUntil([&] { return saved.has_value(); }));
+    ASSERT_TRUE(saved->ok()) << saved->error().message;
+    auto roll = lib->fetchAssets(*lib->fetchAssetCollections(media::CollectionType::SmartAlbum,
+                                                             media::CollectionSubtype::SmartAlbumUserLibrary)
+                                      .firstObject());
+    ASSERT_EQ(roll.count(), 6u);
+    EXPECT_EQ(roll.lastObject()->localIdentifier, **saved);
+    EXPECT_EQ(roll.lastObject()->pixelWidth, 80);
+    // The saved photo is a file of the folder, found again on the next run.
+    EXPECT_EQ(openLibrary(folder_)->fetchAssetsWithLocalIdentifiers({**saved}).count(), 1u);
+
+    std::optional<fnd::Result<std::string>> refused;
+    lib->saveImageData({1, 2, 3}, [&](fnd::Result<std::string> id) { refused = std::move(id); });
+    ASSERT_TRUE(runUntil([&] { return refused.has_value(); }));
+    EXPECT_FALSE(refused->ok());
+    EXPECT_EQ(lib->fetchAllAssets().count(), 6u);
+}
+
+}  // namespace
