@@ -558,6 +558,8 @@ std::unique_ptr<FixtureServer> FixtureServer::start(ServerSettings settings, std
     impl->server.new_task_queue = [raw] {
         return new CountingPool(std::max(1, raw->settings.workerThreads), raw->open, raw->peak, raw->accepted);
     };
+    // Headers and body go out in separate writes: without this each answer waits for a delayed ACK.
+    impl->server.set_tcp_nodelay(true);
     impl->server.set_keep_alive_max_count(100000);
     impl->server.set_keep_alive_timeout(30);
     impl->server.set_payload_max_length(64 * 1024 * 1024);
