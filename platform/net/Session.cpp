@@ -362,17 +362,24 @@ TaskLists SessionCore::snapshot() {
 
 void SessionCore::deliver(const std::shared_ptr<Task>& task, TaskResult result) {
     CompletionHandler completion;
+    UploadProgressHandler progress;
     {
         std::lock_guard lock(mutex_);
         if (task->finished_) return;
         task->finished_ = true;
         completion = std::move(task->completion_);
+        progress = std::move(task->progress_);
         task->progress_ = nullptr;
         tasks_.erase(task->taskIdentifier());
     }
     task->state_.store(TaskState::Completed);
-    delegateQueue->async([completion = std::move(completion), result = std::move(result)] {
+    // The handlers are released on the delegate queue too: one of them may hold the
+    // last reference to the session, whose end must not run on the network thread.
+    delegateQueue->async([completion = std::move(completion), progress = std::move(progress),
+                          result = std::move(result)]() mutable {
         if (completion) completion(result);
+        completion = nullptr;
+        progress = nullptr;
     });
 }
 

@@ -561,7 +561,7 @@ std::unique_ptr<FixtureServer> FixtureServer::start(ServerSettings settings, std
     // Headers and body go out in separate writes: without this each answer waits for a delayed ACK.
     impl->server.set_tcp_nodelay(true);
     impl->server.set_keep_alive_max_count(100000);
-    impl->server.set_keep_alive_timeout(30);
+    impl->server.set_keep_alive_timeout(5);  // also bounds how long stop() waits for idle clients
     impl->server.set_payload_max_length(64 * 1024 * 1024);
     auto get = [raw](const httplib::Request& req, httplib::Response& res) { raw->handle(req, res, req.body); };
     auto post = [raw](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {

@@ -450,4 +450,28 @@ TEST_F(SessionTest, AnInvalidatedSessionRefusesNewTasks) {
     EXPECT_EQ(server_->requestCount(), 0u);
 }
 
+TEST_F(SessionTest, DestroyingASessionCompletesItsTasksAsCancelled) {
+    server_->scriptFailure(kFeed, {FailureKind::Delay, 0, 30.0, 1});
+    auto c = net::SessionConfiguration::defaultConfiguration();
+    auto session = net::Session::create(c);
+    std::atomic<int> cancelled{0}, calls{0};
+    auto count = [&](const net::TaskResult& r) {
+        if (!r.ok() && net::isCancelled(*r.error)) ++cancelled;
+        ++calls;
+    };
+    auto running = session->dataTask(signedRequest("GET", kFeed), count);
+    running->resume();
+    auto suspended = session->dataTask(signedRequest("GET", kFeed), count);
+    // A completion may hold the last reference to its session.
+    auto holder = session->dataTask(signedRequest("GET", "Passport/User/logout"),
+                                    [&, keep = session](const net::TaskResult&) { ++calls; });
+    runUntil([&] { return server_->requestCount() == 1; });
+    session.reset();  // `holder`'s completion still owns the session
+    holder->resume();
+    runUntil([&] { return calls.load() == 3; });
+    EXPECT_EQ(cancelled.load(), 2);
+    EXPECT_EQ(running->state(), net::TaskState::Completed);
+    EXPECT_EQ(suspended->state(), net::TaskState::Completed);
+}
+
 }  // namespace
