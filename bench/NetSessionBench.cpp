@@ -1,9 +1,5 @@
 // Requests through net::Session against the loopback fixture server, beside the
 // same requests through a bare libcurl easy handle, in the same run.
-#include <curl/curl.h>
-
-#include <benchmark/benchmark.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +7,9 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include "FixtureServer.h"
 #include "net/Session.h"
@@ -36,7 +35,9 @@ fixture::FixtureServer& server() {
     return *s;
 }
 
-std::string url() { return server().baseURL() + "/bench/feed"; }
+std::string url() {
+    return server().baseURL() + "/bench/feed";
+}
 
 // Blocks until `count` completions arrived.
 class Latch {
@@ -135,7 +136,8 @@ void BM_SessionOverEasyHandleRatio(benchmark::State& state) {
     state.counters["ratio"] = ratio;
     if (ratio > 1.3) {
         static std::string message;
-        message = "net::Session took " + std::to_string(ratio) + "x the time of a bare easy handle (limit 1.3x)";
+        message =
+            "net::Session took " + std::to_string(ratio) + "x the time of a bare easy handle (limit 1.3x)";
         state.SkipWithError(message.c_str());
     }
 }

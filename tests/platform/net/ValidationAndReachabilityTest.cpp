@@ -32,7 +32,8 @@ TEST(ResponseValidationTest, StatusComesFirstThenTheContentTypeAgainstAccept) {
     auto status = net::validate(answer(502, "text/html", "<html>"), rules);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->code, static_cast<std::int64_t>(net::ValidationErrorCode::UnacceptableStatusCode));
-    EXPECT_EQ(status->userInfo[net::kLocalizedFailureReasonKey], "Response status code was unacceptable: 502");
+    EXPECT_EQ(status->userInfo[net::kLocalizedFailureReasonKey],
+              "Response status code was unacceptable: 502");
 
     auto type = net::validate(answer(200, "text/html", "<html>"), rules);
     ASSERT_TRUE(type);
