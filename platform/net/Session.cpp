@@ -324,7 +324,11 @@ std::shared_ptr<Task> SessionCore::makeTask(TaskKind kind, Request request, std:
     std::shared_ptr<Task> task(
         new Task(weak_from_this(), id, kind, std::move(request), std::move(completion), std::move(progress)));
     task->transfer_ = std::make_unique<Transfer>();
-    task->transfer_->body = kind == TaskKind::Upload ? std::move(uploadBody) : task->request_.body;
+    if (kind == TaskKind::Upload) {
+        task->transfer_->body = std::move(uploadBody);
+    } else {
+        task->transfer_->body = task->request_.body;
+    }
     task->transfer_->task = task.get();
     task->bytesExpectedToSend_.store(static_cast<std::int64_t>(task->transfer_->body.size()));
     {

@@ -514,7 +514,7 @@ void FixtureServer::Impl::handle(const httplib::Request& req, httplib::Response&
         if (rawAnswer) {
             res.status = rawAnswer->status;
             for (const auto& [k, v] : rawAnswer->headers) res.set_header(k, v);
-            res.set_content(std::move(rawAnswer->body), rawAnswer->contentType);
+            res.set_content(rawAnswer->body, rawAnswer->contentType);
             return;
         }
         const std::string rest = path.substr(std::min(path.size(), prefix.size()));
@@ -588,7 +588,7 @@ std::unique_ptr<FixtureServer> FixtureServer::start(ServerSettings settings, std
     impl->server.set_tcp_nodelay(true);
     impl->server.set_keep_alive_max_count(100000);
     impl->server.set_keep_alive_timeout(5);  // also bounds how long stop() waits for idle clients
-    impl->server.set_payload_max_length(64 * 1024 * 1024);
+    impl->server.set_payload_max_length(std::size_t{64} * 1024 * 1024);
     auto get = [raw](const httplib::Request& req, httplib::Response& res) {
         raw->handle(req, res, req.body);
     };
