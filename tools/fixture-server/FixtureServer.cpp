@@ -636,9 +636,18 @@ std::unique_ptr<FixtureServer> FixtureServer::start(ServerSettings settings, std
         return nullptr;
     }
     impl->port = port;
-    impl->listener = std::thread([raw] { raw->server.listen_after_bind(); });
+    auto listenEnded = std::make_shared<std::atomic<bool>>(false);
+    impl->listener = std::thread([raw, listenEnded] {
+        raw->server.listen_after_bind();
+        listenEnded->store(true);
+    });
     // Answer only once listening, so that a test's first request is not refused.
-    while (!impl->server.is_running()) std::this_thread::yield();
+    while (!impl->server.is_running() && !listenEnded->load()) std::this_thread::yield();
+    if (!impl->server.is_running()) {
+        impl->listener.join();
+        if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        return nullptr;
+    }
     return std::unique_ptr<FixtureServer>(new FixtureServer(std::move(impl)));
 }
 
