@@ -22,11 +22,15 @@ BasicPlaceholderView::BasicPlaceholderView(Rect frame, std::string title, gfx::I
     titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
     titleLabel_->setTextColor(Color::gray());
     imageView_->setImage(std::move(image));
-    addSubview(imageView_);
-    addSubview(titleLabel_);
 }
 
 void BasicPlaceholderView::layoutSubviews() {
+    if (!built_) {
+        // Added on first layout: shared_from_this() is not available in the constructor.
+        built_ = true;
+        addSubview(imageView_);
+        addSubview(titleLabel_);
+    }
     const Size size = bounds().size;
     const Size imageSize = imageView_->image() ? imageView_->image()->size() : Size{0, 0};
     const double titleHeight = 21;
@@ -119,6 +123,7 @@ void PlaceholderStateMachine::show(Pending pending) {
         if (target->superview() != container) container->addSubview(target);
         container->bringSubviewToFront(target);
         target->setHidden(false);
+        target->layoutIfNeeded();
     }
     if (pending.animated && container && target && pending.state != current_) {
         target->setAlpha(0);

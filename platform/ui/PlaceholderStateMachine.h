@@ -49,6 +49,7 @@ public:
 private:
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;
+    bool built_ = false;
 };
 
 struct PlaceholderTransition {

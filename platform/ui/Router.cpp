@@ -61,7 +61,7 @@ SplitURL splitURL(std::string_view url) {
 }
 
 bool placeholderName(std::string_view component, std::string& name) {
-    if (component.size() >= 2 && component.front() == ':') {
+    if (!component.empty() && component.front() == ':') {
         name = component.substr(1);
         return true;
     }

@@ -18,7 +18,6 @@ BadgeView::BadgeView() : label_(std::make_shared<Label>()) {
     label_->setFont(gfx::Font::systemFont(11));
     label_->setTextColor(Color::white());
     label_->setTextAlignment(gfx::TextAlignment::Center);
-    addSubview(label_);
 }
 
 void BadgeView::setBadgeColor(Color color) {
@@ -75,6 +74,7 @@ std::shared_ptr<BadgeView> existingBadge(const View& view) {
 std::shared_ptr<BadgeView> badge(View& view) {
     if (auto b = existingBadge(view)) return b;
     auto b = std::make_shared<BadgeView>();
+    b->addSubview(b->label());
     view.addSubview(b);
     b->place();
     return b;

@@ -21,8 +21,17 @@ Color BlurEffect::tint() const {
 }
 
 VisualEffectView::VisualEffectView(std::optional<BlurEffect> effect, Rect frame)
-    : View(frame), effect_(effect), contentView_(std::make_shared<View>(Rect(Point{0, 0}, frame.size))) {
-    addSubview(contentView_);
+    : View(frame), effect_(effect), contentView_(std::make_shared<View>(Rect(Point{0, 0}, frame.size))) {}
+
+const std::shared_ptr<View>& VisualEffectView::contentView() {
+    // Added on first use: shared_from_this() is not available in the constructor.
+    if (!built_) {
+        built_ = true;
+        addSubview(contentView_);
+    }
+    return contentView_;
 }
+
+void VisualEffectView::layoutSubviews() { contentView()->setFrame(bounds()); }
 
 }  // namespace ui

@@ -34,10 +34,11 @@ public:
         setNeedsDisplay();
     }
     // Add subviews here, not to the effect view itself.
-    const std::shared_ptr<View>& contentView() const { return contentView_; }
-    void layoutSubviews() override { contentView_->setFrame(bounds()); }
+    const std::shared_ptr<View>& contentView();
+    void layoutSubviews() override;
 
 private:
+    bool built_ = false;
     std::optional<BlurEffect> effect_;
     std::shared_ptr<View> contentView_;
 };
