@@ -15,18 +15,18 @@ struct MachineEntry {
 };
 
 constexpr std::array<MachineEntry, 24> kMachines{{
-    {"i386", DeviceModel::Simulator},      {"x86_64", DeviceModel::Simulator},
-    {"iPhone3,1", DeviceModel::iPhone4},   {"iPhone3,2", DeviceModel::iPhone4},
-    {"iPhone3,3", DeviceModel::iPhone4},   {"iPhone4,1", DeviceModel::iPhone4S},
-    {"iPhone5,1", DeviceModel::iPhone5},   {"iPhone5,2", DeviceModel::iPhone5},
-    {"iPhone5,3", DeviceModel::iPhone5C},  {"iPhone5,4", DeviceModel::iPhone5C},
-    {"iPhone6,1", DeviceModel::iPhone5S},  {"iPhone6,2", DeviceModel::iPhone5S},
-    {"iPhone7,2", DeviceModel::iPhone6},   {"iPhone7,1", DeviceModel::iPhone6Plus},
-    {"iPhone8,1", DeviceModel::iPhone6S},  {"iPhone8,2", DeviceModel::iPhone6SPlus},
-    {"iPhone8,4", DeviceModel::iPhoneSE},  {"iPhone9,1", DeviceModel::iPhone7},
-    {"iPhone9,3", DeviceModel::iPhone7},   {"iPhone9,2", DeviceModel::iPhone7Plus},
+    {"i386", DeviceModel::Simulator},        {"x86_64", DeviceModel::Simulator},
+    {"iPhone3,1", DeviceModel::iPhone4},     {"iPhone3,2", DeviceModel::iPhone4},
+    {"iPhone3,3", DeviceModel::iPhone4},     {"iPhone4,1", DeviceModel::iPhone4S},
+    {"iPhone5,1", DeviceModel::iPhone5},     {"iPhone5,2", DeviceModel::iPhone5},
+    {"iPhone5,3", DeviceModel::iPhone5C},    {"iPhone5,4", DeviceModel::iPhone5C},
+    {"iPhone6,1", DeviceModel::iPhone5S},    {"iPhone6,2", DeviceModel::iPhone5S},
+    {"iPhone7,2", DeviceModel::iPhone6},     {"iPhone7,1", DeviceModel::iPhone6Plus},
+    {"iPhone8,1", DeviceModel::iPhone6S},    {"iPhone8,2", DeviceModel::iPhone6SPlus},
+    {"iPhone8,4", DeviceModel::iPhoneSE},    {"iPhone9,1", DeviceModel::iPhone7},
+    {"iPhone9,3", DeviceModel::iPhone7},     {"iPhone9,2", DeviceModel::iPhone7Plus},
     {"iPhone9,4", DeviceModel::iPhone7Plus}, {"arm64", DeviceModel::Simulator},
-    {"iPhone4,2", DeviceModel::iPhone4S},  {"iPhone4,3", DeviceModel::iPhone4S},
+    {"iPhone4,2", DeviceModel::iPhone4S},    {"iPhone4,3", DeviceModel::iPhone4S},
 }};
 
 constexpr std::array<std::pair<DeviceModel, std::string_view>, 14> kNames{{

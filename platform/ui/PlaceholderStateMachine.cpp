@@ -7,10 +7,14 @@ namespace ui {
 
 std::string_view toString(PlaceholderState state) {
     switch (state) {
-        case PlaceholderState::Content: return "content";
-        case PlaceholderState::Loading: return "loading";
-        case PlaceholderState::Error: return "error";
-        case PlaceholderState::Empty: return "empty";
+        case PlaceholderState::Content:
+            return "content";
+        case PlaceholderState::Loading:
+            return "loading";
+        case PlaceholderState::Error:
+            return "error";
+        case PlaceholderState::Empty:
+            return "empty";
     }
     return "content";
 }
@@ -37,7 +41,8 @@ void BasicPlaceholderView::layoutSubviews() {
     const double gap = imageSize.height > 0 ? 12 : 0;
     const double top = (size.height - imageSize.height - gap - titleHeight) / 2;
     imageView_->setFrame(Rect((size.width - imageSize.width) / 2, top, imageSize.width, imageSize.height));
-    titleLabel_->setFrame(Rect(16, top + imageSize.height + gap, std::max(0.0, size.width - 32), titleHeight));
+    titleLabel_->setFrame(
+        Rect(16, top + imageSize.height + gap, std::max(0.0, size.width - 32), titleHeight));
 }
 
 std::shared_ptr<PlaceholderStateMachine> PlaceholderStateMachine::create(
@@ -53,10 +58,17 @@ PlaceholderStateMachine::PlaceholderStateMachine(std::weak_ptr<View> container,
 void PlaceholderStateMachine::setView(PlaceholderState state, std::shared_ptr<View> view) {
     std::shared_ptr<View>* slot = nullptr;
     switch (state) {
-        case PlaceholderState::Loading: slot = &loading_; break;
-        case PlaceholderState::Error: slot = &error_; break;
-        case PlaceholderState::Empty: slot = &empty_; break;
-        case PlaceholderState::Content: return;
+        case PlaceholderState::Loading:
+            slot = &loading_;
+            break;
+        case PlaceholderState::Error:
+            slot = &error_;
+            break;
+        case PlaceholderState::Empty:
+            slot = &empty_;
+            break;
+        case PlaceholderState::Content:
+            return;
     }
     // A replaced view that is on screen leaves with its state.
     if (*slot && *slot != view && current_ == state) (*slot)->removeFromSuperview();
@@ -65,10 +77,14 @@ void PlaceholderStateMachine::setView(PlaceholderState state, std::shared_ptr<Vi
 
 std::shared_ptr<View> PlaceholderStateMachine::view(PlaceholderState state) const {
     switch (state) {
-        case PlaceholderState::Loading: return loading_;
-        case PlaceholderState::Error: return error_;
-        case PlaceholderState::Empty: return empty_;
-        case PlaceholderState::Content: return nullptr;
+        case PlaceholderState::Loading:
+            return loading_;
+        case PlaceholderState::Error:
+            return error_;
+        case PlaceholderState::Empty:
+            return empty_;
+        case PlaceholderState::Content:
+            return nullptr;
     }
     return nullptr;
 }
@@ -85,7 +101,8 @@ void PlaceholderStateMachine::endLoading(bool animated, std::optional<fnd::Error
         if (error && delegate) delegate->handleErrorWhenContentAvailable(*error);
         transitionToState(PlaceholderState::Content, animated, std::move(completion));
     } else {
-        transitionToState(error ? PlaceholderState::Error : PlaceholderState::Empty, animated, std::move(completion));
+        transitionToState(error ? PlaceholderState::Error : PlaceholderState::Empty, animated,
+                          std::move(completion));
     }
 }
 

@@ -61,8 +61,8 @@ struct PlaceholderTransition {
 class PlaceholderStateMachine : public std::enable_shared_from_this<PlaceholderStateMachine> {
 public:
     // Placeholders are shown inside `container`, over its other subviews.
-    [[nodiscard]] static std::shared_ptr<PlaceholderStateMachine> create(std::weak_ptr<View> container,
-                                                                         std::weak_ptr<PlaceholderStateDelegate> delegate);
+    [[nodiscard]] static std::shared_ptr<PlaceholderStateMachine> create(
+        std::weak_ptr<View> container, std::weak_ptr<PlaceholderStateDelegate> delegate);
 
     // The view for Loading, Error or Empty (none for Content; a null view shows nothing).
     void setView(PlaceholderState state, std::shared_ptr<View> view);
@@ -82,7 +82,8 @@ public:
     // delegate), else Error with an error and Empty without one.
     void endLoading(bool animated = true, std::optional<fnd::Error> error = std::nullopt,
                     std::function<void()> completion = nullptr);
-    void transitionToState(PlaceholderState state, bool animated = false, std::function<void()> completion = nullptr);
+    void transitionToState(PlaceholderState state, bool animated = false,
+                           std::function<void()> completion = nullptr);
 
     // Every transition shown so far, oldest first.
     const std::vector<PlaceholderTransition>& transitions() const { return shown_; }

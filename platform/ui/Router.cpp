@@ -75,13 +75,15 @@ bool placeholderName(std::string_view component, std::string& name) {
 bool sameScheme(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
 
 fnd::Error patternError(std::string_view pattern, std::string_view why) {
-    return fnd::Error{"ui.router", 1, "bad route pattern \"" + std::string(pattern) + "\": " + std::string(why), {}};
+    return fnd::Error{
+        "ui.router", 1, "bad route pattern \"" + std::string(pattern) + "\": " + std::string(why), {}};
 }
 
 }  // namespace
@@ -112,8 +114,8 @@ std::string percentEncodeComponent(std::string_view text) {
     std::string out;
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out.push_back(ch);
         } else {
             out.push_back('%');
@@ -134,7 +136,8 @@ std::optional<RouteParameters> parseQueryString(std::string_view query) {
         if (!pair.empty()) {
             const std::size_t eq = pair.find('=');
             auto key = percentDecode(pair.substr(0, eq), true);
-            auto value = percentDecode(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1), true);
+            auto value =
+                percentDecode(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1), true);
             if (!key || !value) return std::nullopt;
             if (!key->empty()) out.insert_or_assign(std::move(*key), std::move(*value));
         }
@@ -313,7 +316,8 @@ ViewControllerPtr Router::topMostViewController() {
 ViewControllerPtr Router::topMostViewController(const ViewControllerPtr& root) {
     ViewControllerPtr current = root;
     for (int guard = 0; current && guard < 64; ++guard) {
-        if (auto presented = current->presentedViewController(); presented && !presented->isBeingDismissed()) {
+        if (auto presented = current->presentedViewController();
+            presented && !presented->isBeingDismissed()) {
             current = presented;
         } else if (auto tab = std::dynamic_pointer_cast<TabBarController>(current);
                    tab && tab->selectedViewController()) {

@@ -104,7 +104,8 @@ private:
         RouteHandler handler;
         RouteControllerFactory factory;
     };
-    [[nodiscard]] fnd::Status add(std::string_view pattern, RouteHandler handler, RouteControllerFactory factory);
+    [[nodiscard]] fnd::Status add(std::string_view pattern, RouteHandler handler,
+                                  RouteControllerFactory factory);
     const Route* find(std::string_view url, RouteParameters& parameters) const;
 
     std::string scheme_;

@@ -60,7 +60,8 @@ void BadgeView::place() {
     layer().cornerRadius = size.height / 2;
     setClipsToBounds(true);
     const double hostWidth = superview() ? superview()->bounds().size.width : 0;
-    setFrame(Rect(hostWidth + offset_.x - size.width / 2, offset_.y - size.height / 2, size.width, size.height));
+    setFrame(
+        Rect(hostWidth + offset_.x - size.width / 2, offset_.y - size.height / 2, size.width, size.height));
     label_->setFrame(Rect(0, 0, size.width, size.height));
 }
 
@@ -114,7 +115,9 @@ void setBadgeColors(View& view, Color background, Color text) {
     b->setTextColor(text);
 }
 
-void setBadgeOffset(View& view, Point offset) { badge(view)->setOffset(offset); }
+void setBadgeOffset(View& view, Point offset) {
+    badge(view)->setOffset(offset);
+}
 
 bool hasVisibleBadge(const View& view) {
     auto b = existingBadge(view);

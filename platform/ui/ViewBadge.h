@@ -21,7 +21,9 @@ class BadgeView : public View {
 public:
     BadgeView();
     std::string className() const override { return "BadgeView"; }
-    std::string displayedText() const override { return kind_ == BadgeKind::Dot ? std::string() : label_->text(); }
+    std::string displayedText() const override {
+        return kind_ == BadgeKind::Dot ? std::string() : label_->text();
+    }
 
     BadgeKind kind() const { return kind_; }
     const std::string& text() const { return text_; }  // "" for a dot or none

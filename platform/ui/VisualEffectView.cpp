@@ -4,18 +4,24 @@ namespace ui {
 
 std::string_view toString(BlurEffectStyle style) {
     switch (style) {
-        case BlurEffectStyle::ExtraLight: return "extraLight";
-        case BlurEffectStyle::Light: return "light";
-        case BlurEffectStyle::Dark: return "dark";
+        case BlurEffectStyle::ExtraLight:
+            return "extraLight";
+        case BlurEffectStyle::Light:
+            return "light";
+        case BlurEffectStyle::Dark:
+            return "dark";
     }
     return "light";
 }
 
 Color BlurEffect::tint() const {
     switch (style) {
-        case BlurEffectStyle::ExtraLight: return Color::white(0.97, 0.8);
-        case BlurEffectStyle::Light: return Color::white(1, 0.3);
-        case BlurEffectStyle::Dark: return Color::white(0.11, 0.73);
+        case BlurEffectStyle::ExtraLight:
+            return Color::white(0.97, 0.8);
+        case BlurEffectStyle::Light:
+            return Color::white(1, 0.3);
+        case BlurEffectStyle::Dark:
+            return Color::white(0.11, 0.73);
     }
     return Color::white(1, 0.3);
 }
@@ -32,6 +38,8 @@ const std::shared_ptr<View>& VisualEffectView::contentView() {
     return contentView_;
 }
 
-void VisualEffectView::layoutSubviews() { contentView()->setFrame(bounds()); }
+void VisualEffectView::layoutSubviews() {
+    contentView()->setFrame(bounds());
+}
 
 }  // namespace ui

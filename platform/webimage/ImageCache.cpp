@@ -1,9 +1,9 @@
 #include "webimage/ImageCache.h"
 
-#include <openssl/evp.h>
-
 #include <span>
 #include <system_error>
+
+#include <openssl/evp.h>
 
 #include "foundation/Paths.h"
 #include "foundation/Testing.h"
@@ -50,7 +50,7 @@ std::string ImageCache::hashForKey(std::string_view key) {
     if (EVP_Digest(key.data(), key.size(), digest, &length, EVP_md5(), nullptr) != 1) length = 0;
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(length * 2);
+    out.reserve(static_cast<std::size_t>(length) * 2);
     for (unsigned int i = 0; i < length; ++i) {
         out.push_back(kHex[digest[i] >> 4]);
         out.push_back(kHex[digest[i] & 15]);
@@ -58,7 +58,9 @@ std::string ImageCache::hashForKey(std::string_view key) {
     return out;
 }
 
-std::filesystem::path ImageCache::cachePathForKey(std::string_view key) const { return folder_ / hashForKey(key); }
+std::filesystem::path ImageCache::cachePathForKey(std::string_view key) const {
+    return folder_ / hashForKey(key);
+}
 
 std::int64_t ImageCache::costOf(const gfx::Image& image) {
     return static_cast<std::int64_t>(image.pixelWidth()) * image.pixelHeight() * 4;

@@ -1,6 +1,6 @@
-#include "webimage/ImageView+WebCache.h"
-
 #include <unordered_map>
+
+#include "webimage/ImageView+WebCache.h"
 
 namespace ui {
 
@@ -27,9 +27,10 @@ void forget(const View& view) {
 
 // Sets what the view shows for one load: `apply` runs with the placeholder at
 // once (unless the memory cache answered) and with the image when it arrives.
-void load(const std::shared_ptr<View>& view, const std::string& url, gfx::ImagePtr placeholder,
+void load(const std::shared_ptr<View>& view, const std::string& url, const gfx::ImagePtr& placeholder,
           WebImageCompletion completion, WebImageProgress progress, WebImageOptions options,
-          std::function<void(View&, const gfx::ImagePtr&)> apply, std::function<std::string(View&)> currentURL) {
+          const std::function<void(View&, const gfx::ImagePtr&)>& apply,
+          const std::function<std::string(View&)>& currentURL) {
     if (!view) return;
     cancelCurrentImageLoad(*view);
     auto answered = std::make_shared<bool>(false);
@@ -67,12 +68,13 @@ void cancelCurrentImageLoad(const View& view) {
     forget(view);
 }
 
-void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url, gfx::ImagePtr placeholder,
-                     WebImageCompletion completion, WebImageProgress progress, WebImageOptions options) {
+void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url,
+                     const gfx::ImagePtr& placeholder, WebImageCompletion completion,
+                     WebImageProgress progress, WebImageOptions options) {
     if (!view) return;
     view->setImageURL(url);
     load(
-        view, url, std::move(placeholder), std::move(completion), std::move(progress), options,
+        view, url, placeholder, std::move(completion), std::move(progress), options,
         [](View& v, const gfx::ImagePtr& image) { static_cast<ImageView&>(v).setImage(image); },
         [](View& v) { return static_cast<ImageView&>(v).imageURL(); });
 }
@@ -86,13 +88,14 @@ std::unordered_map<const View*, std::pair<std::weak_ptr<const View>, std::string
 }
 
 void setButtonImage(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
-                    gfx::ImagePtr placeholder, WebImageCompletion completion, bool background) {
+                    const gfx::ImagePtr& placeholder, WebImageCompletion completion, bool background) {
     if (!button) return;
     auto& urls = buttonURLs();
-    for (auto it = urls.begin(); it != urls.end();) it = it->second.first.expired() ? urls.erase(it) : std::next(it);
+    for (auto it = urls.begin(); it != urls.end();)
+        it = it->second.first.expired() ? urls.erase(it) : std::next(it);
     urls[button.get()] = {button, url};
     load(
-        button, url, std::move(placeholder), std::move(completion), nullptr, WebImageOptions::None,
+        button, url, placeholder, std::move(completion), nullptr, WebImageOptions::None,
         [state, background](View& v, const gfx::ImagePtr& image) {
             auto& b = static_cast<Button&>(v);
             if (background) {
@@ -110,13 +113,14 @@ void setButtonImage(const std::shared_ptr<Button>& button, const std::string& ur
 }  // namespace
 
 void setImageWithURL(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
-                     gfx::ImagePtr placeholder, WebImageCompletion completion) {
-    setButtonImage(button, url, state, std::move(placeholder), std::move(completion), false);
+                     const gfx::ImagePtr& placeholder, WebImageCompletion completion) {
+    setButtonImage(button, url, state, placeholder, std::move(completion), false);
 }
 
-void setBackgroundImageWithURL(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
-                               gfx::ImagePtr placeholder, WebImageCompletion completion) {
-    setButtonImage(button, url, state, std::move(placeholder), std::move(completion), true);
+void setBackgroundImageWithURL(const std::shared_ptr<Button>& button, const std::string& url,
+                               ControlState state, const gfx::ImagePtr& placeholder,
+                               WebImageCompletion completion) {
+    setButtonImage(button, url, state, placeholder, std::move(completion), true);
 }
 
 }  // namespace ui

@@ -16,7 +16,7 @@
 namespace ui {
 
 void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url,
-                     gfx::ImagePtr placeholder = nullptr, WebImageCompletion completion = nullptr,
+                     const gfx::ImagePtr& placeholder = nullptr, WebImageCompletion completion = nullptr,
                      WebImageProgress progress = nullptr, WebImageOptions options = WebImageOptions::None);
 void cancelCurrentImageLoad(const View& view);
 // The load running for the view, if any.
@@ -24,8 +24,9 @@ void cancelCurrentImageLoad(const View& view);
 
 // A button's image or background image for one state.
 void setImageWithURL(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
-                     gfx::ImagePtr placeholder = nullptr, WebImageCompletion completion = nullptr);
-void setBackgroundImageWithURL(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
-                               gfx::ImagePtr placeholder = nullptr, WebImageCompletion completion = nullptr);
+                     const gfx::ImagePtr& placeholder = nullptr, WebImageCompletion completion = nullptr);
+void setBackgroundImageWithURL(const std::shared_ptr<Button>& button, const std::string& url,
+                               ControlState state, const gfx::ImagePtr& placeholder = nullptr,
+                               WebImageCompletion completion = nullptr);
 
 }  // namespace ui

@@ -12,7 +12,9 @@ namespace ui {
 namespace {
 
 fnd::Error makeError(WebImageErrorCode code, std::string message, const std::string& url) {
-    return fnd::Error{std::string(kWebImageErrorDomain), static_cast<std::int64_t>(code), std::move(message),
+    return fnd::Error{std::string(kWebImageErrorDomain),
+                      static_cast<std::int64_t>(code),
+                      std::move(message),
                       {{"url", url}}};
 }
 
@@ -27,8 +29,9 @@ std::shared_ptr<WebImageManager>& sharedSlot() {
 
 // Delivers once on the main queue, unless the operation was cancelled first.
 void deliver(const std::shared_ptr<WebImageOperation>& op, const std::shared_ptr<ImageCache>& cache,
-             WebImageProgress progress, WebImageCompletion completion, WebImageResult result, std::int64_t received,
-             std::int64_t expected, const std::shared_ptr<std::atomic<std::size_t>>& running) {
+             WebImageProgress progress, WebImageCompletion completion, WebImageResult result,
+             std::int64_t received, std::int64_t expected,
+             const std::shared_ptr<std::atomic<std::size_t>>& running) {
     dispatch::main().async([op, cache, progress = std::move(progress), completion = std::move(completion),
                             result = std::move(result), received, expected, running]() mutable {
         running->fetch_sub(1);
@@ -65,7 +68,8 @@ bool isLoadableImageURL(std::string_view url) {
     const auto sep = url.find("://");
     if (sep == std::string_view::npos) return false;
     std::string scheme;
-    for (const char c : url.substr(0, sep)) scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (const char c : url.substr(0, sep))
+        scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (scheme != "http" && scheme != "https") return false;
     const std::string_view rest = url.substr(sep + 3);
     const auto hostEnd = rest.find_first_of("/?#");
@@ -80,7 +84,9 @@ std::shared_ptr<WebImageManager> WebImageManager::shared() {
     (void)registered;
     std::lock_guard lock(sharedMutex());
     auto& slot = sharedSlot();
-    if (!slot) slot = create(ImageCache::shared(), net::Session::create(net::SessionConfiguration::defaultConfiguration()));
+    if (!slot)
+        slot = create(ImageCache::shared(),
+                      net::Session::create(net::SessionConfiguration::defaultConfiguration()));
     return slot;
 }
 
@@ -97,7 +103,9 @@ std::shared_ptr<WebImageManager> WebImageManager::create(std::shared_ptr<ImageCa
 WebImageManager::WebImageManager(std::shared_ptr<ImageCache> cache, std::shared_ptr<net::Session> session)
     : cache_(std::move(cache)), session_(std::move(session)), io_(dispatch::makeSerial("webimage.io")) {}
 
-std::size_t WebImageManager::runningCount() const { return running_->load(); }
+std::size_t WebImageManager::runningCount() const {
+    return running_->load();
+}
 
 std::shared_ptr<WebImageOperation> WebImageManager::loadImage(const std::string& url, WebImageOptions options,
                                                               WebImageProgress progress,
@@ -107,10 +115,10 @@ std::shared_ptr<WebImageOperation> WebImageManager::loadImage(const std::string&
         op->finish();
         VLOG_DEBUG("refusing to load image from {}", url);
         if (completion) {
-            completion(WebImageResult{nullptr,
-                                      makeError(WebImageErrorCode::UnsupportedURL,
-                                                "only http and https images are loaded", url),
-                                      ImageCacheType::None, url});
+            completion(WebImageResult{
+                nullptr,
+                makeError(WebImageErrorCode::UnsupportedURL, "only http and https images are loaded", url),
+                ImageCacheType::None, url});
         }
         return op;
     }
@@ -139,21 +147,21 @@ std::shared_ptr<WebImageOperation> WebImageManager::loadImage(const std::string&
                         op->finish();
                         deliver(op, self->cache_, std::move(progress), std::move(completion),
                                 WebImageResult{*image, std::nullopt, ImageCacheType::Disk, op->url()},
-                                static_cast<std::int64_t>(data->size()), static_cast<std::int64_t>(data->size()),
-                                self->running_);
+                                static_cast<std::int64_t>(data->size()),
+                                static_cast<std::int64_t>(data->size()), self->running_);
                         return;
                     }
                 }
                 self->cache_->removeImage(key);  // unreadable: load it again
             }
         }
-        self->download(op, options, std::move(progress), std::move(completion));
+        self->download(op, options, progress, completion);
     });
     return op;
 }
 
 void WebImageManager::download(const std::shared_ptr<WebImageOperation>& op, WebImageOptions options,
-                               WebImageProgress progress, WebImageCompletion completion) {
+                               const WebImageProgress& progress, const WebImageCompletion& completion) {
     net::Request request;
     request.url = op->url();
     request.headers.set("Accept", "image/*;q=0.8");
@@ -162,43 +170,45 @@ void WebImageManager::download(const std::shared_ptr<WebImageOperation>& op, Web
     auto task = session_->dataTask(std::move(request), [op, cache, options, progress, completion,
                                                         running](const net::TaskResult& answer) {
         // The session's delegate queue: decode elsewhere so other answers are not held up.
-        dispatch::global(dispatch::QoS::UserInitiated).async([op, cache, options, progress, completion, running,
-                                                              answer] {
-            if (!op->finish()) {
-                running->fetch_sub(1);
-                return;
-            }
-            WebImageResult result;
-            result.url = op->url();
-            const std::int64_t received = static_cast<std::int64_t>(answer.data.size());
-            const std::int64_t expected =
-                answer.response && answer.response->expectedContentLength ? *answer.response->expectedContentLength
-                                                                          : received;
-            if (answer.error) {
-                result.error = answer.error;
-            } else if (!answer.response || answer.response->statusCode < 200 || answer.response->statusCode > 299) {
-                result.error = makeError(WebImageErrorCode::BadStatusCode,
-                                         "image request answered with status " +
-                                             std::to_string(answer.response ? answer.response->statusCode : 0),
-                                         op->url());
-            } else {
-                const auto* bytes = reinterpret_cast<const std::uint8_t*>(answer.data.data());
-                auto image = gfx::Image::decode(std::span<const std::uint8_t>(bytes, answer.data.size()));
-                if (!image) {
-                    result.error = makeError(WebImageErrorCode::BadImageData,
-                                             "the downloaded data is not an image: " + image.error().message,
-                                             op->url());
+        dispatch::global(dispatch::QoS::UserInitiated)
+            .async([op, cache, options, progress, completion, running, answer] {
+                if (!op->finish()) {
+                    running->fetch_sub(1);
+                    return;
+                }
+                WebImageResult result;
+                result.url = op->url();
+                const std::int64_t received = static_cast<std::int64_t>(answer.data.size());
+                const std::int64_t expected = answer.response && answer.response->expectedContentLength
+                                                  ? *answer.response->expectedContentLength
+                                                  : received;
+                if (answer.error) {
+                    result.error = answer.error;
+                } else if (!answer.response || answer.response->statusCode < 200 ||
+                           answer.response->statusCode > 299) {
+                    result.error =
+                        makeError(WebImageErrorCode::BadStatusCode,
+                                  "image request answered with status " +
+                                      std::to_string(answer.response ? answer.response->statusCode : 0),
+                                  op->url());
                 } else {
-                    result.image = *image;
-                    if (!hasOption(options, WebImageOptions::MemoryOnly)) {
-                        if (auto stored = cache->storeDataToDisk(answer.data, op->url()); !stored) {
-                            VLOG_WARN("image not cached on disk: {}", stored.error().message);
+                    const auto* bytes = reinterpret_cast<const std::uint8_t*>(answer.data.data());
+                    auto image = gfx::Image::decode(std::span<const std::uint8_t>(bytes, answer.data.size()));
+                    if (!image) {
+                        result.error = makeError(
+                            WebImageErrorCode::BadImageData,
+                            "the downloaded data is not an image: " + image.error().message, op->url());
+                    } else {
+                        result.image = *image;
+                        if (!hasOption(options, WebImageOptions::MemoryOnly)) {
+                            if (auto stored = cache->storeDataToDisk(answer.data, op->url()); !stored) {
+                                VLOG_WARN("image not cached on disk: {}", stored.error().message);
+                            }
                         }
                     }
                 }
-            }
-            deliver(op, cache, progress, completion, std::move(result), received, expected, running);
-        });
+                deliver(op, cache, progress, completion, std::move(result), received, expected, running);
+            });
     });
     op->setTask(task);
     if (op->isCancelled()) task->cancel();

@@ -25,9 +25,9 @@ namespace ui {
 
 inline constexpr std::string_view kWebImageErrorDomain = "ui.webimage";
 enum class WebImageErrorCode : std::int64_t {
-    UnsupportedURL = 1,   // not an http or https address
-    BadImageData = 2,     // the answer's body is not an image
-    BadStatusCode = 3,    // the server answered outside 200..299
+    UnsupportedURL = 1,  // not an http or https address
+    BadImageData = 2,    // the answer's body is not an image
+    BadStatusCode = 3,   // the server answered outside 200..299
 };
 
 enum class WebImageOptions : std::uint32_t {
@@ -43,7 +43,7 @@ constexpr bool hasOption(WebImageOptions set, WebImageOptions o) {
 }
 
 struct WebImageResult {
-    gfx::ImagePtr image;               // null on failure
+    gfx::ImagePtr image;  // null on failure
     std::optional<fnd::Error> error;
     ImageCacheType cacheType = ImageCacheType::None;
     std::string url;
@@ -96,8 +96,8 @@ public:
 
 private:
     WebImageManager(std::shared_ptr<ImageCache> cache, std::shared_ptr<net::Session> session);
-    void download(const std::shared_ptr<WebImageOperation>& op, WebImageOptions options, WebImageProgress progress,
-                  WebImageCompletion completion);
+    void download(const std::shared_ptr<WebImageOperation>& op, WebImageOptions options,
+                  const WebImageProgress& progress, const WebImageCompletion& completion);
 
     std::shared_ptr<ImageCache> cache_;
     std::shared_ptr<net::Session> session_;

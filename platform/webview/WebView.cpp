@@ -88,11 +88,12 @@ std::optional<std::string> attribute(std::string_view tag, std::string_view name
         if (tag[i] == '"' || tag[i] == '\'') {
             const char quote = tag[i];
             const auto end = tag.find(quote, i + 1);
-            return decodeEntities(tag.substr(i + 1, end == std::string_view::npos ? std::string_view::npos
-                                                                                   : end - i - 1));
+            return decodeEntities(
+                tag.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
         }
         std::size_t end = i;
-        while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
+        while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>')
+            ++end;
         return decodeEntities(tag.substr(i, end - i));
     }
     return std::nullopt;
@@ -113,7 +114,8 @@ Scan scanHTML(std::string_view html) {
     std::size_t i = 0;
     while (i < html.size()) {
         const auto lt = html.find('<', i);
-        if (inTitle) titleText += html.substr(i, lt == std::string_view::npos ? std::string_view::npos : lt - i);
+        if (inTitle)
+            titleText += html.substr(i, lt == std::string_view::npos ? std::string_view::npos : lt - i);
         if (lt == std::string_view::npos) break;
         if (html.substr(lt, 4) == "<!--") {
             const auto end = html.find("-->", lt + 4);
@@ -124,7 +126,8 @@ Scan scanHTML(std::string_view html) {
         if (gt == std::string_view::npos) break;
         const std::string_view tag = html.substr(lt + 1, gt - lt - 1);
         std::size_t nameEnd = 0;
-        while (nameEnd < tag.size() && !std::isspace(static_cast<unsigned char>(tag[nameEnd])) && tag[nameEnd] != '/')
+        while (nameEnd < tag.size() && !std::isspace(static_cast<unsigned char>(tag[nameEnd])) &&
+               tag[nameEnd] != '/')
             ++nameEnd;
         if (nameEnd == 0 && !tag.empty() && tag[0] == '/') {
             nameEnd = 1;
@@ -172,7 +175,8 @@ bool hostIsWithinDomain(std::string_view host, std::string_view domain) {
     const std::string h = lower(host);
     const std::string d = lower(domain);
     if (h == d) return true;
-    return h.size() > d.size() && h.compare(h.size() - d.size(), d.size(), d) == 0 && h[h.size() - d.size() - 1] == '.';
+    return h.size() > d.size() && h.compare(h.size() - d.size(), d.size(), d) == 0 &&
+           h[h.size() - d.size() - 1] == '.';
 }
 
 std::string resolveURL(std::string_view base, std::string_view link) {
@@ -181,8 +185,9 @@ std::string resolveURL(std::string_view base, std::string_view link) {
     if (scheme.empty()) return std::string(link);
     if (link.substr(0, 2) == "//") return scheme + ":" + std::string(link);
     const auto authorityStart = base.find("://");
-    const std::size_t pathStart =
-        authorityStart == std::string_view::npos ? base.size() : base.find_first_of("/?#", authorityStart + 3);
+    const std::size_t pathStart = authorityStart == std::string_view::npos
+                                      ? base.size()
+                                      : base.find_first_of("/?#", authorityStart + 3);
     const std::string_view origin = base.substr(0, pathStart);
     if (link.empty()) return std::string(base.substr(0, base.find('#')));
     if (link.front() == '/') return std::string(origin) + std::string(link);
@@ -216,10 +221,11 @@ void WebView::loadHTMLString(std::string html, std::string baseURL) {
 void WebView::scheduleLoad(net::Request request, std::optional<std::string> html, WebNavigationType type,
                            HistoryMode mode, int historyIndex) {
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
-    dispatch::main().async([weak, request = std::move(request), html = std::move(html), type, mode,
-                            historyIndex]() mutable {
-        if (auto self = weak.lock()) self->startLoad(std::move(request), std::move(html), type, mode, historyIndex);
-    });
+    dispatch::main().async(
+        [weak, request = std::move(request), html = std::move(html), type, mode, historyIndex]() mutable {
+            if (auto self = weak.lock())
+                self->startLoad(std::move(request), std::move(html), type, mode, historyIndex);
+        });
 }
 
 bool WebView::decide(const net::Request& request, WebNavigationType type, bool mainFrame) {
@@ -248,7 +254,8 @@ void WebView::startLoad(net::Request request, std::optional<std::string> html, W
         for (const auto& frame : scan.frames) {
             net::Request frameRequest;
             frameRequest.url = resolveURL(page.url, frame);
-            if (decide(frameRequest, WebNavigationType::Other, false)) page.frames.push_back(frameRequest.url);
+            if (decide(frameRequest, WebNavigationType::Other, false))
+                page.frames.push_back(frameRequest.url);
         }
         commit(std::move(page), mode, historyIndex);
         return;
@@ -261,7 +268,8 @@ void WebView::startLoad(net::Request request, std::optional<std::string> html, W
         return;
     }
     if (!request.headers.contains("User-Agent")) {
-        if (auto agent = fnd::UserDefaults::standard().stringForKey(kUserAgentDefaultsKey); agent && !agent->empty()) {
+        if (auto agent = fnd::UserDefaults::standard().stringForKey(kUserAgentDefaultsKey);
+            agent && !agent->empty()) {
             request.headers.set("User-Agent", *agent);
         }
     }
@@ -302,11 +310,12 @@ void WebView::didReceive(std::uint64_t generation, const net::TaskResult& result
 }
 
 void WebView::commit(Page page, HistoryMode mode, int historyIndex) {
-    if (mode == HistoryMode::Replace && historyIndex >= 0 && historyIndex < static_cast<int>(history_.size())) {
+    if (mode == HistoryMode::Replace && historyIndex >= 0 &&
+        historyIndex < static_cast<int>(history_.size())) {
         history_[static_cast<std::size_t>(historyIndex)] = page;
         index_ = historyIndex;
     } else {
-        history_.resize(static_cast<std::size_t>(index_ + 1));
+        history_.resize(index_ < 0 ? 0 : static_cast<std::size_t>(index_) + 1);
         history_.push_back(page);
         index_ = static_cast<int>(history_.size()) - 1;
     }
@@ -355,11 +364,13 @@ void WebView::goTo(int index) {
     if (index < 0 || index >= static_cast<int>(history_.size())) return;
     const Page& entry = history_[static_cast<std::size_t>(index)];
     if (entry.request) {
-        scheduleLoad(*entry.request, std::nullopt, WebNavigationType::BackForward, HistoryMode::Replace, index);
+        scheduleLoad(*entry.request, std::nullopt, WebNavigationType::BackForward, HistoryMode::Replace,
+                     index);
     } else {
         net::Request request;
         request.url = entry.url;
-        scheduleLoad(std::move(request), entry.html, WebNavigationType::BackForward, HistoryMode::Replace, index);
+        scheduleLoad(std::move(request), entry.html, WebNavigationType::BackForward, HistoryMode::Replace,
+                     index);
     }
 }
 
@@ -387,10 +398,12 @@ std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
     return {};
 }
 
-void WebView::evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> completion) {
+void WebView::evaluateJavaScript(const std::string& script,
+                                 std::function<void(const std::string&)> completion) {
     std::string answer = stringByEvaluatingJavaScript(script);
     if (!completion) return;
-    dispatch::main().async([completion = std::move(completion), answer = std::move(answer)] { completion(answer); });
+    dispatch::main().async(
+        [completion = std::move(completion), answer = std::move(answer)] { completion(answer); });
 }
 
 }  // namespace ui

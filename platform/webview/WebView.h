@@ -28,8 +28,8 @@ enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, 
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
-    virtual bool shouldStartLoad(WebView& /*webView*/, const net::Request& /*request*/, WebNavigationType /*type*/,
-                                 bool /*isMainFrame*/) {
+    virtual bool shouldStartLoad(WebView& /*webView*/, const net::Request& /*request*/,
+                                 WebNavigationType /*type*/, bool /*isMainFrame*/) {
         return true;
     }
     virtual void didStartLoad(WebView& /*webView*/) {}
@@ -98,7 +98,8 @@ public:
         scriptAnswers_[std::move(script)] = std::move(answer);
     }
     // Asked before the fixed answers; nullopt falls through to them.
-    void setScriptResponderForTesting(std::function<std::optional<std::string>(const std::string&)> responder) {
+    void setScriptResponderForTesting(
+        std::function<std::optional<std::string>(const std::string&)> responder) {
         scriptResponder_ = std::move(responder);
     }
 
@@ -118,8 +119,8 @@ private:
     enum class HistoryMode { Push, Replace };
     void scheduleLoad(net::Request request, std::optional<std::string> html, WebNavigationType type,
                       HistoryMode mode, int historyIndex);
-    void startLoad(net::Request request, std::optional<std::string> html, WebNavigationType type, HistoryMode mode,
-                   int historyIndex);
+    void startLoad(net::Request request, std::optional<std::string> html, WebNavigationType type,
+                   HistoryMode mode, int historyIndex);
     void didReceive(std::uint64_t generation, const net::TaskResult& result);
     void commit(Page page, HistoryMode mode, int historyIndex);
     void fail(const fnd::Error& error);

@@ -32,14 +32,14 @@ void WebViewProgressView::setProgress(double progress, bool animated) {
     const Rect target(0, 0, progress_ * bounds().size.width, bounds().size.height);
     const std::uint64_t generation = ++hideGeneration_;
     if (animated && progress_ > 0) {
-        Animator::animate(barAnimationDuration, 0, AnimationOptions::CurveEaseInOut, [bar, target] {
-            bar->setFrame(target);
-        });
+        Animator::animate(barAnimationDuration, 0, AnimationOptions::CurveEaseInOut,
+                          [bar, target] { bar->setFrame(target); });
     } else {
         bar->setFrame(target);
     }
     if (progress_ >= 1) {
-        std::weak_ptr<WebViewProgressView> weak = std::static_pointer_cast<WebViewProgressView>(shared_from_this());
+        std::weak_ptr<WebViewProgressView> weak =
+            std::static_pointer_cast<WebViewProgressView>(shared_from_this());
         auto shrink = [weak, generation](bool) {
             auto self = weak.lock();
             // A load that began while the bar faded keeps its bar.
@@ -48,14 +48,16 @@ void WebViewProgressView::setProgress(double progress, bool animated) {
             b->setFrame(Rect(0, 0, 0, b->bounds().size.height));
         };
         if (animated) {
-            Animator::animate(fadeAnimationDuration, fadeOutDelay, AnimationOptions::CurveEaseInOut,
-                              [bar] { bar->setAlpha(0); }, shrink);
+            Animator::animate(
+                fadeAnimationDuration, fadeOutDelay, AnimationOptions::CurveEaseInOut,
+                [bar] { bar->setAlpha(0); }, shrink);
         } else {
             bar->setAlpha(0);
             shrink(true);
         }
     } else if (animated) {
-        Animator::animate(fadeAnimationDuration, 0, AnimationOptions::CurveEaseInOut, [bar] { bar->setAlpha(1); });
+        Animator::animate(fadeAnimationDuration, 0, AnimationOptions::CurveEaseInOut,
+                          [bar] { bar->setAlpha(1); });
     } else {
         bar->setAlpha(1);
     }

@@ -22,8 +22,8 @@ TEST_F(FacilitiesTest, BadgeShowsNumbersTextAndDotsOnTheTopRightCorner) {
         const char* text;
         bool visible;
     };
-    for (const Case& c : {Case{3, "3", true}, Case{99, "99", true}, Case{100, "99+", true}, Case{0, "", false},
-                          Case{-2, "", false}}) {
+    for (const Case& c : {Case{3, "3", true}, Case{99, "99", true}, Case{100, "99+", true},
+                          Case{0, "", false}, Case{-2, "", false}}) {
         SCOPED_TRACE(c.number);
         ui::showBadgeNumber(*button, c.number);
         auto badge = ui::existingBadge(*button);
@@ -54,7 +54,8 @@ TEST_F(FacilitiesTest, BadgeShowsNumbersTextAndDotsOnTheTopRightCorner) {
 }
 
 TEST_F(FacilitiesTest, BlurViewKeepsItsStyleAndAContentView) {
-    auto shared = std::make_shared<ui::VisualEffectView>(ui::BlurEffect{ui::BlurEffectStyle::Dark}, ui::Rect(0, 0, 100, 50));
+    auto shared = std::make_shared<ui::VisualEffectView>(ui::BlurEffect{ui::BlurEffectStyle::Dark},
+                                                         ui::Rect(0, 0, 100, 50));
     auto& blur = *shared;
     ASSERT_TRUE(blur.effect());
     EXPECT_EQ(ui::toString(blur.effect()->style), "dark");
@@ -84,9 +85,10 @@ TEST_F(FacilitiesTest, DeviceAndScreenComeFromSettings) {
     EXPECT_FALSE(ui::configureScreen(1024).ok());
     EXPECT_EQ(ui::Screen::main().bounds.size.width, 414) << "a refused width changes nothing";
 
-    ASSERT_TRUE(ui::Device::current()
-                    .applySettings({{"deviceModel", "iPhone8,4"}, {"systemVersion", "10.2"}, {"screenWidth", 320}})
-                    .ok());
+    ASSERT_TRUE(
+        ui::Device::current()
+            .applySettings({{"deviceModel", "iPhone8,4"}, {"systemVersion", "10.2"}, {"screenWidth", 320}})
+            .ok());
     EXPECT_EQ(ui::Device::current().modelName(), "iPhone SE");
     EXPECT_EQ(ui::Device::current().machine(), "iPhone8,4");
     EXPECT_EQ(ui::Device::current().systemVersion(), "10.2");

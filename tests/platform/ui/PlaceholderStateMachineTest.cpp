@@ -18,7 +18,9 @@ public:
     bool content = false;
     std::vector<std::string> errors;
     bool hasContent() const override { return content; }
-    void handleErrorWhenContentAvailable(const fnd::Error& error) override { errors.push_back(error.message); }
+    void handleErrorWhenContentAvailable(const fnd::Error& error) override {
+        errors.push_back(error.message);
+    }
 };
 
 class PlaceholderStateMachineTest : public harness::TestEnvironment {

@@ -32,21 +32,31 @@ protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
         router.setScheme("Velmor");
-        ASSERT_TRUE(router.registerHandler("login/<type>", [this](const std::string&, const ui::RouteParameters& v) {
-            handled.push_back("login " + v.at("type"));
-            return true;
-        }).ok());
-        ASSERT_TRUE(router.registerHandler("baby?id=123", [this](const std::string&, const ui::RouteParameters& v) {
-            handled.push_back("baby " + v.at("id"));
-            return true;
-        }).ok());
-        ASSERT_TRUE(router.registerController("profile", [](const std::string&, const ui::RouteParameters& v) {
-            return std::make_shared<Named>("Profile", v);
-        }).ok());
-        ASSERT_TRUE(router.registerController("profile/:babyName/:gender",
-                                              [](const std::string&, const ui::RouteParameters& v) {
-                                                  return std::make_shared<Named>("Profile", v);
-                                              })
+        ASSERT_TRUE(router
+                        .registerHandler("login/<type>",
+                                         [this](const std::string&, const ui::RouteParameters& v) {
+                                             handled.push_back("login " + v.at("type"));
+                                             return true;
+                                         })
+                        .ok());
+        ASSERT_TRUE(router
+                        .registerHandler("baby?id=123",
+                                         [this](const std::string&, const ui::RouteParameters& v) {
+                                             handled.push_back("baby " + v.at("id"));
+                                             return true;
+                                         })
+                        .ok());
+        ASSERT_TRUE(router
+                        .registerController("profile",
+                                            [](const std::string&, const ui::RouteParameters& v) {
+                                                return std::make_shared<Named>("Profile", v);
+                                            })
+                        .ok());
+        ASSERT_TRUE(router
+                        .registerController("profile/:babyName/:gender",
+                                            [](const std::string&, const ui::RouteParameters& v) {
+                                                return std::make_shared<Named>("Profile", v);
+                                            })
                         .ok());
     }
     ui::Router router;
@@ -64,7 +74,9 @@ TEST_F(RouterTest, MatchesPatternsAndHandsOverDecodedValues) {
         {"Velmor://login/2", "login/<type>", {{"type", "2"}}},
         {"velmor://login/x/", "login/<type>", {{"type", "x"}}},
         {"profile", "profile", {}},
-        {"profile/%E5%B0%8F%E7%B1%B3/2", "profile/:babyName/:gender", {{"babyName", "小米"}, {"gender", "2"}}},
+        {"profile/%E5%B0%8F%E7%B1%B3/2",
+         "profile/:babyName/:gender",
+         {{"babyName", "小米"}, {"gender", "2"}}},
         {"profile/a%2Fb/1", "profile/:babyName/:gender", {{"babyName", "a/b"}, {"gender", "1"}}},
         {"baby?id=123", "baby?id=123", {{"id", "123"}}},
         {"baby?id=7&from=push", "baby?id=123", {{"id", "7"}, {"from", "push"}}},
@@ -80,8 +92,9 @@ TEST_F(RouterTest, MatchesPatternsAndHandsOverDecodedValues) {
 }
 
 TEST_F(RouterTest, RefusesWhatDoesNotMatchAndDoesNothing) {
-    for (const char* url : {"", "login", "login/", "login/1/2", "Login/1", "other://login/1", "baby", "baby?idx=1",
-                            "profile/only", "profile//2", "profile/%zz/2", "profile/%E5/2/3", "unknown"}) {
+    for (const char* url :
+         {"", "login", "login/", "login/1/2", "Login/1", "other://login/1", "baby", "baby?idx=1",
+          "profile/only", "profile//2", "profile/%zz/2", "profile/%E5/2/3", "unknown"}) {
         SCOPED_TRACE(url);
         EXPECT_FALSE(router.canOpen(url));
         EXPECT_FALSE(router.open(url));

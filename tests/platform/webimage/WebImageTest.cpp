@@ -1,7 +1,3 @@
-#include <httplib.h>
-
-#include <sys/stat.h>
-
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -11,6 +7,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
 
 #include "foundation/Paths.h"
 #include "testing/TestEnvironment.h"
@@ -47,7 +45,8 @@ public:
             count(r);
             arrived_ = true;
             // Held until the test lets go (bounded, so a failing test cannot hang the server).
-            for (int i = 0; i < 500 && !release_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 500 && !release_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content(red_, "image/png");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -59,7 +58,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     int hits(const std::string& path) {
         std::lock_guard lock(mutex_);
         return counts_[path];
@@ -91,19 +92,21 @@ TEST_F(WebImageTest, OnlyHttpAndHttpsAreLoadedAndNothingElseIsRead) {
     ASSERT_TRUE(fnd::Paths::ensureDirectory(fnd::Paths::documents()).ok());
     ASSERT_TRUE(fnd::writeFileAtomically(file, pngBytes(gfx::Color::green(), 2)).ok());
     auto manager = ui::WebImageManager::shared();
-    for (const std::string& url : {"file://" + file.string(), "FILE://" + file.string(), file.string(),
-                                  std::string("data:image/png;base64,iVBORw0KGgo="), std::string("ftp://127.0.0.1/a.png"),
-                                  std::string("javascript:alert(1)"), std::string(""), std::string("http://"),
-                                  std::string("https:///red.png")}) {
+    for (const std::string& url :
+         {"file://" + file.string(), "FILE://" + file.string(), file.string(),
+          std::string("data:image/png;base64,iVBORw0KGgo="), std::string("ftp://127.0.0.1/a.png"),
+          std::string("javascript:alert(1)"), std::string(""), std::string("http://"),
+          std::string("https:///red.png")}) {
         SCOPED_TRACE(url);
         bool called = false;
-        auto op = manager->loadImage(url, ui::WebImageOptions::None, nullptr, [&](const ui::WebImageResult& r) {
-            called = true;
-            EXPECT_FALSE(r.image);
-            ASSERT_TRUE(r.error);
-            EXPECT_EQ(r.error->domain, ui::kWebImageErrorDomain);
-            EXPECT_EQ(r.error->code, static_cast<std::int64_t>(ui::WebImageErrorCode::UnsupportedURL));
-        });
+        auto op =
+            manager->loadImage(url, ui::WebImageOptions::None, nullptr, [&](const ui::WebImageResult& r) {
+                called = true;
+                EXPECT_FALSE(r.image);
+                ASSERT_TRUE(r.error);
+                EXPECT_EQ(r.error->domain, ui::kWebImageErrorDomain);
+                EXPECT_EQ(r.error->code, static_cast<std::int64_t>(ui::WebImageErrorCode::UnsupportedURL));
+            });
         EXPECT_TRUE(called) << "refused at once";
         EXPECT_TRUE(op->isFinished());
     }
@@ -123,7 +126,8 @@ TEST_F(WebImageTest, CachesInMemoryAndOnDiskAndAnswersAMemoryHitAtOnce) {
     std::vector<std::pair<std::int64_t, std::int64_t>> progress;
     std::optional<ui::WebImageResult> first;
     manager->loadImage(
-        url, ui::WebImageOptions::None, [&](std::int64_t got, std::int64_t expected) { progress.emplace_back(got, expected); },
+        url, ui::WebImageOptions::None,
+        [&](std::int64_t got, std::int64_t expected) { progress.emplace_back(got, expected); },
         [&](const ui::WebImageResult& r) { first = r; });
     EXPECT_FALSE(first) << "a network load answers later";
     ASSERT_TRUE(runUntil([&] { return first.has_value(); }));
@@ -153,10 +157,12 @@ TEST_F(WebImageTest, CachesInMemoryAndOnDiskAndAnswersAMemoryHitAtOnce) {
     EXPECT_TRUE(op->isFinished());
 
     // Another loader over the same folder finds the bytes on disk, without the network.
-    auto other = ui::WebImageManager::create(std::make_shared<ui::ImageCache>(cache->diskFolder()),
-                                             net::Session::create(net::SessionConfiguration::defaultConfiguration()));
+    auto other =
+        ui::WebImageManager::create(std::make_shared<ui::ImageCache>(cache->diskFolder()),
+                                    net::Session::create(net::SessionConfiguration::defaultConfiguration()));
     std::optional<ui::WebImageResult> fromDisk;
-    other->loadImage(url, ui::WebImageOptions::None, nullptr, [&](const ui::WebImageResult& r) { fromDisk = r; });
+    other->loadImage(url, ui::WebImageOptions::None, nullptr,
+                     [&](const ui::WebImageResult& r) { fromDisk = r; });
     ASSERT_TRUE(runUntil([&] { return fromDisk.has_value(); }));
     ASSERT_TRUE(fromDisk->image);
     EXPECT_EQ(fromDisk->cacheType, ui::ImageCacheType::Disk);
@@ -210,9 +216,11 @@ TEST_F(WebImageTest, AnImageViewShowsThePlaceholderThenOnlyItsLatestAddress) {
     view->setImage(gfx::Image::filled(gfx::Color::black(), {3, 3}));  // a reused cell's old picture
     auto placeholder = gfx::Image::filled(gfx::Color::gray(), {1, 1});
     int completions = 0;
-    ui::setImageWithURL(view, server.url("/red.png"), placeholder, [&](const ui::WebImageResult&) { ++completions; });
+    ui::setImageWithURL(view, server.url("/red.png"), placeholder,
+                        [&](const ui::WebImageResult&) { ++completions; });
     EXPECT_EQ(view->image(), placeholder);
-    ui::setImageWithURL(view, server.url("/blue.png"), nullptr, [&](const ui::WebImageResult&) { ++completions; });
+    ui::setImageWithURL(view, server.url("/blue.png"), nullptr,
+                        [&](const ui::WebImageResult&) { ++completions; });
     EXPECT_EQ(view->image(), nullptr) << "no placeholder clears the old picture";
     EXPECT_EQ(view->imageURL(), server.url("/blue.png"));
     ASSERT_TRUE(runUntil([&] { return view->image() != nullptr; }));

@@ -1,5 +1,3 @@
-#include <httplib.h>
-
 #include <memory>
 #include <mutex>
 #include <string>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "foundation/UserDefaults.h"
 #include "testing/TestEnvironment.h"
@@ -47,7 +46,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     std::vector<Seen> seen() {
         std::lock_guard lock(mutex_);
         return seen_;
@@ -86,8 +87,9 @@ class WebViewTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        web = std::make_shared<ui::WebView>(ui::Rect(0, 0, 320, 480),
-                                            net::Session::create(net::SessionConfiguration::defaultConfiguration()));
+        web = std::make_shared<ui::WebView>(
+            ui::Rect(0, 0, 320, 480),
+            net::Session::create(net::SessionConfiguration::defaultConfiguration()));
         recorder = std::make_shared<Recorder>();
         web->setDelegate(recorder);
     }
@@ -122,16 +124,18 @@ TEST_F(WebViewTest, AsksForEveryFrameSendsHeadersAndReadsThePage) {
     EXPECT_TRUE(recorder->events.empty()) << "loads start on the main queue, after the call";
     waitForLoads(1);
 
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"ask main " + server.url("/page"), "start",
-                                                          "ask frame " + server.url("/frame"),
-                                                          "ask frame https://ads.example/blocked", "finish"}));
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"ask main " + server.url("/page"), "start",
+                                        "ask frame " + server.url("/frame"),
+                                        "ask frame https://ads.example/blocked", "finish"}));
     ASSERT_EQ(web->navigations().size(), 3u);
     EXPECT_TRUE(web->navigations()[0].mainFrame);
     EXPECT_FALSE(web->navigations()[1].mainFrame);
     EXPECT_FALSE(web->navigations()[2].allowed);
     EXPECT_EQ(web->frames(), std::vector<std::string>{server.url("/frame")});
     EXPECT_EQ(web->title(), "Hello & bye");
-    EXPECT_EQ(web->links(), (std::vector<std::string>{"/next", "other.html"})) << "no links from scripts or comments";
+    EXPECT_EQ(web->links(), (std::vector<std::string>{"/next", "other.html"}))
+        << "no links from scripts or comments";
     EXPECT_EQ(web->url(), server.url("/page"));
     EXPECT_FALSE(web->isLoading());
 
@@ -231,7 +235,8 @@ TEST_F(WebViewTest, ALoadStartedInsideADecisionIsThePageShown) {
     net::Request request;
     request.url = server.url("/next");
     web->loadRequest(request);
-    ASSERT_TRUE(runUntil([&] { return web->request() && web->request()->headers.contains("Auth") && !web->isLoading(); }));
+    ASSERT_TRUE(runUntil(
+        [&] { return web->request() && web->request()->headers.contains("Auth") && !web->isLoading(); }));
     drain();
     EXPECT_EQ(web->historyCount(), 1u);
     EXPECT_EQ(web->request()->headers.value("Auth"), "T");
@@ -239,7 +244,8 @@ TEST_F(WebViewTest, ALoadStartedInsideADecisionIsThePageShown) {
 
 TEST_F(WebViewTest, AnHtmlStringLoadsWithItsBaseForADelegateSetAfterTheCall) {
     web->setDelegate({});
-    web->loadHTMLString("<a href='b.html'>b</a><iframe src='//cdn.example/f'></iframe>", "https://site.example/dir/a.html");
+    web->loadHTMLString("<a href='b.html'>b</a><iframe src='//cdn.example/f'></iframe>",
+                        "https://site.example/dir/a.html");
     web->setDelegate(recorder);
     drain();
     EXPECT_TRUE(count("finish"));
@@ -257,8 +263,9 @@ TEST(WebAddresses, HostsDomainsAndLinks) {
         const char* host;
         bool within;
     };
-    for (const Case& c : {Case{"example.com", true}, Case{"m.Example.COM", true}, Case{"a.b.example.com", true},
-                          Case{"badexample.com", false}, Case{"example.com.evil.net", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"example.com", true}, Case{"m.Example.COM", true}, Case{"a.b.example.com", true},
+          Case{"badexample.com", false}, Case{"example.com.evil.net", false}, Case{"", false}}) {
         SCOPED_TRACE(c.host);
         EXPECT_EQ(ui::hostIsWithinDomain(c.host, "example.com"), c.within);
     }
