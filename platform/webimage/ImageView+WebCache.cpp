@@ -1,4 +1,5 @@
-#include <unordered_map>
+#include <map>
+#include <utility>
 
 #include "webimage/ImageView+WebCache.h"
 
@@ -6,66 +7,105 @@ namespace ui {
 
 namespace {
 
-// The load per view. Keyed by address and checked against the weak pointer,
-// so a new view at a freed view's address never inherits its load.
-struct Slot {
+// What a view shows from the web: its image (0), or a button's image or
+// background image for one state, so that loading the normal and the
+// highlighted image of one button does not cancel one for the other.
+using SlotKey = std::pair<const View*, std::uint32_t>;
+constexpr std::uint32_t kImageViewSlot = 0;
+std::uint32_t buttonSlot(ControlState state, bool background) {
+    return 1 + static_cast<std::uint32_t>(state) * 2 + (background ? 1 : 0);
+}
+
+// One running load per slot, checked against the weak pointer so that a new
+// view at a freed view's address never inherits its load.
+struct Load {
     std::weak_ptr<const View> view;
     std::shared_ptr<WebImageOperation> op;
+    std::shared_ptr<int> token;  // identifies the load its completion belongs to
 };
-std::unordered_map<const View*, Slot>& loads() {
-    static auto* map = new std::unordered_map<const View*, Slot>;
+std::map<SlotKey, Load>& loads() {
+    static auto* map = new std::map<SlotKey, Load>;
     return *map;
 }
 
-void forget(const View& view) {
+void dropExpired() {
     auto& map = loads();
-    for (auto it = map.begin(); it != map.end();) {
+    for (auto it = map.begin(); it != map.end();)
         it = it->second.view.expired() ? map.erase(it) : std::next(it);
-    }
-    map.erase(&view);
 }
 
-// Sets what the view shows for one load: `apply` runs with the placeholder at
-// once (unless the memory cache answered) and with the image when it arrives.
-void load(const std::shared_ptr<View>& view, const std::string& url, const gfx::ImagePtr& placeholder,
-          WebImageCompletion completion, WebImageProgress progress, WebImageOptions options,
-          const std::function<void(View&, const gfx::ImagePtr&)>& apply,
-          const std::function<std::string(View&)>& currentURL) {
+void cancelSlot(const SlotKey& key) {
+    auto& map = loads();
+    if (auto it = map.find(key); it != map.end()) {
+        if (it->second.op) it->second.op->cancel();
+        map.erase(it);
+    }
+}
+
+// `apply` runs with the placeholder at once (unless the memory cache answered)
+// and with the image when it arrives, for the newest load of the slot only.
+void load(const std::shared_ptr<View>& view, std::uint32_t slot, const std::string& url,
+          const gfx::ImagePtr& placeholder, WebImageCompletion completion, WebImageProgress progress,
+          WebImageOptions options, const std::function<void(View&, const gfx::ImagePtr&)>& apply) {
     if (!view) return;
-    cancelCurrentImageLoad(*view);
+    dropExpired();
+    const SlotKey key{view.get(), slot};
+    cancelSlot(key);
+    auto token = std::make_shared<int>(0);
+    auto insideCall = std::make_shared<bool>(true);
     auto answered = std::make_shared<bool>(false);
     std::weak_ptr<View> weak = view;
     auto op = WebImageManager::shared()->loadImage(
         url, options, std::move(progress),
-        [weak, url, apply, currentURL, placeholder, completion = std::move(completion),
-         answered](const WebImageResult& result) {
+        [weak, key, token, insideCall, answered, apply, placeholder,
+         completion = std::move(completion)](const WebImageResult& result) {
             *answered = true;
             auto v = weak.lock();
-            if (v && currentURL(*v) == url) {
+            auto it = loads().find(key);
+            const bool current = *insideCall || (it != loads().end() && it->second.token == token);
+            if (v && current) {
                 // A failure keeps (or, when refused at once, puts up) the placeholder.
                 apply(*v, result.image ? result.image : placeholder);
-                loads().erase(v.get());
+                if (it != loads().end() && it->second.token == token) loads().erase(it);
             }
             if (completion) completion(result);
         });
+    *insideCall = false;
     if (!*answered) {
         apply(*view, placeholder);
-        if (!op->isFinished()) loads()[view.get()] = Slot{view, op};
+        loads()[key] = Load{view, op, token};
     }
+}
+
+void setButtonImage(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
+                    const gfx::ImagePtr& placeholder, WebImageCompletion completion, bool background) {
+    if (!button) return;
+    load(button, buttonSlot(state, background), url, placeholder, std::move(completion), nullptr,
+         WebImageOptions::None, [state, background](View& v, const gfx::ImagePtr& image) {
+             auto& b = static_cast<Button&>(v);
+             if (background) {
+                 b.setBackgroundImage(image, state);
+             } else {
+                 b.setImage(image, state);
+             }
+         });
 }
 
 }  // namespace
 
 std::shared_ptr<WebImageOperation> currentImageLoad(const View& view) {
     auto& map = loads();
-    auto it = map.find(&view);
+    auto it = map.find(SlotKey{&view, kImageViewSlot});
     if (it == map.end() || it->second.view.expired()) return nullptr;
     return it->second.op;
 }
 
 void cancelCurrentImageLoad(const View& view) {
-    if (auto op = currentImageLoad(view)) op->cancel();
-    forget(view);
+    auto& map = loads();
+    for (auto it = map.lower_bound(SlotKey{&view, 0}); it != map.end() && it->first.first == &view;) {
+        if (it->second.op) it->second.op->cancel();
+        it = map.erase(it);
+    }
 }
 
 void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url,
@@ -73,44 +113,9 @@ void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& 
                      WebImageProgress progress, WebImageOptions options) {
     if (!view) return;
     view->setImageURL(url);
-    load(
-        view, url, placeholder, std::move(completion), std::move(progress), options,
-        [](View& v, const gfx::ImagePtr& image) { static_cast<ImageView&>(v).setImage(image); },
-        [](View& v) { return static_cast<ImageView&>(v).imageURL(); });
+    load(view, kImageViewSlot, url, placeholder, std::move(completion), std::move(progress), options,
+         [](View& v, const gfx::ImagePtr& image) { static_cast<ImageView&>(v).setImage(image); });
 }
-
-namespace {
-
-// Buttons have no URL of their own: remember the last one asked for per state.
-std::unordered_map<const View*, std::pair<std::weak_ptr<const View>, std::string>>& buttonURLs() {
-    static auto* map = new std::unordered_map<const View*, std::pair<std::weak_ptr<const View>, std::string>>;
-    return *map;
-}
-
-void setButtonImage(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
-                    const gfx::ImagePtr& placeholder, WebImageCompletion completion, bool background) {
-    if (!button) return;
-    auto& urls = buttonURLs();
-    for (auto it = urls.begin(); it != urls.end();)
-        it = it->second.first.expired() ? urls.erase(it) : std::next(it);
-    urls[button.get()] = {button, url};
-    load(
-        button, url, placeholder, std::move(completion), nullptr, WebImageOptions::None,
-        [state, background](View& v, const gfx::ImagePtr& image) {
-            auto& b = static_cast<Button&>(v);
-            if (background) {
-                b.setBackgroundImage(image, state);
-            } else {
-                b.setImage(image, state);
-            }
-        },
-        [](View& v) {
-            auto it = buttonURLs().find(&v);
-            return it == buttonURLs().end() ? std::string() : it->second.second;
-        });
-}
-
-}  // namespace
 
 void setImageWithURL(const std::shared_ptr<Button>& button, const std::string& url, ControlState state,
                      const gfx::ImagePtr& placeholder, WebImageCompletion completion) {

@@ -1,8 +1,10 @@
 // Showing web images in image views and buttons, as the platform's image-view
 // category does. A memory-cache hit is shown before the call returns, without
 // the placeholder; otherwise the placeholder (none clears the old image) shows
-// until the image arrives. A newer call for the same view cancels the older
-// one, so a reused cell never ends up with a previous row's picture.
+// until the image arrives. A newer call for the same view (for a button: the
+// same state and kind of image) cancels the older one, so a reused cell never
+// ends up with a previous row's picture. cancelCurrentImageLoad cancels all of
+// a view's loads.
 // Main thread only.
 #pragma once
 

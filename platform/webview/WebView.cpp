@@ -70,6 +70,16 @@ std::string collapseWhitespace(std::string_view text) {
     return out;
 }
 
+// The position of `needle` (lower case) at or after `from`, or the end of `text`.
+std::size_t findIgnoringCase(std::string_view text, std::string_view needle, std::size_t from) {
+    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < needle.size() && std::tolower(static_cast<unsigned char>(text[i + k])) == needle[k]) ++k;
+        if (k == needle.size()) return i;
+    }
+    return text.size();
+}
+
 // The attribute's value inside one tag's text ("a href='x' class=y").
 std::optional<std::string> attribute(std::string_view tag, std::string_view name) {
     const std::string lowered = lower(tag);
@@ -145,8 +155,7 @@ Scan scanHTML(std::string_view html) {
             if (auto src = attribute(tag, "src"); src && !src->empty()) out.frames.push_back(*src);
         } else if (name == "script" || name == "style") {
             // Their text is not markup: skip to the closing tag.
-            const auto close = lower(html.substr(gt)).find("</" + name);
-            i = close == std::string::npos ? html.size() : gt + close;
+            i = findIgnoringCase(html, "</" + name, gt);
             continue;
         }
         i = gt + 1;

@@ -235,9 +235,16 @@ TEST_F(WebImageTest, AnImageViewShowsThePlaceholderThenOnlyItsLatestAddress) {
     EXPECT_EQ(again->image(), view->image());
     EXPECT_EQ(ui::currentImageLoad(*again), nullptr);
 
+    // One button, two states, one address not yet cached: neither load cancels the other.
+    ui::WebImageManager::shared()->imageCache()->clearMemory();
     auto button = std::make_shared<ui::Button>();
-    ui::setBackgroundImageWithURL(button, server.url("/blue.png"), ui::ControlState::Normal);
-    EXPECT_EQ(button->backgroundImageForState(ui::ControlState::Normal), view->image());
+    ui::setImageWithURL(button, server.url("/red.png"), ui::ControlState::Normal);
+    ui::setImageWithURL(button, server.url("/red.png"), ui::ControlState::Highlighted);
+    ASSERT_TRUE(runUntil([&] {
+        return button->imageForState(ui::ControlState::Normal) &&
+               button->imageForState(ui::ControlState::Highlighted);
+    }));
+    EXPECT_EQ(button->imageForState(ui::ControlState::Normal)->pixelWidth(), 4);
 }
 
 TEST(ImageCacheTest, MemoryCostLimitDropsTheLeastRecentlyUsed) {
