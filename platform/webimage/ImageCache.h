@@ -1,0 +1,73 @@
+// The web-image loader's cache: decoded images in memory under a total cost
+// limit (least recently used go first), and the downloaded bytes on disk, one
+// owner-only file per key named by the MD5 of the key. Thread-safe: the loader
+// reads and writes the disk off the main thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "foundation/Result.h"
+#include "graphics/Image.h"
+
+namespace ui {
+
+enum class ImageCacheType { None, Disk, Memory };
+
+class ImageCache {
+public:
+    // The cache under fnd::Paths::caches()/"WebImageCache", made on first use.
+    static std::shared_ptr<ImageCache> shared();
+    explicit ImageCache(std::filesystem::path diskFolder);
+
+    // Lowercase hex MD5 of the key.
+    [[nodiscard]] static std::string hashForKey(std::string_view key);
+    [[nodiscard]] std::filesystem::path cachePathForKey(std::string_view key) const;
+    // Memory cost of an image: its pixels, four bytes each.
+    [[nodiscard]] static std::int64_t costOf(const gfx::Image& image);
+
+    [[nodiscard]] gfx::ImagePtr imageFromMemoryCache(std::string_view key);
+    // Reads and decodes the file (synchronously) and keeps the image in memory.
+    // A file that does not decode is removed.
+    [[nodiscard]] gfx::ImagePtr imageFromDiskCache(std::string_view key);
+    // Memory first, then disk.
+    [[nodiscard]] gfx::ImagePtr imageFromCache(std::string_view key);
+    [[nodiscard]] bool diskImageExists(std::string_view key) const;
+
+    void storeImageInMemory(gfx::ImagePtr image, std::string_view key);
+    [[nodiscard]] fnd::Status storeDataToDisk(std::string_view data, std::string_view key);
+    void removeImage(std::string_view key);
+    void clearMemory();
+    [[nodiscard]] fnd::Status clearDisk();
+
+    void setMaxMemoryCost(std::int64_t cost);  // 0: no limit
+    std::int64_t maxMemoryCost() const;
+    std::int64_t totalMemoryCost() const;
+    std::size_t memoryCount() const;
+    const std::filesystem::path& diskFolder() const { return folder_; }
+
+    static void resetSharedForTesting();
+
+private:
+    void evictLocked();
+
+    const std::filesystem::path folder_;
+    mutable std::mutex mutex_;
+    struct Entry {
+        std::string key;
+        gfx::ImagePtr image;
+        std::int64_t cost = 0;
+    };
+    std::list<Entry> lru_;  // most recent first
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::int64_t totalCost_ = 0;
+    std::int64_t maxCost_ = 64LL * 1024 * 1024;
+};
+
+}  // namespace ui
