@@ -96,11 +96,13 @@ void Keyboard::post(const char* willName, const char* didName, const gfx::Rect& 
                            {kKeyboardFrameEndUserInfoKey, frameToJson(end)},
                            {kKeyboardAnimationDurationUserInfoKey, settings_.animationDuration},
                            {kKeyboardAnimationCurveUserInfoKey, settings_.animationCurve}};
+    // Only the move the keyboard settles on reports its end.
+    std::uint64_t generation = ++generation_;
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.post(kKeyboardWillChangeFrameNotification, nullptr, info);
     center.post(willName, nullptr, info);
     std::string did = didName;
-    dispatch::main().after(settings_.animationDuration, [info, did, generation = generation_] {
+    dispatch::main().after(settings_.animationDuration, [info, did, generation] {
         auto& k = Keyboard::shared();
         if (k.generation_ != generation) return;
         auto& c = fnd::NotificationCenter::defaultCenter();

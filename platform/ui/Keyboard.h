@@ -4,7 +4,7 @@
 // platform's names, with the begin and end frames ({x, y, w, h} in screen
 // points) and the animation duration in the user info. The will-notifications
 // are posted at once, the did-notifications after the animation duration on the
-// clock. Its height is a setting (216 points) plus the accessory bar's height;
+// clock, unless a later move came first. Its height is a setting (216 points) plus the accessory bar's height;
 // a custom input view uses its own frame height. Main thread only.
 #pragma once
 
@@ -88,7 +88,7 @@ private:
     int batchDepth_ = 0;
     bool pending_ = false;
     int reloads_ = 0;
-    std::uint64_t generation_ = 0;  // a did-notification is dropped once a reset passed
+    std::uint64_t generation_ = 0;  // a did-notification is dropped once a later move or a reset passed
 };
 
 }  // namespace ui

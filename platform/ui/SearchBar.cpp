@@ -59,8 +59,14 @@ SearchBar::SearchBar(Rect frame)
     cancel_->addTarget(relay_, [relay](Control&) {
         if (auto r = relay.lock()) r->cancelTapped();
     }, ControlEvent::TouchUpInside);
+}
+
+void SearchBar::build() {
+    if (built_) return;
+    built_ = true;
     addSubview(field_);
     addSubview(cancel_);
+    setNeedsLayout();
 }
 
 SearchBar::~SearchBar() = default;
@@ -76,6 +82,7 @@ void SearchBar::setCancelButtonTitle(std::string title) {
 }
 
 void SearchBar::layoutSubviews() {
+    build();
     const Rect b = bounds();
     double cancelWidth = showsCancelButton() ? 60 : 0;
     cancel_->setFrame(Rect(b.size.width - cancelWidth, 0, cancelWidth, b.size.height));
