@@ -32,7 +32,9 @@ void purgeExpired() {
     }
 }
 
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 bool recognizing(GestureState s) {
     return s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended;
@@ -43,7 +45,9 @@ bool terminal(GestureState s) {
 
 }  // namespace
 
-void resetGestureRegistryForTesting() { registry().clear(); }
+void resetGestureRegistryForTesting() {
+    registry().clear();
+}
 
 void addGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer) {
     if (!recognizer) return;
@@ -77,7 +81,9 @@ std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers(const View& v
 
 // --- GestureRecognizer ------------------------------------------------------------
 
-double GestureRecognizer::now() const { return fnd::Clock::current().monotonicNow(); }
+double GestureRecognizer::now() const {
+    return fnd::Clock::current().monotonicNow();
+}
 
 void GestureRecognizer::setEnabled(bool enabled) {
     enabled_ = enabled;
@@ -96,8 +102,9 @@ GestureRecognizer::ActionId GestureRecognizer::addTarget(std::weak_ptr<void> tar
 }
 
 void GestureRecognizer::removeAction(ActionId id) {
-    actions_.erase(std::remove_if(actions_.begin(), actions_.end(), [&](const Entry& e) { return e.id == id; }),
-                   actions_.end());
+    actions_.erase(
+        std::remove_if(actions_.begin(), actions_.end(), [&](const Entry& e) { return e.id == id; }),
+        actions_.end());
 }
 
 void GestureRecognizer::removeTarget(const std::shared_ptr<void>& target) {
@@ -120,8 +127,12 @@ void GestureRecognizer::touchBegan(const Touch& t) {
     tracking_ = true;
     windowLocation_ = t.windowLocation;
 }
-void GestureRecognizer::touchMoved(const Touch& t) { windowLocation_ = t.windowLocation; }
-void GestureRecognizer::touchEnded(const Touch& t) { windowLocation_ = t.windowLocation; }
+void GestureRecognizer::touchMoved(const Touch& t) {
+    windowLocation_ = t.windowLocation;
+}
+void GestureRecognizer::touchEnded(const Touch& t) {
+    windowLocation_ = t.windowLocation;
+}
 void GestureRecognizer::touchCancelled(const Touch& t) {
     windowLocation_ = t.windowLocation;
     if (recognizing(state_) && state_ != GestureState::Ended) {
@@ -310,7 +321,8 @@ void LongPressGestureRecognizer::touchBegan(const Touch& t) {
     std::uint64_t generation = ++timerGeneration_;
     dispatch::main().after(minimumPressDuration, [weak = weak_from_this(), generation] {
         auto self = std::static_pointer_cast<LongPressGestureRecognizer>(weak.lock());
-        if (self && self->timerGeneration_ == generation && self->down_ && self->state() == GestureState::Possible) {
+        if (self && self->timerGeneration_ == generation && self->down_ &&
+            self->state() == GestureState::Possible) {
             self->setState(GestureState::Began);
         }
     });
@@ -345,13 +357,17 @@ void PanGestureRecognizer::didReset() {
     lastTime_ = 0;
 }
 
-Point PanGestureRecognizer::translationInView(const View*) const { return {last_.x - base_.x, last_.y - base_.y}; }
+Point PanGestureRecognizer::translationInView(const View*) const {
+    return {last_.x - base_.x, last_.y - base_.y};
+}
 
 void PanGestureRecognizer::setTranslation(Point translation, const View*) {
     base_ = {last_.x - translation.x, last_.y - translation.y};
 }
 
-Point PanGestureRecognizer::velocityInView(const View*) const { return velocity_; }
+Point PanGestureRecognizer::velocityInView(const View*) const {
+    return velocity_;
+}
 
 void PanGestureRecognizer::touchBegan(const Touch& t) {
     GestureRecognizer::touchBegan(t);
@@ -381,7 +397,9 @@ void PanGestureRecognizer::touchEnded(const Touch& t) {
     setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Ended);
 }
 
-void PanGestureRecognizer::touchCancelled(const Touch& t) { GestureRecognizer::touchCancelled(t); }
+void PanGestureRecognizer::touchCancelled(const Touch& t) {
+    GestureRecognizer::touchCancelled(t);
+}
 
 // --- TouchSequence --------------------------------------------------------------------
 
@@ -398,10 +416,12 @@ std::shared_ptr<TouchSequence> TouchSequence::begin(Window& window, Point window
             if (!r->isEnabled()) continue;
             // A control keeps its own taps from the tap recognisers around it.
             if (hitIsControl && v != hit) {
-                if (auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(r); tap && tap->numberOfTapsRequired == 1)
+                if (auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(r);
+                    tap && tap->numberOfTapsRequired == 1)
                     continue;
             }
-            if (auto d = r->delegate().lock(); d && !d->gestureRecognizerShouldReceiveTouch(*r, seq->touch_)) continue;
+            if (auto d = r->delegate().lock(); d && !d->gestureRecognizerShouldReceiveTouch(*r, seq->touch_))
+                continue;
             seq->recognizers_.push_back(r);
         }
     }
@@ -449,7 +469,8 @@ void TouchSequence::end() {
     bool wasCancelled = viewCancelled_;
     cancelViewIfRecognized();
     if (!wasCancelled && !viewCancelled_) view_->touchesEnded(touch_);
-    for (const auto& r : recognizers_) r->tracking_ = r->state() == GestureState::Possible && !r->isWaitingForOthersToFail();
+    for (const auto& r : recognizers_)
+        r->tracking_ = r->state() == GestureState::Possible && !r->isWaitingForOthersToFail();
 }
 
 void TouchSequence::cancel() {

@@ -19,7 +19,9 @@ Keyboard& Keyboard::shared() {
     return *k;
 }
 
-Keyboard::ChangeBatch::ChangeBatch() { ++Keyboard::shared().batchDepth_; }
+Keyboard::ChangeBatch::ChangeBatch() {
+    ++Keyboard::shared().batchDepth_;
+}
 Keyboard::ChangeBatch::~ChangeBatch() {
     auto& k = Keyboard::shared();
     if (--k.batchDepth_ == 0 && k.pending_) k.apply();

@@ -38,7 +38,9 @@ void TextField::restyle() {
     text_.addAttributes({0, text_.length()}, a);
 }
 
-void TextField::setText(std::string_view text) { setAttributedText(gfx::AttributedString(text, baseAttributes())); }
+void TextField::setText(std::string_view text) {
+    setAttributedText(gfx::AttributedString(text, baseAttributes()));
+}
 
 void TextField::setAttributedText(gfx::AttributedString text) {
     text_ = std::move(text);
@@ -88,10 +90,14 @@ void TextField::setTextAlignment(gfx::TextAlignment alignment) {
 bool TextField::isClearButtonShown() const {
     if (!hasText()) return false;
     switch (clearButtonMode) {
-        case TextFieldViewMode::Never: return false;
-        case TextFieldViewMode::WhileEditing: return editing_;
-        case TextFieldViewMode::UnlessEditing: return !editing_;
-        case TextFieldViewMode::Always: return true;
+        case TextFieldViewMode::Never:
+            return false;
+        case TextFieldViewMode::WhileEditing:
+            return editing_;
+        case TextFieldViewMode::UnlessEditing:
+            return !editing_;
+        case TextFieldViewMode::Always:
+            return true;
     }
     return false;
 }
@@ -107,7 +113,9 @@ bool TextField::tapClearButton() {
     return true;
 }
 
-void TextField::setSelectedRange(gfx::Range range) { selection_ = detail::clampRange(range, text_.length()); }
+void TextField::setSelectedRange(gfx::Range range) {
+    selection_ = detail::clampRange(range, text_.length());
+}
 
 bool TextField::askChange(gfx::Range range, const std::string& replacement) {
     auto d = lockDelegate();
@@ -164,7 +172,8 @@ void TextField::deleteBackward() {
     replace(range, "");
     if (marked_) {
         // Deleting inside the composition edits it; deleting elsewhere commits it.
-        if (range.location >= marked_->location && range.end() <= marked_->end() && marked_->length > range.length) {
+        if (range.location >= marked_->location && range.end() <= marked_->end() &&
+            marked_->length > range.length) {
             marked_->length -= range.length;
         } else {
             marked_.reset();
@@ -200,7 +209,9 @@ void TextField::reloadInputViews() {
     Keyboard::shared().reloadInputViews(*this);
 }
 
-bool TextField::canBecomeFirstResponder() const { return isEnabled() && !isHidden(); }
+bool TextField::canBecomeFirstResponder() const {
+    return isEnabled() && !isHidden();
+}
 
 bool TextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
@@ -244,7 +255,8 @@ void TextField::finishEditing() {
     editing_ = false;
     if (auto d = lockDelegate()) d->textFieldDidEndEditing(*this);
     sendActions(ControlEvent::EditingDidEnd);
-    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification, shared_from_this());
+    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification,
+                                                  shared_from_this());
 }
 
 std::string TextField::displayedText() const {
@@ -255,6 +267,8 @@ std::string TextField::displayedText() const {
     return bullets;
 }
 
-void TextField::didTapInside() { becomeFirstResponder(); }
+void TextField::didTapInside() {
+    becomeFirstResponder();
+}
 
 }  // namespace ui

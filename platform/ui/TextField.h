@@ -20,9 +20,11 @@ namespace ui {
 
 class TextField;
 
-inline constexpr const char* kTextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+inline constexpr const char* kTextFieldTextDidBeginEditingNotification =
+    "UITextFieldTextDidBeginEditingNotification";
 inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
-inline constexpr const char* kTextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+inline constexpr const char* kTextFieldTextDidEndEditingNotification =
+    "UITextFieldTextDidEndEditingNotification";
 
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
@@ -35,7 +37,8 @@ public:
     virtual bool textFieldShouldEndEditing(TextField&) { return true; }
     virtual void textFieldDidEndEditing(TextField&) {}
     // `range` (UTF-16) of the current text would become `replacement` ("" for a deletion).
-    virtual bool textFieldShouldChangeCharacters(TextField&, gfx::Range /*range*/, const std::string& /*replacement*/) {
+    virtual bool textFieldShouldChangeCharacters(TextField&, gfx::Range /*range*/,
+                                                 const std::string& /*replacement*/) {
         return true;
     }
     virtual bool textFieldShouldClear(TextField&) { return true; }

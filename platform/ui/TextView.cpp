@@ -5,7 +5,9 @@
 
 namespace ui {
 
-TextView::TextView(Rect frame) : View(frame) { typing_ = baseAttributes(); }
+TextView::TextView(Rect frame) : View(frame) {
+    typing_ = baseAttributes();
+}
 
 gfx::TextAttributes TextView::baseAttributes() const {
     gfx::TextAttributes a;
@@ -51,7 +53,9 @@ void TextView::setEditable(bool editable) {
     if (!editable_ && isFirstResponder()) forceResignFirstResponder();
 }
 
-void TextView::setText(std::string_view text) { setAttributedText(gfx::AttributedString(text, baseAttributes())); }
+void TextView::setText(std::string_view text) {
+    setAttributedText(gfx::AttributedString(text, baseAttributes()));
+}
 
 void TextView::setAttributedText(gfx::AttributedString text) {
     text_ = std::move(text);
@@ -147,7 +151,8 @@ void TextView::deleteBackward() {
     if (!askChange(range, "")) return;
     apply(range, gfx::AttributedString());
     if (marked_) {
-        if (range.location >= marked_->location && range.end() <= marked_->end() && marked_->length > range.length) {
+        if (range.location >= marked_->location && range.end() <= marked_->end() &&
+            marked_->length > range.length) {
             marked_->length -= range.length;
         } else {
             marked_.reset();
@@ -221,7 +226,9 @@ void TextView::finishEditing() {
     fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, shared_from_this());
 }
 
-void TextView::touchesBegan(const Touch&) {}
+void TextView::touchesBegan(const Touch& touch) {
+    if (!editable_) View::touchesBegan(touch);
+}
 
 void TextView::touchesEnded(const Touch& touch) {
     if (!editable_) {

@@ -22,9 +22,11 @@ namespace ui {
 
 class TextView;
 
-inline constexpr const char* kTextViewTextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
+inline constexpr const char* kTextViewTextDidBeginEditingNotification =
+    "UITextViewTextDidBeginEditingNotification";
 inline constexpr const char* kTextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
-inline constexpr const char* kTextViewTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
+inline constexpr const char* kTextViewTextDidEndEditingNotification =
+    "UITextViewTextDidEndEditingNotification";
 
 class TextViewDelegate {
 public:
@@ -34,7 +36,8 @@ public:
     virtual bool textViewShouldEndEditing(TextView&) { return true; }
     virtual void textViewDidEndEditing(TextView&) {}
     // `range` (UTF-16) would become `replacement`; "\n" is the Return key, "" a deletion.
-    virtual bool textViewShouldChangeTextInRange(TextView&, gfx::Range /*range*/, const std::string& /*replacement*/) {
+    virtual bool textViewShouldChangeTextInRange(TextView&, gfx::Range /*range*/,
+                                                 const std::string& /*replacement*/) {
         return true;
     }
     virtual void textViewDidChange(TextView&) {}

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "ui/Application.h"
 #include "foundation/Text.h"
+#include "ui/Application.h"
 #include "ui/Control.h"
 #include "ui/TextInput.h"
 
@@ -136,7 +136,7 @@ fnd::Result<std::shared_ptr<ui::TouchSequence>> UiDriver::touchDownAt(ui::Point 
 }
 
 fnd::Result<std::shared_ptr<ui::TouchSequence>> UiDriver::touchDown(const std::shared_ptr<ui::View>& view,
-                                                                   int tapCount) {
+                                                                    int tapCount) {
     ui::Point centre;
     if (auto reach = reachable(view, &centre); !reach) return reach.error();
     return touchDownAt(centre, tapCount);

@@ -20,7 +20,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-std::string rangeText(gfx::Range r) { return "{" + std::to_string(r.location) + "," + std::to_string(r.length) + "}"; }
+std::string rangeText(gfx::Range r) {
+    return "{" + std::to_string(r.location) + "," + std::to_string(r.length) + "}";
+}
 
 class TextInputTest : public harness::TestEnvironment {
 protected:
@@ -55,7 +57,8 @@ public:
     bool textFieldShouldChangeCharacters(ui::TextField& f, gfx::Range range, const std::string& s) override {
         log_.push_back("change " + rangeText(range) + " '" + s + "'");
         if (s.empty()) return true;
-        return s.find_first_not_of("0123456789") == std::string::npos && f.text().size() - range.length + s.size() <= 4;
+        return s.find_first_not_of("0123456789") == std::string::npos &&
+               f.text().size() - range.length + s.size() <= 4;
     }
     bool allowEnd = true;
 
@@ -69,10 +72,12 @@ TEST_F(TextInputTest, TypingIntoAFieldAsksTheDelegateAndSendsEditingEvents) {
     auto delegate = std::make_shared<DigitsOnly>(log);
     field->setDelegate(delegate);
     int changed = 0;
-    field->addAction([&](ui::Control&) { log.push_back("EditingDidBegin"); }, ui::ControlEvent::EditingDidBegin);
+    field->addAction([&](ui::Control&) { log.push_back("EditingDidBegin"); },
+                     ui::ControlEvent::EditingDidBegin);
     field->addAction([&](ui::Control&) { ++changed; }, ui::ControlEvent::EditingChanged);
     field->addAction([&](ui::Control&) { log.push_back("EditingDidEnd"); }, ui::ControlEvent::EditingDidEnd);
-    field->addAction([&](ui::Control&) { log.push_back("DidEndOnExit"); }, ui::ControlEvent::EditingDidEndOnExit);
+    field->addAction([&](ui::Control&) { log.push_back("DidEndOnExit"); },
+                     ui::ControlEvent::EditingDidEndOnExit);
 
     ASSERT_TRUE(driver.typeText("1").ok() == false);  // nothing focused yet
     ASSERT_TRUE(driver.tap(field).ok());
@@ -158,7 +163,7 @@ TEST_F(TextInputTest, MarkedTextIsNotCommittedUntilUnmarked) {
     field->setMarkedText("abc", {3, 0});
     EXPECT_EQ(field->text(), "abc");  // still composing: not cut
     field->unmarkText();
-    EXPECT_EQ(field->text(), "ab");   // committed, then cut
+    EXPECT_EQ(field->text(), "ab");  // committed, then cut
 }
 
 TEST_F(TextInputTest, DeleteBackwardRemovesOneWholeCharacter) {
@@ -172,7 +177,8 @@ TEST_F(TextInputTest, DeleteBackwardRemovesOneWholeCharacter) {
     gfx::AttributedString withFace("ab");
     withFace.append(face);
     std::vector<Case> cases = {
-        {"family emoji (ZWJ sequence)", gfx::AttributedString("a\U0001F468\u200D\U0001F469\u200D\U0001F467"), "a"},
+        {"family emoji (ZWJ sequence)", gfx::AttributedString("a\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+         "a"},
         {"flag", gfx::AttributedString("a\U0001F1E8\U0001F1F3"), "a"},
         {"skin tone", gfx::AttributedString("a\U0001F44D\U0001F3FD"), "a"},
         {"combining accent", gfx::AttributedString("ae\u0301"), "a"},
@@ -273,7 +279,8 @@ TEST_F(TextInputTest, KeyboardNotificationsFollowTheFirstResponder) {
         bag.add(fnd::NotificationCenter::defaultCenter().addObserver(name, [&](const fnd::Notification& n) {
             auto end = ui::Keyboard::frameFromUserInfo(n.userInfo);
             ASSERT_TRUE(end) << n.name;
-            seen.push_back({n.name, *end, n.userInfo[ui::kKeyboardAnimationDurationUserInfoKey].get<double>()});
+            seen.push_back(
+                {n.name, *end, n.userInfo[ui::kKeyboardAnimationDurationUserInfoKey].get<double>()});
         }));
     }
     auto names = [&] {
@@ -343,7 +350,9 @@ public:
         bar.setShowsCancelButton(true, true);
     }
     void searchBarTextDidEndEditing(ui::SearchBar&) override { log_.push_back("didEnd"); }
-    void searchBarTextDidChange(ui::SearchBar&, const std::string& text) override { log_.push_back("change " + text); }
+    void searchBarTextDidChange(ui::SearchBar&, const std::string& text) override {
+        log_.push_back("change " + text);
+    }
     void searchBarSearchButtonClicked(ui::SearchBar&) override { log_.push_back("search"); }
     void searchBarCancelButtonClicked(ui::SearchBar& bar) override {
         log_.push_back("cancel");
@@ -370,7 +379,8 @@ TEST_F(TextInputTest, SearchBarTellsItsDelegateInOrder) {
     ASSERT_TRUE(driver.pressReturn().ok());
     EXPECT_TRUE(bar->isEditing());  // search keeps the keyboard unless the delegate ends it
     ASSERT_TRUE(driver.tapText("取消").ok());
-    EXPECT_EQ(log, (Log{"shouldBegin", "didBegin", "change 小", "change 小兔", "search", "cancel", "didEnd"}));
+    EXPECT_EQ(log,
+              (Log{"shouldBegin", "didBegin", "change 小", "change 小兔", "search", "cancel", "didEnd"}));
     EXPECT_EQ(bar->text(), "");
     EXPECT_EQ(bar->cancelButton()->currentTitleColor(), gfx::Color::fromHex("FBBD00"));
     EXPECT_EQ(window->firstResponder(), nullptr);
