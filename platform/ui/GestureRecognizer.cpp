@@ -6,6 +6,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Testing.h"
 #include "ui/Control.h"
 #include "ui/Window.h"
@@ -274,14 +275,6 @@ void TapGestureRecognizer::touchBegan(const Touch& t) {
     GestureRecognizer::touchBegan(t);
     ++timerGeneration_;  // the wait for this tap is over
     start_ = t.windowLocation;
-    // A press held past the interval is not a tap.
-    std::uint64_t generation = timerGeneration_;
-    dispatch::main().after(multiTapInterval * 2, [weak = weak_from_this(), generation] {
-        auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
-        if (self && self->timerGeneration_ == generation && self->state() == GestureState::Possible) {
-            self->setState(GestureState::Failed);
-        }
-    });
 }
 
 void TapGestureRecognizer::touchMoved(const Touch& t) {
@@ -404,6 +397,7 @@ void PanGestureRecognizer::touchCancelled(const Touch& t) {
 // --- TouchSequence --------------------------------------------------------------------
 
 std::shared_ptr<TouchSequence> TouchSequence::begin(Window& window, Point windowPoint, int tapCount) {
+    VELMOR_ASSERT_MAIN_THREAD();
     auto hit = window.hitTest(window.convertPointFromView(windowPoint, nullptr));
     if (!hit) return nullptr;
     auto seq = std::make_shared<TouchSequence>();

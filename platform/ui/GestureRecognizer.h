@@ -132,7 +132,7 @@ class TapGestureRecognizer : public GestureRecognizer {
 public:
     std::string className() const override { return "TapGestureRecognizer"; }
     int numberOfTapsRequired = 1;
-    // The longest wait for the next tap of a multi-tap, and the longest press, in seconds.
+    // The longest wait for the next tap of a multi-tap, in seconds.
     double multiTapInterval = 0.3;
     double allowableMovement = 10;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "ui/Keyboard.h"
 
 namespace ui {
@@ -123,6 +124,7 @@ bool TextField::askChange(gfx::Range range, const std::string& replacement) {
 }
 
 void TextField::replace(gfx::Range range, const std::string& replacement) {
+    VELMOR_ASSERT_MAIN_THREAD();
     range = detail::clampRange(range, text_.length());
     gfx::TextAttributes attrs = baseAttributes();
     if (!text_.empty()) {

@@ -1,6 +1,7 @@
 #include "ui/TextView.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "ui/Keyboard.h"
 
 namespace ui {
@@ -63,6 +64,7 @@ void TextView::setAttributedText(gfx::AttributedString text) {
     selection_ = {text_.length(), 0};
     refreshTypingAttributes();
     setNeedsDisplay();
+    textDidChange();
 }
 
 void TextView::replace(gfx::Range range, const gfx::AttributedString& replacement) {
@@ -107,9 +109,11 @@ bool TextView::askChange(gfx::Range range, const std::string& replacement) {
 }
 
 void TextView::apply(gfx::Range range, const gfx::AttributedString& replacement) {
+    VELMOR_ASSERT_MAIN_THREAD();
     text_.replaceCharacters(range, replacement);
     selection_ = {range.location + replacement.length(), 0};
     setNeedsDisplay();
+    textDidChange();
 }
 
 void TextView::didChangeByUser() {

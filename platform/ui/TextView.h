@@ -117,6 +117,10 @@ public:
 
     std::string displayedText() const override { return text_.string(); }
 
+protected:
+    // After every change of the text, typed or set in code (a placeholder follows it).
+    virtual void textDidChange() {}
+
 private:
     gfx::TextAttributes baseAttributes() const;
     void restyle(const gfx::TextAttributes& attributes);

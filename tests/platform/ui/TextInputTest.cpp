@@ -334,6 +334,29 @@ TEST_F(TextInputTest, KeyboardNotificationsFollowTheFirstResponder) {
     advance(0.25);
     EXPECT_EQ(names(), (Names{ui::kKeyboardDidHideNotification}));
 
+    // A responder of the app's own that shows a date picker in place of the keyboard.
+    struct DateCell : ui::View, ui::InputViewProvider {
+        using ui::View::View;
+        std::shared_ptr<ui::View> picker = std::make_shared<ui::View>(ui::Rect(0, 0, 375, 200));
+        bool canBecomeFirstResponder() const override { return true; }
+        std::shared_ptr<ui::View> inputView() const override { return picker; }
+    };
+    auto cell = add<DateCell>({0, 300, 375, 44});
+    ASSERT_TRUE(cell->becomeFirstResponder());
+    EXPECT_EQ(ui::Keyboard::shared().inputView(), cell->picker);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().end, (gfx::Rect(0, 467, 375, 200)));
+    ASSERT_TRUE(cell->resignFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    // A plain view that takes focus brings no keyboard.
+    struct Focusable : ui::View {
+        using ui::View::View;
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    seen.clear();
+    ASSERT_TRUE(add<Focusable>({0, 0, 10, 10})->becomeFirstResponder());
+    EXPECT_TRUE(seen.empty());
+
     // The settings give the keyboard's height.
     ui::Keyboard::shared().settings().height = 253;
     ASSERT_TRUE(field->becomeFirstResponder());
