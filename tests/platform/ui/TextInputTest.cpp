@@ -21,7 +21,12 @@ namespace {
 using Log = std::vector<std::string>;
 
 std::string rangeText(gfx::Range r) {
-    return "{" + std::to_string(r.location) + "," + std::to_string(r.length) + "}";
+    std::string out = "{";
+    out += std::to_string(r.location);
+    out += ",";
+    out += std::to_string(r.length);
+    out += "}";
+    return out;
 }
 
 class TextInputTest : public harness::TestEnvironment {
