@@ -64,7 +64,6 @@ void addGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& 
 void removeGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer) {
     auto it = registry().find(std::weak_ptr<const View>(view.weak_from_this()));
     if (it == registry().end()) return;
-    auto keep = recognizer;  // the list may hold the last reference
     auto& list = it->second;
     list.erase(std::remove(list.begin(), list.end(), recognizer), list.end());
     if (list.empty()) registry().erase(it);

@@ -130,6 +130,9 @@ TEST_F(TextInputTest, TypingIntoAFieldAsksTheDelegateAndSendsEditingEvents) {
     EXPECT_EQ(field->text(), "7");
     EXPECT_EQ(log, (Log{"shouldReturn", "DidEndOnExit", "shouldEnd", "didEnd", "EditingDidEnd"}));
     EXPECT_EQ(window->firstResponder(), nullptr);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(driver.typeText("8\n9").ok());  // Return ended the editing: the 9 has nowhere to go
+    EXPECT_EQ(field->text(), "78");
 
     // Removing a focused field from the window ends its editing.
     ASSERT_TRUE(field->becomeFirstResponder());
@@ -290,6 +293,7 @@ TEST_F(TextInputTest, KeyboardNotificationsFollowTheFirstResponder) {
     }
     auto names = [&] {
         std::vector<std::string> out;
+        out.reserve(seen.size());
         for (const auto& s : seen) out.push_back(s.name);
         seen.clear();
         return out;
