@@ -11,7 +11,6 @@ namespace ui {
 
 CarouselView::CarouselView(Rect frame) : View(frame) {
     contentView_ = std::make_shared<View>(Rect(Point{0, 0}, frame.size));
-    addSubview(contentView_);
 }
 
 void CarouselView::setDataSource(std::weak_ptr<CarouselDataSource> dataSource) {
@@ -151,6 +150,8 @@ std::int64_t CarouselView::indexOfItemView(const View& view) const {
 }
 
 void CarouselView::layoutSubviews() {
+    // Constructors cannot add subviews; the item layer joins at the first layout.
+    if (!contentView_->superview()) addSubview(contentView_);
     Rect b = bounds();
     contentView_->setFrame(Rect(Point{0, 0}, b.size));
     auto ds = dataSource_.lock();

@@ -18,7 +18,12 @@ void CollectionReusableView::applyLayoutAttributes(const CollectionViewLayoutAtt
 
 CollectionViewCell::CollectionViewCell(Rect frame) : CollectionReusableView(frame) {
     contentView_ = std::make_shared<View>(Rect(Point{0, 0}, frame.size));
-    addSubview(contentView_);
+}
+
+const std::shared_ptr<View>& CollectionViewCell::contentView() {
+    // Constructors cannot add subviews; the content view joins once the cell is owned.
+    if (!contentView_->superview() && !weak_from_this().expired()) insertSubview(contentView_, backgroundView_ ? 1 : 0);
+    return contentView_;
 }
 
 void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view) {
@@ -34,6 +39,7 @@ void CollectionViewCell::prepareForReuse() {
 }
 
 void CollectionViewCell::layoutSubviews() {
+    (void)contentView();
     Rect b(Point{0, 0}, bounds().size);
     contentView_->setFrame(b);
     if (backgroundView_) backgroundView_->setFrame(b);
@@ -331,6 +337,7 @@ void CollectionView::layoutSubviews() {
             VLOG_ERROR("the collection's data source gave no cell for item {}", ip.toString());
             cell = std::make_shared<CollectionViewCell>();
         }
+        (void)cell->contentView();
         cell->collectionView_ = self;
         cell->setSelected(selected_.count(ip) > 0);
         cell->applyLayoutAttributes(*a);

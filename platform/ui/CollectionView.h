@@ -42,7 +42,7 @@ class CollectionViewCell : public CollectionReusableView {
 public:
     explicit CollectionViewCell(Rect frame = {});
     std::string className() const override { return "CollectionViewCell"; }
-    const std::shared_ptr<View>& contentView() const { return contentView_; }
+    const std::shared_ptr<View>& contentView();
     const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
     void setBackgroundView(std::shared_ptr<View> view);
     bool isSelected() const { return selected_; }

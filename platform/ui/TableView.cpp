@@ -35,10 +35,10 @@ TableViewHeaderFooterView::TableViewHeaderFooterView(Rect frame) : View(frame) {
     textLabel_ = std::make_shared<Label>();
     textLabel_->setFont(gfx::Font::systemFont(14));
     textLabel_->setTextColor(Color::white(0.43));
-    addSubview(textLabel_);
 }
 
 void TableViewHeaderFooterView::layoutSubviews() {
+    if (!textLabel_->superview()) addSubview(textLabel_);
     Rect b = bounds();
     textLabel_->setFrame(Rect(15, 0, std::max(0.0, b.size.width - 30), b.size.height));
 }
@@ -223,6 +223,7 @@ void TableView::rebuildGeometry() {
             if (!title) return nullptr;
             auto v = std::make_shared<TableViewHeaderFooterView>();
             v->textLabel()->setText(*title);
+            v->layoutSubviews();
             return v;
         };
         sec.header = makeDecoration(true);
@@ -281,6 +282,7 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& ip) {
         VLOG_ERROR("the table's data source gave no cell for row {}", ip.toString());
         cell = std::make_shared<TableViewCell>();
     }
+    cell->installSubviews();
     cell->table_ = std::static_pointer_cast<TableView>(shared_from_this());
     cell->setSelected(selected_.count(ip) > 0, false);
     return cell;

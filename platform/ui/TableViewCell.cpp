@@ -9,7 +9,16 @@ namespace ui {
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : View(Rect(0, 0, 320, kDefaultHeight)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
     contentView_ = std::make_shared<View>(bounds());
-    addSubview(contentView_);
+}
+
+void TableViewCell::installSubviews() {
+    if (contentView_->superview() || weak_from_this().expired()) return;
+    insertSubview(contentView_, backgroundView_ ? 1 : 0);
+}
+
+const std::shared_ptr<View>& TableViewCell::contentView() {
+    installSubviews();
+    return contentView_;
 }
 
 std::shared_ptr<Label> TableViewCell::textLabel() {
@@ -72,6 +81,7 @@ void TableViewCell::prepareForReuse() {
 }
 
 void TableViewCell::layoutSubviews() {
+    installSubviews();
     Rect b = bounds();
     if (backgroundView_) backgroundView_->setFrame(b);
     double accessory = 0;

@@ -30,7 +30,7 @@ public:
 
     TableViewCellStyle style() const { return style_; }
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
-    const std::shared_ptr<View>& contentView() const { return contentView_; }
+    const std::shared_ptr<View>& contentView();
     std::shared_ptr<Label> textLabel();
     // Null for the Default style, as on the platform.
     std::shared_ptr<Label> detailTextLabel();
@@ -74,6 +74,8 @@ public:
 
 private:
     friend class TableView;
+    // Subviews join the tree once the cell is owned (constructors cannot add them).
+    void installSubviews();
 
     TableViewCellStyle style_;
     std::string reuseIdentifier_;
