@@ -20,11 +20,14 @@ using ui::Size;
 
 class Items : public ui::CollectionViewDataSource, public ui::CollectionViewDelegate {
 public:
-    std::int64_t numberOfSections(ui::CollectionView&) override { return static_cast<std::int64_t>(counts.size()); }
+    std::int64_t numberOfSections(ui::CollectionView&) override {
+        return static_cast<std::int64_t>(counts.size());
+    }
     std::int64_t numberOfItems(ui::CollectionView&, std::int64_t s) override {
         return counts[static_cast<std::size_t>(s)];
     }
-    std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& view, const IndexPath& ip) override {
+    std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& view,
+                                                        const IndexPath& ip) override {
         auto cell = view.dequeueReusableCell("item", ip);
         cell->setTag(ip.section * 1000 + ip.row);
         return cell;
@@ -79,36 +82,101 @@ TEST_F(CollectionViewTest, FlowLayoutFrames) {
     };
     const auto V = ui::ScrollDirection::Vertical;
     std::vector<Case> cases = {
-        {"full lines are justified", false, {320, 480}, V, {100, 50}, {}, {}, {}, 5,
+        {"full lines are justified",
+         false,
+         {320, 480},
+         V,
+         {100, 50},
+         {},
+         {},
+         {},
+         5,
          {Rect(0, 0, 100, 50), Rect(110, 0, 100, 50), Rect(220, 0, 100, 50), Rect(0, 60, 100, 50),
           Rect(220, 60, 100, 50)},
          {320, 110}},
-        {"a lone item is centred", false, {320, 480}, V, {200, 40}, {}, {}, {}, 2,
+        {"a lone item is centred",
+         false,
+         {320, 480},
+         V,
+         {200, 40},
+         {},
+         {},
+         {},
+         2,
          {Rect(60, 0, 200, 40), Rect(60, 50, 200, 40)},
          {320, 90}},
-        {"insets and a header", false, {320, 480}, V, {80, 80}, {}, {10, 20, 10, 20}, {320, 30}, 4,
+        {"insets and a header",
+         false,
+         {320, 480},
+         V,
+         {80, 80},
+         {},
+         {10, 20, 10, 20},
+         {320, 30},
+         4,
          {Rect(20, 40, 80, 80), Rect(120, 40, 80, 80), Rect(220, 40, 80, 80), Rect(120, 130, 80, 80)},
          {320, 220}},
-        {"items centred across their line", false, {320, 480}, V, {}, {{100, 40}, {100, 60}}, {}, {}, 2,
+        {"items centred across their line",
+         false,
+         {320, 480},
+         V,
+         {},
+         {{100, 40}, {100, 60}},
+         {},
+         {},
+         2,
          {Rect(0, 10, 100, 40), Rect(220, 0, 100, 60)},
          {320, 60}},
-        {"horizontal columns", false, {320, 200}, ui::ScrollDirection::Horizontal, {90, 90}, {}, {}, {}, 3,
+        {"horizontal columns",
+         false,
+         {320, 200},
+         ui::ScrollDirection::Horizontal,
+         {90, 90},
+         {},
+         {},
+         {},
+         3,
          {Rect(0, 0, 90, 90), Rect(0, 110, 90, 90), Rect(100, 55, 90, 90)},
          {190, 200}},
-        {"left aligned packs lines from the left", true, {320, 480}, V, {100, 50}, {}, {}, {}, 5,
+        {"left aligned packs lines from the left",
+         true,
+         {320, 480},
+         V,
+         {100, 50},
+         {},
+         {},
+         {},
+         5,
          {Rect(0, 0, 100, 50), Rect(110, 0, 100, 50), Rect(220, 0, 100, 50), Rect(0, 60, 100, 50),
           Rect(110, 60, 100, 50)},
          {320, 110}},
-        {"left aligned keeps a lone item left", true, {320, 480}, V, {200, 40}, {}, {0, 8, 0, 8}, {}, 2,
+        {"left aligned keeps a lone item left",
+         true,
+         {320, 480},
+         V,
+         {200, 40},
+         {},
+         {0, 8, 0, 8},
+         {},
+         2,
          {Rect(8, 0, 200, 40), Rect(8, 50, 200, 40)},
          {320, 90}},
-        {"left aligned with varied widths", true, {320, 480}, V, {}, {{150, 30}, {60, 30}, {120, 30}}, {}, {}, 3,
+        {"left aligned with varied widths",
+         true,
+         {320, 480},
+         V,
+         {},
+         {{150, 30}, {60, 30}, {120, 30}},
+         {},
+         {},
+         3,
          {Rect(0, 0, 150, 30), Rect(160, 0, 60, 30), Rect(0, 40, 120, 30)},
          {320, 70}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto layout = c.leftAligned ? std::make_shared<ui::LeftAlignedFlowLayout>() : std::make_shared<ui::FlowLayout>();
+        auto layout = c.leftAligned ? std::make_shared<ui::LeftAlignedFlowLayout>()
+                                    : std::make_shared<ui::FlowLayout>();
         layout->itemSize = c.itemSize;
         layout->scrollDirection = c.direction;
         layout->sectionInset = c.inset;
@@ -124,7 +192,8 @@ TEST_F(CollectionViewTest, FlowLayoutFrames) {
         }
         EXPECT_EQ(view->contentSize(), c.content);
         if (c.header.height > 0) {
-            auto h = layout->layoutAttributesForSupplementaryView(ui::kCollectionElementKindSectionHeader, {0, 0});
+            auto h =
+                layout->layoutAttributesForSupplementaryView(ui::kCollectionElementKindSectionHeader, {0, 0});
             ASSERT_TRUE(h);
             EXPECT_EQ(h->frame, Rect(0, 0, 320, 30));
         }
@@ -148,7 +217,8 @@ TEST_F(CollectionViewTest, OnlyVisibleItemsHaveCellsAndScrollToItemBringsOneIn) 
     EXPECT_EQ(cell->tag(), 150);
     EXPECT_FALSE(view->cellForItem(IndexPath::forItem(0, 0)));
     EXPECT_LE(view->visibleCells().size() + view->reusableCellCount(), 30u);
-    EXPECT_FALSE(view->scrollToItem(IndexPath::forItem(300, 0), ui::CollectionViewScrollPosition::Top, false));
+    EXPECT_FALSE(
+        view->scrollToItem(IndexPath::forItem(300, 0), ui::CollectionViewScrollPosition::Top, false));
 
     ASSERT_TRUE(driver.tap(cell));
     EXPECT_EQ(items->selected, (std::vector<IndexPath>{IndexPath::forItem(150, 0)}));
@@ -179,7 +249,8 @@ TEST_F(CollectionViewTest, HorizontalPagingSnapsToWholePages) {
 class Pages : public ui::CarouselDataSource {
 public:
     std::int64_t numberOfItems(ui::CarouselView&) override { return 10; }
-    std::shared_ptr<ui::View> viewForItem(ui::CarouselView&, std::int64_t index, std::shared_ptr<ui::View> reusing) override {
+    std::shared_ptr<ui::View> viewForItem(ui::CarouselView&, std::int64_t index,
+                                          std::shared_ptr<ui::View> reusing) override {
         auto label = std::dynamic_pointer_cast<ui::Label>(reusing);
         if (!label) {
             label = std::make_shared<ui::Label>(Rect(0, 0, 100, 100));
@@ -208,7 +279,8 @@ TEST_F(CollectionViewTest, CarouselCurrentIndexFollowsDragsAndScrolls) {
         double velocity;
         std::int64_t current;
     };
-    for (const auto& c : std::vector<Case>{{-130, 0, 1}, {-40, 0, 1}, {-60, 0, 2}, {-20, -2000, 7}, {500, 0, 2}}) {
+    for (const auto& c :
+         std::vector<Case>{{-130, 0, 1}, {-40, 0, 1}, {-60, 0, 2}, {-20, -2000, 7}, {500, 0, 2}}) {
         ASSERT_TRUE(carousel->beginDrag());
         carousel->dragBy(c.drag);
         carousel->endDrag(c.velocity);

@@ -30,11 +30,17 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override {
         events.push_back(decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
     }
-    void scrollViewWillBeginDecelerating(ui::ScrollView&) override { events.push_back("willBeginDecelerating"); }
+    void scrollViewWillBeginDecelerating(ui::ScrollView&) override {
+        events.push_back("willBeginDecelerating");
+    }
     void scrollViewDidEndDecelerating(ui::ScrollView&) override { events.push_back("didEndDecelerating"); }
-    void scrollViewDidEndScrollingAnimation(ui::ScrollView&) override { events.push_back("didEndScrollingAnimation"); }
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView&) override {
+        events.push_back("didEndScrollingAnimation");
+    }
     std::shared_ptr<ui::View> viewForZooming(ui::ScrollView&) override { return zoomView; }
-    void scrollViewDidZoom(ui::ScrollView& s) override { events.push_back("didZoom " + std::to_string(s.zoomScale())); }
+    void scrollViewDidZoom(ui::ScrollView& s) override {
+        events.push_back("didZoom " + std::to_string(s.zoomScale()));
+    }
     Events events;
     ui::Point lastOffset;
     ui::Point proposed;
@@ -71,19 +77,32 @@ TEST_F(ScrollViewTest, DragEventsComeInThePlatformOrder) {
         ui::Point rest;
     };
     std::vector<Case> cases = {
-        {"held still on release", {0, 100}, {0, -50}, {0, 0},
-         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging"}, {0, 150}},
-        {"flung", {0, 100}, {0, -50}, {0, 400},
-         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)", "willBeginDecelerating",
-          "didScroll"},
+        {"held still on release",
+         {0, 100},
+         {0, -50},
+         {0, 0},
+         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging"},
+         {0, 150}},
+        {"flung",
+         {0, 100},
+         {0, -50},
+         {0, 400},
+         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)",
+          "willBeginDecelerating", "didScroll"},
          {0, 350}},
-        {"pulled past the top bounces back", {0, 0}, {0, 80}, {0, 0},
-         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)", "willBeginDecelerating",
-          "didScroll"},
+        {"pulled past the top bounces back",
+         {0, 0},
+         {0, 80},
+         {0, 0},
+         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)",
+          "willBeginDecelerating", "didScroll"},
          {0, 0}},
-        {"flung past the end stops at the end", {0, 1500}, {0, -50}, {0, 5000},
-         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)", "willBeginDecelerating",
-          "didScroll"},
+        {"flung past the end stops at the end",
+         {0, 1500},
+         {0, -50},
+         {0, 5000},
+         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)",
+          "willBeginDecelerating", "didScroll"},
          {0, 1600}},
     };
     for (const auto& c : cases) {
@@ -158,7 +177,8 @@ TEST_F(ScrollViewTest, InsetsWidenTheRestingRangeAndPagingSnapsToPages) {
         double velocity;
         double page;
     };
-    for (const auto& c : std::vector<Case>{{-100, 0, 0}, {-200, 0, 1}, {-40, 300, 2}, {60, -300, 1}, {-30, 0, 1}}) {
+    for (const auto& c :
+         std::vector<Case>{{-100, 0, 0}, {-200, 0, 1}, {-40, 300, 2}, {60, -300, 1}, {-30, 0, 1}}) {
         ASSERT_TRUE(driver.drag(pager, {c.drag, 0}, {c.velocity, 0}));
         EXPECT_EQ(pager->contentOffset().x, c.page * 320) << c.drag << " " << c.velocity;
     }

@@ -34,7 +34,9 @@ public:
     explicit Rows(int count) {
         for (int i = 0; i < count; ++i) titles.push_back("row " + std::to_string(i));
     }
-    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return static_cast<std::int64_t>(titles.size()); }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override {
+        return static_cast<std::int64_t>(titles.size());
+    }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
         auto cell = table.dequeueReusableCell("row", ip);
         auto i = static_cast<std::size_t>(ip.row);
@@ -125,8 +127,9 @@ TEST_F(TableViewTest, ReusedCellsShowTheirNewRowAfterUpdatesAndReloads) {
     rows->titles.erase(rows->titles.begin() + 20, rows->titles.begin() + 23);
     rows->titles.insert(rows->titles.begin() + 25, "new one");
     ASSERT_TRUE(table->performBatchUpdates([&] {
-        ASSERT_TRUE(table->deleteRows({IndexPath::forRow(20, 0), IndexPath::forRow(21, 0), IndexPath::forRow(22, 0)},
-                                      ui::TableViewRowAnimation::Fade));
+        ASSERT_TRUE(
+            table->deleteRows({IndexPath::forRow(20, 0), IndexPath::forRow(21, 0), IndexPath::forRow(22, 0)},
+                              ui::TableViewRowAnimation::Fade));
         ASSERT_TRUE(table->insertRows({IndexPath::forRow(25, 0)}, ui::TableViewRowAnimation::Automatic));
     }));
     EXPECT_EQ(table->numberOfRows(0), 198);
@@ -157,13 +160,19 @@ TEST_F(TableViewTest, RefusedBatchLeavesTheTableAsItWas) {
     };
     std::vector<Case> cases = {
         {"rows do not add up", 12,
-         [](ui::TableView& t) { return t.insertRows({IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::Fade); },
+         [](ui::TableView& t) {
+             return t.insertRows({IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::Fade);
+         },
          "invalid number of rows in section 0"},
         {"delete past the end", 9,
-         [](ui::TableView& t) { return t.deleteRows({IndexPath::forRow(10, 0)}, ui::TableViewRowAnimation::Fade); },
+         [](ui::TableView& t) {
+             return t.deleteRows({IndexPath::forRow(10, 0)}, ui::TableViewRowAnimation::Fade);
+         },
          "attempt to delete row [0, 10]"},
         {"insert past the end", 11,
-         [](ui::TableView& t) { return t.insertRows({IndexPath::forRow(11, 0)}, ui::TableViewRowAnimation::Fade); },
+         [](ui::TableView& t) {
+             return t.insertRows({IndexPath::forRow(11, 0)}, ui::TableViewRowAnimation::Fade);
+         },
          "attempt to insert row [0, 11]"},
         {"delete and reload one row", 9,
          [](ui::TableView& t) {
@@ -178,7 +187,8 @@ TEST_F(TableViewTest, RefusedBatchLeavesTheTableAsItWas) {
          "attempt to insert section 1"},
         {"same row deleted twice", 8,
          [](ui::TableView& t) {
-             return t.deleteRows({IndexPath::forRow(1, 0), IndexPath::forRow(1, 0)}, ui::TableViewRowAnimation::Fade);
+             return t.deleteRows({IndexPath::forRow(1, 0), IndexPath::forRow(1, 0)},
+                                 ui::TableViewRowAnimation::Fade);
          },
          "appears twice"},
     };
@@ -240,7 +250,9 @@ public:
 
 class MeasuredRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return static_cast<std::int64_t>(texts.size()); }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override {
+        return static_cast<std::int64_t>(texts.size());
+    }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
         auto cell = std::static_pointer_cast<TextCell>(table.dequeueReusableCell("text", ip));
         cell->body->setText(texts[static_cast<std::size_t>(ip.row)]);
@@ -289,8 +301,12 @@ TEST_F(TableViewTest, TemplateHeightsAreCachedByIndexPathUntilReload) {
 
 class EventLog : public ui::TableViewDelegate {
 public:
-    void didSelectRow(ui::TableView&, const IndexPath& ip) override { events.push_back("select " + ip.toString()); }
-    void didDeselectRow(ui::TableView&, const IndexPath& ip) override { events.push_back("deselect " + ip.toString()); }
+    void didSelectRow(ui::TableView&, const IndexPath& ip) override {
+        events.push_back("select " + ip.toString());
+    }
+    void didDeselectRow(ui::TableView&, const IndexPath& ip) override {
+        events.push_back("deselect " + ip.toString());
+    }
     std::vector<ui::TableViewRowAction> editActionsForRow(ui::TableView&, const IndexPath& ip) override {
         if (ip.row == 1) return {};
         return {{ui::TableViewRowAction::Style::Default, "Delete", std::nullopt,
@@ -347,7 +363,8 @@ public:
     std::vector<std::string> sectionIndexTitles(ui::TableView&) override {
         return {ui::kTableViewIndexSearch, "A", "B", "C", "D", "E"};
     }
-    std::int64_t sectionForSectionIndexTitle(ui::TableView&, const std::string&, std::int64_t index) override {
+    std::int64_t sectionForSectionIndexTitle(ui::TableView&, const std::string&,
+                                             std::int64_t index) override {
         return index - 1;
     }
 };
