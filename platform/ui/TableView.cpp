@@ -941,8 +941,9 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
     std::map<IndexPath, IndexPath> rowMap;
     std::set<IndexPath> reloadSet(reloads.begin(), reloads.end());
     for (const auto& [f, t] : moves) rowMap[f] = t;
-    for (const auto& [oldS, newS] : sectionMap) {
+    for (const auto& [oldS, mappedS] : sectionMap) {
         if (in(relSec, oldS)) continue;
+        const std::int64_t newS = mappedS;
         std::int64_t n = 0;
         auto taken = [&](std::int64_t r) {
             IndexPath ip{newS, r};
