@@ -8,6 +8,7 @@
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/Label.h"
+#include "ui/Nib.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -407,8 +408,9 @@ TEST_F(TableViewTest, SectionGeometryScrollPositionsAndIndex) {
     EXPECT_FALSE(table->scrollToRow(IndexPath::forRow(0, 9), ui::TableViewScrollPosition::Top, false));
     // The header pins at the top of its section while it scrolls.
     EXPECT_EQ(table->rectForHeaderInSection(2).minY(), table->contentOffset().y);
-    ASSERT_TRUE(table->headerViewForSection(2));
-    EXPECT_EQ(table->headerViewForSection(2)->displayedText(), "");
+    auto header2 = std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->headerViewForSection(2));
+    ASSERT_TRUE(header2);
+    EXPECT_EQ(header2->textLabel()->text(), "Section 2");
     EXPECT_FALSE(table->headerViewForSection(0));
 
     EXPECT_EQ(table->sectionIndexTitles().front(), ui::kTableViewIndexSearch);
@@ -417,6 +419,76 @@ TEST_F(TableViewTest, SectionGeometryScrollPositionsAndIndex) {
     ASSERT_TRUE(table->tapSectionIndex(0));  // the search symbol: the top
     EXPECT_EQ(table->contentOffset().y, 0);
     EXPECT_FALSE(table->tapSectionIndex(9));
+}
+
+}  // namespace
+
+namespace {
+
+// A cell built by a nib: the builder wires its title label outlet.
+class NibCell : public ui::TableViewCell {
+public:
+    std::string className() const override { return "NibCell"; }
+    bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override {
+        if (name != "title") return false;
+        title = std::dynamic_pointer_cast<ui::Label>(view);
+        return title != nullptr;
+    }
+    void awakeFromNib() override { awoken = true; }
+    std::shared_ptr<ui::Label> title;
+    bool awoken = false;
+};
+
+class Mixed : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::int64_t numberOfSections(ui::TableView&) override { return 2; }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return 3; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
+        if (ip.row == 0) return table.dequeueReusableCell("nib", ip);
+        if (ip.row == 1) return table.dequeueReusableCell("never registered", ip);
+        return nullptr;  // a faulty data source
+    }
+    std::optional<std::string> titleForFooter(ui::TableView&, std::int64_t s) override {
+        if (s == 1) return "the end";
+        return std::nullopt;
+    }
+};
+
+TEST_F(TableViewTest, NibCellsGroupedSectionsAndFaultyDataSources) {
+    ui::Nib::registerNib("NibCell", [](ui::NibBuilder& b) -> std::vector<std::shared_ptr<ui::View>> {
+        auto cell = std::make_shared<NibCell>();
+        auto title = std::make_shared<ui::Label>();
+        cell->contentView()->addSubview(title);
+        b.connect(*cell, "title", title);
+        return {cell};
+    });
+    auto rows = std::make_shared<Mixed>();
+    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 480), ui::TableViewStyle::Grouped);
+    table->registerNib("nib", "NibCell");
+    auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 50));
+    table->setTableFooterView(footer);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    screen->view()->addSubview(table);
+
+    auto nibCell = std::dynamic_pointer_cast<NibCell>(table->cellForRow(IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(nibCell);
+    EXPECT_TRUE(nibCell->title);
+    EXPECT_TRUE(nibCell->awoken);
+    EXPECT_EQ(nibCell->reuseIdentifier(), "nib");
+    // Faults show empty cells instead of failing.
+    EXPECT_TRUE(table->cellForRow(IndexPath::forRow(1, 0)));
+    EXPECT_TRUE(table->cellForRow(IndexPath::forRow(2, 0)));
+
+    // Grouped sections have headers and footers even without titles.
+    EXPECT_EQ(table->rectForRow(IndexPath::forRow(0, 0)).minY(), 18);
+    EXPECT_EQ(table->rectForHeaderInSection(1).minY(), 18 + 132 + 18);
+    auto sectionFooter =
+        std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->footerViewForSection(1));
+    ASSERT_TRUE(sectionFooter);
+    EXPECT_EQ(sectionFooter->textLabel()->text(), "the end");
+    EXPECT_EQ(footer->frame(), ui::Rect(0, 2 * (18 + 132 + 18), 320, 50));
+    EXPECT_EQ(table->contentSize().height, 2 * (18 + 132 + 18) + 50);
 }
 
 }  // namespace
