@@ -302,6 +302,9 @@ TEST_F(TableViewTest, TemplateHeightsAreCachedByIndexPathUntilReload) {
 
 class EventLog : public ui::TableViewDelegate {
 public:
+    void accessoryButtonTapped(ui::TableView&, const IndexPath& ip) override {
+        events.push_back("accessory " + ip.toString());
+    }
     void didSelectRow(ui::TableView&, const IndexPath& ip) override {
         events.push_back("select " + ip.toString());
     }
@@ -335,6 +338,13 @@ TEST_F(TableViewTest, TapsSelectRowsAndSwipesShowActions) {
     EXPECT_FALSE(table->indexPathForSelectedRow());
     EXPECT_TRUE(table->selectionHistory().back().animated);
     EXPECT_FALSE(table->cellForRow(IndexPath::forRow(4, 0))->isSelected());
+
+    log->events.clear();
+    table->cellForRow(IndexPath::forRow(1, 0))
+        ->setAccessoryType(ui::TableViewCellAccessoryType::DetailButton);
+    ASSERT_TRUE(table->tapAccessoryButton(IndexPath::forRow(1, 0)));
+    EXPECT_FALSE(table->tapAccessoryButton(IndexPath::forRow(3, 0)));  // a checkmark is no button
+    EXPECT_EQ(log->events, (std::vector<std::string>{"accessory [0, 1]"}));
 
     log->events.clear();
     EXPECT_FALSE(table->swipeRow(IndexPath::forRow(1, 0)));  // no actions for that row
