@@ -1,0 +1,590 @@
+#include "net/Session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include "log/Log.h"
+#include "net/URLError.h"
+#include "net/detail/SessionCore.h"
+
+namespace net {
+
+// ---- configuration ----------------------------------------------------------
+
+SessionConfiguration SessionConfiguration::defaultConfiguration() { return SessionConfiguration{}; }
+
+SessionConfiguration SessionConfiguration::backgroundConfiguration(std::string identifier) {
+    SessionConfiguration c;
+    c.identifier = std::move(identifier);
+    return c;
+}
+
+// ---- Task -------------------------------------------------------------------
+
+Task::Task(std::weak_ptr<detail::SessionCore> core, TaskIdentifier id, TaskKind kind, Request request,
+           CompletionHandler completion, UploadProgressHandler progress)
+    : core_(std::move(core)),
+      identifier_(id),
+      kind_(kind),
+      request_(std::move(request)),
+      completion_(std::move(completion)),
+      progress_(std::move(progress)) {}
+
+Task::~Task() = default;
+
+void Task::resume() {
+    if (auto core = core_.lock()) core->resume(shared_from_this());
+}
+
+void Task::cancel() {
+    if (auto core = core_.lock()) {
+        core->cancel(shared_from_this());
+    }
+}
+
+// ---- Session ----------------------------------------------------------------
+
+std::shared_ptr<Session> Session::create(SessionConfiguration configuration) {
+    auto core = std::make_shared<detail::SessionCore>(std::move(configuration));
+    core->start();
+    return std::shared_ptr<Session>(new Session(std::move(core)));
+}
+
+Session::Session(std::shared_ptr<detail::SessionCore> core) : core_(std::move(core)) {}
+
+Session::~Session() { core_->shutdown(); }
+
+const SessionConfiguration& Session::configuration() const { return core_->configuration; }
+const std::shared_ptr<dispatch::Queue>& Session::delegateQueue() const { return core_->delegateQueue; }
+
+std::shared_ptr<Task> Session::dataTask(Request request, CompletionHandler completion) {
+    return core_->makeTask(TaskKind::Data, std::move(request), {}, std::move(completion), {});
+}
+
+std::shared_ptr<Task> Session::uploadTask(Request request, std::string body, CompletionHandler completion,
+                                          UploadProgressHandler progress) {
+    return core_->makeTask(TaskKind::Upload, std::move(request), std::move(body), std::move(completion),
+                           std::move(progress));
+}
+
+void Session::uploadMultipart(Request request, MultipartFormData form, MultipartUploadCallbacks callbacks) {
+    std::weak_ptr<detail::SessionCore> weakCore = core_;
+    auto queue = core_->delegateQueue;
+    // Reading file parts may take a while: never on the caller's (often the main) thread.
+    dispatch::global(dispatch::QoS::UserInitiated)
+        .async([weakCore, queue, request = std::move(request), form = std::move(form),
+                callbacks = std::move(callbacks)]() mutable {
+            auto body = form.encode();
+            if (!body.ok()) {
+                queue->async([callbacks = std::move(callbacks), error = body.takeError()] {
+                    if (callbacks.onCompletion) callbacks.onCompletion(TaskResult{0, std::nullopt, {}, error});
+                });
+                return;
+            }
+            request.headers.set("Content-Type", form.contentType());
+            auto core = weakCore.lock();
+            if (!core) {
+                queue->async([callbacks = std::move(callbacks), url = request.url] {
+                    if (callbacks.onCompletion)
+                        callbacks.onCompletion(
+                            TaskResult{0, std::nullopt, {}, makeURLError(URLErrorCode::Cancelled, url)});
+                });
+                return;
+            }
+            auto task = core->makeTask(TaskKind::Upload, std::move(request), std::move(body).value(),
+                                       std::move(callbacks.onCompletion), std::move(callbacks.onProgress));
+            // Handed over on the delegate queue before it starts, so the caller holds it before
+            // any progress or completion of it arrives there.
+            queue->async([task, onCreated = std::move(callbacks.onTaskCreated)] {
+                if (onCreated) onCreated(task);
+                task->resume();
+            });
+        });
+}
+
+void Session::getTasks(std::function<void(const TaskLists&)> completion) {
+    auto lists = core_->snapshot();
+    core_->delegateQueue->async([lists = std::move(lists), completion = std::move(completion)] {
+        if (completion) completion(lists);
+    });
+}
+
+void Session::getAllTasks(std::function<void(const std::vector<std::shared_ptr<Task>>&)> completion) {
+    getTasks([completion = std::move(completion)](const TaskLists& lists) {
+        std::vector<std::shared_ptr<Task>> all;
+        for (const auto* list : {&lists.dataTasks, &lists.uploadTasks, &lists.downloadTasks})
+            all.insert(all.end(), list->begin(), list->end());
+        std::sort(all.begin(), all.end(),
+                  [](const auto& a, const auto& b) { return a->taskIdentifier() < b->taskIdentifier(); });
+        if (completion) completion(all);
+    });
+}
+
+void Session::cancelAllTasks() { core_->cancelAll(); }
+void Session::invalidateAndCancel() { core_->invalidate(); }
+
+// ---- the engine -------------------------------------------------------------
+
+namespace detail {
+namespace {
+
+std::once_flag gCurlInit;
+
+fnd::Error errorForTransfer(CURLcode code, long osErrno, const Transfer& t, const std::string& url) {
+    URLErrorCode c = URLErrorCode::Unknown;
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT: c = URLErrorCode::TimedOut; break;
+        case CURLE_COULDNT_CONNECT:
+            c = (osErrno == ENETUNREACH || osErrno == ENETDOWN) ? URLErrorCode::NotConnectedToInternet
+                                                                 : URLErrorCode::CannotConnectToHost;
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST: c = URLErrorCode::CannotFindHost; break;
+        case CURLE_URL_MALFORMAT: c = URLErrorCode::BadURL; break;
+        case CURLE_UNSUPPORTED_PROTOCOL: c = URLErrorCode::UnsupportedURL; break;
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE: c = URLErrorCode::NetworkConnectionLost; break;
+        case CURLE_WEIRD_SERVER_REPLY: c = URLErrorCode::CannotParseResponse; break;
+        case CURLE_BAD_CONTENT_ENCODING: c = URLErrorCode::CannotDecodeContentData; break;
+        case CURLE_TOO_MANY_REDIRECTS: c = URLErrorCode::HTTPTooManyRedirects; break;
+        case CURLE_FILESIZE_EXCEEDED: c = URLErrorCode::DataLengthExceedsMaximum; break;
+        case CURLE_WRITE_ERROR:
+            c = t.sizeExceeded ? URLErrorCode::DataLengthExceedsMaximum : URLErrorCode::Unknown;
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION: c = URLErrorCode::ServerCertificateUntrusted; break;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE: c = URLErrorCode::SecureConnectionFailed; break;
+        default: break;
+    }
+    fnd::Error e = makeURLError(c, url, t.errorBuffer[0] != '\0' ? t.errorBuffer : curl_easy_strerror(code));
+    e.userInfo[kTransportCodeKey] = static_cast<int>(code);
+    e.userInfo[kTransportMessageKey] = curl_easy_strerror(code);
+    return e;
+}
+
+std::size_t onBody(char* ptr, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (static_cast<std::int64_t>(t->data.size() + n) > t->maximumBytes) {
+        t->sizeExceeded = true;
+        return 0;  // aborts the transfer with CURLE_WRITE_ERROR
+    }
+    t->data.append(ptr, n);
+    return n;
+}
+
+std::string_view trimLine(std::string_view s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return s;
+}
+
+std::size_t onHeader(char* ptr, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    std::string_view line(ptr, n);
+    if (line.starts_with("HTTP/")) {
+        t->responseHeaders = HTTPHeaders{};  // a new answer (after 100 Continue or a redirect)
+        return n;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return n;
+    std::string name(trimLine(line.substr(0, colon)));
+    std::string value(trimLine(line.substr(colon + 1)));
+    if (equalsIgnoringCase(name, "Content-Length")) {
+        char* end = nullptr;
+        const long long length = std::strtoll(value.c_str(), &end, 10);
+        if (length > 0 && length <= t->maximumBytes) t->data.reserve(static_cast<std::size_t>(length));
+    }
+    t->responseHeaders.add(std::move(name), std::move(value));
+    return n;
+}
+
+}  // namespace
+
+Transfer::~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+}
+
+
+int SessionCore::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(user);
+    Task* task = t->task;
+    const std::int64_t previous = task->bytesSent_.load();
+    if (ulnow > previous) {
+        task->bytesSent_.store(ulnow);
+        if (ultotal > 0) task->bytesExpectedToSend_.store(ultotal);
+        if (task->progress_) {
+            auto core = task->core_.lock();
+            if (core) {
+                const std::int64_t expected = task->bytesExpectedToSend_.load();
+                core->delegateQueue->async([progress = task->progress_, step = ulnow - previous,
+                                            sent = static_cast<std::int64_t>(ulnow), expected] {
+                    progress(step, sent, expected);
+                });
+            }
+        }
+    }
+    return 0;
+}
+
+SessionCore::SessionCore(SessionConfiguration config)
+    : configuration(std::move(config)),
+      delegateQueue(dispatch::makeSerial(
+          "net.session." + (configuration.identifier.empty() ? std::string("default") : configuration.identifier),
+          dispatch::QoS::UserInitiated)) {
+    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS,
+                      static_cast<long>(std::max(1, configuration.maximumConnectionsPerHost)));
+    // One request per connection at a time, so the per-host limit counts sockets.
+    curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
+}
+
+SessionCore::~SessionCore() {
+    shutdown();
+    curl_multi_cleanup(multi_);
+}
+
+void SessionCore::start() {
+    thread_ = std::thread([this] { run(); });
+}
+
+void SessionCore::shutdown() {
+    invalidate();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    // Suspended tasks never reached the thread: they still complete, as cancelled.
+    std::vector<std::shared_ptr<Task>> left;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [id, task] : tasks_) left.push_back(task);
+    }
+    for (auto& task : left) deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {},
+                                                     makeURLError(URLErrorCode::Cancelled, task->request_.url)});
+}
+
+std::shared_ptr<Task> SessionCore::makeTask(TaskKind kind, Request request, std::string uploadBody,
+                                            CompletionHandler completion, UploadProgressHandler progress) {
+    TaskIdentifier id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextIdentifier_++;
+    }
+    std::shared_ptr<Task> task(new Task(weak_from_this(), id, kind, std::move(request), std::move(completion),
+                                        std::move(progress)));
+    task->transfer_ = std::make_unique<Transfer>();
+    task->transfer_->body = kind == TaskKind::Upload ? std::move(uploadBody) : task->request_.body;
+    task->transfer_->task = task.get();
+    task->bytesExpectedToSend_.store(static_cast<std::int64_t>(task->transfer_->body.size()));
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.emplace(id, task);
+    }
+    return task;
+}
+
+bool SessionCore::post(std::function<void()> command) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_) return false;
+        commands_.push_back(std::move(command));
+    }
+    curl_multi_wakeup(multi_);
+    return true;
+}
+
+void SessionCore::resume(const std::shared_ptr<Task>& task) {
+    TaskState expected = TaskState::Suspended;
+    if (!task->state_.compare_exchange_strong(expected, TaskState::Running)) return;
+    bool refused = false;
+    {
+        std::lock_guard lock(mutex_);
+        refused = invalidated_;
+    }
+    if (refused || !post([this, task] { startTransfer(task); })) {
+        task->state_.store(TaskState::Canceling);
+        deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {},
+                                 makeURLError(URLErrorCode::Cancelled, task->request_.url)});
+    }
+}
+
+void SessionCore::cancel(const std::shared_ptr<Task>& task) {
+    TaskState s = task->state_.load();
+    do {
+        if (s == TaskState::Completed || s == TaskState::Canceling) return;
+    } while (!task->state_.compare_exchange_weak(s, TaskState::Canceling));
+    if (!post([this, task] { cancelOnNetworkThread(task); })) {
+        deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {},
+                                 makeURLError(URLErrorCode::Cancelled, task->request_.url)});
+    }
+}
+
+void SessionCore::cancelAll() {
+    std::vector<std::shared_ptr<Task>> all;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [id, task] : tasks_) all.push_back(task);
+    }
+    for (auto& task : all) cancel(task);
+}
+
+void SessionCore::invalidate() {
+    {
+        std::lock_guard lock(mutex_);
+        invalidated_ = true;
+    }
+    cancelAll();
+}
+
+TaskLists SessionCore::snapshot() {
+    TaskLists lists;
+    std::lock_guard lock(mutex_);
+    for (auto& [id, task] : tasks_) {
+        switch (task->kind()) {
+            case TaskKind::Data: lists.dataTasks.push_back(task); break;
+            case TaskKind::Upload: lists.uploadTasks.push_back(task); break;
+            case TaskKind::Download: lists.downloadTasks.push_back(task); break;
+        }
+    }
+    return lists;
+}
+
+void SessionCore::deliver(const std::shared_ptr<Task>& task, TaskResult result) {
+    CompletionHandler completion;
+    {
+        std::lock_guard lock(mutex_);
+        if (task->finished_) return;
+        task->finished_ = true;
+        completion = std::move(task->completion_);
+        task->progress_ = nullptr;
+        tasks_.erase(task->taskIdentifier());
+    }
+    task->state_.store(TaskState::Completed);
+    delegateQueue->async([completion = std::move(completion), result = std::move(result)] {
+        if (completion) completion(result);
+    });
+}
+
+void SessionCore::failAtStart(const std::shared_ptr<Task>& task, fnd::Error error) {
+    TaskState expected = TaskState::Running;
+    if (!task->state_.compare_exchange_strong(expected, TaskState::Completed)) {
+        error = makeURLError(URLErrorCode::Cancelled, task->request_.url);
+    }
+    task->transfer_.reset();
+    deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {}, std::move(error)});
+}
+
+void SessionCore::run() {
+    for (;;) {
+        std::vector<std::function<void()>> commands;
+        bool stopping = false;
+        {
+            std::lock_guard lock(mutex_);
+            commands.swap(commands_);
+            stopping = stopping_;
+        }
+        for (auto& command : commands) command();
+        if (stopping) break;
+
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            if (msg->msg == CURLMSG_DONE) completeTransfer(msg->easy_handle, msg->data.result);
+        }
+        curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    // Whatever still runs ends as cancelled; commands posted from now on are refused.
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        commands_.clear();
+    }
+    std::vector<std::shared_ptr<Task>> active;
+    for (auto& [easy, task] : active_) {
+        curl_multi_remove_handle(multi_, easy);
+        active.push_back(task);
+    }
+    active_.clear();
+    for (auto& task : active) {
+        task->transfer_.reset();
+        deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {},
+                                 makeURLError(URLErrorCode::Cancelled, task->request_.url)});
+    }
+}
+
+void SessionCore::startTransfer(const std::shared_ptr<Task>& task) {
+    if (task->state_.load() != TaskState::Running || !task->transfer_) return;  // cancelled meanwhile
+    const Request& request = task->request_;
+    const std::string& url = request.url;
+
+    if (url.empty()) return failAtStart(task, makeURLError(URLErrorCode::BadURL, url));
+    CURLU* parsed = curl_url();
+    const CURLUcode parseCode = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (parseCode == CURLUE_OK) {
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0);
+    }
+    const std::string schemeText = scheme ? scheme : "";
+    const std::string hostText = host ? host : "";
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    if (parseCode == CURLUE_UNSUPPORTED_SCHEME) {
+        return failAtStart(task, makeURLError(URLErrorCode::UnsupportedURL, url));
+    }
+    if (parseCode == CURLUE_OK && schemeText != "http" && schemeText != "https") {
+        return failAtStart(task, makeURLError(URLErrorCode::UnsupportedURL, url));
+    }
+    if (parseCode != CURLUE_OK || hostText.empty()) {
+        return failAtStart(task, makeURLError(URLErrorCode::BadURL, url));
+    }
+    const bool loopback = isLoopbackHost(hostText);
+    if (schemeText == "http" && !loopback && configuration.plainHTTP != PlainHTTPPolicy::Allowed) {
+        return failAtStart(task, makeURLError(URLErrorCode::SecureConnectionRequired, url));
+    }
+
+    Transfer& t = *task->transfer_;
+    t.maximumBytes = configuration.maximumResponseBytes;
+    t.easy = curl_easy_init();
+    if (!t.easy) return failAtStart(task, makeURLError(URLErrorCode::Unknown, url, "no transfer handle"));
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
+    // A redirect must not lead a secure request, or a loopback one, onto plain http elsewhere.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
+                     configuration.plainHTTP == PlainHTTPPolicy::Allowed || loopback ? "http,https" : "https");
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!configuration.caBundlePath.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, configuration.caBundlePath.c_str());
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(configuration.maximumResponseBytes));
+
+    const double idle = request.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
+    const double resource = configuration.timeoutIntervalForResource;
+    if (resource > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(resource * 1000)));
+    if (idle > 0) {
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(std::ceil(std::min(idle, resource > 0 ? resource : idle) * 1000)));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(idle))));
+    }
+
+    const std::string& method = request.method;
+    if (method == "GET") {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else {
+        if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
+    }
+    if (task->kind_ == TaskKind::Upload) {
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &SessionCore::onProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    }
+
+    HTTPHeaders headers = configuration.additionalHeaders;
+    for (const auto& [name, value] : request.headers.fields()) headers.set(name, value);
+    for (const auto& [name, value] : headers.fields()) {
+        // A line break would let a value start a header of its own.
+        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+            return failAtStart(task, makeURLError(URLErrorCode::BadURL, url, "invalid header " + name));
+        }
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        t.headers = curl_slist_append(t.headers, line.c_str());
+    }
+    if (!headers.contains("Expect")) t.headers = curl_slist_append(t.headers, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+
+    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+        return failAtStart(task, makeURLError(URLErrorCode::Unknown, url, "cannot start the transfer"));
+    }
+    active_.emplace(e, task);
+}
+
+void SessionCore::completeTransfer(CURL* easy, CURLcode code) {
+    auto it = active_.find(easy);
+    if (it == active_.end()) return;
+    std::shared_ptr<Task> task = it->second;
+    active_.erase(it);
+    curl_multi_remove_handle(multi_, easy);
+    Transfer& t = *task->transfer_;
+
+    TaskResult result;
+    result.taskIdentifier = task->taskIdentifier();
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status > 0) {
+        HTTPResponse response;
+        response.statusCode = static_cast<int>(status);
+        char* effective = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+        response.url = effective ? effective : task->request_.url;
+        response.headers = std::move(t.responseHeaders);
+        if (auto type = response.headers.value("Content-Type")) {
+            std::tie(response.mimeType, response.textEncodingName) = parseContentType(*type);
+        }
+        if (auto length = response.headers.value("Content-Length")) {
+            char* end = nullptr;
+            const long long n = std::strtoll(length->c_str(), &end, 10);
+            if (end != length->c_str() && n >= 0) response.expectedContentLength = n;
+        }
+        result.response = std::move(response);
+    }
+    if (code != CURLE_OK) {
+        long osErrno = 0;
+        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+        result.error = errorForTransfer(code, osErrno, t, task->request_.url);
+    } else {
+        result.data = std::move(t.data);
+    }
+    task->bytesReceived_.store(static_cast<std::int64_t>(result.data.size()));
+    task->transfer_.reset();
+
+    TaskState expected = TaskState::Running;
+    if (!task->state_.compare_exchange_strong(expected, TaskState::Completed)) {
+        // cancel() came first: the answer is dropped and the task reports only that.
+        result = TaskResult{task->taskIdentifier(), std::nullopt, {},
+                            makeURLError(URLErrorCode::Cancelled, task->request_.url)};
+    }
+    deliver(task, std::move(result));
+}
+
+void SessionCore::cancelOnNetworkThread(const std::shared_ptr<Task>& task) {
+    auto it = active_.find(task->transfer_ ? task->transfer_->easy : nullptr);
+    if (it != active_.end() && it->first != nullptr) {
+        curl_multi_remove_handle(multi_, it->first);
+        active_.erase(it);
+    }
+    task->transfer_.reset();
+    deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {},
+                             makeURLError(URLErrorCode::Cancelled, task->request_.url)});
+}
+
+}  // namespace detail
+}  // namespace net

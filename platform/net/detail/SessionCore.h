@@ -1,0 +1,83 @@
+// The engine behind net::Session: one network thread driving a libcurl multi
+// handle. Transfers (easy handles and their buffers) are touched on that thread
+// only; the table of unfinished tasks is guarded by a mutex so that listing and
+// cancelling work from any thread. The thread never owns the core: the core's
+// destructor joins it.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <map>
+#include <thread>
+#include <unordered_map>
+
+#include "net/Session.h"
+
+namespace net::detail {
+
+struct Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;  // what is sent; lives as long as the easy handle
+    std::string data;  // what arrived
+    HTTPHeaders responseHeaders;
+    std::int64_t maximumBytes = 0;
+    bool sizeExceeded = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Task* task = nullptr;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer();
+};
+
+class SessionCore : public std::enable_shared_from_this<SessionCore> {
+public:
+    explicit SessionCore(SessionConfiguration configuration);
+    ~SessionCore();
+    SessionCore(const SessionCore&) = delete;
+    SessionCore& operator=(const SessionCore&) = delete;
+
+    void start();
+    // Cancels every task, refuses new ones and joins the network thread.
+    void shutdown();
+
+    std::shared_ptr<Task> makeTask(TaskKind kind, Request request, std::string uploadBody,
+                                   CompletionHandler completion, UploadProgressHandler progress);
+    void resume(const std::shared_ptr<Task>& task);
+    void cancel(const std::shared_ptr<Task>& task);
+    void cancelAll();
+    void invalidate();
+    TaskLists snapshot();
+
+    const SessionConfiguration configuration;
+    const std::shared_ptr<dispatch::Queue> delegateQueue;
+
+private:
+    // Runs `command` on the network thread; false once the thread has stopped.
+    bool post(std::function<void()> command);
+    void run();
+    void startTransfer(const std::shared_ptr<Task>& task);
+    void completeTransfer(CURL* easy, CURLcode code);
+    void cancelOnNetworkThread(const std::shared_ptr<Task>& task);
+    // Hands the one result of a task to its completion handler; later calls do nothing.
+    void deliver(const std::shared_ptr<Task>& task, TaskResult result);
+    void failAtStart(const std::shared_ptr<Task>& task, fnd::Error error);
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
+
+    CURLM* multi_ = nullptr;
+    std::thread thread_;
+
+    std::mutex mutex_;
+    std::vector<std::function<void()>> commands_;
+    bool stopping_ = false;
+    bool stopped_ = false;
+    bool invalidated_ = false;
+    std::map<TaskIdentifier, std::shared_ptr<Task>> tasks_;  // not yet completed
+    TaskIdentifier nextIdentifier_ = 1;
+
+    std::unordered_map<CURL*, std::shared_ptr<Task>> active_;  // network thread only
+};
+
+}  // namespace net::detail

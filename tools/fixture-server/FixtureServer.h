@@ -1,0 +1,129 @@
+// A loopback HTTP server that answers the application's server routes
+// ("<base>/v<version>/<Group>/<Controller>/<action>") from JSON fixture files
+// and a small state (members, records, photos, likes, comments). It checks the
+// signed query items and the "Auth" header, records every request, can be told
+// to fail in scripted ways, and counts the connections open at once.
+// Binds 127.0.0.1 only. Every method is thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fixture {
+
+struct ServerSettings {
+    std::filesystem::path fixturesDir;
+    std::string signKey;  // shared with the app; never logged
+    std::string appId;
+    std::string version;  // "1.2.3": routes live under "/v1.2.3/"
+    std::string channel;
+    std::string basePath;            // a path prefix before "/v<version>", e.g. "/api"; empty for none
+    std::uint16_t port = 0;          // 0: any free port
+    std::filesystem::path stateFile;  // SQLite file for the state; in memory when empty
+    int workerThreads = 32;          // one per open connection
+};
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+struct RecordedPart {
+    std::string name;
+    std::optional<std::string> fileName;
+    std::optional<std::string> contentType;
+    std::string data;
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;   // as sent, without the query
+    std::string route;  // "Center/Feed/getFamilyFeed", or empty outside the versioned routes
+    Fields query;       // decoded, in the order sent
+    Fields headers;     // in the order sent
+    Fields form;        // decoded "application/x-www-form-urlencoded" body, in order
+    std::vector<RecordedPart> parts;  // multipart body, in order
+    std::string body;
+    int remotePort = 0;
+    std::optional<std::string> header(const std::string& name) const;
+    std::optional<std::string> queryValue(const std::string& name) const;
+    std::optional<std::string> formValue(const std::string& name) const;
+};
+
+enum class FailureKind {
+    Status,          // answer `status` with the route's JSON (or {"Status": status})
+    Delay,           // wait `delaySeconds` (real time), then answer normally
+    HTMLBody,        // an HTML page with `status` (default 200)
+    BadJSON,         // 200 with a body that is not JSON
+    DropConnection,  // close the connection before sending anything
+    CloseMidAnswer,  // send the headers and part of the body, then close
+};
+
+struct ScriptedFailure {
+    FailureKind kind = FailureKind::Status;
+    int status = 500;
+    double delaySeconds = 0;
+    int times = 1;  // how many requests it applies to; negative: all
+};
+
+// An answer at a fixed path outside the signed routes (bulk bodies for tests and benchmarks).
+struct RawAnswer {
+    int status = 200;
+    std::string contentType = "application/json; charset=utf-8";
+    std::string body;
+    Fields headers;
+};
+
+class FixtureServer {
+public:
+    struct Impl;
+
+    // Loads the fixtures, opens the state and starts answering. Errors are texts.
+    [[nodiscard]] static std::unique_ptr<FixtureServer> start(ServerSettings settings, std::string* error = nullptr);
+    ~FixtureServer();
+    FixtureServer(const FixtureServer&) = delete;
+    FixtureServer& operator=(const FixtureServer&) = delete;
+
+    std::uint16_t port() const;
+    // "http://127.0.0.1:<port>" + basePath: the app's server base address.
+    std::string baseURL() const;
+    const ServerSettings& settings() const;
+    void stop();
+
+    // The lower-case hex MD5 of the signing input for a route.
+    std::string hashFor(const std::string& route, const std::string& time, const std::string& deviceId) const;
+    // A correctly signed URL for a route, as the app builds it (values percent-encoded).
+    std::string signedURL(const std::string& route, std::int64_t unixTime, const std::string& deviceId = {}) const;
+
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requestsFor(const std::string& route) const;
+    std::size_t requestCount() const;
+    void clearRequests();
+
+    // Fails the next request(s) of `route` ("*" for any route, raw paths included).
+    void scriptFailure(const std::string& route, ScriptedFailure failure);
+    void clearFailures();
+    // Answers `route` from the named fixture file instead of "default".
+    void selectAnswer(const std::string& route, const std::string& answerName);
+    void setRawAnswer(const std::string& path, RawAnswer answer);
+
+    // A token accepted in "Auth" for the member (as a sign-in would give).
+    std::string signInForTesting(std::int64_t userId);
+
+    int openConnections() const;
+    int peakOpenConnections() const;
+    int acceptedConnections() const;
+    void resetConnectionCounts();
+
+private:
+    explicit FixtureServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fixture
