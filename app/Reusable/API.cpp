@@ -15,7 +15,8 @@ std::shared_ptr<APIRequest> plain(const char* path, HTTPMethod method, json::Val
     return request;
 }
 
-std::shared_ptr<MultipartAPIRequest> upload(const char* path, json::Value parameters, std::string data, std::string name) {
+std::shared_ptr<MultipartAPIRequest> upload(const char* path, json::Value parameters, std::string data,
+                                            std::string name) {
     auto request = backgroundClient().multipartRequest(path);
     request->appendPart(std::move(data), std::move(name), "avatar.jpg", "image/jpeg");
     request->parameters = orEmpty(std::move(parameters));
@@ -147,10 +148,12 @@ std::shared_ptr<APIRequest> API::Center::Baby::modifyBabyUserType(json::Value pa
 std::shared_ptr<APIRequest> API::Center::Baby::setNoPush(json::Value parameters) {
     return plain("Center/Baby/setNoPush", HTTPMethod::POST, std::move(parameters));
 }
-std::shared_ptr<MultipartAPIRequest> API::Center::Baby::uploadAvatar(json::Value parameters, std::string data, std::string name) {
+std::shared_ptr<MultipartAPIRequest> API::Center::Baby::uploadAvatar(json::Value parameters, std::string data,
+                                                                     std::string name) {
     return upload("Center/Baby/uploadAvatar", std::move(parameters), std::move(data), std::move(name));
 }
-std::shared_ptr<MultipartAPIRequest> API::Center::Baby::uploadCover(json::Value parameters, std::string data, std::string name) {
+std::shared_ptr<MultipartAPIRequest> API::Center::Baby::uploadCover(json::Value parameters, std::string data,
+                                                                    std::string name) {
     return upload("Center/Baby/uploadCover", std::move(parameters), std::move(data), std::move(name));
 }
 std::shared_ptr<APIRequest> API::Center::Feed::getBabyFeed(json::Value parameters) {
@@ -243,7 +246,8 @@ std::shared_ptr<APIRequest> API::Center::Share::getHotTags(json::Value parameter
 std::shared_ptr<APIRequest> API::Center::Share::getShare(json::Value parameters) {
     return plain("Center/Share/getShare", HTTPMethod::GET, std::move(parameters));
 }
-std::shared_ptr<MultipartAPIRequest> API::Center::Share::uploadPhoto(json::Value parameters, std::string data, std::string name) {
+std::shared_ptr<MultipartAPIRequest> API::Center::Share::uploadPhoto(json::Value parameters, std::string data,
+                                                                     std::string name) {
     return upload("Center/Share/uploadPhoto", std::move(parameters), std::move(data), std::move(name));
 }
 std::shared_ptr<APIRequest> API::Center::Story::likeStory(json::Value parameters) {
@@ -276,10 +280,12 @@ std::shared_ptr<APIRequest> API::Center::User::modifyNickGender(json::Value para
 std::shared_ptr<APIRequest> API::Center::User::modifyUserNick(json::Value parameters) {
     return plain("Center/User/modifyUserNick", HTTPMethod::POST, std::move(parameters));
 }
-std::shared_ptr<MultipartAPIRequest> API::Center::User::uploadAvatar(json::Value parameters, std::string data, std::string name) {
+std::shared_ptr<MultipartAPIRequest> API::Center::User::uploadAvatar(json::Value parameters, std::string data,
+                                                                     std::string name) {
     return upload("Center/User/uploadAvatar", std::move(parameters), std::move(data), std::move(name));
 }
-std::shared_ptr<MultipartAPIRequest> API::Center::User::uploadCover(json::Value parameters, std::string data, std::string name) {
+std::shared_ptr<MultipartAPIRequest> API::Center::User::uploadCover(json::Value parameters, std::string data,
+                                                                    std::string name) {
     return upload("Center/User/uploadCover", std::move(parameters), std::move(data), std::move(name));
 }
 std::shared_ptr<APIRequest> API::Common::Comment::post(json::Value parameters) {

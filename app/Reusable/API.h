@@ -29,15 +29,20 @@ struct API {
             static std::shared_ptr<APIRequest> getBabyinfo(json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> getMyBabyList(json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> getMyFamily(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> modifyBabyBirthday(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> modifyBabyGender(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> modifyBabyBirthday(
+                json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> modifyBabyGender(
+                json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> modifyBabyName(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> modifyBabyUserType(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> modifyBabyUserType(
+                json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> setNoPush(json::Value parameters = json::Value::object());
             // Center/Baby/uploadAvatar: multipart on backgroundClient; callers name the file part "avatar".
-            static std::shared_ptr<MultipartAPIRequest> uploadAvatar(json::Value parameters, std::string data, std::string name);
+            static std::shared_ptr<MultipartAPIRequest> uploadAvatar(json::Value parameters, std::string data,
+                                                                     std::string name);
             // Center/Baby/uploadCover: multipart on backgroundClient; callers name the file part "cover".
-            static std::shared_ptr<MultipartAPIRequest> uploadCover(json::Value parameters, std::string data, std::string name);
+            static std::shared_ptr<MultipartAPIRequest> uploadCover(json::Value parameters, std::string data,
+                                                                    std::string name);
         };
         struct Feed {
             static std::shared_ptr<APIRequest> getBabyFeed(json::Value parameters = json::Value::object());
@@ -47,29 +52,37 @@ struct API {
             static std::shared_ptr<APIRequest> addRelation(json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> delFriend(json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> friendInfo(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> friendRecommend(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> getRelationList(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> friendRecommend(
+                json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> getRelationList(
+                json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> setNickName(json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> setRelation(json::Value parameters = json::Value::object());
         };
         struct Happiness {
             static std::shared_ptr<APIRequest> happinessList(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> historyHappinessList(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> historyHappinessList(
+                json::Value parameters = json::Value::object());
         };
         struct Invite {
             static std::shared_ptr<APIRequest> getInviteUrl(json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> getMobileInfo(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> getSmallestBabyName(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> getSmallestBabyName(
+                json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> inviteFriend(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> sendAddressList2(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> sendInviteByMobile(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> sendAddressList2(
+                json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> sendInviteByMobile(
+                json::Value parameters = json::Value::object());
         };
         struct Notice {
             static std::shared_ptr<APIRequest> clearNotice(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> getNoticeConfig(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> getNoticeConfig(
+                json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> getNoticeList(json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> getRemindList(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> setNoticeConfig(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> setNoticeConfig(
+                json::Value parameters = json::Value::object());
         };
         struct Report {
             static std::shared_ptr<APIRequest> addAdvice(json::Value parameters = json::Value::object());
@@ -83,7 +96,8 @@ struct API {
             static std::shared_ptr<APIRequest> getHotTags(json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> getShare(json::Value parameters = json::Value::object());
             // Center/Share/uploadPhoto: multipart on backgroundClient; callers name the file part "image".
-            static std::shared_ptr<MultipartAPIRequest> uploadPhoto(json::Value parameters, std::string data, std::string name);
+            static std::shared_ptr<MultipartAPIRequest> uploadPhoto(json::Value parameters, std::string data,
+                                                                    std::string name);
         };
         struct Story {
             static std::shared_ptr<APIRequest> likeStory(json::Value parameters = json::Value::object());
@@ -96,12 +110,15 @@ struct API {
             static std::shared_ptr<APIRequest> getUserInfo(json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> modifyCity(json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> modifyGender(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> modifyNickGender(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> modifyNickGender(
+                json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> modifyUserNick(json::Value parameters = json::Value::object());
             // Center/User/uploadAvatar: multipart on backgroundClient; callers name the file part "avatar".
-            static std::shared_ptr<MultipartAPIRequest> uploadAvatar(json::Value parameters, std::string data, std::string name);
+            static std::shared_ptr<MultipartAPIRequest> uploadAvatar(json::Value parameters, std::string data,
+                                                                     std::string name);
             // Center/User/uploadCover: multipart on backgroundClient; callers name the file part "cover".
-            static std::shared_ptr<MultipartAPIRequest> uploadCover(json::Value parameters, std::string data, std::string name);
+            static std::shared_ptr<MultipartAPIRequest> uploadCover(json::Value parameters, std::string data,
+                                                                    std::string name);
         };
     };
     struct Common {
@@ -121,7 +138,8 @@ struct API {
     };
     struct Discover {
         struct Index {
-            static std::shared_ptr<APIRequest> clearDiscoverDot(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> clearDiscoverDot(
+                json::Value parameters = json::Value::object());
             static std::shared_ptr<APIRequest> getModList(json::Value parameters = json::Value::object());
         };
     };
@@ -134,7 +152,8 @@ struct API {
     struct Geo {
         struct Geography {
             static std::shared_ptr<APIRequest> getCityList(json::Value parameters = json::Value::object());
-            static std::shared_ptr<APIRequest> getProvinceList(json::Value parameters = json::Value::object());
+            static std::shared_ptr<APIRequest> getProvinceList(
+                json::Value parameters = json::Value::object());
         };
         struct Lbs {
             static std::shared_ptr<APIRequest> geocoding(json::Value parameters = json::Value::object());

@@ -15,15 +15,24 @@
 
 const char* toString(HTTPMethod method) {
     switch (method) {
-        case HTTPMethod::OPTIONS: return "OPTIONS";
-        case HTTPMethod::GET: return "GET";
-        case HTTPMethod::HEAD: return "HEAD";
-        case HTTPMethod::POST: return "POST";
-        case HTTPMethod::PUT: return "PUT";
-        case HTTPMethod::PATCH: return "PATCH";
-        case HTTPMethod::DELETE: return "DELETE";
-        case HTTPMethod::TRACE: return "TRACE";
-        case HTTPMethod::CONNECT: return "CONNECT";
+        case HTTPMethod::OPTIONS:
+            return "OPTIONS";
+        case HTTPMethod::GET:
+            return "GET";
+        case HTTPMethod::HEAD:
+            return "HEAD";
+        case HTTPMethod::POST:
+            return "POST";
+        case HTTPMethod::PUT:
+            return "PUT";
+        case HTTPMethod::PATCH:
+            return "PATCH";
+        case HTTPMethod::DELETE:
+            return "DELETE";
+        case HTTPMethod::TRACE:
+            return "TRACE";
+        case HTTPMethod::CONNECT:
+            return "CONNECT";
     }
     return "GET";
 }
@@ -31,7 +40,8 @@ const char* toString(HTTPMethod method) {
 namespace {
 
 constexpr const char* kRequestErrorDomain = "APIRequest";
-constexpr const char* kHTMLContentTypeReason = "Response content type \"text/html\" does not match any acceptable";
+constexpr const char* kHTMLContentTypeReason =
+    "Response content type \"text/html\" does not match any acceptable";
 constexpr const char* kHTMLReplacementDescription = "数据解析失败，网络环境异常";
 constexpr std::int64_t kHTMLReplacementCode = -6002;
 
@@ -94,20 +104,23 @@ struct APIRequest::Send {
             pending = std::move(result);
             return;
         }
-        dispatch::main().async([self, result = std::move(result)] { APIRequest::handleResponse(self, result); });
+        dispatch::main().async(
+            [self, result = std::move(result)] { APIRequest::handleResponse(self, result); });
     }
 
     void registerHandler(const std::shared_ptr<Send>& self) {
         std::lock_guard lock(mutex);
         registered = true;
         if (pending) {
-            dispatch::main().async([self, result = std::move(*pending)] { APIRequest::handleResponse(self, result); });
+            dispatch::main().async(
+                [self, result = std::move(*pending)] { APIRequest::handleResponse(self, result); });
             pending.reset();
         }
     }
 };
 
-APIRequest::APIRequest(std::string path, const std::shared_ptr<RequestClient>& owner) : path(std::move(path)) {
+APIRequest::APIRequest(std::string path, const std::shared_ptr<RequestClient>& owner)
+    : path(std::move(path)) {
     if (owner) {
         headerBuilder = owner->headerBuilder;
         urlBuilder = owner->urlBuilder;
@@ -129,10 +142,11 @@ std::shared_ptr<APIRequest> APIRequest::enableCache() {
     return shared_from_this();
 }
 
-std::shared_ptr<APIRequest> APIRequest::withHUD(std::optional<std::string> progressTitle, std::string successTitle,
+std::shared_ptr<APIRequest> APIRequest::withHUD(std::optional<std::string> progressTitle,
+                                                std::string successTitle,
                                                 std::optional<std::string> errorTitle) {
-    plugins.push_back(
-        std::make_shared<LoadingIndicatorPlugin>(std::move(progressTitle), std::move(successTitle), std::move(errorTitle)));
+    plugins.push_back(std::make_shared<LoadingIndicatorPlugin>(
+        std::move(progressTitle), std::move(successTitle), std::move(errorTitle)));
     return shared_from_this();
 }
 
@@ -163,7 +177,8 @@ std::shared_ptr<RequestHandle> APIRequest::send(SuccessHandler success, FailureH
     auto pending = prepareSend(success, std::move(failure));
     if (!owner) {
         // Cannot happen with the two process-long clients; fail rather than hang.
-        deliverFailure(pending, fnd::makeError(kRequestErrorDomain, 1, "the request's client no longer exists"),
+        deliverFailure(pending,
+                       fnd::makeError(kRequestErrorDomain, 1, "the request's client no longer exists"),
                        std::nullopt, std::nullopt);
         return std::make_shared<FailedRequestHandle>(path);
     }
@@ -196,9 +211,8 @@ std::shared_ptr<RequestHandle> APIRequest::send(SuccessHandler success, FailureH
 void APIRequest::readCachedResponse(SuccessHandler success, const net::Request& request) {
     if (method != HTTPMethod::GET) return;
     ResponseCache::sharedCache().objectForKey(
-        responseCacheKey(request.url),
-        [success = std::move(success), builder = responseBuilder](const std::string&,
-                                                                  const std::optional<std::string>& value) {
+        responseCacheKey(request.url), [success = std::move(success), builder = responseBuilder](
+                                           const std::string&, const std::optional<std::string>& value) {
             if (!value) return;
             auto body = parseToAnyObject(*value);
             if (!body.ok()) return;
@@ -213,7 +227,8 @@ void APIRequest::readCachedResponse(SuccessHandler success, const net::Request& 
 void APIRequest::handleResponse(const std::shared_ptr<Send>& send, const net::TaskResult& result) {
     const net::HTTPResponse* response = result.response ? &*result.response : nullptr;
     const fnd::Error* error = result.error ? &*result.error : nullptr;
-    for (const auto& plugin : send->plugins) plugin->didReceiveResponse(&send->request, response, &result.data, error);
+    for (const auto& plugin : send->plugins)
+        plugin->didReceiveResponse(&send->request, response, &result.data, error);
 
     send->dispatcher.processingQueue->async([send, result] {
         if (result.error) {
@@ -234,7 +249,8 @@ void APIRequest::handleResponse(const std::shared_ptr<Send>& send, const net::Ta
             return;
         }
         const net::HTTPResponse* response = result.response ? &*result.response : nullptr;
-        for (const auto& plugin : send->plugins) plugin->didParseResponse(&send->request, response, &result.data, nullptr);
+        for (const auto& plugin : send->plugins)
+            plugin->didParseResponse(&send->request, response, &result.data, nullptr);
         send->dispatcher.successDeliveryQueue->async(
             [send, model = std::move(model).value()] { send->success(model); });
     });
@@ -265,9 +281,10 @@ MultipartAPIRequest::MultipartAPIRequest(std::string path, const std::shared_ptr
 std::shared_ptr<RequestHandle> MultipartAPIRequest::perform(SuccessHandler success, FailureHandler failure) {
     VLOG_ERROR("programming error: the upload {} was sent with perform instead of performMultipart", path);
     auto pending = prepareSend(std::move(success), std::move(failure));
-    deliverFailure(pending,
-                   fnd::makeError(kRequestErrorDomain, 2, "a multipart request must be sent with performMultipart"),
-                   std::nullopt, std::nullopt);
+    deliverFailure(
+        pending,
+        fnd::makeError(kRequestErrorDomain, 2, "a multipart request must be sent with performMultipart"),
+        std::nullopt, std::nullopt);
     return std::make_shared<FailedRequestHandle>(path);
 }
 
@@ -275,15 +292,18 @@ void MultipartAPIRequest::appendPart(std::string data, std::string name, std::op
                                      std::optional<std::string> mimeType) {
     // A file name without a type makes a plain part.
     if (!mimeType) fileName.reset();
-    multipartParameters.push_back(FormPart{std::move(data), std::move(name), std::move(fileName), std::move(mimeType)});
+    multipartParameters.push_back(
+        FormPart{std::move(data), std::move(name), std::move(fileName), std::move(mimeType)});
 }
 
-void MultipartAPIRequest::performMultipart(SuccessHandler success, FailureHandler failure, ProgressHandler progress,
-                                           std::function<void(std::shared_ptr<RequestHandle>)> handleCallback) {
+void MultipartAPIRequest::performMultipart(
+    SuccessHandler success, FailureHandler failure, ProgressHandler progress,
+    std::function<void(std::shared_ptr<RequestHandle>)> handleCallback) {
     auto owner = client.lock();
     auto pending = prepareSend(std::move(success), std::move(failure));
     if (!owner) {
-        deliverFailure(pending, fnd::makeError(kRequestErrorDomain, 1, "the request's client no longer exists"),
+        deliverFailure(pending,
+                       fnd::makeError(kRequestErrorDomain, 1, "the request's client no longer exists"),
                        std::nullopt, std::nullopt);
         return;
     }

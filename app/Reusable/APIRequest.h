@@ -77,7 +77,8 @@ public:
 
     // Decorations: append a plugin and return the same request for chaining.
     std::shared_ptr<APIRequest> enableCache();
-    std::shared_ptr<APIRequest> withHUD(std::optional<std::string> progressTitle, std::string successTitle = "Success",
+    std::shared_ptr<APIRequest> withHUD(std::optional<std::string> progressTitle,
+                                        std::string successTitle = "Success",
                                         std::optional<std::string> errorTitle = std::nullopt);
 
 protected:

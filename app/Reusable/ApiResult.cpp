@@ -5,7 +5,9 @@
 #include "ViewControllers/User/NProfileViewController.h"
 #include "log/Log.h"
 
-std::int64_t envelopeStatus(const json::Value& body) { return json::getInt64(body, "Status"); }
+std::int64_t envelopeStatus(const json::Value& body) {
+    return json::getInt64(body, "Status");
+}
 
 ApiResult::ApiResult(const json::Value& json) {
     if (const json::Value* r = json::member(json, "Result")) result = *r;

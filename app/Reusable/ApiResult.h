@@ -30,8 +30,8 @@ public:
 
 class AppError {
 public:
-    std::string msg;         // the server's message: the text of "Result"
-    std::int64_t status = 0; // "Status"
+    std::string msg;          // the server's message: the text of "Result"
+    std::int64_t status = 0;  // "Status"
 
     // init(json:): reads the answer and applies the status effects. Main thread.
     explicit AppError(const json::Value& json);

@@ -108,7 +108,8 @@ void AppSession::reachabilityChanged(net::ReachabilityStatus status) {
             auto& player = StoryPlayer::shareInstance();
             auto& button = StoryPlayButton::sharedInstance();
             AppShellHooks::current().ensureDatabaseOwner();
-            VLOG_DEBUG(status == net::ReachabilityStatus::ReachableViaWiFi ? "Network EthernetOrWiFi" : "Network WWAN");
+            VLOG_DEBUG(status == net::ReachabilityStatus::ReachableViaWiFi ? "Network EthernetOrWiFi"
+                                                                           : "Network WWAN");
             if (!isSignedIn()) return;
             AppShellHooks::current().startPost();
             if (button.isPlay && player.player) player.player->play();
@@ -183,10 +184,13 @@ void AppSession::refreshUserInfo() {
 // ---- location -----------------------------------------------------------------
 
 void AppSession::initLocation() {
-    if (AppShellHooks::current().locationServicesEnabled()) AppShellHooks::current().requestWhenInUseAuthorization();
+    if (AppShellHooks::current().locationServicesEnabled())
+        AppShellHooks::current().requestWhenInUseAuthorization();
 }
 
-void AppSession::startLocation() { AppShellHooks::current().startUserLocationService(); }
+void AppSession::startLocation() {
+    AppShellHooks::current().startUserLocationService();
+}
 
 void AppSession::didUpdateUserLocation(const std::optional<LocationCoordinate>& location) {
     if (!location) return;
@@ -195,14 +199,22 @@ void AppSession::didUpdateUserLocation(const std::optional<LocationCoordinate>& 
     AppShellHooks::current().stopUserLocationService();
 }
 
-void AppSession::didFailToLocateUserWithError(const fnd::Error&) { VLOG_DEBUG("didFailToLocateUserWithError"); }
+void AppSession::didFailToLocateUserWithError(const fnd::Error&) {
+    VLOG_DEBUG("didFailToLocateUserWithError");
+}
 
 // ---- sign-out -----------------------------------------------------------------
 
 void AppSession::userLogout() {
     if (!isSignedIn()) return;
-    API::Passport::User::logout()->perform([](const ApiResult&) {}, [](const APIError&) {});
+    auto handle = API::Passport::User::logout()->perform([](const ApiResult&) {}, [](const APIError&) {});
+    // The logout request is spared by the clean-up's cancel-all so that the server learns
+    // of the sign-out and drops the token; its answer cannot sign out again (see above).
+    if (auto task = std::dynamic_pointer_cast<TaskRequestHandle>(handle); task && task->task()) {
+        sparedLogoutTask_ = task->task()->taskIdentifier();
+    }
     clearInfo();
+    sparedLogoutTask_ = 0;
     AppShellHooks::current().openRoute("login/2");
 }
 
@@ -216,7 +228,7 @@ void AppSession::clearInfo() {
     setUser(std::nullopt);
     userInfo.reset();
     ResponseCache::sharedCache().removeAllObjects();
-    cancelAllTasks(*baseClient().sessionManager);
+    cancelAllTasks(*baseClient().sessionManager, sparedLogoutTask_);
     cancelAllTasks(*backgroundClient().sessionManager);
     hooks.stopDatabaseObservation();
     hooks.clearDatabase();

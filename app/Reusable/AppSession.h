@@ -16,6 +16,7 @@
 #include "foundation/Result.h"
 #include "json/Json.h"
 #include "net/Reachability.h"
+#include "net/Session.h"
 
 struct LocationCoordinate {
     double latitude = 0;
@@ -70,4 +71,6 @@ public:
 private:
     void start();
     void reachabilityChanged(net::ReachabilityStatus status);
+
+    net::TaskIdentifier sparedLogoutTask_ = 0;
 };

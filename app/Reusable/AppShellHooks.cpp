@@ -9,10 +9,12 @@ AppShellHooks withDefaults(AppShellHooks h) {
     if (!h.setIsPlay) h.setIsPlay = [](bool) {};
     if (!h.endReceivingRemoteControlEvents) h.endReceivingRemoteControlEvents = [] {};
     if (!h.openRoute) h.openRoute = [](const std::string&) {};
-    if (!h.pushOnCurNavController) h.pushOnCurNavController = [](std::shared_ptr<NProfileViewController>, bool) { return false; };
+    if (!h.pushOnCurNavController)
+        h.pushOnCurNavController = [](std::shared_ptr<NProfileViewController>, bool) { return false; };
     if (!h.showProgressHUD) h.showProgressHUD = [](const std::string&, const std::string&) {};
     if (!h.hideHUD) h.hideHUD = [] {};
-    if (!h.statusBarDataNetworkType) h.statusBarDataNetworkType = []() -> std::optional<std::int64_t> { return std::nullopt; };
+    if (!h.statusBarDataNetworkType)
+        h.statusBarDataNetworkType = []() -> std::optional<std::int64_t> { return std::nullopt; };
     if (!h.locationServicesEnabled) h.locationServicesEnabled = [] { return false; };
     if (!h.requestWhenInUseAuthorization) h.requestWhenInUseAuthorization = [] {};
     if (!h.startUserLocationService) h.startUserLocationService = [] {};
@@ -36,6 +38,10 @@ AppShellHooks& storage() {
 
 }  // namespace
 
-AppShellHooks& AppShellHooks::current() { return storage(); }
+AppShellHooks& AppShellHooks::current() {
+    return storage();
+}
 
-void AppShellHooks::install(AppShellHooks hooks) { storage() = withDefaults(std::move(hooks)); }
+void AppShellHooks::install(AppShellHooks hooks) {
+    storage() = withDefaults(std::move(hooks));
+}

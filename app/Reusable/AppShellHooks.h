@@ -26,7 +26,8 @@ struct AppShellHooks {
 
     // ---- visible navigation: pushes onto the navigation controller that
     // UIViewController.curNavController finds; false when there is none (main thread) ----
-    std::function<bool(std::shared_ptr<NProfileViewController> controller, bool animated)> pushOnCurNavController;
+    std::function<bool(std::shared_ptr<NProfileViewController> controller, bool animated)>
+        pushOnCurNavController;
 
     // ---- heads-up indicator (main thread) ----
     std::function<void(const std::string& title, const std::string& subtitle)> showProgressHUD;
@@ -42,10 +43,10 @@ struct AppShellHooks {
     std::function<void()> stopUserLocationService;
 
     // ---- local database owner (main thread) ----
-    std::function<void()> ensureDatabaseOwner;         // DataBaseManager.sharedInstance
-    std::function<void()> startPost;                   // DataBaseManager.startPost
-    std::function<bool()> stopDatabaseObservation;     // stops and drops DataBaseManager.token; false when none
-    std::function<void()> clearDatabase;               // DataBaseManager.clear
+    std::function<void()> ensureDatabaseOwner;      // DataBaseManager.sharedInstance
+    std::function<void()> startPost;                // DataBaseManager.startPost
+    std::function<bool()> stopDatabaseObservation;  // stops and drops DataBaseManager.token; false when none
+    std::function<void()> clearDatabase;            // DataBaseManager.clear
 
     // The hooks in force (never empty functions: unset ones do nothing).
     static AppShellHooks& current();

@@ -7,6 +7,6 @@
 
 class CachePlugin : public RequestPlugin {
 public:
-    void didParseResponse(const net::Request* request, const net::HTTPResponse* response, const std::string* data,
-                          const fnd::Error* error) override;
+    void didParseResponse(const net::Request* request, const net::HTTPResponse* response,
+                          const std::string* data, const fnd::Error* error) override;
 };

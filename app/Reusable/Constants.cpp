@@ -5,20 +5,48 @@
 #include "Reusable/Settings.h"
 #include "foundation/Testing.h"
 
-const std::string& apiBaseURL() { return Settings::current().apiBaseURL; }
-const std::string& appVersion() { return Settings::current().appVersion; }
-const std::string& apiAppId() { return Settings::current().apiAppId; }
-const std::string& apiChannel() { return Settings::current().apiChannel; }
-const std::string& apiSignKey() { return Settings::current().apiSignKey; }
-const std::string& rsaPublicKey() { return Settings::current().rsaPublicKey; }
-const std::string& webSiteURL() { return Settings::current().webSiteURL; }
-const std::string& weChatAppId() { return Settings::current().weChatAppId; }
-const std::string& weiboAppKey() { return Settings::current().weiboAppKey; }
-const std::string& qqAppId() { return Settings::current().qqAppId; }
-const std::string& pushAppId() { return Settings::current().pushAppId; }
-const std::string& pushAppKey() { return Settings::current().pushAppKey; }
-const std::string& pushAppSecret() { return Settings::current().pushAppSecret; }
-const std::string& mapKey() { return Settings::current().mapKey; }
+const std::string& apiBaseURL() {
+    return Settings::current().apiBaseURL;
+}
+const std::string& appVersion() {
+    return Settings::current().appVersion;
+}
+const std::string& apiAppId() {
+    return Settings::current().apiAppId;
+}
+const std::string& apiChannel() {
+    return Settings::current().apiChannel;
+}
+const std::string& apiSignKey() {
+    return Settings::current().apiSignKey;
+}
+const std::string& rsaPublicKey() {
+    return Settings::current().rsaPublicKey;
+}
+const std::string& webSiteURL() {
+    return Settings::current().webSiteURL;
+}
+const std::string& weChatAppId() {
+    return Settings::current().weChatAppId;
+}
+const std::string& weiboAppKey() {
+    return Settings::current().weiboAppKey;
+}
+const std::string& qqAppId() {
+    return Settings::current().qqAppId;
+}
+const std::string& pushAppId() {
+    return Settings::current().pushAppId;
+}
+const std::string& pushAppKey() {
+    return Settings::current().pushAppKey;
+}
+const std::string& pushAppSecret() {
+    return Settings::current().pushAppSecret;
+}
+const std::string& mapKey() {
+    return Settings::current().mapKey;
+}
 
 namespace {
 

@@ -34,7 +34,9 @@ const std::string& deviceInfo();
 
 // ---- screen metrics ----
 // Width of a face-keyboard cell on a screen of this width: (width - 20) / 7.
-inline double gridCellWidthForScreenWidth(double width) { return (width - 20.0) / 7.0; }
+inline double gridCellWidthForScreenWidth(double width) {
+    return (width - 20.0) / 7.0;
+}
 
 // ---- theme colours (hexadecimal digits as the constants hold them) ----
 inline constexpr const char* colorF1F1F1 = "F1F1F1";

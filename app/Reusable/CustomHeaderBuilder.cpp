@@ -4,7 +4,8 @@
 #include "Reusable/Constants.h"
 #include "Reusable/UIDevice+Velmor.h"
 
-net::HTTPHeaders HeaderBuilder::buildHeaders(AuthorizationRequirement, const HeaderDictionary& headers) const {
+net::HTTPHeaders HeaderBuilder::buildHeaders(AuthorizationRequirement,
+                                             const HeaderDictionary& headers) const {
     net::HTTPHeaders result = defaults_;
     for (const auto& [name, value] : headers) result.set(name, value);
     return result;

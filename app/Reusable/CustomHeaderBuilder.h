@@ -20,7 +20,8 @@ public:
     virtual ~HeaderBuilder() = default;
 
     const net::HTTPHeaders& defaultHeaders() const { return defaults_; }
-    virtual net::HTTPHeaders buildHeaders(AuthorizationRequirement requirement, const HeaderDictionary& headers) const;
+    virtual net::HTTPHeaders buildHeaders(AuthorizationRequirement requirement,
+                                          const HeaderDictionary& headers) const;
 
 private:
     net::HTTPHeaders defaults_;
@@ -31,6 +32,7 @@ public:
     explicit CustomHeaderBuilder(net::HTTPHeaders defaults) : HeaderBuilder(std::move(defaults)) {}
 
     // `requirement` is not consulted: the token goes with every request of a member.
-    net::HTTPHeaders buildHeaders(AuthorizationRequirement requirement, const HeaderDictionary& headers) const override;
+    net::HTTPHeaders buildHeaders(AuthorizationRequirement requirement,
+                                  const HeaderDictionary& headers) const override;
     virtual std::string userAgent() const;
 };

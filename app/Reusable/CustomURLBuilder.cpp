@@ -7,7 +7,9 @@
 #include "foundation/NumberFormat.h"
 #include "foundation/UserDefaults.h"
 
-std::string signingTimeText(double unixSeconds) { return fnd::num::formatRounded(unixSeconds); }
+std::string signingTimeText(double unixSeconds) {
+    return fnd::num::formatRounded(unixSeconds);
+}
 
 std::string signingInput(std::string_view signKey, std::string_view version, std::string_view path,
                          std::string_view appId, std::string_view deviceId, std::string_view channel,
@@ -15,7 +17,14 @@ std::string signingInput(std::string_view signKey, std::string_view version, std
     std::string input;
     input.reserve(signKey.size() + 1 + version.size() + path.size() + appId.size() + deviceId.size() +
                   channel.size() + time.size());
-    input.append(signKey).append("v").append(version).append(path).append(appId).append(deviceId).append(channel).append(time);
+    input.append(signKey)
+        .append("v")
+        .append(version)
+        .append(path)
+        .append(appId)
+        .append(deviceId)
+        .append(channel)
+        .append(time);
     return input;
 }
 

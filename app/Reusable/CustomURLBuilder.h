@@ -41,8 +41,9 @@ struct SignedURLParts {
 // "%0.f" of a Unix time: nearest whole second, exact halves to even.
 [[nodiscard]] std::string signingTimeText(double unixSeconds);
 // key + "v" + version + path + appId + deviceId + channel + time.
-[[nodiscard]] std::string signingInput(std::string_view signKey, std::string_view version, std::string_view path,
-                                       std::string_view appId, std::string_view deviceId, std::string_view channel,
+[[nodiscard]] std::string signingInput(std::string_view signKey, std::string_view version,
+                                       std::string_view path, std::string_view appId,
+                                       std::string_view deviceId, std::string_view channel,
                                        std::string_view time);
 // Lower-case hexadecimal MD5 (RFC 1321) of the bytes.
 [[nodiscard]] std::string md5Hex(std::string_view bytes);

@@ -18,5 +18,7 @@ enum class DataNetworkType : std::int64_t {
 
 // None for a number without a case.
 [[nodiscard]] std::optional<DataNetworkType> dataNetworkTypeFromRawValue(std::int64_t raw);
-[[nodiscard]] inline std::int64_t rawValue(DataNetworkType type) { return static_cast<std::int64_t>(type); }
+[[nodiscard]] inline std::int64_t rawValue(DataNetworkType type) {
+    return static_cast<std::int64_t>(type);
+}
 [[nodiscard]] std::string_view caseName(DataNetworkType type);

@@ -14,7 +14,7 @@ void LoadingIndicatorPlugin::willSend(const net::Request*) {
     }
 }
 
-void LoadingIndicatorPlugin::didReceiveResponse(const net::Request*, const net::HTTPResponse*, const std::string*,
-                                                const fnd::Error*) {
+void LoadingIndicatorPlugin::didReceiveResponse(const net::Request*, const net::HTTPResponse*,
+                                                const std::string*, const fnd::Error*) {
     AppShellHooks::current().hideHUD();
 }

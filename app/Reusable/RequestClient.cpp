@@ -8,7 +8,9 @@
 
 RequestClient::RequestClient(std::string baseAddress, std::shared_ptr<net::Session> sessionManager,
                              std::vector<std::shared_ptr<RequestPlugin>> plugins)
-    : baseAddress(std::move(baseAddress)), sessionManager(std::move(sessionManager)), plugins(std::move(plugins)) {}
+    : baseAddress(std::move(baseAddress)),
+      sessionManager(std::move(sessionManager)),
+      plugins(std::move(plugins)) {}
 
 std::shared_ptr<APIRequest> RequestClient::request(const std::string& path) {
     return std::make_shared<APIRequest>(path, shared_from_this());
@@ -20,21 +22,23 @@ std::shared_ptr<MultipartAPIRequest> RequestClient::multipartRequest(const std::
 
 std::shared_ptr<RequestClient> createClient(const std::string& name) {
     // The HTTP client's default header set; the per-request headers replace any of its names.
-    const net::HTTPHeaders defaultHeaders{{"Accept-Language", "zh-Hans-CN;q=1.0"}, {"Accept-Encoding", "gzip;q=1.0"}};
+    const net::HTTPHeaders defaultHeaders{{"Accept-Language", "zh-Hans-CN;q=1.0"},
+                                          {"Accept-Encoding", "gzip;q=1.0"}};
     const bool back = name == "Back";
-    net::SessionConfiguration configuration = back
-                                                  ? net::SessionConfiguration::backgroundConfiguration(fnd::makeUuidString())
-                                                  : net::SessionConfiguration::defaultConfiguration();
+    net::SessionConfiguration configuration =
+        back ? net::SessionConfiguration::backgroundConfiguration(fnd::makeUuidString())
+             : net::SessionConfiguration::defaultConfiguration();
     configuration.additionalHeaders = defaultHeaders;
     configuration.timeoutIntervalForResource = 30.0;
     configuration.maximumConnectionsPerHost = back ? 1 : 5;
 
     auto session = net::Session::create(std::move(configuration));
-    auto client = std::make_shared<RequestClient>(apiBaseURL(), std::move(session),
-                                                  std::vector<std::shared_ptr<RequestPlugin>>{
-                                                      std::make_shared<RequestLoggerPlugin>(false, true)});
+    auto client = std::make_shared<RequestClient>(
+        apiBaseURL(), std::move(session),
+        std::vector<std::shared_ptr<RequestPlugin>>{std::make_shared<RequestLoggerPlugin>(false, true)});
     client->urlBuilder = std::make_shared<CustomURLBuilder>(apiBaseURL());
-    client->headerBuilder = std::make_shared<CustomHeaderBuilder>(net::HTTPHeaders{{"Accept", "application/json"}});
+    client->headerBuilder =
+        std::make_shared<CustomHeaderBuilder>(net::HTTPHeaders{{"Accept", "application/json"}});
     return client;
 }
 
@@ -52,12 +56,7 @@ Clients& clients() {
 }
 
 [[maybe_unused]] const bool gRegistered = [] {
-    fnd::registerTestingReset("app.RequestClient", [] {
-        auto& c = clients();
-        std::lock_guard lock(c.mutex);
-        c.base.reset();
-        c.back.reset();
-    });
+    fnd::registerTestingReset("app.RequestClient", [] { resetRequestClientsForTesting(); });
     return true;
 }();
 
@@ -77,10 +76,30 @@ RequestClient& backgroundClient() {
     return *c.back;
 }
 
+void resetRequestClientsForTesting() {
+    std::shared_ptr<RequestClient> base, back;
+    {
+        auto& c = clients();
+        std::lock_guard lock(c.mutex);
+        base = std::move(c.base);
+        back = std::move(c.back);
+    }
+    // Destroyed outside the lock: a session's teardown may wait for its network thread.
+}
+
 void cancelAllTasks(net::Session& session) {
-    session.getTasks([](const net::TaskLists& lists) {
-        for (const auto& task : lists.dataTasks) task->cancel();
-        for (const auto& task : lists.uploadTasks) task->cancel();
-        for (const auto& task : lists.downloadTasks) task->cancel();
+    cancelAllTasks(session, 0);
+}
+
+void cancelAllTasks(net::Session& session, net::TaskIdentifier spared) {
+    session.getTasks([spared](const net::TaskLists& lists) {
+        auto cancel = [spared](const std::vector<std::shared_ptr<net::Task>>& tasks) {
+            for (const auto& task : tasks) {
+                if (spared == 0 || task->taskIdentifier() != spared) task->cancel();
+            }
+        };
+        cancel(lists.dataTasks);
+        cancel(lists.uploadTasks);
+        cancel(lists.downloadTasks);
     });
 }

@@ -36,7 +36,11 @@ public:
 
 RequestClient& baseClient();
 RequestClient& backgroundClient();
+// Drops both clients (their sessions close their connections); the next use makes new ones.
+void resetRequestClientsForTesting();
 
 // The tasks of a URL session, cancelled in the order data, upload, download once the
 // session lists them. Returns at once.
 void cancelAllTasks(net::Session& session);
+// The same, sparing one task (0 spares none).
+void cancelAllTasks(net::Session& session, net::TaskIdentifier spared);

@@ -26,7 +26,8 @@ public:
         return task_ ? task_->originalRequest().method + " " + task_->originalRequest().url : std::string();
     }
     std::string debugDescription() const override {
-        return task_ ? "task " + std::to_string(task_->taskIdentifier()) + " " + description() : std::string();
+        return task_ ? "task " + std::to_string(task_->taskIdentifier()) + " " + description()
+                     : std::string();
     }
     const std::shared_ptr<net::Task>& task() const { return task_; }
 

@@ -30,6 +30,7 @@ void RequestLoggerPlugin::didReceiveResponse(const net::Request* request, const 
     }
     if (logFailures) {
         VLOG_ERROR("[Request] error\n ->  {}) \n Response: {}\n ResponseString: {} \n Error: {}", url,
-                   describeResponse(response), data ? loggableBody(*data) : std::string(), describeError(*error));
+                   describeResponse(response), data ? loggableBody(*data) : std::string(),
+                   describeError(*error));
     }
 }

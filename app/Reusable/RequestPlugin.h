@@ -32,8 +32,8 @@ public:
     bool logFailures = false;
 
     RequestLoggerPlugin(bool success, bool failures) : logSuccess(success), logFailures(failures) {}
-    void didReceiveResponse(const net::Request* request, const net::HTTPResponse* response, const std::string* data,
-                            const fnd::Error* error) override;
+    void didReceiveResponse(const net::Request* request, const net::HTTPResponse* response,
+                            const std::string* data, const fnd::Error* error) override;
 };
 
 // A body as it may appear in a log line: JSON with its secrets masked, other text as is.

@@ -41,16 +41,21 @@ ResponseCache& ResponseCache::sharedCache() {
 }
 
 fnd::Result<std::shared_ptr<ResponseCache>> ResponseCache::create(std::filesystem::path folder) {
-    if (folder.empty()) return fnd::makeError("ResponseCache", 1, "ResponseCache must be created with a path");
+    if (folder.empty())
+        return fnd::makeError("ResponseCache", 1, "ResponseCache must be created with a path");
     return std::shared_ptr<ResponseCache>(new ResponseCache(std::move(folder)));
 }
 
 ResponseCache::ResponseCache(std::filesystem::path folder)
     : folder_(std::move(folder)), queue_(dispatch::makeSerial("ResponseCache", dispatch::QoS::Utility)) {}
 
-void ResponseCache::setAgeLimit(double seconds) { ageLimit_.store(seconds); }
+void ResponseCache::setAgeLimit(double seconds) {
+    ageLimit_.store(seconds);
+}
 
-std::filesystem::path ResponseCache::fileFor(const std::string& key) const { return folder_ / md5Hex(key); }
+std::filesystem::path ResponseCache::fileFor(const std::string& key) const {
+    return folder_ / md5Hex(key);
+}
 
 void ResponseCache::rememberLocked(const std::string& key, std::string value, double storedAt) {
     if (auto it = memory_.find(key); it != memory_.end()) {
@@ -142,7 +147,8 @@ void ResponseCache::trimToAgeLimit(std::function<void()> completion) {
             auto text = fnd::readFile(entry.path());
             if (!text.ok()) continue;
             const auto cut = text.value().find(kSeparator);
-            const double storedAt = cut == std::string::npos ? 0 : std::strtod(text.value().substr(0, cut).c_str(), nullptr);
+            const double storedAt =
+                cut == std::string::npos ? 0 : std::strtod(text.value().substr(0, cut).c_str(), nullptr);
             if (now - storedAt > limit) {
                 std::error_code removeError;
                 std::filesystem::remove(entry.path(), removeError);

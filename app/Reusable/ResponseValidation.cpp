@@ -53,9 +53,9 @@ fnd::Error validationError(net::ValidationErrorCode code, std::string reason, co
 std::optional<fnd::Error> validateResponse(const net::Request& request, const net::HTTPResponse& response,
                                            const std::string& data) {
     if (response.statusCode < 200 || response.statusCode > 299) {
-        auto e = validationError(net::ValidationErrorCode::UnacceptableStatusCode,
-                                 "Response status code was unacceptable: " + std::to_string(response.statusCode) + ".",
-                                 request);
+        auto e = validationError(
+            net::ValidationErrorCode::UnacceptableStatusCode,
+            "Response status code was unacceptable: " + std::to_string(response.statusCode) + ".", request);
         e.userInfo[net::kStatusCodeKey] = response.statusCode;
         return e;
     }
@@ -73,8 +73,8 @@ std::optional<fnd::Error> validateResponse(const net::Request& request, const ne
                                    ") do not match \"*/*\".",
                                request);
     }
-    return validationError(net::ValidationErrorCode::UnacceptableContentType,
-                           "Response content type \"" + actual + "\" does not match any acceptable content types: " +
-                               list + ".",
-                           request);
+    return validationError(
+        net::ValidationErrorCode::UnacceptableContentType,
+        "Response content type \"" + actual + "\" does not match any acceptable content types: " + list + ".",
+        request);
 }

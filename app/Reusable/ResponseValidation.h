@@ -10,5 +10,6 @@
 #include "foundation/Result.h"
 #include "net/HTTPTypes.h"
 
-[[nodiscard]] std::optional<fnd::Error> validateResponse(const net::Request& request, const net::HTTPResponse& response,
+[[nodiscard]] std::optional<fnd::Error> validateResponse(const net::Request& request,
+                                                         const net::HTTPResponse& response,
                                                          const std::string& data);

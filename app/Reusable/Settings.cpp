@@ -51,19 +51,29 @@ fnd::Result<Settings> Settings::fromJSONText(std::string_view text) {
         std::string* target;
     };
     const Field fields[] = {
-        {"apiBaseURL", &s.apiBaseURL},       {"appVersion", &s.appVersion},
-        {"apiAppId", &s.apiAppId},           {"apiChannel", &s.apiChannel},
-        {"apiSignKey", &s.apiSignKey},       {"rsaPublicKey", &s.rsaPublicKey},
-        {"webSiteURL", &s.webSiteURL},       {"weChatAppId", &s.weChatAppId},
-        {"weiboAppKey", &s.weiboAppKey},     {"qqAppId", &s.qqAppId},
-        {"pushAppId", &s.pushAppId},         {"pushAppKey", &s.pushAppKey},
-        {"pushAppSecret", &s.pushAppSecret}, {"mapKey", &s.mapKey},
-        {"reachabilityHost", &s.reachabilityHost}, {"deviceModel", &s.deviceModel},
+        {"apiBaseURL", &s.apiBaseURL},
+        {"appVersion", &s.appVersion},
+        {"apiAppId", &s.apiAppId},
+        {"apiChannel", &s.apiChannel},
+        {"apiSignKey", &s.apiSignKey},
+        {"rsaPublicKey", &s.rsaPublicKey},
+        {"webSiteURL", &s.webSiteURL},
+        {"weChatAppId", &s.weChatAppId},
+        {"weiboAppKey", &s.weiboAppKey},
+        {"qqAppId", &s.qqAppId},
+        {"pushAppId", &s.pushAppId},
+        {"pushAppKey", &s.pushAppKey},
+        {"pushAppSecret", &s.pushAppSecret},
+        {"mapKey", &s.mapKey},
+        {"reachabilityHost", &s.reachabilityHost},
+        {"deviceModel", &s.deviceModel},
         {"systemVersion", &s.systemVersion},
     };
     for (const auto& field : fields) {
         auto value = json::optString(root, field.key);
-        if (!value) return fnd::makeError(kDomain, 2, std::string("settings file: missing text \"") + field.key + "\"");
+        if (!value)
+            return fnd::makeError(kDomain, 2,
+                                  std::string("settings file: missing text \"") + field.key + "\"");
         *field.target = std::move(*value);
     }
     auto port = json::optInt64(root, "reachabilityPort");
@@ -73,7 +83,8 @@ fnd::Result<Settings> Settings::fromJSONText(std::string_view text) {
 
     // The key itself never goes into a message.
     if (s.apiSignKey.size() != 32 || !isLowerHex(s.apiSignKey))
-        return fnd::makeError(kDomain, 3, "settings file: the signing key is not 32 lower-case hexadecimal digits");
+        return fnd::makeError(kDomain, 3,
+                              "settings file: the signing key is not 32 lower-case hexadecimal digits");
     for (const std::string* address : {&s.apiBaseURL, &s.webSiteURL}) {
         if (address->empty() || address->back() == '/')
             return fnd::makeError(kDomain, 4, "settings file: an address is empty or ends with \"/\"");

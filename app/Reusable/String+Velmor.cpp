@@ -1,12 +1,14 @@
 #include "Reusable/String+Velmor.h"
-
 #include "foundation/Text.h"
 
 std::string removeURLParameter(std::string_view text, std::string_view name) {
-    auto regex = fnd::text::Regex::compile("&" + std::string(name) + "=[0-9A-Za-z]*", fnd::text::RegexOptions::CaseInsensitive);
+    auto regex = fnd::text::Regex::compile("&" + std::string(name) + "=[0-9A-Za-z]*",
+                                           fnd::text::RegexOptions::CaseInsensitive);
     if (!regex.ok()) return std::string(text);
     auto replaced = regex.value().replacingMatches(text, "");
     return replaced.ok() ? replaced.value() : std::string(text);
 }
 
-std::string responseCacheKey(std::string_view url) { return removeURLParameter(removeURLParameter(url, "time"), "hash"); }
+std::string responseCacheKey(std::string_view url) {
+    return removeURLParameter(removeURLParameter(url, "time"), "hash");
+}

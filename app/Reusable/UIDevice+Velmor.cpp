@@ -1,8 +1,7 @@
-#include "Reusable/UIDevice+Velmor.h"
-
 #include <atomic>
 
 #include "Reusable/AppShellHooks.h"
+#include "Reusable/UIDevice+Velmor.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Testing.h"
 
@@ -11,7 +10,8 @@ namespace {
 std::atomic<std::int64_t> gLastRead{static_cast<std::int64_t>(DataNetworkType::Unknown)};
 
 [[maybe_unused]] const bool gRegistered = [] {
-    fnd::registerTestingReset("app.dataNetworkType", [] { gLastRead.store(rawValue(DataNetworkType::Unknown)); });
+    fnd::registerTestingReset("app.dataNetworkType",
+                              [] { gLastRead.store(rawValue(DataNetworkType::Unknown)); });
     return true;
 }();
 

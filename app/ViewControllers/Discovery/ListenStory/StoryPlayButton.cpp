@@ -5,7 +5,8 @@
 namespace {
 
 [[maybe_unused]] const bool gRegistered = [] {
-    fnd::registerTestingReset("app.StoryPlayButton", [] { StoryPlayButton::sharedInstance().resetForTesting(); });
+    fnd::registerTestingReset("app.StoryPlayButton",
+                              [] { StoryPlayButton::sharedInstance().resetForTesting(); });
     return true;
 }();
 
@@ -25,4 +26,6 @@ void StoryPlayButton::reset() {
     rotating = false;
 }
 
-void StoryPlayButton::resetForTesting() { *this = StoryPlayButton(); }
+void StoryPlayButton::resetForTesting() {
+    *this = StoryPlayButton();
+}

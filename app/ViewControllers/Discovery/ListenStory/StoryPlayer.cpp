@@ -34,6 +34,10 @@ void StoryPlayer::reset() {
     keepPlayingTimerActive = false;
 }
 
-void StoryPlayer::clearNowPlayingInfoCenter() { ++nowPlayingInfoClearCount; }
+void StoryPlayer::clearNowPlayingInfoCenter() {
+    ++nowPlayingInfoClearCount;
+}
 
-void StoryPlayer::resetForTesting() { *this = StoryPlayer(); }
+void StoryPlayer::resetForTesting() {
+    *this = StoryPlayer();
+}
