@@ -1,0 +1,87 @@
+#include "graphics/Font.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "graphics/TextMeasurer.h"
+
+namespace gfx {
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+bool endsWith(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+Font Font::systemFont(double size, FontWeight weight) {
+    return Font(".SystemFont", std::string(kSystemFamily), weight, FontStyle::Normal, size);
+}
+
+Font Font::italicSystemFont(double size) {
+    return Font(".SystemFont-Italic", std::string(kSystemFamily), FontWeight::Regular, FontStyle::Italic, size);
+}
+
+Font Font::named(std::string_view name, double size) {
+    std::string n = lower(name);
+    // Installed families are used as they are; the phone's faces (Helvetica Neue,
+    // PingFang, the system face) all resolve to the CJK sans family, which covers
+    // the Latin and Han text the app shows.
+    if (n.rfind("noto ", 0) == 0 || n.rfind("dejavu", 0) == 0) {
+        return Font(std::string(name), std::string(name), FontWeight::Regular, FontStyle::Normal, size);
+    }
+    FontWeight weight = FontWeight::Regular;
+    FontStyle style = FontStyle::Normal;
+    auto dash = n.rfind('-');
+    std::string face = dash == std::string::npos ? "" : n.substr(dash + 1);
+    if (endsWith(face, "italic")) {
+        style = FontStyle::Italic;
+        face = face.substr(0, face.size() - 6);
+    }
+    if (face == "ultralight" || face == "thin") {
+        weight = FontWeight::UltraLight;
+    } else if (face == "light") {
+        weight = FontWeight::Light;
+    } else if (face == "medium") {
+        weight = FontWeight::Medium;
+    } else if (face == "semibold" || face == "demibold") {
+        weight = FontWeight::Semibold;
+    } else if (face == "bold" || face == "heavy" || face == "black" || face == "condensedbold") {
+        weight = FontWeight::Bold;
+    }
+    return Font(std::string(name), std::string(kSystemFamily), weight, style, size);
+}
+
+Font Font::withSize(double size) const {
+    Font f = *this;
+    f.size_ = size;
+    return f;
+}
+
+double Font::ascender() const { return TextMeasurer::shared().fontMetrics(*this).ascender; }
+double Font::descender() const { return TextMeasurer::shared().fontMetrics(*this).descender; }
+double Font::lineHeight() const { return TextMeasurer::shared().fontMetrics(*this).lineHeight; }
+
+std::string Font::pangoDescription() const {
+    const char* w = "";
+    switch (weight_) {
+        case FontWeight::UltraLight: w = " Ultra-Light"; break;
+        case FontWeight::Light: w = " Light"; break;
+        case FontWeight::Regular: break;
+        case FontWeight::Medium: w = " Medium"; break;
+        case FontWeight::Semibold: w = " Semi-Bold"; break;
+        case FontWeight::Bold: w = " Bold"; break;
+    }
+    char size[32];
+    std::snprintf(size, sizeof size, " %.3fpx", size_);
+    return family_ + "," + w + (style_ == FontStyle::Italic ? " Italic" : "") + size;
+}
+
+}  // namespace gfx

@@ -1,0 +1,437 @@
+#include "graphics/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include <vips/vips8>
+
+#include "foundation/Testing.h"
+#include "graphics/detail/LeakSuppressions.h"
+#include "log/Log.h"
+
+namespace gfx {
+
+struct Image::Pixels {
+    vips::VImage image;  // decoded, in memory
+};
+
+namespace {
+
+using vips::VImage;
+using vips::VOption;
+
+void ensureVips() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        detail::linkLeakSuppressions();
+        if (VIPS_INIT("velmor") != 0) VLOG_ERROR("libvips failed to start: {}", vips_error_buffer());
+        // Operations here are one-offs on distinct photos: the operation cache only holds memory.
+        vips_cache_set_max(0);
+    });
+}
+
+fnd::Error vipsError(std::string_view what, const vips::VError& e) {
+    std::string msg = e.what();
+    while (!msg.empty() && msg.back() == '\n') msg.pop_back();
+    vips_error_clear();
+    return fnd::makeError("gfx.image", 1, std::string(what) + ": " + msg);
+}
+
+ImagePtr wrap(VImage image, double scale, ImageOrientation o = ImageOrientation::Up) {
+    auto px = std::make_shared<Image::Pixels>(Image::Pixels{std::move(image)});
+    return std::make_shared<const Image>(Image::PrivateTag{}, std::move(px), scale, o);
+}
+
+ImageOrientation orientationOf(const VImage& img) {
+    if (img.get_typeof(VIPS_META_ORIENTATION) == 0) return ImageOrientation::Up;
+    int o = img.get_int(VIPS_META_ORIENTATION);
+    return (o >= 1 && o <= 8) ? static_cast<ImageOrientation>(o) : ImageOrientation::Up;
+}
+
+// 8-bit sRGB with 3 or 4 bands: what encoders and the renderer expect.
+VImage normalised(VImage img) {
+    if (img.interpretation() != VIPS_INTERPRETATION_sRGB && img.interpretation() != VIPS_INTERPRETATION_B_W) {
+        img = img.colourspace(VIPS_INTERPRETATION_sRGB);
+    }
+    if (img.bands() <= 2) {  // grey (+ alpha) becomes RGB (+ alpha)
+        VImage grey = img.extract_band(0);
+        VImage rgb = grey.bandjoin(grey).bandjoin(grey);
+        if (img.bands() == 2) rgb = rgb.bandjoin(img.extract_band(1));
+        img = rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    }
+    if (img.format() != VIPS_FORMAT_UCHAR) img = img.cast(VIPS_FORMAT_UCHAR);
+    return img;
+}
+
+fnd::Result<ImagePtr> decodeImage(VImage loaded, double scale, std::string_view what) {
+    try {
+        ImageOrientation o = orientationOf(loaded);
+        // write() reports a decoder failure in any tile; copy_memory() only warns.
+        VImage img = VImage::new_memory();
+        normalised(loaded).write(img);
+        img.remove(VIPS_META_ORIENTATION);
+        return wrap(std::move(img), scale > 0 ? scale : 1, o);
+    } catch (const vips::VError& e) {
+        return vipsError(what, e);
+    }
+}
+
+// libvips decodes a cut-off PNG or JPEG with a warning and grey rows; a photo
+// whose upload or download stopped half-way must be refused instead.
+std::optional<fnd::Error> truncation(std::span<const std::uint8_t> d) {
+    auto tailHas = [&](std::initializer_list<std::uint8_t> marker, std::size_t window) {
+        std::size_t from = d.size() > window ? d.size() - window : 0;
+        auto it = std::search(d.begin() + static_cast<std::ptrdiff_t>(from), d.end(), marker.begin(), marker.end());
+        return it != d.end();
+    };
+    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
+    if (d.size() >= 4 && std::equal(kPng, kPng + 4, d.begin()) && !tailHas({'I', 'E', 'N', 'D'}, 64)) {
+        return fnd::makeError("gfx.image", 1, "decoding image: PNG data is truncated");
+    }
+    if (d.size() >= 2 && d[0] == 0xFF && d[1] == 0xD8 && !tailHas({0xFF, 0xD9}, 4096)) {
+        return fnd::makeError("gfx.image", 1, "decoding image: JPEG data is truncated");
+    }
+    return std::nullopt;
+}
+
+VOption* strictLoad() { return VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR); }
+
+}  // namespace
+
+Image::Image(PrivateTag, std::shared_ptr<const Pixels> pixels, double scale, ImageOrientation orientation)
+    : pixels_(std::move(pixels)), scale_(scale), orientation_(orientation) {}
+
+ImagePtr Image::named(std::string_view name) { return ImageBundle::imageNamed(name); }
+
+ImagePtr Image::filled(Color color, Size size, double scale) {
+    ensureVips();
+    int w = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+    auto b = [](double v) { return std::round(std::clamp(v, 0.0, 1.0) * 255); };
+    VImage img = VImage::black(w, h, VImage::option()->set("bands", 4))
+                     .new_from_image({b(color.r), b(color.g), b(color.b), b(color.a)})
+                     .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+                     .cast(VIPS_FORMAT_UCHAR)
+                     .copy_memory();
+    return wrap(std::move(img), scale);
+}
+
+fnd::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> data, double scale) {
+    ensureVips();
+    if (data.empty()) return fnd::makeError("gfx.image", 1, "image data is empty");
+    if (auto e = truncation(data)) return *e;
+    try {
+        return decodeImage(VImage::new_from_buffer(data.data(), data.size(), "", strictLoad()), scale, "decoding image");
+    } catch (const vips::VError& e) {
+        return vipsError("decoding image", e);
+    }
+}
+
+fnd::Result<ImagePtr> Image::fromFile(const std::filesystem::path& path, double scale) {
+    ensureVips();
+    try {
+        return decodeImage(VImage::new_from_file(path.c_str(), strictLoad()), scale, "reading " + path.string());
+    } catch (const vips::VError& e) {
+        return vipsError("reading " + path.string(), e);
+    }
+}
+
+fnd::Result<ImagePtr> Image::decodeScaledToWidth(std::span<const std::uint8_t> data, int pixelWidth) {
+    ensureVips();
+    if (data.empty()) return fnd::makeError("gfx.image", 1, "image data is empty");
+    if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
+    if (auto e = truncation(data)) return *e;
+    try {
+        VipsBlob* blob = vips_blob_new(nullptr, data.data(), data.size());  // borrowed: freed below, before `data` goes
+        struct BlobRef {
+            VipsBlob* b;
+            ~BlobRef() { vips_area_unref(VIPS_AREA(b)); }
+        } ref{blob};
+        VImage t = VImage::thumbnail_buffer(blob, pixelWidth,
+                                            VImage::option()
+                                                ->set("height", VIPS_MAX_COORD)
+                                                
+                                                ->set("fail_on", VIPS_FAIL_ON_ERROR));
+        return decodeImage(t, 1, "decoding image");
+    } catch (const vips::VError& e) {
+        return vipsError("decoding image", e);
+    }
+}
+
+fnd::Result<ImagePtr> Image::fromFileScaledToWidth(const std::filesystem::path& path, int pixelWidth) {
+    ensureVips();
+    if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
+    try {
+        VImage t = VImage::thumbnail(path.c_str(), pixelWidth,
+                                     VImage::option()->set("height", VIPS_MAX_COORD)->set("fail_on", VIPS_FAIL_ON_ERROR));
+        return decodeImage(t, 1, "reading " + path.string());
+    } catch (const vips::VError& e) {
+        return vipsError("reading " + path.string(), e);
+    }
+}
+
+fnd::Result<ImagePtr> Image::fromRgba(int width, int height, std::span<const std::uint8_t> rgba, double scale) {
+    ensureVips();
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        return fnd::makeError("gfx.image", 2, "RGBA data does not match its size");
+    }
+    try {
+        VImage img = VImage::new_from_memory(const_cast<std::uint8_t*>(rgba.data()), rgba.size(), width, height, 4,
+                                             VIPS_FORMAT_UCHAR)
+                         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+                         .copy_memory();
+        return wrap(std::move(img), scale);
+    } catch (const vips::VError& e) {
+        return vipsError("making image", e);
+    }
+}
+
+int Image::pixelWidth() const { return pixels_->image.width(); }
+int Image::pixelHeight() const { return pixels_->image.height(); }
+bool Image::hasAlpha() const { return pixels_->image.bands() == 4; }
+
+Size Image::size() const {
+    double w = pixelWidth() / scale_, h = pixelHeight() / scale_;
+    if (static_cast<int>(orientation_) >= 5) std::swap(w, h);
+    return {w, h};
+}
+
+ImagePtr Image::resizable(EdgeInsets capInsets, ResizingMode mode) const {
+    auto copy = std::make_shared<Image>(*this);
+    copy->resizable_ = true;
+    copy->capInsets_ = capInsets;
+    copy->resizingMode_ = mode;
+    return copy;
+}
+
+namespace {
+
+VImage upright(const VImage& img, ImageOrientation o) {
+    switch (o) {
+        case ImageOrientation::Up: return img;
+        case ImageOrientation::UpMirrored: return img.flip(VIPS_DIRECTION_HORIZONTAL);
+        case ImageOrientation::Down: return img.rot(VIPS_ANGLE_D180);
+        case ImageOrientation::DownMirrored: return img.flip(VIPS_DIRECTION_VERTICAL);
+        case ImageOrientation::LeftMirrored: return img.rot(VIPS_ANGLE_D90).flip(VIPS_DIRECTION_HORIZONTAL);
+        case ImageOrientation::Right: return img.rot(VIPS_ANGLE_D90);
+        case ImageOrientation::RightMirrored: return img.rot(VIPS_ANGLE_D270).flip(VIPS_DIRECTION_HORIZONTAL);
+        case ImageOrientation::Left: return img.rot(VIPS_ANGLE_D270);
+    }
+    return img;
+}
+
+template <typename F>
+fnd::Result<ImagePtr> derive(const Image& src, const VImage& pixels, ImageOrientation o, std::string_view what, F&& op) {
+    try {
+        return wrap(op(upright(pixels, o)).copy_memory(), src.scale());
+    } catch (const vips::VError& e) {
+        return vipsError(what, e);
+    }
+}
+
+}  // namespace
+
+fnd::Result<ImagePtr> Image::uprighted() const {
+    return derive(*this, pixels_->image, orientation_, "turning image upright", [](VImage i) { return i; });
+}
+
+fnd::Result<ImagePtr> Image::scaledToPixelSize(int width, int height) const {
+    if (width <= 0 || height <= 0) return fnd::makeError("gfx.image", 2, "target size must be positive");
+    return derive(*this, pixels_->image, orientation_, "scaling image", [&](VImage i) {
+        VImage r = i.resize(double(width) / i.width(),
+                            VImage::option()->set("vscale", double(height) / i.height())->set("kernel", VIPS_KERNEL_LANCZOS3));
+        // resize rounds its output size; pin it to what was asked.
+        if (r.width() != width || r.height() != height) {
+            r = r.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+        }
+        return r;
+    });
+}
+
+fnd::Result<ImagePtr> Image::scaledToWidth(int width) const {
+    if (width <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
+    Size s = size();
+    double aspect = s.height / s.width;
+    int height = std::max(1, static_cast<int>(std::lround(width * aspect)));
+    return scaledToPixelSize(width, height);
+}
+
+fnd::Result<ImagePtr> Image::cropped(const Rect& r) const {
+    return derive(*this, pixels_->image, orientation_, "cropping image", [&](VImage i) {
+        Rect bounds(0, 0, i.width(), i.height());
+        Rect c = r.integral().intersection(bounds);
+        if (c.isEmpty()) throw vips::VError("the crop rectangle lies outside the image");
+        return i.extract_area(static_cast<int>(c.minX()), static_cast<int>(c.minY()), static_cast<int>(c.width()),
+                              static_cast<int>(c.height()));
+    });
+}
+
+fnd::Result<ImagePtr> Image::squareCropped() const {
+    return derive(*this, pixels_->image, orientation_, "cropping image", [](VImage i) {
+        int side = std::min(i.width(), i.height());
+        return i.extract_area((i.width() - side) / 2, (i.height() - side) / 2, side, side);
+    });
+}
+
+fnd::Result<ImagePtr> Image::grey() const {
+    return derive(*this, pixels_->image, orientation_, "making image grey", [](VImage i) {
+        VImage rgb = i.bands() == 4 ? i.extract_band(0, VImage::option()->set("n", 3)) : i;
+        VImage y = rgb.colourspace(VIPS_INTERPRETATION_B_W).cast(VIPS_FORMAT_UCHAR);
+        VImage out = y.bandjoin(y).bandjoin(y);
+        if (i.bands() == 4) out = out.bandjoin(i.extract_band(3));
+        return out.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    });
+}
+
+fnd::Result<ImagePtr> Image::darkBlurred(double radius) const {
+    return derive(*this, pixels_->image, orientation_, "blurring image", [&](VImage i) {
+        bool alpha = i.bands() == 4;
+        VImage rgb = alpha ? i.extract_band(0, VImage::option()->set("n", 3)) : i;
+        VImage blurred = radius > 0 ? rgb.gaussblur(std::max(0.5, radius / 2)) : rgb;
+        // A veil of grey 0.11 at opacity 0.73 over the blur.
+        constexpr double kVeil = 0.73, kGrey = 0.11 * 255;
+        VImage dark = blurred.linear(1 - kVeil, kGrey * kVeil).cast(VIPS_FORMAT_UCHAR);
+        if (alpha) dark = dark.bandjoin(i.extract_band(3));
+        return dark.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    });
+}
+
+namespace {
+
+fnd::Result<std::vector<std::uint8_t>> encode(const VImage& img, const char* suffix, VOption* options,
+                                              std::string_view what) {
+    try {
+        void* buf = nullptr;
+        std::size_t len = 0;
+        img.write_to_buffer(suffix, &buf, &len, options);
+        std::vector<std::uint8_t> out(static_cast<std::uint8_t*>(buf), static_cast<std::uint8_t*>(buf) + len);
+        g_free(buf);
+        return out;
+    } catch (const vips::VError& e) {
+        return vipsError(what, e);
+    }
+}
+
+}  // namespace
+
+fnd::Result<std::vector<std::uint8_t>> Image::jpegData(double quality) const {
+    try {
+        VImage i = upright(pixels_->image, orientation_);
+        if (i.bands() == 4) i = i.flatten(VImage::option()->set("background", std::vector<double>{0, 0, 0}));
+        int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
+        return encode(i.cast(VIPS_FORMAT_UCHAR), ".jpg", VImage::option()->set("Q", q)->set("strip", true), "encoding JPEG");
+    } catch (const vips::VError& e) {
+        return vipsError("encoding JPEG", e);
+    }
+}
+
+fnd::Result<std::vector<std::uint8_t>> Image::pngData() const {
+    try {
+        return encode(upright(pixels_->image, orientation_), ".png", VImage::option()->set("strip", true), "encoding PNG");
+    } catch (const vips::VError& e) {
+        return vipsError("encoding PNG", e);
+    }
+}
+
+fnd::Result<std::vector<std::uint8_t>> Image::rgbaPixels() const {
+    try {
+        VImage i = upright(pixels_->image, orientation_);
+        if (i.bands() == 3) i = i.bandjoin_const({255});
+        std::size_t len = 0;
+        void* mem = i.cast(VIPS_FORMAT_UCHAR).write_to_memory(&len);
+        std::vector<std::uint8_t> out(static_cast<std::uint8_t*>(mem), static_cast<std::uint8_t*>(mem) + len);
+        g_free(mem);
+        return out;
+    } catch (const vips::VError& e) {
+        return vipsError("reading pixels", e);
+    }
+}
+
+// --- the bundle -------------------------------------------------------------
+
+namespace {
+
+struct Bundle {
+    std::mutex mutex;
+    std::filesystem::path folder;
+    double preferredScale = 2;
+    std::map<std::string, ImagePtr, std::less<>> cache;
+    std::map<std::string, ImagePtr, std::less<>> registered;
+};
+
+Bundle& bundle() {
+    static Bundle* b = [] {
+        auto* created = new Bundle;
+        fnd::registerTestingReset("gfx.ImageBundle", [] { ImageBundle::resetForTesting(); });
+        return created;
+    }();
+    return *b;
+}
+
+}  // namespace
+
+void ImageBundle::setResourceFolder(std::filesystem::path folder) {
+    std::lock_guard lock(bundle().mutex);
+    bundle().folder = std::move(folder);
+    bundle().cache.clear();
+}
+
+void ImageBundle::setPreferredScale(double scale) {
+    std::lock_guard lock(bundle().mutex);
+    bundle().preferredScale = scale;
+    bundle().cache.clear();
+}
+
+void ImageBundle::registerImage(std::string name, ImagePtr image) {
+    std::lock_guard lock(bundle().mutex);
+    bundle().cache.erase(name);
+    bundle().registered[std::move(name)] = std::move(image);
+}
+
+ImagePtr ImageBundle::imageNamed(std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) {
+        return nullptr;  // names are bundle entries, never paths
+    }
+    std::filesystem::path folder;
+    double preferred;
+    {
+        std::lock_guard lock(bundle().mutex);
+        if (auto it = bundle().registered.find(name); it != bundle().registered.end()) return it->second;
+        if (auto it = bundle().cache.find(name); it != bundle().cache.end()) return it->second;
+        folder = bundle().folder;
+        preferred = bundle().preferredScale;
+    }
+    if (folder.empty()) return nullptr;
+    std::vector<double> scales = {preferred, 3, 2, 1};
+    for (double scale : scales) {
+        for (const char* ext : {".png", ".jpg"}) {
+            std::string file = std::string(name) + (scale == 1 ? "" : "@" + std::to_string(int(scale)) + "x") + ext;
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(folder / file, ec)) continue;
+            auto loaded = Image::fromFile(folder / file, scale);
+            if (!loaded.ok()) {
+                VLOG_WARN("bundle image {}: {}", file, loaded.error().message);
+                continue;
+            }
+            auto img = std::make_shared<Image>(**loaded);
+            img->name_ = std::string(name);
+            std::lock_guard lock(bundle().mutex);
+            bundle().cache[std::string(name)] = img;
+            return img;
+        }
+    }
+    return nullptr;
+}
+
+void ImageBundle::resetForTesting() {
+    std::lock_guard lock(bundle().mutex);
+    bundle().folder.clear();
+    bundle().preferredScale = 2;
+    bundle().cache.clear();
+    bundle().registered.clear();
+}
+
+}  // namespace gfx

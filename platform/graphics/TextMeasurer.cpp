@@ -1,0 +1,297 @@
+#include "graphics/TextMeasurer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include <pango/pangocairo.h>
+
+#include "graphics/PangoText.h"
+#include "graphics/detail/LeakSuppressions.h"
+
+namespace gfx {
+namespace {
+
+bool unbounded(double width) { return !(width > 0) || !std::isfinite(width); }
+
+bool truncates(LineBreakMode m) {
+    return m == LineBreakMode::TruncatingHead || m == LineBreakMode::TruncatingTail ||
+           m == LineBreakMode::TruncatingMiddle;
+}
+
+void applyOptions(PangoLayout* layout, const TextLayoutOptions& o, const std::optional<ParagraphStyle>& para) {
+    LineBreakMode mode = para ? para->lineBreakMode : o.lineBreakMode;
+    TextAlignment align = para ? para->alignment : o.alignment;
+    double spacing = para ? para->lineSpacing : o.lineSpacing;
+    if (!unbounded(o.width)) {
+        pango_layout_set_width(layout, static_cast<int>(std::lround(o.width * PANGO_SCALE)));
+        pango_layout_set_wrap(layout, mode == LineBreakMode::CharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        if (truncates(mode) && o.maxLines > 0) {
+            pango_layout_set_height(layout, -o.maxLines);
+            pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncatingHead     ? PANGO_ELLIPSIZE_START
+                                               : mode == LineBreakMode::TruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                         : PANGO_ELLIPSIZE_END);
+        }
+    }
+    switch (align) {
+        case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+        case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+        case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
+        default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+    }
+    if (spacing > 0) pango_layout_set_spacing(layout, static_cast<int>(std::lround(spacing * PANGO_SCALE)));
+}
+
+struct CacheKey {
+    std::string text;
+    std::string font;
+    TextLayoutOptions options;
+    bool operator==(const CacheKey&) const = default;
+};
+
+struct CacheKeyHash {
+    std::size_t operator()(const CacheKey& k) const {
+        std::size_t h = std::hash<std::string>()(k.text);
+        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<std::string>()(k.font));
+        mix(std::hash<double>()(k.options.width));
+        mix(static_cast<std::size_t>(k.options.maxLines));
+        mix(static_cast<std::size_t>(k.options.lineBreakMode));
+        mix(static_cast<std::size_t>(k.options.alignment));
+        mix(std::hash<double>()(k.options.lineSpacing));
+        return h;
+    }
+};
+
+}  // namespace
+
+PangoFontDescription* newPangoFontDescription(const Font& font) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, font.family().c_str());
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(static_cast<int>(font.weight())));
+    pango_font_description_set_style(d, font.style() == FontStyle::Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    // One point is one device unit: the renderer scales the whole surface.
+    pango_font_description_set_absolute_size(d, font.pointSize() * PANGO_SCALE);
+    return d;
+}
+
+PangoContext* newMeasuringPangoContext() {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* ctx = pango_font_map_create_context(map);
+    g_object_unref(map);  // the context keeps it
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(ctx, fo);
+    cairo_font_options_destroy(fo);
+    pango_context_set_round_glyph_positions(ctx, FALSE);
+    pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
+    return ctx;
+}
+
+void configurePangoLayout(PangoLayout* layout, std::string_view text, const Font& font,
+                          const TextLayoutOptions& options) {
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoFontDescription* d = newPangoFontDescription(font);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    applyOptions(layout, options, std::nullopt);
+}
+
+void configurePangoLayout(PangoLayout* layout, const AttributedString& text, const Font& defaultFont,
+                          const TextLayoutOptions& options) {
+    // UTF-16 index -> UTF-8 byte offset, for Pango's byte-indexed attributes.
+    const std::u16string& u16 = text.utf16();
+    std::vector<unsigned> byteAt(u16.size() + 1, 0);
+    std::string utf8;
+    utf8.reserve(u16.size() * 3);
+    for (std::size_t i = 0; i < u16.size();) {
+        byteAt[i] = static_cast<unsigned>(utf8.size());
+        std::size_t n = (u16[i] >= 0xD800 && u16[i] <= 0xDBFF && i + 1 < u16.size()) ? 2 : 1;
+        if (n == 2) byteAt[i + 1] = static_cast<unsigned>(utf8.size());
+        utf8 += utf16ToUtf8(std::u16string_view(u16).substr(i, n));
+        i += n;
+    }
+    byteAt[u16.size()] = static_cast<unsigned>(utf8.size());
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    PangoFontDescription* d = newPangoFontDescription(defaultFont);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+
+    PangoAttrList* list = pango_attr_list_new();
+    std::optional<ParagraphStyle> para;
+    text.enumerateRuns([&](Range r, const TextAttributes& a) {
+        unsigned s = byteAt[r.location], e = byteAt[r.end()];
+        auto insert = [&](PangoAttribute* attr) {
+            attr->start_index = s;
+            attr->end_index = e;
+            pango_attr_list_insert(list, attr);
+        };
+        if (a.font) {
+            PangoFontDescription* fd = newPangoFontDescription(*a.font);
+            insert(pango_attr_font_desc_new(fd));
+            pango_font_description_free(fd);
+        }
+        if (a.foregroundColor) {
+            auto c16 = [](double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+            insert(pango_attr_foreground_new(c16(a.foregroundColor->r), c16(a.foregroundColor->g),
+                                             c16(a.foregroundColor->b)));
+            insert(pango_attr_foreground_alpha_new(c16(a.foregroundColor->a)));
+        }
+        if (a.attachment) {
+            const Rect& b = a.attachment->bounds;
+            PangoRectangle logical{0, static_cast<int>(std::lround(-(b.origin.y + b.size.height) * PANGO_SCALE)),
+                                   static_cast<int>(std::lround(b.size.width * PANGO_SCALE)),
+                                   static_cast<int>(std::lround(b.size.height * PANGO_SCALE))};
+            insert(pango_attr_shape_new(&logical, &logical));
+        }
+        // Pango keeps one paragraph setting per layout: the first run's style rules.
+        if (a.paragraphStyle && !para) para = a.paragraphStyle;
+    });
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+    applyOptions(layout, options, para);
+}
+
+struct TextMeasurer::Impl {
+    std::mutex mutex;
+    PangoContext* context = nullptr;
+    PangoLayout* layout = nullptr;
+    std::map<std::string, FontMetrics> fontMetrics;
+
+    std::size_t capacity = 4096;
+    std::list<std::pair<CacheKey, TextMetrics>> lru;
+    std::unordered_map<CacheKey, decltype(lru)::iterator, CacheKeyHash> index;
+    std::uint64_t hits = 0;
+
+    TextMetrics readLayout(const TextLayoutOptions& o) {
+        TextMetrics m;
+        int total = pango_layout_get_line_count(layout);
+        m.totalLineCount = total;
+        m.firstBaseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+        int keep = (o.maxLines > 0 && total > o.maxLines) ? o.maxLines : total;
+        if (keep < total) m.truncated = true;
+        if (keep == total) {
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            m.size = {logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
+            m.lineCount = total;
+            return m;
+        }
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        int line = 0, bottom = 0, widest = 0;
+        do {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            widest = std::max(widest, logical.width);
+            bottom = logical.y + logical.height;
+        } while (++line < keep && pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+        m.size = {widest / double(PANGO_SCALE), bottom / double(PANGO_SCALE)};
+        m.lineCount = keep;
+        return m;
+    }
+
+    void freshLayout() {
+        if (layout) g_object_unref(layout);
+        layout = pango_layout_new(context);
+    }
+
+    // Measuring keeps every line so that the full line count is known; the kept
+    // lines are cut in readLayout, and an ellipsis never widens a line.
+    void unclip() {
+        pango_layout_set_height(layout, -1);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    }
+};
+
+TextMeasurer& TextMeasurer::shared() {
+    static TextMeasurer* instance = new TextMeasurer();  // never released
+    return *instance;
+}
+
+TextMeasurer::TextMeasurer() : impl_(std::make_unique<Impl>()) {
+    detail::linkLeakSuppressions();
+    impl_->context = newMeasuringPangoContext();
+}
+
+TextMeasurer::~TextMeasurer() {
+    if (impl_->layout) g_object_unref(impl_->layout);
+    g_object_unref(impl_->context);
+}
+
+TextMetrics TextMeasurer::measure(std::string_view text, const Font& font, const TextLayoutOptions& options) {
+    std::lock_guard lock(impl_->mutex);
+    CacheKey key{std::string(text), font.pangoDescription(), options};
+    if (impl_->capacity > 0) {
+        auto found = impl_->index.find(key);
+        if (found != impl_->index.end()) {
+            ++impl_->hits;
+            impl_->lru.splice(impl_->lru.begin(), impl_->lru, found->second);
+            return found->second->second;
+        }
+    }
+    impl_->freshLayout();
+    configurePangoLayout(impl_->layout, text, font, options);
+    impl_->unclip();
+    TextMetrics m = impl_->readLayout(options);
+    if (impl_->capacity > 0) {
+        impl_->lru.emplace_front(std::move(key), m);
+        impl_->index.emplace(impl_->lru.front().first, impl_->lru.begin());
+        while (impl_->lru.size() > impl_->capacity) {
+            impl_->index.erase(impl_->lru.back().first);
+            impl_->lru.pop_back();
+        }
+    }
+    return m;
+}
+
+TextMetrics TextMeasurer::measure(const AttributedString& text, const Font& defaultFont,
+                                  const TextLayoutOptions& options) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->freshLayout();
+    configurePangoLayout(impl_->layout, text, defaultFont, options);
+    impl_->unclip();
+    return impl_->readLayout(options);
+}
+
+FontMetrics TextMeasurer::fontMetrics(const Font& font) {
+    std::lock_guard lock(impl_->mutex);
+    std::string key = font.pangoDescription();
+    auto it = impl_->fontMetrics.find(key);
+    if (it != impl_->fontMetrics.end()) return it->second;
+    PangoFontDescription* d = newPangoFontDescription(font);
+    PangoFontMetrics* pm = pango_context_get_metrics(impl_->context, d, nullptr);
+    FontMetrics m;
+    m.ascender = pango_font_metrics_get_ascent(pm) / double(PANGO_SCALE);
+    m.descender = -pango_font_metrics_get_descent(pm) / double(PANGO_SCALE);
+    m.lineHeight = m.ascender - m.descender;
+    pango_font_metrics_unref(pm);
+    pango_font_description_free(d);
+    impl_->fontMetrics.emplace(std::move(key), m);
+    return m;
+}
+
+void TextMeasurer::setCacheCapacity(std::size_t entries) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->capacity = entries;
+    if (entries == 0) {
+        impl_->lru.clear();
+        impl_->index.clear();
+    }
+}
+
+void TextMeasurer::clearCache() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->lru.clear();
+    impl_->index.clear();
+}
+
+std::uint64_t TextMeasurer::cacheHitsForTesting() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->hits;
+}
+
+}  // namespace gfx

@@ -1,0 +1,20 @@
+// fontconfig, Pango, GLib and libvips keep process-wide caches that they never
+// free by design; LeakSanitizer would report them at exit of every program
+// that measures text or decodes an image.
+#include "graphics/detail/LeakSuppressions.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libpangocairo-1.0.so\n"
+           "leak:libharfbuzz.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libvips.so\n"
+           "leak:libcairo.so\n";
+}
+
+namespace gfx::detail {
+void linkLeakSuppressions() {}
+}  // namespace gfx::detail

@@ -1,0 +1,92 @@
+// A view that turns touches into events and sends each event to the actions
+// registered for it (target/action). An action whose target has gone is
+// skipped. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/View.h"
+
+namespace ui {
+
+enum class ControlEvent : std::uint32_t {
+    TouchDown = 1 << 0,
+    TouchDownRepeat = 1 << 1,
+    TouchUpInside = 1 << 6,
+    TouchUpOutside = 1 << 7,
+    TouchCancel = 1 << 8,
+    ValueChanged = 1 << 12,
+    EditingDidBegin = 1 << 16,
+    EditingChanged = 1 << 17,
+    EditingDidEnd = 1 << 18,
+    EditingDidEndOnExit = 1 << 19,
+    AllEvents = 0xFFFFFFFF,
+};
+constexpr ControlEvent operator|(ControlEvent a, ControlEvent b) {
+    return static_cast<ControlEvent>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr bool intersects(ControlEvent a, ControlEvent b) {
+    return (static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b)) != 0;
+}
+
+enum class ControlState : std::uint32_t { Normal = 0, Highlighted = 1, Disabled = 2, Selected = 4 };
+constexpr ControlState operator|(ControlState a, ControlState b) {
+    return static_cast<ControlState>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+
+class Control : public View {
+public:
+    using Action = std::function<void(Control& sender)>;
+    using ActionId = std::uint64_t;
+
+    using View::View;
+    std::string className() const override { return "Control"; }
+
+    // `target` null: the action always runs. Otherwise it runs while the target lives.
+    ActionId addTarget(std::weak_ptr<void> target, Action action, ControlEvent events);
+    ActionId addAction(Action action, ControlEvent events) { return addTarget({}, std::move(action), events); }
+    void removeAction(ActionId id);
+    void removeTarget(const std::shared_ptr<void>& target, ControlEvent events);
+    void removeAllActions() { actions_.clear(); }
+    std::size_t actionCount(ControlEvent events) const;
+    // Runs the actions of `events` in the order they were added, keeping this control alive.
+    void sendActions(ControlEvent events);
+
+    bool isEnabled() const { return enabled_; }
+    virtual void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected) { selected_ = selected; }
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    ControlState state() const;
+    bool isTracking() const { return tracking_; }
+
+    std::shared_ptr<View> hitTest(Point point) override;
+    void touchesBegan(const Touch& touch) override;
+    void touchesEnded(const Touch& touch) override;
+    void touchesCancelled(const Touch& touch) override;
+
+protected:
+    // After the touch-up-inside actions: switches flip, page controls step.
+    virtual void didTapInside() {}
+
+private:
+    struct Entry {
+        ActionId id;
+        bool hasTarget;
+        std::weak_ptr<void> target;
+        Action action;
+        ControlEvent events;
+    };
+    std::vector<Entry> actions_;
+    ActionId nextId_ = 1;
+    bool enabled_ = true;
+    bool selected_ = false;
+    bool highlighted_ = false;
+    bool tracking_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+// The drawing properties of a view's layer (corner radius, border, shadow,
+// masking) and the layer animations added to it by key. Owned by its view.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "graphics/Color.h"
+#include "graphics/Geometry.h"
+#include "ui/AnimatedValue.h"
+
+namespace ui {
+
+class View;
+
+// A basic layer animation of one key path ("transform.rotation.z",
+// "opacity", "position", ...). The model value does not change: the layer
+// shows the animation until it ends or is removed.
+struct LayerAnimation {
+    std::string keyPath;
+    std::optional<AnimatedValue> fromValue;
+    std::optional<AnimatedValue> toValue;
+    double duration = 0.25;
+    double beginTimeOffset = 0;
+    double repeatCount = 0;  // HUGE_VAL or infinity: for ever
+    bool autoreverses = false;
+    bool removedOnCompletion = true;
+    // Runs with true when the animation ran to its end, false when removed before.
+    std::function<void(bool finished)> onStop;
+};
+
+class Layer {
+public:
+    double cornerRadius = 0;
+    double borderWidth = 0;
+    std::optional<gfx::Color> borderColor;
+    std::optional<gfx::Color> shadowColor;
+    double shadowOpacity = 0;
+    gfx::Size shadowOffset{0, -3};
+    double shadowRadius = 3;
+    bool masksToBounds = false;
+    bool shouldRasterize = false;
+
+    // Replaces an animation of the same key. The stop callback runs on the
+    // clock after duration * max(1, repeatCount) (twice that when autoreversing).
+    void addAnimation(LayerAnimation animation, const std::string& key);
+    void removeAnimation(const std::string& key);
+    void removeAllAnimations();
+    const LayerAnimation* animationForKey(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
+
+    explicit Layer(View& owner) : owner_(owner) {}
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+private:
+    struct Entry {
+        LayerAnimation animation;
+        std::uint64_t id;
+    };
+    void finish(const std::string& key, std::uint64_t id);
+    View& owner_;
+    std::map<std::string, Entry> animations_;
+    std::uint64_t nextId_ = 1;
+};
+
+}  // namespace ui

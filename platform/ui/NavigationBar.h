@@ -1,0 +1,50 @@
+// The bar over a navigation stack: its look (copied from the appearance proxy
+// when made) and the views it shows for the top item: back button, title or
+// title view, left and right item views. Main thread only.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "ui/Appearance.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationItem.h"
+
+namespace ui {
+
+class NavigationBar : public View {
+public:
+    NavigationBar();
+    std::string className() const override { return "NavigationBar"; }
+
+    bool translucent = true;
+    std::optional<Color> barTintColor;
+    TextAttributesForBar titleTextAttributes;
+    gfx::ImagePtr backgroundImage;
+    gfx::ImagePtr shadowImage;
+    gfx::ImagePtr backIndicatorImage;
+    gfx::ImagePtr backIndicatorTransitionMaskImage;
+
+    // Rebuilds the bar's views for `top`; `previous` gives the back button, if shown.
+    void showItem(const NavigationItem* top, const NavigationItem* previous);
+    const std::shared_ptr<Button>& backButton() const { return backButton_; }  // hidden when not shown
+    const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
+    // The views for the items, in bar order (spaces have none).
+    const std::vector<std::shared_ptr<View>>& leftItemViews() const { return leftViews_; }
+    const std::vector<std::shared_ptr<View>>& rightItemViews() const { return rightViews_; }
+    std::function<void()> onBack;
+
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<View> viewFor(const std::shared_ptr<BarButtonItem>& item);
+    std::shared_ptr<Button> backButton_;
+    std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<View> titleView_;
+    std::vector<std::shared_ptr<View>> leftViews_, rightViews_;
+    BarButtonItems leftItems_, rightItems_;
+    bool built_ = false;
+};
+
+}  // namespace ui

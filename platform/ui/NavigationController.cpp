@@ -1,0 +1,176 @@
+#include "ui/NavigationController.h"
+
+#include <algorithm>
+
+#include "foundation/RunLoop.h"
+#include "foundation/Dispatch.h"
+#include "log/Log.h"
+#include "ui/Screen.h"
+#include "ui/TabBarController.h"
+
+namespace ui {
+
+std::shared_ptr<NavigationController> NavigationController::withRoot(const ViewControllerPtr& root) {
+    auto nav = std::make_shared<NavigationController>();
+    if (root) nav->setViewControllers({root}, false);
+    return nav;
+}
+
+const std::shared_ptr<NavigationBar>& NavigationController::navigationBar() {
+    if (!bar_) bar_ = std::make_shared<NavigationBar>();
+    return bar_;
+}
+
+void NavigationController::loadView() { setView(std::make_shared<View>(Screen::main().bounds)); }
+
+void NavigationController::viewDidLoad() {
+    auto bar = navigationBar();
+    bar->setFrame(Rect(0, 20, view()->bounds().width(), 44));
+    bar->setHidden(barHidden_);
+    view()->addSubview(bar);
+    bar->onBack = [weak = std::weak_ptr<NavigationController>(
+                       std::static_pointer_cast<NavigationController>(shared_from_this()))] {
+        if (auto n = weak.lock()) n->popViewController(true);
+    };
+    if (auto top = topViewController()) {
+        auto v = top->view();
+        v->setFrame(view()->bounds());
+        view()->insertSubviewBelow(v, bar);
+    }
+    refreshBar();
+}
+
+std::vector<ViewControllerPtr> NavigationController::childrenForAppearance() const {
+    if (stack_.empty()) return {};
+    return {stack_.back()};
+}
+
+ViewControllerPtr NavigationController::visibleViewController() const {
+    auto top = topViewController();
+    if (top && top->presentedViewController()) return top->presentedViewController();
+    return top;
+}
+
+void NavigationController::pushViewController(const ViewControllerPtr& c, bool animated) {
+    if (!c || std::find(stack_.begin(), stack_.end(), c) != stack_.end() || (c->parent() && c->parent().get() != this)) {
+        VLOG_WARN("refused to push a controller that is already on a stack");
+        return;
+    }
+    auto next = stack_;
+    next.push_back(c);
+    transition(std::move(next), animated, StackOperation::Push);
+}
+
+ViewControllerPtr NavigationController::popViewController(bool animated) {
+    if (stack_.size() <= 1) return nullptr;
+    auto popped = stack_.back();
+    auto next = stack_;
+    next.pop_back();
+    transition(std::move(next), animated, StackOperation::Pop);
+    return popped;
+}
+
+std::vector<ViewControllerPtr> NavigationController::popToViewController(const ViewControllerPtr& c, bool animated) {
+    auto it = std::find(stack_.begin(), stack_.end(), c);
+    if (it == stack_.end()) return {};
+    std::vector<ViewControllerPtr> popped(it + 1, stack_.end());
+    if (popped.empty()) return {};
+    transition(std::vector<ViewControllerPtr>(stack_.begin(), it + 1), animated, StackOperation::PopTo);
+    return popped;
+}
+
+std::vector<ViewControllerPtr> NavigationController::popToRootViewController(bool animated) {
+    if (stack_.size() <= 1) return {};
+    std::vector<ViewControllerPtr> popped(stack_.begin() + 1, stack_.end());
+    transition({stack_.front()}, animated, StackOperation::PopToRoot);
+    return popped;
+}
+
+void NavigationController::setViewControllers(std::vector<ViewControllerPtr> controllers, bool animated) {
+    std::erase(controllers, nullptr);
+    transition(std::move(controllers), animated, StackOperation::SetStack);
+}
+
+void NavigationController::transition(std::vector<ViewControllerPtr> next, bool animated, StackOperation op) {
+    VELMOR_ASSERT_MAIN_THREAD();
+    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    ViewControllerPtr oldTop = topViewController();
+    std::vector<ViewControllerPtr> removed;
+    for (const auto& c : stack_) {
+        if (std::find(next.begin(), next.end(), c) == next.end()) removed.push_back(c);
+    }
+    for (const auto& c : next) {
+        if (c->parent().get() != this) addChild(c);
+    }
+    for (const auto& c : removed) c->willMoveToParent(nullptr);
+    stack_ = std::move(next);
+    ViewControllerPtr newTop = topViewController();
+
+    StackChange change{op, animated, {}};
+    for (const auto& c : stack_) change.stackAfter.push_back(c->className());
+    changes_.push_back(std::move(change));
+
+    bool visible = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
+    bool topChanged = oldTop != newTop;
+    if (isViewLoaded() && newTop && topChanged) {
+        auto v = newTop->view();
+        v->setFrame(view()->bounds());
+        view()->insertSubviewBelow(v, navigationBar());
+    }
+    if (topChanged && visible) {
+        if (oldTop) oldTop->beginAppearanceTransition(false, animated);
+        if (newTop) newTop->beginAppearanceTransition(true, animated);
+    }
+    refreshBar();
+    updateTabBar();
+
+    auto finish = [weak = std::weak_ptr<NavigationController>(self), oldTop, newTop, removed, topChanged, visible,
+                   animated] {
+        auto nav = weak.lock();
+        if (!nav) return;
+        if (topChanged && visible) {
+            if (oldTop) oldTop->endAppearanceTransition();
+            if (newTop) newTop->endAppearanceTransition();
+        }
+        // A view stays while its controller is still the top (it came back during the transition).
+        if (oldTop && topChanged && oldTop != nav->topViewController() && oldTop->isViewLoaded()) {
+            oldTop->viewIfLoaded()->removeFromSuperview();
+        }
+        for (const auto& c : removed) {
+            if (std::find(nav->stack_.begin(), nav->stack_.end(), c) == nav->stack_.end()) c->removeFromParent();
+        }
+        if (nav->onDidShow && newTop) nav->onDidShow(*nav, *newTop, animated);
+    };
+    if (animated && visible) {
+        dispatch::main().after(kTransitionDuration, finish);
+    } else {
+        finish();
+    }
+}
+
+void NavigationController::refreshBar() {
+    if (!bar_ && !isViewLoaded()) return;
+    const NavigationItem* top = stack_.empty() ? nullptr : &stack_.back()->navigationItem();
+    const NavigationItem* prev = stack_.size() < 2 ? nullptr : &stack_[stack_.size() - 2]->navigationItem();
+    navigationBar()->showItem(top, prev);
+}
+
+void NavigationController::updateTabBar() {
+    auto tab = tabBarController();
+    if (!tab) return;
+    tab->updateTabBarVisibility();
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    barHidden_ = hidden;
+    barHiddenAnimated_ = animated;
+    if (bar_) bar_->setHidden(hidden);
+}
+
+bool NavigationController::performInteractivePop() {
+    if (!interactivePopGestureEnabled || stack_.size() < 2) return false;
+    popViewController(true);
+    return true;
+}
+
+}  // namespace ui

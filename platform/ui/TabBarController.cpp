@@ -1,0 +1,147 @@
+#include "ui/TabBarController.h"
+
+#include <algorithm>
+
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace ui {
+
+TabBar::TabBar() : View(Rect(0, Screen::main().bounds.height() - 49, Screen::main().bounds.width(), 49)) {
+    const auto& a = Appearance::shared().tabBar;
+    if (a.tintColor) setTintColor(a.tintColor);
+    barTintColor = a.barTintColor;
+    if (a.translucent) translucent = *a.translucent;
+    backgroundImage = a.backgroundImage;
+    shadowImage = a.shadowImage;
+}
+
+void TabBar::setDotVisible(std::size_t index, bool visible) {
+    auto tag = kDotTagBase + static_cast<std::int64_t>(index);
+    auto dot = viewWithTag(tag);
+    if (!visible) {
+        if (dot && dot.get() != this) dot->removeFromSuperview();
+        return;
+    }
+    if (dot) return;
+    double w = buttons_.empty() ? bounds().width() : bounds().width() / static_cast<double>(buttons_.size());
+    auto v = std::make_shared<View>(Rect(w * (static_cast<double>(index) + 0.5) + 10, 5, 8, 8));
+    v->setTag(tag);
+    v->setBackgroundColor(Color::red());
+    v->layer().cornerRadius = 4;
+    v->setUserInteractionEnabled(false);
+    addSubview(v);
+}
+
+void TabBar::layoutSubviews() {
+    if (buttons_.empty()) return;
+    double w = bounds().width() / static_cast<double>(buttons_.size());
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->setFrame(Rect(w * static_cast<double>(i), 0, w, bounds().height()));
+    }
+}
+
+const std::shared_ptr<TabBar>& TabBarController::tabBar() {
+    if (!bar_) bar_ = std::make_shared<TabBar>();
+    return bar_;
+}
+
+void TabBarController::loadView() { setView(std::make_shared<View>(Screen::main().bounds)); }
+
+void TabBarController::viewDidLoad() {
+    auto bar = tabBar();
+    bar->setFrame(Rect(0, view()->bounds().height() - 49, view()->bounds().width(), 49));
+    view()->addSubview(bar);
+    refreshItems();
+    if (auto sel = selectedViewController()) {
+        sel->view()->setFrame(view()->bounds());
+        view()->insertSubviewBelow(sel->view(), bar);
+    }
+}
+
+std::vector<ViewControllerPtr> TabBarController::childrenForAppearance() const {
+    if (auto s = selectedViewController()) return {s};
+    return {};
+}
+
+void TabBarController::setViewControllers(std::vector<ViewControllerPtr> controllers) {
+    for (const auto& c : tabs_) c->removeFromParent();
+    tabs_ = std::move(controllers);
+    std::erase(tabs_, nullptr);
+    for (const auto& c : tabs_) addChild(c);
+    selected_ = 0;
+    refreshItems();
+    if (isViewLoaded() && !tabs_.empty()) {
+        tabs_[0]->view()->setFrame(view()->bounds());
+        view()->insertSubviewBelow(tabs_[0]->view(), tabBar());
+    }
+    updateTabBarVisibility();
+}
+
+void TabBarController::refreshItems() {
+    auto bar = tabBar();
+    for (auto& b : bar->buttons_) b->removeFromSuperview();
+    bar->buttons_.clear();
+    for (std::size_t i = 0; i < tabs_.size(); ++i) {
+        const TabBarItem& item = tabs_[i]->tabBarItem();
+        auto b = std::make_shared<Button>();
+        b->setTitle(item.title);
+        b->setImage(item.image);
+        b->setImage(item.selectedImage ? item.selectedImage : item.image, ControlState::Selected);
+        const auto& ia = Appearance::shared().tabBarItem;
+        b->setTitleColor(ia.normalTitle.color.value_or(bar->tintColor()));
+        if (ia.selectedTitle.color) b->setTitleColor(ia.selectedTitle.color, ControlState::Selected);
+        b->setSelected(i == selected_);
+        b->setAccessibilityIdentifier("tab." + std::to_string(i));
+        b->addAction([weak = weak_from_this(), i](Control&) {
+            if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->userSelect(i);
+        }, ControlEvent::TouchUpInside);
+        bar->buttons_.push_back(b);
+        bar->insertSubview(b, i);
+    }
+    bar->setNeedsLayout();
+}
+
+void TabBarController::show(std::size_t index) {
+    if (index >= tabs_.size() || index == selected_) return;
+    auto old = selectedViewController();
+    auto next = tabs_[index];
+    bool visible = appearanceState() == AppearanceState::Appeared;
+    if (visible && old) old->beginAppearanceTransition(false, false);
+    selected_ = index;
+    if (isViewLoaded()) {
+        next->view()->setFrame(view()->bounds());
+        view()->insertSubviewBelow(next->view(), tabBar());
+        if (old && old->isViewLoaded()) old->viewIfLoaded()->removeFromSuperview();
+    }
+    if (visible) {
+        next->beginAppearanceTransition(true, false);
+        if (old) old->endAppearanceTransition();
+        next->endAppearanceTransition();
+    }
+    for (std::size_t i = 0; i < tabBar()->buttons_.size(); ++i) tabBar()->buttons_[i]->setSelected(i == selected_);
+    updateTabBarVisibility();
+}
+
+void TabBarController::setSelectedIndex(std::size_t index) { show(index); }
+
+void TabBarController::userSelect(std::size_t index) {
+    if (index >= tabs_.size()) return;
+    auto self = shared_from_this();
+    auto target = tabs_[index];
+    if (shouldSelect && !shouldSelect(*this, *target)) return;
+    show(index);
+    if (onDidSelect) onDidSelect(*this, *target);
+}
+
+void TabBarController::updateTabBarVisibility() {
+    bool hide = false;
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(selectedViewController())) {
+        const auto& stack = nav->viewControllers();
+        hide = std::any_of(stack.begin() + (stack.empty() ? 0 : 1), stack.end(),
+                           [](const ViewControllerPtr& c) { return c->hidesBottomBarWhenPushed; });
+    }
+    tabBar()->setHidden(hide);
+}
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+#include "ui/Window.h"
+
+#include "ui/Application.h"
+
+namespace ui {
+
+Window::Window(Rect frame) : View(frame) {}
+
+void Window::setRootViewController(ViewControllerPtr controller) {
+    if (controller == root_) return;
+    auto old = root_;
+    root_ = std::move(controller);
+    if (old) {
+        if (visible_) old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded()) old->viewIfLoaded()->removeFromSuperview();
+        if (visible_) old->endAppearanceTransition();
+    }
+    if (root_) {
+        auto v = root_->view();
+        v->setFrame(bounds());
+        insertSubview(v, 0);
+        if (visible_) {
+            root_->beginAppearanceTransition(true, false);
+            root_->endAppearanceTransition();
+        }
+    }
+}
+
+void Window::makeKeyAndVisible() {
+    Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
+    setHidden(false);
+    if (visible_) return;
+    visible_ = true;
+    if (root_) {
+        root_->beginAppearanceTransition(true, false);
+        root_->endAppearanceTransition();
+    }
+}
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
+
+ViewControllerPtr Window::topmostViewController() const {
+    auto top = root_;
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    return top;
+}
+
+}  // namespace ui

@@ -1,0 +1,38 @@
+// A window: the root of a view tree, holding the root controller's view and
+// the views of presented controllers above it, and the first responder.
+// Main thread only.
+#pragma once
+
+#include "ui/Screen.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
+
+namespace ui {
+
+class Window : public View {
+public:
+    explicit Window(Rect frame = Screen::main().bounds);
+    std::string className() const override { return "Window"; }
+
+    ViewControllerPtr rootViewController() const { return root_; }
+    // Replaces the root: the old one disappears, the new one appears when the window is visible.
+    void setRootViewController(ViewControllerPtr controller);
+    // Makes this the application's key window and shows it.
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+    bool isVisible() const { return visible_; }
+    double windowLevel = 0;
+
+    std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
+    void setFirstResponder(const std::shared_ptr<View>& view) { firstResponder_ = view; }
+
+    // The controller shown on top: the last presented one above the root, else the root.
+    ViewControllerPtr topmostViewController() const;
+
+private:
+    ViewControllerPtr root_;
+    bool visible_ = false;
+    std::weak_ptr<View> firstResponder_;
+};
+
+}  // namespace ui

@@ -1,0 +1,114 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "graphics/AttributedString.h"
+#include "graphics/Font.h"
+#include "graphics/TextMeasurer.h"
+
+namespace {
+
+using gfx::AttributedString;
+using gfx::Font;
+using gfx::Range;
+using gfx::TextAttributes;
+using gfx::TextMeasurer;
+
+const std::string kChinese =
+    "今天宝宝第一次自己走路了，从客厅走到厨房，一共走了七八步，全家人都高兴坏了。奶奶说要把这一天记下来，"
+    "等宝宝长大了给他看。";
+const std::string kMixed =
+    "Baby 今天 learned to say \"mama\" 和 \"爸爸\"! 第一次 at 8:30 am, 在 the park 里 with 奶奶 🎉";
+
+TEST(TextMeasurer, ChineseAndMixedTextWrapToStableLineCounts) {
+    auto& m = TextMeasurer::shared();
+    Font font = Font::systemFont(15);
+    for (const std::string& text : {kChinese, kMixed}) {
+        auto narrow = m.measure(text, font, {.width = 200});
+        auto wide = m.measure(text, font, {.width = 600});
+        EXPECT_GT(narrow.totalLineCount, wide.totalLineCount) << text;
+        EXPECT_GE(wide.totalLineCount, 1);
+        EXPECT_LE(narrow.size.width, 200.0);
+        // Measuring again (cached or not) gives exactly the same answer.
+        m.clearCache();
+        EXPECT_EQ(m.measure(text, font, {.width = 200}), narrow);
+        EXPECT_NEAR(narrow.size.height, narrow.totalLineCount * font.lineHeight(), font.lineHeight() * 0.25);
+    }
+    // Han characters are full-width: at 15 pt, 10 of them need no more than 150 pt plus a little.
+    double tenHan = m.width("一二三四五六七八九十", font);
+    EXPECT_NEAR(tenHan, 150, 3);
+    EXPECT_EQ(m.measure(kChinese, font, {.width = 200}).totalLineCount,
+              m.lineCount(kChinese, font, 200));
+}
+
+TEST(TextMeasurer, MaxLinesKeepsTheFirstLinesAndSaysItTruncated) {
+    auto& m = TextMeasurer::shared();
+    Font font = Font::systemFont(14);
+    auto full = m.measure(kChinese, font, {.width = 150});
+    ASSERT_GT(full.totalLineCount, 3);
+    auto three = m.measure(kChinese, font, {.width = 150, .maxLines = 3, .lineBreakMode = gfx::LineBreakMode::TruncatingTail});
+    EXPECT_EQ(three.lineCount, 3);
+    EXPECT_EQ(three.totalLineCount, full.totalLineCount);
+    EXPECT_TRUE(three.truncated);
+    EXPECT_LT(three.size.height, full.size.height);
+    EXPECT_FALSE(m.measure("短", font, {.width = 150, .maxLines = 3}).truncated);
+    EXPECT_EQ(m.measure("", font).lineCount, 1);  // an empty label still has one line's height
+}
+
+TEST(Font, PlatformNamesMapToInstalledFacesWithTheirWeight) {
+    Font light = Font::named("HelveticaNeue-light", 16);
+    EXPECT_EQ(light.family(), "Noto Sans CJK SC");
+    EXPECT_EQ(light.weight(), gfx::FontWeight::Light);
+    EXPECT_EQ(light.name(), "HelveticaNeue-light");
+    EXPECT_EQ(Font::named("PingFangSC-Medium", 12).weight(), gfx::FontWeight::Medium);
+    Font sys = Font::systemFont(18);
+    EXPECT_GT(sys.ascender(), 0);
+    EXPECT_LT(sys.descender(), 0);
+    EXPECT_NEAR(sys.lineHeight(), sys.ascender() - sys.descender(), 1e-9);
+    EXPECT_NEAR(Font::systemFont(36).lineHeight(), 2 * sys.lineHeight(), 0.5);
+}
+
+TEST(AttributedString, RangesAreUtf16AndRunsFollowEdits) {
+    // "👶" is two UTF-16 units.
+    TextAttributes base;
+    base.font = Font::systemFont(14);
+    AttributedString s("👶宝宝[微笑]好", base);
+    ASSERT_EQ(s.length(), 9u);
+    s.addCustomAttribute({2, 2}, gfx::kLinkAttributeName, "babyHome/12");
+    Range run;
+    const auto& linked = s.attributesAt(3, &run);
+    EXPECT_EQ(run, (Range{2, 2}));
+    ASSERT_NE(linked.customValue(gfx::kLinkAttributeName), nullptr);
+    EXPECT_EQ(*linked.customValue(gfx::kLinkAttributeName), "babyHome/12");
+    EXPECT_EQ(s.substring({2, 2}), "宝宝");
+
+    // Replacing the face text with its attachment keeps the name and the neighbours' runs.
+    auto face = AttributedString::withAttachment({nullptr, gfx::Rect(0, -3, 16, 16), "[微笑]"});
+    s.replaceCharacters({4, 4}, face);
+    EXPECT_EQ(s.string(), "👶宝宝\uFFFC好");
+    int attachments = 0;
+    s.enumerateAttachments([&](std::size_t index, const gfx::TextAttachment& a) {
+        EXPECT_EQ(index, 4u);
+        EXPECT_EQ(a.name, "[微笑]");
+        ++attachments;
+    });
+    EXPECT_EQ(attachments, 1);
+    // Typed text inherits the attributes before it, never an attachment.
+    s.replaceCharacters({5, 0}, "!");
+    EXPECT_FALSE(s.attributesAt(5).attachment);
+    std::size_t covered = 0;
+    s.enumerateRuns([&](Range r, const TextAttributes&) {
+        EXPECT_EQ(r.location, covered);
+        covered += r.length;
+    });
+    EXPECT_EQ(covered, s.length());
+    // Out-of-range edits clamp instead of failing.
+    s.replaceCharacters({100, 5}, "x");
+    EXPECT_EQ(s.string().back(), 'x');
+    // An attachment measures as its bounds.
+    auto m = TextMeasurer::shared().measure(AttributedString::withAttachment({nullptr, gfx::Rect(0, 0, 40, 20), "x"}),
+                                            Font::systemFont(10));
+    EXPECT_NEAR(m.size.width, 40, 0.01);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/TestEnvironment.h"
+#include "testing/ui/UiDriver.h"
+#include "ui/AlertController.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ClassRegistry.h"
+#include "ui/Hud.h"
+#include "ui/NavigationController.h"
+#include "ui/Storyboard.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Screen : public ui::ViewController {
+public:
+    Screen(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+    std::string className() const override { return name_; }
+    void viewDidLoad() override { log_.push_back(name_ + ".didLoad"); }
+    void viewWillAppear(bool) override { log_.push_back(name_ + ".willAppear"); }
+    void viewDidAppear(bool) override { log_.push_back(name_ + ".didAppear"); }
+    void viewWillDisappear(bool) override { log_.push_back(name_ + ".willDisappear"); }
+    void viewDidDisappear(bool) override { log_.push_back(name_ + ".didDisappear"); }
+
+private:
+    std::string name_;
+    Log& log_;
+};
+
+class UiTest : public harness::TestEnvironment {
+protected:
+    void SetUp() override {
+        harness::TestEnvironment::SetUp();
+        window = std::make_shared<ui::Window>();
+    }
+    void show(const ui::ViewControllerPtr& root) {
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+    std::shared_ptr<ui::Window> window;
+    Log log;
+};
+
+TEST_F(UiTest, LifecycleOrderOnPushAndPop) {
+    auto a = std::make_shared<Screen>("A", log);
+    auto b = std::make_shared<Screen>("B", log);
+    auto nav = ui::NavigationController::withRoot(a);
+    show(nav);
+    EXPECT_EQ(log, (Log{"A.didLoad", "A.willAppear", "A.didAppear"}));
+    log.clear();
+
+    nav->pushViewController(b, true);
+    EXPECT_EQ(log, (Log{"B.didLoad", "A.willDisappear", "B.willAppear"}));
+    advance(ui::kTransitionDuration - 0.01);
+    EXPECT_EQ(log.size(), 3u);  // the did half waits for the transition
+    advance(0.01);
+    EXPECT_EQ(log, (Log{"B.didLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+    EXPECT_EQ(nav->topViewController(), b);
+    EXPECT_EQ(b->navigationController(), nav);
+    log.clear();
+
+    EXPECT_EQ(nav->popViewController(false), b);
+    EXPECT_EQ(log, (Log{"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(b->parent(), nullptr);
+    EXPECT_EQ(nav->popViewController(true), nullptr);  // the root stays
+    ASSERT_EQ(nav->stackChanges().size(), 3u);
+    EXPECT_TRUE(nav->stackChanges()[1].animated);
+    EXPECT_FALSE(nav->stackChanges()[2].animated);
+}
+
+TEST_F(UiTest, LifecycleOrderOnPresentAndDismiss) {
+    auto a = std::make_shared<Screen>("A", log);
+    auto m = std::make_shared<Screen>("M", log);
+    show(a);
+    log.clear();
+    bool presented = false, dismissed = false;
+    a->present(m, true, [&] { presented = true; });
+    EXPECT_EQ(log, (Log{"M.didLoad", "M.willAppear", "A.willDisappear"}));
+    EXPECT_FALSE(presented);
+    advance(ui::kTransitionDuration);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(a->presentedViewController(), m);
+    EXPECT_EQ(m->presentingViewController(), a);
+    // A second presentation while presenting is refused.
+    a->present(std::make_shared<Screen>("X", log), false);
+    EXPECT_EQ(a->presentedViewController(), m);
+    log.clear();
+    m->dismiss(false, [&] { dismissed = true; });
+    EXPECT_EQ(log, (Log{"M.willDisappear", "A.willAppear", "M.didDisappear", "A.didAppear"}));
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(m->viewIfLoaded()->superview(), nullptr);
+}
+
+TEST_F(UiTest, HiddenOrCoveredButtonsCannotBeTapped) {
+    auto root = std::make_shared<ui::ViewController>();
+    show(root);
+    int taps = 0;
+    auto button = std::make_shared<ui::Button>(ui::Rect(20, 100, 100, 44));
+    button->setTitle("发送");
+    button->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+    root->view()->addSubview(button);
+    harness::UiDriver driver;
+    ASSERT_TRUE(driver.tapText("发送").ok());
+    EXPECT_EQ(taps, 1);
+
+    auto cover = std::make_shared<ui::View>(ui::Rect(0, 80, 200, 100));
+    root->view()->addSubview(cover);
+    EXPECT_FALSE(driver.tap(button).ok());
+    EXPECT_FALSE(driver.tapAt({70, 122}).ok() && taps != 1);
+    EXPECT_EQ(taps, 1);
+    cover->setUserInteractionEnabled(false);  // a non-interactive cover lets touches through
+    EXPECT_TRUE(driver.tap(button).ok());
+    EXPECT_EQ(taps, 2);
+    cover->removeFromSuperview();
+
+    for (auto hideIt : std::vector<std::function<void()>>{[&] { button->setHidden(true); },
+                                                            [&] { button->setAlpha(0); },
+                                                            [&] { root->view()->setHidden(true); }}) {
+        button->setHidden(false), button->setAlpha(1), root->view()->setHidden(false);
+        hideIt();
+        EXPECT_FALSE(driver.tap(button).ok());
+    }
+    button->setHidden(false), button->setAlpha(1), root->view()->setHidden(false);
+    button->setEnabled(false);
+    EXPECT_TRUE(driver.tap(button).ok());  // the touch lands, but a disabled control sends nothing
+    EXPECT_EQ(taps, 2);
+}
+
+TEST_F(UiTest, AlertsAreRecordedAndAnswered) {
+    auto root = std::make_shared<ui::ViewController>();
+    show(root);
+    std::string chosen;
+    auto alert = ui::AlertController::make("提示", "确定删除吗？");
+    alert->addAction({"取消", ui::AlertActionStyle::Cancel, [&](const ui::AlertAction& a) { chosen = a.title; }});
+    alert->addAction({"删除", ui::AlertActionStyle::Destructive, [&](const ui::AlertAction& a) {
+                          chosen = a.title;
+                          // The alert is already gone: the handler can present the next one.
+                          EXPECT_EQ(root->presentedViewController(), nullptr);
+                      }});
+    root->present(alert, true);
+    advance(ui::kTransitionDuration);
+    harness::UiDriver driver;
+    ASSERT_EQ(driver.visibleAlert(), alert);
+    ASSERT_EQ(ui::AlertController::history().size(), 1u);
+    EXPECT_EQ(ui::AlertController::history()[0].title, "提示");
+    EXPECT_EQ(ui::AlertController::history()[0].actionTitles, (std::vector<std::string>{"取消", "删除"}));
+    EXPECT_FALSE(driver.tapAlertAction("没有").ok());
+    ASSERT_TRUE(driver.tapAlertAction("删除").ok());
+    EXPECT_EQ(chosen, "删除");
+    EXPECT_EQ(ui::AlertController::history()[0].chosenAction, "删除");
+    EXPECT_EQ(driver.visibleAlert(), nullptr);
+}
+
+TEST_F(UiTest, AnimationCompletionsRunAtTheirVirtualTime) {
+    auto v = std::make_shared<ui::View>(ui::Rect(0, 0, 10, 10));
+    std::vector<std::pair<std::string, bool>> done;
+    ui::Animator::animate(0.3, 0.2, ui::AnimationOptions::CurveEaseOut,
+                          [&] {
+                              v->setAlpha(0);
+                              v->setFrame(ui::Rect(0, 100, 10, 10));
+                          },
+                          [&](bool finished) { done.emplace_back("fade", finished); });
+    EXPECT_EQ(v->alpha(), 0);  // final values at once
+    EXPECT_EQ(v->frame().origin.y, 100);
+    const auto* rec = ui::Animator::last();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->duration, 0.3);
+    EXPECT_EQ(rec->delay, 0.2);
+    ASSERT_EQ(rec->changes.size(), 2u);
+    EXPECT_EQ(rec->changes[0].key, "alpha");
+
+    ui::LayerAnimation spin;
+    spin.keyPath = "transform.rotation.z";
+    spin.toValue = 6.283;
+    spin.duration = 1.0;
+    spin.repeatCount = 3;
+    spin.onStop = [&](bool finished) { done.emplace_back("spin", finished); };
+    v->layer().addAnimation(spin, "rotation");
+    advance(0.49);
+    EXPECT_TRUE(done.empty());
+    advance(0.01);
+    EXPECT_EQ(done, (std::vector<std::pair<std::string, bool>>{{"fade", true}}));
+    advance(2.49);
+    EXPECT_EQ(done.size(), 1u);
+    advance(0.01);  // 1 s x 3 repeats
+    EXPECT_EQ(done.back(), (std::pair<std::string, bool>{"spin", true}));
+
+    // Removing a view's animations ends them unfinished.
+    ui::Animator::animate(1.0, [&] { v->setAlpha(1); }, [&](bool finished) { done.emplace_back("back", finished); });
+    v->layer().removeAllAnimations();
+    drain();
+    EXPECT_EQ(done.back(), (std::pair<std::string, bool>{"back", false}));
+    advance(2);
+    EXPECT_EQ(done.size(), 3u);  // and never again
+}
+
+TEST_F(UiTest, HooksStoryboardsAndTheTabBar) {
+    ASSERT_TRUE(ui::ViewController::addHook(ui::ViewControllerHook::AfterNibInitializer,
+                                            [](ui::ViewController& vc) { vc.hidesBottomBarWhenPushed = true; })
+                    .ok());
+    ASSERT_TRUE(ui::ViewController::addHook(ui::ViewControllerHook::AfterViewDidLoad, [](ui::ViewController& vc) {
+                    vc.navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
+                }).ok());
+    EXPECT_FALSE(ui::ViewController::addHook(ui::ViewControllerHook::AfterViewDidLoad, nullptr).ok());
+
+    ui::StoryboardDefinition def;
+    def.initialScene = "tabs";
+    def.scenes["tabs"] = [] {
+        auto tabs = std::make_shared<ui::TabBarController>();
+        auto home = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+        auto user = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+        home->viewControllers()[0]->setTitle("首页");
+        user->viewControllers()[0]->setTitle("我的");
+        home->tabBarItem().title = "首页";
+        user->tabBarItem().title = "我的";
+        tabs->setViewControllers({home, user});
+        return tabs;
+    };
+    ui::Storyboard::registerStoryboard("TabBar", def);
+    EXPECT_FALSE(ui::Storyboard::named("Nope").ok());
+    auto board = ui::Storyboard::named("TabBar");
+    ASSERT_TRUE(board.ok());
+    EXPECT_FALSE((*board)->instantiateViewController("missing").ok());
+    auto made = (*board)->instantiateInitialViewController();
+    ASSERT_TRUE(made.ok());
+    auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(*made);
+    ASSERT_TRUE(tabs);
+    auto home = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[0]);
+    EXPECT_FALSE(home->viewControllers()[0]->hidesBottomBarWhenPushed);  // a storyboard scene
+    show(tabs);
+
+    auto detail = std::make_shared<ui::ViewController>();  // made in code
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed);
+    home->pushViewController(detail, false);
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(home->navigationBar()->backButton()->currentTitle(), "");  // the hook's empty back item
+    EXPECT_FALSE(home->navigationBar()->backButton()->isHidden());
+    home->popViewController(false);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+
+    int selected = -1;
+    tabs->onDidSelect = [&](ui::TabBarController& t, ui::ViewController&) { selected = int(t.selectedIndex()); };
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(selected, -1);  // only taps call back
+    harness::UiDriver driver;
+    ASSERT_TRUE(driver.tapById("tab.0").ok());
+    EXPECT_EQ(selected, 0);
+    tabs->tabBar()->setDotVisible(1, true);
+    EXPECT_TRUE(tabs->tabBar()->viewWithTag(889));
+}
+
+struct Cell : ui::View {
+    std::string className() const override { return "BabyCell"; }
+};
+
+TEST_F(UiTest, ClassRegistryAndHudFlashes) {
+    auto& reg = ui::ClassRegistry<ui::View>::shared();
+    reg.registerClass<Cell>("BabyCell");
+    auto cell = reg.create("BabyCell");
+    ASSERT_TRUE(cell.ok());
+    EXPECT_EQ((*cell)->className(), "BabyCell");
+    EXPECT_FALSE(reg.create("Unknown").ok());
+
+    auto root = std::make_shared<ui::ViewController>();
+    show(root);
+    ui::Hud::flash(root->view(), "内容不能为空", 1.5);
+    harness::UiDriver driver;
+    ASSERT_EQ(driver.hudFlashes().size(), 1u);
+    EXPECT_EQ(driver.hudFlashes()[0].duration, 1.5);
+    EXPECT_TRUE(driver.findByText("内容不能为空"));
+    advance(1.5);
+    EXPECT_FALSE(driver.findByText("内容不能为空"));
+    EXPECT_TRUE(driver.hudFlashes()[0].hiddenAt);
+}
+
+}  // namespace
