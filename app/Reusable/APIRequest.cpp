@@ -7,10 +7,10 @@
 #include "Reusable/NSData+Velmor.h"
 #include "Reusable/RequestClient.h"
 #include "Reusable/ResponseCache.h"
-#include "Reusable/ResponseValidation.h"
 #include "Reusable/String+Velmor.h"
 #include "log/Log.h"
 #include "net/FormURLEncoding.h"
+#include "net/ResponseValidation.h"
 #include "net/URLError.h"
 
 const char* toString(HTTPMethod method) {
@@ -94,7 +94,7 @@ struct APIRequest::Send {
         // Validation of the answer, unless the transport already failed.
         if (!result.error) {
             if (result.response) {
-                result.error = validateResponse(request, *result.response, result.data);
+                result.error = net::validate(result, net::ValidationRules::forRequest(request));
             } else {
                 result.error = net::makeURLError(net::URLErrorCode::BadServerResponse, request.url);
             }

@@ -88,15 +88,17 @@ std::string formURLEncode(const json::Value& parameters) {
     return out;
 }
 
-fnd::Status encodeParameters(Request& request, const json::Value& parameters, ParameterDestination destination) {
+fnd::Status encodeParameters(Request& request, const json::Value& parameters,
+                             ParameterDestination destination) {
     if (parameters.is_null()) return {};
     if (!parameters.is_object()) {
         return fnd::makeError("net.ParameterEncoding", 1, "parameters must be a dictionary");
     }
     if (parameters.empty()) return {};
     const std::string encoded = formURLEncode(parameters);
-    const bool inQuery = destination == ParameterDestination::QueryString ||
-                         (destination == ParameterDestination::MethodDependent && isQueryMethod(request.method));
+    const bool inQuery =
+        destination == ParameterDestination::QueryString ||
+        (destination == ParameterDestination::MethodDependent && isQueryMethod(request.method));
     if (inQuery) {
         const auto hash = request.url.find('#');
         std::string fragment = hash == std::string::npos ? std::string{} : request.url.substr(hash);

@@ -15,7 +15,8 @@ namespace net {
 
 enum class ParameterDestination { MethodDependent, QueryString, HTTPBody };
 
-inline constexpr std::string_view kFormURLEncodedContentType = "application/x-www-form-urlencoded; charset=utf-8";
+inline constexpr std::string_view kFormURLEncodedContentType =
+    "application/x-www-form-urlencoded; charset=utf-8";
 
 // Escapes everything but letters, digits, "-._~" and "/?" (which a query may hold).
 [[nodiscard]] std::string percentEscape(std::string_view text);
@@ -28,7 +29,8 @@ inline constexpr std::string_view kFormURLEncodedContentType = "application/x-ww
 // Adds the parameters to the request. A null or empty dictionary leaves it unchanged;
 // anything but a dictionary is an error. A body gets the form content type unless the
 // request names one already.
-[[nodiscard]] fnd::Status encodeParameters(Request& request, const json::Value& parameters,
-                                           ParameterDestination destination = ParameterDestination::MethodDependent);
+[[nodiscard]] fnd::Status encodeParameters(
+    Request& request, const json::Value& parameters,
+    ParameterDestination destination = ParameterDestination::MethodDependent);
 
 }  // namespace net

@@ -1,12 +1,15 @@
 #include "net/HTTPTypes.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cctype>
+
+#include <arpa/inet.h>
 
 namespace net {
 namespace {
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -35,7 +38,9 @@ void HTTPHeaders::set(std::string name, std::string value) {
     fields_.emplace_back(std::move(name), std::move(value));
 }
 
-void HTTPHeaders::add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
+void HTTPHeaders::add(std::string name, std::string value) {
+    fields_.emplace_back(std::move(name), std::move(value));
+}
 
 void HTTPHeaders::remove(std::string_view name) {
     std::erase_if(fields_, [&](const Field& f) { return equalsIgnoringCase(f.first, name); });

@@ -1,9 +1,9 @@
 #include "net/MultipartFormData.h"
 
-#include <openssl/rand.h>
-
 #include <fstream>
 #include <iterator>
+
+#include <openssl/rand.h>
 
 #include "net/URLError.h"
 
@@ -29,10 +29,14 @@ std::string randomBoundary() {
 std::string headerSafe(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '"') out += "%22";
-        else if (c == '\r') out += "%0D";
-        else if (c == '\n') out += "%0A";
-        else out += c;
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
     }
     return out;
 }
@@ -50,8 +54,10 @@ void MultipartFormData::append(std::string name, std::string data, std::string m
     parts_.push_back(Part{std::move(name), std::nullopt, std::move(mimeType), std::move(data), std::nullopt});
 }
 
-void MultipartFormData::append(std::string name, std::string data, std::string fileName, std::string mimeType) {
-    parts_.push_back(Part{std::move(name), std::move(fileName), std::move(mimeType), std::move(data), std::nullopt});
+void MultipartFormData::append(std::string name, std::string data, std::string fileName,
+                               std::string mimeType) {
+    parts_.push_back(
+        Part{std::move(name), std::move(fileName), std::move(mimeType), std::move(data), std::nullopt});
 }
 
 void MultipartFormData::appendFile(std::string name, std::filesystem::path file, std::string fileName,
@@ -59,7 +65,9 @@ void MultipartFormData::appendFile(std::string name, std::filesystem::path file,
     parts_.push_back(Part{std::move(name), std::move(fileName), std::move(mimeType), {}, std::move(file)});
 }
 
-std::string MultipartFormData::contentType() const { return "multipart/form-data; boundary=" + boundary_; }
+std::string MultipartFormData::contentType() const {
+    return "multipart/form-data; boundary=" + boundary_;
+}
 
 fnd::Result<std::string> MultipartFormData::encode() const {
     std::string body;

@@ -1,13 +1,13 @@
 #include "net/Reachability.h"
 
+#include <cerrno>
+#include <chrono>
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 
 #include "foundation/Dispatch.h"
 
@@ -15,15 +15,20 @@ namespace net {
 
 std::string_view toString(ReachabilityStatus status) {
     switch (status) {
-        case ReachabilityStatus::Unknown: return "Unknown";
-        case ReachabilityStatus::NotReachable: return "NotReachable";
-        case ReachabilityStatus::ReachableViaWWAN: return "ReachableViaWWAN";
-        case ReachabilityStatus::ReachableViaWiFi: return "ReachableViaWiFi";
+        case ReachabilityStatus::Unknown:
+            return "Unknown";
+        case ReachabilityStatus::NotReachable:
+            return "NotReachable";
+        case ReachabilityStatus::ReachableViaWWAN:
+            return "ReachableViaWWAN";
+        case ReachabilityStatus::ReachableViaWiFi:
+            return "ReachableViaWiFi";
     }
     return "Unknown";
 }
 
-std::shared_ptr<Reachability> Reachability::forHost(std::string host, std::uint16_t port, double pollInterval) {
+std::shared_ptr<Reachability> Reachability::forHost(std::string host, std::uint16_t port,
+                                                    double pollInterval) {
     return std::shared_ptr<Reachability>(new Reachability(std::move(host), port, pollInterval, false));
 }
 
@@ -34,7 +39,9 @@ std::shared_ptr<Reachability> Reachability::scriptedForTesting() {
 Reachability::Reachability(std::string host, std::uint16_t port, double pollInterval, bool scripted)
     : host_(std::move(host)), port_(port), pollInterval_(pollInterval), scripted_(scripted) {}
 
-Reachability::~Reachability() { stopMonitoring(); }
+Reachability::~Reachability() {
+    stopMonitoring();
+}
 
 void Reachability::startMonitoring() {
     if (monitoring_.exchange(true)) return;
@@ -56,7 +63,9 @@ void Reachability::stopMonitoring() {
     if (prober_.joinable()) prober_.join();
 }
 
-void Reachability::setStatusForTesting(ReachabilityStatus status) { report(status); }
+void Reachability::setStatusForTesting(ReachabilityStatus status) {
+    report(status);
+}
 
 void Reachability::report(ReachabilityStatus status) {
     dispatch::main().async([weak = weak_from_this(), status] {
@@ -72,7 +81,9 @@ void Reachability::probeLoop() {
         report(probeOnce());
         std::unique_lock lock(mutex_);
         // Real time on purpose: the network does not follow a test's virtual clock.
-        if (wake_.wait_for(lock, std::chrono::duration<double>(pollInterval_), [&] { return stopRequested_; })) return;
+        if (wake_.wait_for(lock, std::chrono::duration<double>(pollInterval_),
+                           [&] { return stopRequested_; }))
+            return;
     }
 }
 

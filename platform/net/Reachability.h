@@ -42,7 +42,10 @@ public:
 
     // The last status reported on the main thread.
     ReachabilityStatus status() const { return status_.load(); }
-    bool isReachable() const { return status() == ReachabilityStatus::ReachableViaWWAN || status() == ReachabilityStatus::ReachableViaWiFi; }
+    bool isReachable() const {
+        return status() == ReachabilityStatus::ReachableViaWWAN ||
+               status() == ReachabilityStatus::ReachableViaWiFi;
+    }
 
     // Reports `status` as if a probe had found it (any thread; delivered on the main thread).
     void setStatusForTesting(ReachabilityStatus status);

@@ -12,7 +12,9 @@ namespace net {
 
 // ---- configuration ----------------------------------------------------------
 
-SessionConfiguration SessionConfiguration::defaultConfiguration() { return SessionConfiguration{}; }
+SessionConfiguration SessionConfiguration::defaultConfiguration() {
+    return SessionConfiguration{};
+}
 
 SessionConfiguration SessionConfiguration::backgroundConfiguration(std::string identifier) {
     SessionConfiguration c;
@@ -53,10 +55,16 @@ std::shared_ptr<Session> Session::create(SessionConfiguration configuration) {
 
 Session::Session(std::shared_ptr<detail::SessionCore> core) : core_(std::move(core)) {}
 
-Session::~Session() { core_->shutdown(); }
+Session::~Session() {
+    core_->shutdown();
+}
 
-const SessionConfiguration& Session::configuration() const { return core_->configuration; }
-const std::shared_ptr<dispatch::Queue>& Session::delegateQueue() const { return core_->delegateQueue; }
+const SessionConfiguration& Session::configuration() const {
+    return core_->configuration;
+}
+const std::shared_ptr<dispatch::Queue>& Session::delegateQueue() const {
+    return core_->delegateQueue;
+}
 
 std::shared_ptr<Task> Session::dataTask(Request request, CompletionHandler completion) {
     return core_->makeTask(TaskKind::Data, std::move(request), {}, std::move(completion), {});
@@ -78,7 +86,8 @@ void Session::uploadMultipart(Request request, MultipartFormData form, Multipart
             auto body = form.encode();
             if (!body.ok()) {
                 queue->async([callbacks = std::move(callbacks), error = body.takeError()] {
-                    if (callbacks.onCompletion) callbacks.onCompletion(TaskResult{0, std::nullopt, {}, error});
+                    if (callbacks.onCompletion)
+                        callbacks.onCompletion(TaskResult{0, std::nullopt, {}, error});
                 });
                 return;
             }
@@ -121,8 +130,12 @@ void Session::getAllTasks(std::function<void(const std::vector<std::shared_ptr<T
     });
 }
 
-void Session::cancelAllTasks() { core_->cancelAll(); }
-void Session::invalidateAndCancel() { core_->invalidate(); }
+void Session::cancelAllTasks() {
+    core_->cancelAll();
+}
+void Session::invalidateAndCancel() {
+    core_->invalidate();
+}
 
 // ---- the engine -------------------------------------------------------------
 
@@ -134,31 +147,54 @@ std::once_flag gCurlInit;
 fnd::Error errorForTransfer(CURLcode code, long osErrno, const Transfer& t, const std::string& url) {
     URLErrorCode c = URLErrorCode::Unknown;
     switch (code) {
-        case CURLE_OPERATION_TIMEDOUT: c = URLErrorCode::TimedOut; break;
+        case CURLE_OPERATION_TIMEDOUT:
+            c = URLErrorCode::TimedOut;
+            break;
         case CURLE_COULDNT_CONNECT:
             c = (osErrno == ENETUNREACH || osErrno == ENETDOWN) ? URLErrorCode::NotConnectedToInternet
-                                                                 : URLErrorCode::CannotConnectToHost;
+                                                                : URLErrorCode::CannotConnectToHost;
             break;
-        case CURLE_COULDNT_RESOLVE_HOST: c = URLErrorCode::CannotFindHost; break;
-        case CURLE_URL_MALFORMAT: c = URLErrorCode::BadURL; break;
-        case CURLE_UNSUPPORTED_PROTOCOL: c = URLErrorCode::UnsupportedURL; break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            c = URLErrorCode::CannotFindHost;
+            break;
+        case CURLE_URL_MALFORMAT:
+            c = URLErrorCode::BadURL;
+            break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            c = URLErrorCode::UnsupportedURL;
+            break;
         case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
-        case CURLE_PARTIAL_FILE: c = URLErrorCode::NetworkConnectionLost; break;
-        case CURLE_WEIRD_SERVER_REPLY: c = URLErrorCode::CannotParseResponse; break;
-        case CURLE_BAD_CONTENT_ENCODING: c = URLErrorCode::CannotDecodeContentData; break;
-        case CURLE_TOO_MANY_REDIRECTS: c = URLErrorCode::HTTPTooManyRedirects; break;
-        case CURLE_FILESIZE_EXCEEDED: c = URLErrorCode::DataLengthExceedsMaximum; break;
+        case CURLE_PARTIAL_FILE:
+            c = URLErrorCode::NetworkConnectionLost;
+            break;
+        case CURLE_WEIRD_SERVER_REPLY:
+            c = URLErrorCode::CannotParseResponse;
+            break;
+        case CURLE_BAD_CONTENT_ENCODING:
+            c = URLErrorCode::CannotDecodeContentData;
+            break;
+        case CURLE_TOO_MANY_REDIRECTS:
+            c = URLErrorCode::HTTPTooManyRedirects;
+            break;
+        case CURLE_FILESIZE_EXCEEDED:
+            c = URLErrorCode::DataLengthExceedsMaximum;
+            break;
         case CURLE_WRITE_ERROR:
             c = t.sizeExceeded ? URLErrorCode::DataLengthExceedsMaximum : URLErrorCode::Unknown;
             break;
-        case CURLE_PEER_FAILED_VERIFICATION: c = URLErrorCode::ServerCertificateUntrusted; break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            c = URLErrorCode::ServerCertificateUntrusted;
+            break;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE: c = URLErrorCode::SecureConnectionFailed; break;
-        default: break;
+        case CURLE_SSL_CACERT_BADFILE:
+            c = URLErrorCode::SecureConnectionFailed;
+            break;
+        default:
+            break;
     }
     fnd::Error e = makeURLError(c, url, t.errorBuffer[0] != '\0' ? t.errorBuffer : curl_easy_strerror(code));
     e.userInfo[kTransportCodeKey] = static_cast<int>(code);
@@ -212,7 +248,6 @@ Transfer::~Transfer() {
     curl_slist_free_all(headers);
 }
 
-
 int SessionCore::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(user);
     Task* task = t->task;
@@ -225,9 +260,8 @@ int SessionCore::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultot
             if (core) {
                 const std::int64_t expected = task->bytesExpectedToSend_.load();
                 core->delegateQueue->async([progress = task->progress_, step = ulnow - previous,
-                                            sent = static_cast<std::int64_t>(ulnow), expected] {
-                    progress(step, sent, expected);
-                });
+                                            sent = static_cast<std::int64_t>(ulnow),
+                                            expected] { progress(step, sent, expected); });
             }
         }
     }
@@ -237,7 +271,8 @@ int SessionCore::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultot
 SessionCore::SessionCore(SessionConfiguration config)
     : configuration(std::move(config)),
       delegateQueue(dispatch::makeSerial(
-          "net.session." + (configuration.identifier.empty() ? std::string("default") : configuration.identifier),
+          "net.session." +
+              (configuration.identifier.empty() ? std::string("default") : configuration.identifier),
           dispatch::QoS::UserInitiated)) {
     std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
@@ -270,8 +305,11 @@ void SessionCore::shutdown() {
         std::lock_guard lock(mutex_);
         for (auto& [id, task] : tasks_) left.push_back(task);
     }
-    for (auto& task : left) deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {},
-                                                     makeURLError(URLErrorCode::Cancelled, task->request_.url)});
+    for (auto& task : left)
+        deliver(task, TaskResult{task->taskIdentifier(),
+                                 std::nullopt,
+                                 {},
+                                 makeURLError(URLErrorCode::Cancelled, task->request_.url)});
 }
 
 std::shared_ptr<Task> SessionCore::makeTask(TaskKind kind, Request request, std::string uploadBody,
@@ -281,8 +319,8 @@ std::shared_ptr<Task> SessionCore::makeTask(TaskKind kind, Request request, std:
         std::lock_guard lock(mutex_);
         id = nextIdentifier_++;
     }
-    std::shared_ptr<Task> task(new Task(weak_from_this(), id, kind, std::move(request), std::move(completion),
-                                        std::move(progress)));
+    std::shared_ptr<Task> task(
+        new Task(weak_from_this(), id, kind, std::move(request), std::move(completion), std::move(progress)));
     task->transfer_ = std::make_unique<Transfer>();
     task->transfer_->body = kind == TaskKind::Upload ? std::move(uploadBody) : task->request_.body;
     task->transfer_->task = task.get();
@@ -314,7 +352,9 @@ void SessionCore::resume(const std::shared_ptr<Task>& task) {
     }
     if (refused || !post([this, task] { startTransfer(task); })) {
         task->state_.store(TaskState::Canceling);
-        deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {},
+        deliver(task, TaskResult{task->taskIdentifier(),
+                                 std::nullopt,
+                                 {},
                                  makeURLError(URLErrorCode::Cancelled, task->request_.url)});
     }
 }
@@ -325,7 +365,9 @@ void SessionCore::cancel(const std::shared_ptr<Task>& task) {
         if (s == TaskState::Completed || s == TaskState::Canceling) return;
     } while (!task->state_.compare_exchange_weak(s, TaskState::Canceling));
     if (!post([this, task] { cancelOnNetworkThread(task); })) {
-        deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {},
+        deliver(task, TaskResult{task->taskIdentifier(),
+                                 std::nullopt,
+                                 {},
                                  makeURLError(URLErrorCode::Cancelled, task->request_.url)});
     }
 }
@@ -352,9 +394,15 @@ TaskLists SessionCore::snapshot() {
     std::lock_guard lock(mutex_);
     for (auto& [id, task] : tasks_) {
         switch (task->kind()) {
-            case TaskKind::Data: lists.dataTasks.push_back(task); break;
-            case TaskKind::Upload: lists.uploadTasks.push_back(task); break;
-            case TaskKind::Download: lists.downloadTasks.push_back(task); break;
+            case TaskKind::Data:
+                lists.dataTasks.push_back(task);
+                break;
+            case TaskKind::Upload:
+                lists.uploadTasks.push_back(task);
+                break;
+            case TaskKind::Download:
+                lists.downloadTasks.push_back(task);
+                break;
         }
     }
     return lists;
@@ -362,17 +410,24 @@ TaskLists SessionCore::snapshot() {
 
 void SessionCore::deliver(const std::shared_ptr<Task>& task, TaskResult result) {
     CompletionHandler completion;
+    UploadProgressHandler progress;
     {
         std::lock_guard lock(mutex_);
         if (task->finished_) return;
         task->finished_ = true;
         completion = std::move(task->completion_);
+        progress = std::move(task->progress_);
         task->progress_ = nullptr;
         tasks_.erase(task->taskIdentifier());
     }
     task->state_.store(TaskState::Completed);
-    delegateQueue->async([completion = std::move(completion), result = std::move(result)] {
+    // The handlers are released on the delegate queue too: one of them may hold the
+    // last reference to the session, whose end must not run on the network thread.
+    delegateQueue->async([completion = std::move(completion), progress = std::move(progress),
+                          result = std::move(result)]() mutable {
         if (completion) completion(result);
+        completion = nullptr;
+        progress = nullptr;
     });
 }
 
@@ -419,7 +474,9 @@ void SessionCore::run() {
     active_.clear();
     for (auto& task : active) {
         task->transfer_.reset();
-        deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {},
+        deliver(task, TaskResult{task->taskIdentifier(),
+                                 std::nullopt,
+                                 {},
                                  makeURLError(URLErrorCode::Cancelled, task->request_.url)});
     }
 }
@@ -473,13 +530,16 @@ void SessionCore::startTransfer(const std::shared_ptr<Task>& task) {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
     // A redirect must not lead a secure request, or a loopback one, onto plain http elsewhere.
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR,
-                     configuration.plainHTTP == PlainHTTPPolicy::Allowed || loopback ? "http,https" : "https");
+    curl_easy_setopt(
+        e, CURLOPT_REDIR_PROTOCOLS_STR,
+        configuration.plainHTTP == PlainHTTPPolicy::Allowed || loopback ? "http,https" : "https");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!configuration.caBundlePath.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, configuration.caBundlePath.c_str());
+    if (!configuration.caBundlePath.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, configuration.caBundlePath.c_str());
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(configuration.maximumResponseBytes));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(configuration.maximumResponseBytes));
 
     const double idle = request.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
     const double resource = configuration.timeoutIntervalForResource;
@@ -512,7 +572,8 @@ void SessionCore::startTransfer(const std::shared_ptr<Task>& task) {
     for (const auto& [name, value] : request.headers.fields()) headers.set(name, value);
     for (const auto& [name, value] : headers.fields()) {
         // A line break would let a value start a header of its own.
-        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+        if (name.find_first_of("\r\n:") != std::string::npos ||
+            value.find_first_of("\r\n") != std::string::npos) {
             return failAtStart(task, makeURLError(URLErrorCode::BadURL, url, "invalid header " + name));
         }
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
@@ -569,7 +630,9 @@ void SessionCore::completeTransfer(CURL* easy, CURLcode code) {
     TaskState expected = TaskState::Running;
     if (!task->state_.compare_exchange_strong(expected, TaskState::Completed)) {
         // cancel() came first: the answer is dropped and the task reports only that.
-        result = TaskResult{task->taskIdentifier(), std::nullopt, {},
+        result = TaskResult{task->taskIdentifier(),
+                            std::nullopt,
+                            {},
                             makeURLError(URLErrorCode::Cancelled, task->request_.url)};
     }
     deliver(task, std::move(result));
@@ -582,7 +645,9 @@ void SessionCore::cancelOnNetworkThread(const std::shared_ptr<Task>& task) {
         active_.erase(it);
     }
     task->transfer_.reset();
-    deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {},
+    deliver(task, TaskResult{task->taskIdentifier(),
+                             std::nullopt,
+                             {},
                              makeURLError(URLErrorCode::Cancelled, task->request_.url)});
 }
 

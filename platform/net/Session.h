@@ -33,10 +33,10 @@ enum class PlainHTTPPolicy {
 };
 
 struct SessionConfiguration {
-    std::string identifier;         // a background session's identifier; empty for the default one
-    HTTPHeaders additionalHeaders;  // sent unless the request sets the same name
-    double timeoutIntervalForRequest = 60.0;        // longest wait for the next bytes
-    double timeoutIntervalForResource = 604800.0;   // longest a whole task may take
+    std::string identifier;                   // a background session's identifier; empty for the default one
+    HTTPHeaders additionalHeaders;            // sent unless the request sets the same name
+    double timeoutIntervalForRequest = 60.0;  // longest wait for the next bytes
+    double timeoutIntervalForResource = 604800.0;  // longest a whole task may take
     int maximumConnectionsPerHost = 6;
     // Answers above this size fail with DataLengthExceedsMaximum instead of filling memory.
     std::int64_t maximumResponseBytes = 32LL * 1024 * 1024;
@@ -134,7 +134,8 @@ public:
     // A suspended task; call resume().
     [[nodiscard]] std::shared_ptr<Task> dataTask(Request request, CompletionHandler completion);
     // A suspended task sending `body` (request.body is replaced).
-    [[nodiscard]] std::shared_ptr<Task> uploadTask(Request request, std::string body, CompletionHandler completion,
+    [[nodiscard]] std::shared_ptr<Task> uploadTask(Request request, std::string body,
+                                                   CompletionHandler completion,
                                                    UploadProgressHandler progress = {});
     // Encodes the form off the calling thread, then creates, starts and hands over the
     // upload task. The request's method is kept; its Content-Type is set to the form's.

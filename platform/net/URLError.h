@@ -19,7 +19,7 @@ inline constexpr std::string_view kValidationErrorDomain = "net.HTTPClientError"
 inline constexpr const char* kLocalizedDescriptionKey = "NSLocalizedDescription";
 inline constexpr const char* kLocalizedFailureReasonKey = "NSLocalizedFailureReason";
 inline constexpr const char* kFailingURLStringKey = "NSErrorFailingURLStringKey";
-inline constexpr const char* kTransportCodeKey = "transportCode";      // libcurl's code, when it had one
+inline constexpr const char* kTransportCodeKey = "transportCode";        // libcurl's code, when it had one
 inline constexpr const char* kTransportMessageKey = "transportMessage";  // libcurl's own text
 inline constexpr const char* kStatusCodeKey = "statusCode";
 
@@ -59,6 +59,8 @@ enum class ValidationErrorCode : std::int64_t {
 [[nodiscard]] inline bool isURLError(const fnd::Error& e, URLErrorCode code) {
     return e.domain == kURLErrorDomain && e.code == static_cast<std::int64_t>(code);
 }
-[[nodiscard]] inline bool isCancelled(const fnd::Error& e) { return isURLError(e, URLErrorCode::Cancelled); }
+[[nodiscard]] inline bool isCancelled(const fnd::Error& e) {
+    return isURLError(e, URLErrorCode::Cancelled);
+}
 
 }  // namespace net

@@ -1,13 +1,5 @@
 #include "FixtureServer.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <openssl/evp.h>
-#include <sys/socket.h>
-
-#include <httplib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -17,6 +9,13 @@
 #include <mutex>
 #include <regex>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <sys/socket.h>
 
 #include "FixtureState.h"
 #include "Multipart.h"
@@ -59,7 +58,8 @@ std::string percentEncode(const std::string& s) {
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -69,7 +69,9 @@ std::optional<std::string> lookup(const Fields& fields, const std::string& name,
     return std::nullopt;
 }
 
-json envelope(int status, json result) { return json{{"Status", status}, {"Result", std::move(result)}}; }
+json envelope(int status, json result) {
+    return json{{"Status", status}, {"Result", std::move(result)}};
+}
 
 // Counts the connections the server holds: a connection is open from accept
 // until its worker has closed it, including while it waits for a free worker.
@@ -155,12 +157,14 @@ void dropConnection(int localPort, int remotePort) {
 
 struct Route {
     std::map<std::string, json> answers;  // by name; "default" is used unless another is selected
-    std::optional<bool> requiresAuth;  // from meta.json; routes ask for a member unless it says no
+    std::optional<bool> requiresAuth;     // from meta.json; routes ask for a member unless it says no
 };
 
 }  // namespace
 
-std::optional<std::string> RecordedRequest::header(const std::string& name) const { return lookup(headers, name, true); }
+std::optional<std::string> RecordedRequest::header(const std::string& name) const {
+    return lookup(headers, name, true);
+}
 std::optional<std::string> RecordedRequest::queryValue(const std::string& name) const {
     return lookup(query, name, false);
 }
@@ -194,15 +198,18 @@ struct FixtureServer::Impl {
                 std::optional<std::vector<RecordedPart>> parts = std::nullopt);
     std::optional<ScriptedFailure> takeFailure(const std::string& key);
     // True when the failure took over the answer.
-    bool applyFailure(const ScriptedFailure& f, const RecordedRequest& r, httplib::Response& res, const json& normal);
-    std::optional<json> checkSignature(const RecordedRequest& r, const std::string& version, const std::string& route);
+    bool applyFailure(const ScriptedFailure& f, const RecordedRequest& r, httplib::Response& res,
+                      const json& normal);
+    std::optional<json> checkSignature(const RecordedRequest& r, const std::string& version,
+                                       const std::string& route);
     json answerRoute(const std::string& route, const RecordedRequest& r, std::optional<std::int64_t> user);
     json fixtureAnswer(const std::string& route);
     json feed(const std::string& route, const RecordedRequest& r, std::optional<std::int64_t> babyId);
     // Fixtures name their own images as "{{base}}/photos/1.jpg", whatever port the server got.
     std::string withBase(std::string text) const {
         const std::string base = "http://127.0.0.1:" + std::to_string(port) + settings.basePath;
-        for (std::size_t at = text.find("{{base}}"); at != std::string::npos; at = text.find("{{base}}", at)) {
+        for (std::size_t at = text.find("{{base}}"); at != std::string::npos;
+             at = text.find("{{base}}", at)) {
             text.replace(at, 8, base);
             at += base.size();
         }
@@ -239,7 +246,8 @@ bool FixtureServer::Impl::loadFixtures(std::string* error) {
         const std::string route = parts[0] + "/" + parts[1] + "/" + parts[2];
         const std::string name = it->path().stem().string();
         if (name == "meta") {
-            if (value.contains("auth") && value["auth"].is_boolean()) routes[route].requiresAuth = value["auth"].get<bool>();
+            if (value.contains("auth") && value["auth"].is_boolean())
+                routes[route].requiresAuth = value["auth"].get<bool>();
         } else {
             routes[route].answers[name] = std::move(value);
         }
@@ -256,8 +264,8 @@ std::optional<ScriptedFailure> FixtureServer::Impl::takeFailure(const std::strin
     return f;
 }
 
-bool FixtureServer::Impl::applyFailure(const ScriptedFailure& f, const RecordedRequest& r, httplib::Response& res,
-                                       const json& normal) {
+bool FixtureServer::Impl::applyFailure(const ScriptedFailure& f, const RecordedRequest& r,
+                                       httplib::Response& res, const json& normal) {
     switch (f.kind) {
         case FailureKind::Delay: {
             std::unique_lock lock(stopMutex);
@@ -270,8 +278,9 @@ bool FixtureServer::Impl::applyFailure(const ScriptedFailure& f, const RecordedR
             return true;
         case FailureKind::HTMLBody:
             res.status = f.status == 500 ? 200 : f.status;
-            res.set_content("<html><head><title>网关错误</title></head><body><h1>502 Bad Gateway</h1></body></html>",
-                            "text/html; charset=utf-8");
+            res.set_content(
+                "<html><head><title>网关错误</title></head><body><h1>502 Bad Gateway</h1></body></html>",
+                "text/html; charset=utf-8");
             return true;
         case FailureKind::BadJSON:
             res.status = 200;
@@ -282,7 +291,8 @@ bool FixtureServer::Impl::applyFailure(const ScriptedFailure& f, const RecordedR
             res.status = 500;
             return true;
         case FailureKind::CloseMidAnswer: {
-            const std::string full = normal.is_null() ? envelope(200, std::string(4096, 'x')).dump() : normal.dump();
+            const std::string full =
+                normal.is_null() ? envelope(200, std::string(4096, 'x')).dump() : normal.dump();
             const std::string half = full.substr(0, full.size() / 2);
             res.status = 200;
             res.set_content_provider(full.size() + 1024, kJSONType,
@@ -303,7 +313,8 @@ std::optional<json> FixtureServer::Impl::checkSignature(const RecordedRequest& r
     }
     if (version != settings.version) return envelope(403, "版本不存在");
     const std::string time = *r.queryValue("time");
-    if (time.empty() || !std::all_of(time.begin(), time.end(), [](unsigned char c) { return std::isdigit(c); }))
+    if (time.empty() ||
+        !std::all_of(time.begin(), time.end(), [](unsigned char c) { return std::isdigit(c); }))
         return envelope(403, "时间参数错误");
     if (*r.queryValue("channel") != settings.channel || *r.queryValue("appid") != settings.appId)
         return envelope(403, "应用参数错误");
@@ -325,7 +336,8 @@ json FixtureServer::Impl::fixtureAnswer(const std::string& route) {
     return a == it->second.answers.end() ? json(nullptr) : a->second;
 }
 
-json FixtureServer::Impl::feed(const std::string& route, const RecordedRequest& r, std::optional<std::int64_t> babyId) {
+json FixtureServer::Impl::feed(const std::string& route, const RecordedRequest& r,
+                               std::optional<std::int64_t> babyId) {
     json base = fixtureAnswer(route);
     if (!base.is_object()) base = envelope(200, json::object());
     json& result = base["Result"];
@@ -389,7 +401,8 @@ json FixtureServer::Impl::answerRoute(const std::string& route, const RecordedRe
     }
     if (route == "Center/Feed/getFamilyFeed") return feed(route, r, std::nullopt);
     if (route == "Center/Feed/getBabyFeed") return feed(route, r, std::atoll(param(r, "babyid").c_str()));
-    if (route == "Center/Share/addShare" || route == "Center/Share/addShares" || route == "Center/Share/editShare") {
+    if (route == "Center/Share/addShare" || route == "Center/Share/addShares" ||
+        route == "Center/Share/editShare") {
         json share = json::object();
         for (const auto& [k, v] : r.form) share[k] = v;
         share["Content"] = param(r, "content");
@@ -400,8 +413,12 @@ json FixtureServer::Impl::answerRoute(const std::string& route, const RecordedRe
         share["LikeNum"] = 0;
         share["CommentNum"] = 0;
         const std::int64_t id = state->addShare(share);
-        return envelope(200, json{{"ShareId", id}, {"Rank", 1}, {"HappinessNum", 1},
-                                  {"FeedCount", state->shares().size()}, {"Height", ""}, {"Weight", ""}});
+        return envelope(200, json{{"ShareId", id},
+                                  {"Rank", 1},
+                                  {"HappinessNum", 1},
+                                  {"FeedCount", state->shares().size()},
+                                  {"Height", ""},
+                                  {"Weight", ""}});
     }
     if (route == "Center/Share/uploadPhoto" || route == "Center/User/uploadAvatar" ||
         route == "Center/User/uploadCover" || route == "Center/Baby/uploadAvatar" ||
@@ -416,21 +433,26 @@ json FixtureServer::Impl::answerRoute(const std::string& route, const RecordedRe
         return envelope(200, json{{"Id", id}, {"Url", url}});
     }
     if (route == "Common/Favorite/add" || route == "Common/Favorite/remove") {
-        const int count = state->setLike(userId, param(r, "type"), param(r, "itemid"), route.ends_with("add"));
+        const int count =
+            state->setLike(userId, param(r, "type"), param(r, "itemid"), route.ends_with("add"));
         return envelope(200, json{{"Num", count}});
     }
     if (route == "Common/Comment/post") {
         if (param(r, "content").empty()) return envelope(400, "评论内容不能为空");
-        json c{{"UserId", userId}, {"Type", param(r, "type")}, {"ItemId", param(r, "itemid")},
-               {"ReplyId", param(r, "replyid")}, {"Content", param(r, "content")},
+        json c{{"UserId", userId},
+               {"Type", param(r, "type")},
+               {"ItemId", param(r, "itemid")},
+               {"ReplyId", param(r, "replyid")},
+               {"Content", param(r, "content")},
                {"CreateTime", static_cast<std::int64_t>(std::time(nullptr))}};
         if (auto m = state->member(userId)) c["UserNick"] = m->value("UserNick", "");
         c["CommentId"] = state->addComment(c);
         return envelope(200, c);
     }
     if (route == "Common/Comment/remove") {
-        return state->removeComment(std::atoll(param(r, "commentid").c_str()), userId) ? envelope(200, "")
-                                                                                        : envelope(400, "评论不存在");
+        return state->removeComment(std::atoll(param(r, "commentid").c_str()), userId)
+                   ? envelope(200, "")
+                   : envelope(400, "评论不存在");
     }
     json answer = fixtureAnswer(route);
     return answer.is_null() ? envelope(404, "接口不存在") : answer;
@@ -444,7 +466,8 @@ void FixtureServer::Impl::handle(const httplib::Request& req, httplib::Response&
     r.path = req.target.substr(0, q);
     if (q != std::string::npos) r.query = parseForm(std::string_view(req.target).substr(q + 1), false);
     for (const auto& [k, v] : req.headers)
-        if (k != "REMOTE_ADDR" && k != "REMOTE_PORT" && k != "LOCAL_ADDR" && k != "LOCAL_PORT") r.headers.emplace_back(k, v);
+        if (k != "REMOTE_ADDR" && k != "REMOTE_PORT" && k != "LOCAL_ADDR" && k != "LOCAL_PORT")
+            r.headers.emplace_back(k, v);
     const std::string contentType = req.get_header_value("Content-Type");
     if (contentType.rfind("application/x-www-form-urlencoded", 0) == 0) r.form = parseForm(body, true);
     if (parts) {
@@ -503,8 +526,9 @@ void FixtureServer::Impl::handle(const httplib::Request& req, httplib::Response&
             const fs::path file = settings.fixturesDir / "photos" / (m[1].str() + ".jpg");
             std::ifstream in(file, std::ios::binary);
             if (in) {
-                res.set_content(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-                                "image/jpeg");
+                res.set_content(
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                    "image/jpeg");
                 return;
             }
         }
@@ -524,7 +548,8 @@ void FixtureServer::Impl::handle(const httplib::Request& req, httplib::Response&
                                                       "Passport/User/sendMobileCode", "Passport/User/logout",
                                                       "Common/Init/start"};
     bool needsAuth = !kOpenRoutes.contains(route);
-    if (auto it = routes.find(route); it != routes.end() && it->second.requiresAuth) needsAuth = *it->second.requiresAuth;
+    if (auto it = routes.find(route); it != routes.end() && it->second.requiresAuth)
+        needsAuth = *it->second.requiresAuth;
     if (needsAuth && !user) {
         res.set_content(envelope(551, "登录已失效，请重新登录").dump(), kJSONType);
         return;
@@ -556,13 +581,19 @@ std::unique_ptr<FixtureServer> FixtureServer::start(ServerSettings settings, std
 
     Impl* raw = impl.get();
     impl->server.new_task_queue = [raw] {
-        return new CountingPool(std::max(1, raw->settings.workerThreads), raw->open, raw->peak, raw->accepted);
+        return new CountingPool(std::max(1, raw->settings.workerThreads), raw->open, raw->peak,
+                                raw->accepted);
     };
+    // Headers and body go out in separate writes: without this each answer waits for a delayed ACK.
+    impl->server.set_tcp_nodelay(true);
     impl->server.set_keep_alive_max_count(100000);
-    impl->server.set_keep_alive_timeout(30);
+    impl->server.set_keep_alive_timeout(5);  // also bounds how long stop() waits for idle clients
     impl->server.set_payload_max_length(64 * 1024 * 1024);
-    auto get = [raw](const httplib::Request& req, httplib::Response& res) { raw->handle(req, res, req.body); };
-    auto post = [raw](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    auto get = [raw](const httplib::Request& req, httplib::Response& res) {
+        raw->handle(req, res, req.body);
+    };
+    auto post = [raw](const httplib::Request& req, httplib::Response& res,
+                      const httplib::ContentReader& reader) {
         std::string body;
         if (req.is_multipart_form_data()) {
             // The library hands multipart bodies over part by part, in the order sent.
@@ -612,7 +643,9 @@ std::unique_ptr<FixtureServer> FixtureServer::start(ServerSettings settings, std
 }
 
 FixtureServer::FixtureServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-FixtureServer::~FixtureServer() { stop(); }
+FixtureServer::~FixtureServer() {
+    stop();
+}
 
 void FixtureServer::stop() {
     {
@@ -624,18 +657,24 @@ void FixtureServer::stop() {
     if (impl_->listener.joinable()) impl_->listener.join();
 }
 
-std::uint16_t FixtureServer::port() const { return static_cast<std::uint16_t>(impl_->port); }
+std::uint16_t FixtureServer::port() const {
+    return static_cast<std::uint16_t>(impl_->port);
+}
 std::string FixtureServer::baseURL() const {
     return "http://127.0.0.1:" + std::to_string(impl_->port) + impl_->settings.basePath;
 }
-const ServerSettings& FixtureServer::settings() const { return impl_->settings; }
+const ServerSettings& FixtureServer::settings() const {
+    return impl_->settings;
+}
 
-std::string FixtureServer::hashFor(const std::string& route, const std::string& time, const std::string& deviceId) const {
+std::string FixtureServer::hashFor(const std::string& route, const std::string& time,
+                                   const std::string& deviceId) const {
     const auto& s = impl_->settings;
     return md5Hex(s.signKey + "v" + s.version + route + s.appId + deviceId + s.channel + time);
 }
 
-std::string FixtureServer::signedURL(const std::string& route, std::int64_t unixTime, const std::string& deviceId) const {
+std::string FixtureServer::signedURL(const std::string& route, std::int64_t unixTime,
+                                     const std::string& deviceId) const {
     const auto& s = impl_->settings;
     const std::string time = std::to_string(unixTime);
     return baseURL() + "/v" + s.version + "/" + route + "?channel=" + percentEncode(s.channel) +
@@ -686,11 +725,19 @@ void FixtureServer::setRawAnswer(const std::string& path, RawAnswer answer) {
     impl_->raw[path] = std::move(answer);
 }
 
-std::string FixtureServer::signInForTesting(std::int64_t userId) { return impl_->state->issueToken(userId); }
+std::string FixtureServer::signInForTesting(std::int64_t userId) {
+    return impl_->state->issueToken(userId);
+}
 
-int FixtureServer::openConnections() const { return impl_->open.load(); }
-int FixtureServer::peakOpenConnections() const { return impl_->peak.load(); }
-int FixtureServer::acceptedConnections() const { return impl_->accepted.load(); }
+int FixtureServer::openConnections() const {
+    return impl_->open.load();
+}
+int FixtureServer::peakOpenConnections() const {
+    return impl_->peak.load();
+}
+int FixtureServer::acceptedConnections() const {
+    return impl_->accepted.load();
+}
 void FixtureServer::resetConnectionCounts() {
     impl_->peak.store(impl_->open.load());
     impl_->accepted.store(0);

@@ -26,10 +26,10 @@ struct ServerSettings {
     std::string appId;
     std::string version;  // "1.2.3": routes live under "/v1.2.3/"
     std::string channel;
-    std::string basePath;            // a path prefix before "/v<version>", e.g. "/api"; empty for none
-    std::uint16_t port = 0;          // 0: any free port
+    std::string basePath;             // a path prefix before "/v<version>", e.g. "/api"; empty for none
+    std::uint16_t port = 0;           // 0: any free port
     std::filesystem::path stateFile;  // SQLite file for the state; in memory when empty
-    int workerThreads = 32;          // one per open connection
+    int workerThreads = 32;           // one per open connection
 };
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -43,11 +43,11 @@ struct RecordedPart {
 
 struct RecordedRequest {
     std::string method;
-    std::string path;   // as sent, without the query
-    std::string route;  // "Center/Feed/getFamilyFeed", or empty outside the versioned routes
-    Fields query;       // decoded, in the order sent
-    Fields headers;     // in the order sent
-    Fields form;        // decoded "application/x-www-form-urlencoded" body, in order
+    std::string path;                 // as sent, without the query
+    std::string route;                // "Center/Feed/getFamilyFeed", or empty outside the versioned routes
+    Fields query;                     // decoded, in the order sent
+    Fields headers;                   // in the order sent
+    Fields form;                      // decoded "application/x-www-form-urlencoded" body, in order
     std::vector<RecordedPart> parts;  // multipart body, in order
     std::string body;
     int remotePort = 0;
@@ -85,7 +85,8 @@ public:
     struct Impl;
 
     // Loads the fixtures, opens the state and starts answering. Errors are texts.
-    [[nodiscard]] static std::unique_ptr<FixtureServer> start(ServerSettings settings, std::string* error = nullptr);
+    [[nodiscard]] static std::unique_ptr<FixtureServer> start(ServerSettings settings,
+                                                              std::string* error = nullptr);
     ~FixtureServer();
     FixtureServer(const FixtureServer&) = delete;
     FixtureServer& operator=(const FixtureServer&) = delete;
@@ -99,7 +100,8 @@ public:
     // The lower-case hex MD5 of the signing input for a route.
     std::string hashFor(const std::string& route, const std::string& time, const std::string& deviceId) const;
     // A correctly signed URL for a route, as the app builds it (values percent-encoded).
-    std::string signedURL(const std::string& route, std::int64_t unixTime, const std::string& deviceId = {}) const;
+    std::string signedURL(const std::string& route, std::int64_t unixTime,
+                          const std::string& deviceId = {}) const;
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsFor(const std::string& route) const;

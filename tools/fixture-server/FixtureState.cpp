@@ -49,9 +49,12 @@ std::unique_ptr<FixtureState> FixtureState::open(const std::filesystem::path& fi
         if (value.is_discarded()) continue;
         auto& counter = state->counters_[kind];
         counter = std::max(counter, id);
-        if (kind == "share") state->shares_[id] = value;
-        else if (kind == "comment") state->comments_[id] = value;
-        else if (kind == "token") state->tokens_[value.value("token", "")] = value.value("userId", std::int64_t{0});
+        if (kind == "share")
+            state->shares_[id] = value;
+        else if (kind == "comment")
+            state->comments_[id] = value;
+        else if (kind == "token")
+            state->tokens_[value.value("token", "")] = value.value("userId", std::int64_t{0});
         else if (kind == "like")
             state->likes_.emplace(value.value("userId", std::int64_t{0}), value.value("type", ""),
                                   value.value("itemId", ""));
@@ -60,14 +63,19 @@ std::unique_ptr<FixtureState> FixtureState::open(const std::filesystem::path& fi
     return state;
 }
 
-FixtureState::~FixtureState() { sqlite3_close(db_); }
+FixtureState::~FixtureState() {
+    sqlite3_close(db_);
+}
 
-bool FixtureState::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool FixtureState::exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
-void FixtureState::store(const char* kind, std::int64_t id, const nlohmann::json& value, const std::string* blob) {
+void FixtureState::store(const char* kind, std::int64_t id, const nlohmann::json& value,
+                         const std::string* blob) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO state(kind, id, value, data) VALUES(?, ?, ?, ?)", -1, &st,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO state(kind, id, value, data) VALUES(?, ?, ?, ?)", -1,
+                           &st, nullptr) != SQLITE_OK)
         return;
     const std::string text = value.dump();
     sqlite3_bind_text(st, 1, kind, -1, SQLITE_TRANSIENT);
@@ -80,7 +88,8 @@ void FixtureState::store(const char* kind, std::int64_t id, const nlohmann::json
 
 void FixtureState::erase(const char* kind, std::int64_t id) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "DELETE FROM state WHERE kind = ? AND id = ?", -1, &st, nullptr) != SQLITE_OK) return;
+    if (sqlite3_prepare_v2(db_, "DELETE FROM state WHERE kind = ? AND id = ?", -1, &st, nullptr) != SQLITE_OK)
+        return;
     sqlite3_bind_text(st, 1, kind, -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(st, 2, id);
     sqlite3_step(st);
@@ -125,8 +134,9 @@ void FixtureState::revokeToken(const std::string& token) {
     std::lock_guard lock(mutex_);
     tokens_.erase(token);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "DELETE FROM state WHERE kind = 'token' AND json_extract(value, '$.token') = ?", -1,
-                           &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_,
+                           "DELETE FROM state WHERE kind = 'token' AND json_extract(value, '$.token') = ?",
+                           -1, &st, nullptr) != SQLITE_OK)
         return;
     sqlite3_bind_text(st, 1, token.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(st);
@@ -172,10 +182,12 @@ std::optional<std::string> FixtureState::photo(std::int64_t id) const {
     return out;
 }
 
-int FixtureState::setLike(std::int64_t userId, const std::string& type, const std::string& itemId, bool liked) {
+int FixtureState::setLike(std::int64_t userId, const std::string& type, const std::string& itemId,
+                          bool liked) {
     std::lock_guard lock(mutex_);
     const auto key = std::make_tuple(userId, type, itemId);
-    const std::int64_t rowId = static_cast<std::int64_t>(std::hash<std::string>{}(likeKey(userId, type, itemId)) >> 1);
+    const std::int64_t rowId =
+        static_cast<std::int64_t>(std::hash<std::string>{}(likeKey(userId, type, itemId)) >> 1);
     if (liked && likes_.insert(key).second) {
         store("like", rowId, {{"userId", userId}, {"type", type}, {"itemId", itemId}});
     } else if (!liked && likes_.erase(key) > 0) {

@@ -48,7 +48,8 @@ public:
 private:
     FixtureState() = default;
     bool exec(const char* sql);
-    void store(const char* kind, std::int64_t id, const nlohmann::json& value, const std::string* blob = nullptr);
+    void store(const char* kind, std::int64_t id, const nlohmann::json& value,
+               const std::string* blob = nullptr);
     void erase(const char* kind, std::int64_t id);
     std::int64_t nextId(const char* kind);
 

@@ -38,7 +38,8 @@ std::optional<std::string> parameter(std::string_view line, std::string_view key
         std::string_view v = rest.substr(eq + 1);
         if (!v.empty() && v.front() == '"') {
             const auto close = v.find('"', 1);
-            return std::string(v.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+            return std::string(
+                v.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         }
         return std::string(trim(v.substr(0, v.find(';'))));
     }
@@ -72,8 +73,9 @@ Fields parseForm(std::string_view text, bool plusIsSpace) {
         text = amp == std::string_view::npos ? std::string_view{} : text.substr(amp + 1);
         if (pair.empty()) continue;
         const auto eq = pair.find('=');
-        fields.emplace_back(urlDecode(pair.substr(0, eq), plusIsSpace),
-                            eq == std::string_view::npos ? std::string{} : urlDecode(pair.substr(eq + 1), plusIsSpace));
+        fields.emplace_back(
+            urlDecode(pair.substr(0, eq), plusIsSpace),
+            eq == std::string_view::npos ? std::string{} : urlDecode(pair.substr(eq + 1), plusIsSpace));
     }
     return fields;
 }

@@ -5,11 +5,11 @@
 // destructor joins it.
 #pragma once
 
-#include <curl/curl.h>
-
 #include <map>
 #include <thread>
 #include <unordered_map>
+
+#include <curl/curl.h>
 
 #include "net/Session.h"
 

@@ -53,7 +53,8 @@ protected:
         TestEnvironment::TearDown();
     }
 
-    std::shared_ptr<net::Session> makeSession(const std::function<void(net::SessionConfiguration&)>& adjust = {}) {
+    std::shared_ptr<net::Session> makeSession(
+        const std::function<void(net::SessionConfiguration&)>& adjust = {}) {
         auto c = net::SessionConfiguration::defaultConfiguration();
         c.timeoutIntervalForResource = 30;
         c.maximumConnectionsPerHost = 5;
@@ -62,7 +63,8 @@ protected:
         return sessions_.back();
     }
 
-    net::Request signedRequest(const std::string& method, const std::string& route, const json::Value& params = {}) {
+    net::Request signedRequest(const std::string& method, const std::string& route,
+                               const json::Value& params = {}) {
         net::Request r;
         r.method = method;
         r.url = server_->signedURL(route, 1767225600, kDevice);
@@ -89,7 +91,9 @@ protected:
         return o->result;
     }
 
-    static json::Value bodyJSON(const net::TaskResult& r) { return json::Value::parse(r.data, nullptr, false); }
+    static json::Value bodyJSON(const net::TaskResult& r) {
+        return json::Value::parse(r.data, nullptr, false);
+    }
 
     std::unique_ptr<fixture::FixtureServer> server_;
     std::vector<std::shared_ptr<net::Session>> sessions_;
@@ -98,7 +102,8 @@ protected:
 
 TEST_F(SessionTest, GetParametersFollowTheSignedItemsInTheQuery) {
     auto session = makeSession();
-    auto result = perform(*session, signedRequest("GET", kFeed, {{"limit", 2}, {"offset", 0}, {"q", "小 雨&x=1"}}));
+    auto result =
+        perform(*session, signedRequest("GET", kFeed, {{"limit", 2}, {"offset", 0}, {"q", "小 雨&x=1"}}));
     ASSERT_TRUE(result.ok()) << result.error->message;
     ASSERT_TRUE(result.response);
     EXPECT_EQ(result.response->statusCode, 200);
@@ -112,7 +117,8 @@ TEST_F(SessionTest, GetParametersFollowTheSignedItemsInTheQuery) {
     ASSERT_EQ(recorded.size(), 1u);
     std::vector<std::string> keys;
     for (const auto& [k, v] : recorded[0].query) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"channel", "appid", "time", "hash", "deviceid", "limit", "offset", "q"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"channel", "appid", "time", "hash", "deviceid", "limit",
+                                              "offset", "q"}));
     EXPECT_EQ(recorded[0].queryValue("q"), "小 雨&x=1");
     EXPECT_EQ(recorded[0].queryValue("deviceid"), kDevice);
     EXPECT_TRUE(recorded[0].form.empty());
@@ -121,8 +127,9 @@ TEST_F(SessionTest, GetParametersFollowTheSignedItemsInTheQuery) {
 
 TEST_F(SessionTest, PostParametersTravelInTheFormBodyNotTheQuery) {
     auto session = makeSession();
-    auto result = perform(*session, signedRequest("POST", kLogin,
-                                                  {{"mobile", "13800000001"}, {"pwd", "test-pass-1"}, {"ids", {1, 2}}}));
+    auto result = perform(
+        *session,
+        signedRequest("POST", kLogin, {{"mobile", "13800000001"}, {"pwd", "test-pass-1"}, {"ids", {1, 2}}}));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(bodyJSON(result)["Result"]["UserId"], 1001);
 
@@ -130,9 +137,11 @@ TEST_F(SessionTest, PostParametersTravelInTheFormBodyNotTheQuery) {
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].method, "POST");
     EXPECT_EQ(recorded[0].query.size(), 5u);
-    EXPECT_EQ(recorded[0].form, (fixture::Fields{{"ids[]", "1"}, {"ids[]", "2"}, {"mobile", "13800000001"},
-                                                 {"pwd", "test-pass-1"}}));
-    EXPECT_EQ(recorded[0].header("Content-Type").value_or("").rfind("application/x-www-form-urlencoded", 0), 0u);
+    EXPECT_EQ(
+        recorded[0].form,
+        (fixture::Fields{{"ids[]", "1"}, {"ids[]", "2"}, {"mobile", "13800000001"}, {"pwd", "test-pass-1"}}));
+    EXPECT_EQ(recorded[0].header("Content-Type").value_or("").rfind("application/x-www-form-urlencoded", 0),
+              0u);
 }
 
 TEST_F(SessionTest, RequestHeadersReplaceSessionHeadersOfTheSameName) {
@@ -224,7 +233,9 @@ TEST_F(SessionTest, MultipartWithAnUnreadableFileFailsWithoutATask) {
     std::atomic<int> done{0}, created{0};
     net::TaskResult result;
     session->uploadMultipart(signedRequest("POST", kUpload), std::move(form),
-                             {[&](const auto&) { ++created; }, {}, [&](const net::TaskResult& r) {
+                             {[&](const auto&) { ++created; },
+                              {},
+                              [&](const net::TaskResult& r) {
                                   result = r;
                                   ++done;
                               }});
@@ -332,7 +343,9 @@ TEST_F(SessionTest, ListsRunningUploadsOnTheDelegateQueueThenCancelsThemAll) {
         net::MultipartFormData form;
         form.append("image", std::string(1024, 'x'), "avatar.jpg", "image/jpeg");
         session->uploadMultipart(signedRequest("POST", kUpload), std::move(form),
-                                 {[&](const auto&) { ++created; }, {}, [&](const net::TaskResult& r) {
+                                 {[&](const auto&) { ++created; },
+                                  {},
+                                  [&](const net::TaskResult& r) {
                                       if (!r.ok() && net::isCancelled(*r.error)) ++cancelled;
                                       ++done;
                                   }});
@@ -369,10 +382,14 @@ TEST_F(SessionTest, HundredParallelRequestsNeverOpenMoreThanFiveConnections) {
     auto session = makeSession([](net::SessionConfiguration& c) { c.maximumConnectionsPerHost = 5; });
     server_->resetConnectionCounts();
     std::vector<std::shared_ptr<Outcome>> outcomes;
-    for (int i = 0; i < 100; ++i) outcomes.push_back(start(*session, signedRequest("GET", kFeed, {{"n", i}})));
-    runUntil([&] {
-        return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o->calls.load() > 0; });
-    }, 60);
+    for (int i = 0; i < 100; ++i)
+        outcomes.push_back(start(*session, signedRequest("GET", kFeed, {{"n", i}})));
+    runUntil(
+        [&] {
+            return std::all_of(outcomes.begin(), outcomes.end(),
+                               [](const auto& o) { return o->calls.load() > 0; });
+        },
+        60);
     for (const auto& o : outcomes) EXPECT_TRUE(o->result.ok());
     EXPECT_EQ(server_->requestsFor(kFeed).size(), 100u);
     EXPECT_LE(server_->peakOpenConnections(), 5);
@@ -411,7 +428,8 @@ TEST_F(SessionTest, MalformedAndRefusedAddressesFailWithClearCodes) {
 }
 
 TEST_F(SessionTest, AnswersAboveTheLimitAreRefusedAndBelowItArriveWhole) {
-    server_->setRawAnswer("/raw/big", {200, "application/octet-stream", std::string(50 * 1024 * 1024, 'a'), {}});
+    server_->setRawAnswer("/raw/big",
+                          {200, "application/octet-stream", std::string(50 * 1024 * 1024, 'a'), {}});
     net::Request r;
     r.url = server_->baseURL() + "/raw/big";
 
@@ -421,7 +439,8 @@ TEST_F(SessionTest, AnswersAboveTheLimitAreRefusedAndBelowItArriveWhole) {
     EXPECT_TRUE(net::isURLError(*refused.error, URLErrorCode::DataLengthExceedsMaximum));
     EXPECT_TRUE(refused.data.empty());
 
-    auto roomy = makeSession([](net::SessionConfiguration& c) { c.maximumResponseBytes = 64LL * 1024 * 1024; });
+    auto roomy =
+        makeSession([](net::SessionConfiguration& c) { c.maximumResponseBytes = 64LL * 1024 * 1024; });
     auto whole = perform(*roomy, r, 60);
     ASSERT_TRUE(whole.ok());
     EXPECT_EQ(whole.data.size(), 50u * 1024 * 1024);
@@ -448,6 +467,30 @@ TEST_F(SessionTest, AnInvalidatedSessionRefusesNewTasks) {
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(net::isCancelled(*result.error));
     EXPECT_EQ(server_->requestCount(), 0u);
+}
+
+TEST_F(SessionTest, DestroyingASessionCompletesItsTasksAsCancelled) {
+    server_->scriptFailure(kFeed, {FailureKind::Delay, 0, 30.0, 1});
+    auto c = net::SessionConfiguration::defaultConfiguration();
+    auto session = net::Session::create(c);
+    std::atomic<int> cancelled{0}, calls{0};
+    auto count = [&](const net::TaskResult& r) {
+        if (!r.ok() && net::isCancelled(*r.error)) ++cancelled;
+        ++calls;
+    };
+    auto running = session->dataTask(signedRequest("GET", kFeed), count);
+    running->resume();
+    auto suspended = session->dataTask(signedRequest("GET", kFeed), count);
+    // A completion may hold the last reference to its session.
+    auto holder = session->dataTask(signedRequest("GET", "Passport/User/logout"),
+                                    [&, keep = session](const net::TaskResult&) { ++calls; });
+    runUntil([&] { return server_->requestCount() == 1; });
+    session.reset();  // `holder`'s completion still owns the session
+    holder->resume();
+    runUntil([&] { return calls.load() == 3; });
+    EXPECT_EQ(cancelled.load(), 2);
+    EXPECT_EQ(running->state(), net::TaskState::Completed);
+    EXPECT_EQ(suspended->state(), net::TaskState::Completed);
 }
 
 }  // namespace

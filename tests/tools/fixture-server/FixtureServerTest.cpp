@@ -81,7 +81,8 @@ TEST_F(FixtureServerTest, RefusesRequestsWhoseSignatureIsWrongOrIncomplete) {
     const std::vector<std::pair<const char*, std::string>> refused = {
         {"wrong hash", replace(hash, std::string(32, '0'))},
         {"no time item", replace("&time=" + std::to_string(kTime), "")},
-        {"time changed after signing", replace("time=" + std::to_string(kTime), "time=" + std::to_string(kTime + 1))},
+        {"time changed after signing",
+         replace("time=" + std::to_string(kTime), "time=" + std::to_string(kTime + 1))},
         {"other device", replace("deviceid=dev-1", "deviceid=dev-2")},
         {"no device id item", replace("&deviceid=dev-1", "")},
         {"other app id", replace("appid=10", "appid=11")},
@@ -128,7 +129,8 @@ TEST_F(FixtureServerTest, SignsInByPasswordOrCodeAndOutAgain) {
 
 TEST_F(FixtureServerTest, PostedRecordsPhotosLikesAndCommentsShowInTheFeedsAndSurviveARestart) {
     const std::string token = server_->signInForTesting(1001);
-    httplib::MultipartFormDataItems items = {{"image", std::string(2000, '\xd8'), "avatar.jpg", "image/jpeg"}};
+    httplib::MultipartFormDataItems items = {
+        {"image", std::string(2000, '\xd8'), "avatar.jpg", "image/jpeg"}};
     auto upload = client_->Post(signedPath("Center/Share/uploadPhoto").c_str(), {{"Auth", token}}, items);
     ASSERT_TRUE(upload);
     auto photo = json::parse(upload->body);
@@ -138,17 +140,23 @@ TEST_F(FixtureServerTest, PostedRecordsPhotosLikesAndCommentsShowInTheFeedsAndSu
     ASSERT_TRUE(image);
     EXPECT_EQ(image->body, std::string(2000, '\xd8'));
 
-    auto added = post("Center/Share/addShare",
-                      {{"content", "小雨学会走路了"}, {"babyid", "501"}, {"images", std::to_string(photoId)}}, token);
+    auto added =
+        post("Center/Share/addShare",
+             {{"content", "小雨学会走路了"}, {"babyid", "501"}, {"images", std::to_string(photoId)}}, token);
     ASSERT_EQ(added["Status"], 200);
     const std::int64_t shareId = added["Result"]["ShareId"];
 
-    EXPECT_EQ(post("Common/Favorite/add", {{"type", "1"}, {"itemid", std::to_string(shareId)}}, token)["Result"]["Num"], 1);
-    auto comment = post("Common/Comment/post",
-                        {{"type", "1"}, {"itemid", std::to_string(shareId)}, {"content", "真棒"}, {"replyid", "0"}}, token);
+    EXPECT_EQ(post("Common/Favorite/add", {{"type", "1"}, {"itemid", std::to_string(shareId)}},
+                   token)["Result"]["Num"],
+              1);
+    auto comment = post(
+        "Common/Comment/post",
+        {{"type", "1"}, {"itemid", std::to_string(shareId)}, {"content", "真棒"}, {"replyid", "0"}}, token);
     EXPECT_EQ(comment["Result"]["Content"], "真棒");
 
-    auto familyFeed = [&] { return get(signedPath("Center/Feed/getFamilyFeed") + "&limit=10&offset=0", token); };
+    auto familyFeed = [&] {
+        return get(signedPath("Center/Feed/getFamilyFeed") + "&limit=10&offset=0", token);
+    };
     auto feed = familyFeed();
     ASSERT_EQ(feed["Status"], 200);
     EXPECT_EQ(feed["Result"]["Feed"][0]["Share"]["ShareId"], shareId);

@@ -1,0 +1,169 @@
+// Requests through net::Session against the loopback fixture server, beside the
+// same requests through a bare libcurl easy handle, in the same run.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include "FixtureServer.h"
+#include "net/Session.h"
+
+namespace {
+
+constexpr int kRequests = 2000;
+
+fixture::FixtureServer& server() {
+    static std::unique_ptr<fixture::FixtureServer> s = [] {
+        fixture::ServerSettings settings;
+        settings.fixturesDir = VELMOR_FIXTURES_DIR;
+        auto started = fixture::FixtureServer::start(settings);
+        std::string body = "{\"Status\":200,\"Result\":{\"Feed\":[";
+        for (int i = 0; body.size() < 10 * 1024 - 64; ++i) {
+            body += (i ? "," : "") + std::string("{\"Share\":{\"ShareId\":") + std::to_string(i) +
+                    ",\"Content\":\"小雨今天学会了新的词语\"}}";
+        }
+        body += "]}}";
+        started->setRawAnswer("/bench/feed", {200, "application/json; charset=utf-8", body, {}});
+        return started;
+    }();
+    return *s;
+}
+
+std::string url() {
+    return server().baseURL() + "/bench/feed";
+}
+
+// Blocks until `count` completions arrived.
+class Latch {
+public:
+    explicit Latch(int count) : left_(count) {}
+    void countDown() {
+        std::lock_guard lock(mutex_);
+        if (--left_ == 0) done_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return left_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    int left_;
+};
+
+std::shared_ptr<net::Session> makeSession(int connections) {
+    auto c = net::SessionConfiguration::defaultConfiguration();
+    c.maximumConnectionsPerHost = connections;
+    c.timeoutIntervalForResource = 30;
+    return net::Session::create(c);
+}
+
+double sessionSequential(net::Session& session, int n, std::int64_t& bytes) {
+    net::Request request;
+    request.url = url();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        Latch latch(1);
+        auto task = session.dataTask(request, [&](const net::TaskResult& r) {
+            bytes += static_cast<std::int64_t>(r.data.size());
+            latch.countDown();
+        });
+        task->resume();
+        latch.wait();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::size_t discard(char*, std::size_t size, std::size_t count, void* user) {
+    *static_cast<std::int64_t*>(user) += static_cast<std::int64_t>(size * count);
+    return size * count;
+}
+
+double easySequential(int n, std::int64_t& bytes) {
+    CURL* easy = curl_easy_init();
+    const std::string u = url();
+    curl_easy_setopt(easy, CURLOPT_URL, u.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bytes);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) curl_easy_perform(easy);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    curl_easy_cleanup(easy);
+    return seconds;
+}
+
+void BM_SequentialGetsThroughSession(benchmark::State& state) {
+    auto session = makeSession(5);
+    std::int64_t bytes = 0;
+    server().resetConnectionCounts();
+    for (auto _ : state) {
+        state.SetIterationTime(sessionSequential(*session, kRequests, bytes));
+    }
+    state.counters["connections"] = server().acceptedConnections();
+    state.SetItemsProcessed(state.iterations() * kRequests);
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_SequentialGetsThroughSession)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SequentialGetsThroughEasyHandle(benchmark::State& state) {
+    std::int64_t bytes = 0;
+    for (auto _ : state) state.SetIterationTime(easySequential(kRequests, bytes));
+    state.SetItemsProcessed(state.iterations() * kRequests);
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_SequentialGetsThroughEasyHandle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both in one measurement, alternating, so machine noise hits them alike. Fails above 1.3x.
+void BM_SessionOverEasyHandleRatio(benchmark::State& state) {
+    auto session = makeSession(5);
+    double ours = 0, bare = 0;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 4; ++round) {
+            bare += easySequential(kRequests / 4, bytes);
+            ours += sessionSequential(*session, kRequests / 4, bytes);
+        }
+    }
+    const double ratio = ours / bare;
+    state.counters["ratio"] = ratio;
+    if (ratio > 1.3) {
+        static std::string message;
+        message =
+            "net::Session took " + std::to_string(ratio) + "x the time of a bare easy handle (limit 1.3x)";
+        state.SkipWithError(message.c_str());
+    }
+}
+BENCHMARK(BM_SessionOverEasyHandleRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ParallelRequestsOverFiveConnections(benchmark::State& state) {
+    auto session = makeSession(5);
+    net::Request request;
+    request.url = url();
+    server().resetConnectionCounts();
+    for (auto _ : state) {
+        Latch latch(kRequests);
+        std::vector<std::shared_ptr<net::Task>> tasks;
+        tasks.reserve(kRequests);
+        for (int i = 0; i < kRequests; ++i) {
+            tasks.push_back(session->dataTask(request, [&](const net::TaskResult&) { latch.countDown(); }));
+            tasks.back()->resume();
+        }
+        latch.wait();
+    }
+    state.SetItemsProcessed(state.iterations() * kRequests);
+    state.counters["peak_connections"] = server().peakOpenConnections();
+    if (server().peakOpenConnections() > 5) state.SkipWithError("more than 5 connections were opened");
+}
+BENCHMARK(BM_ParallelRequestsOverFiveConnections)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
