@@ -1,7 +1,7 @@
 #include "Reusable/ApiResult.h"
 
 #include "Reusable/AppSession.h"
-#include "Reusable/AppShellHooks.h"
+#include "Reusable/UIViewController+Velmor.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "log/Log.h"
 
@@ -28,6 +28,6 @@ AppError::AppError(const json::Value& json) {
     } else if (status == 553) {
         auto profile = std::make_shared<NProfileViewController>();
         profile->type = 1;
-        AppShellHooks::current().pushOnCurNavController(profile, true);
+        if (auto navigation = curNavController()) navigation->pushViewController(profile, true);
     }
 }

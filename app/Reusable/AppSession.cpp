@@ -15,6 +15,7 @@
 #include "foundation/Testing.h"
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ void AppSession::userLogout() {
 void AppSession::clearInfo() {
     auto& hooks = AppShellHooks::current();
     hooks.clearLastSelectedBabyInfo();
-    hooks.endReceivingRemoteControlEvents();
+    ui::Application::shared().endReceivingRemoteControlEvents();
     StoryPlayer::shareInstance().reset();
     StoryPlayButton::sharedInstance().reset();
     hooks.setIsPlay(false);

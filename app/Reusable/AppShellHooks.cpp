@@ -1,18 +1,15 @@
 #include "Reusable/AppShellHooks.h"
 
 #include "foundation/Testing.h"
+#include "ui/TabBarController.h"
 
 namespace {
 
 AppShellHooks withDefaults(AppShellHooks h) {
+    if (!h.tabBarController) h.tabBarController = [] { return std::shared_ptr<ui::TabBarController>(); };
     if (!h.clearLastSelectedBabyInfo) h.clearLastSelectedBabyInfo = [] {};
     if (!h.setIsPlay) h.setIsPlay = [](bool) {};
-    if (!h.endReceivingRemoteControlEvents) h.endReceivingRemoteControlEvents = [] {};
     if (!h.openRoute) h.openRoute = [](const std::string&) {};
-    if (!h.pushOnCurNavController)
-        h.pushOnCurNavController = [](std::shared_ptr<NProfileViewController>, bool) { return false; };
-    if (!h.showProgressHUD) h.showProgressHUD = [](const std::string&, const std::string&) {};
-    if (!h.hideHUD) h.hideHUD = [] {};
     if (!h.statusBarDataNetworkType)
         h.statusBarDataNetworkType = []() -> std::optional<std::int64_t> { return std::nullopt; };
     if (!h.locationServicesEnabled) h.locationServicesEnabled = [] { return false; };

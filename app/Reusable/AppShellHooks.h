@@ -1,7 +1,6 @@
 // The places where the server access layer reaches into parts of the application
-// that are built elsewhere: the application delegate, the URL router, the visible
-// navigation controller, the heads-up indicator, the device and location services,
-// the remote-control events and the local database owner. Each hook defaults to a
+// that are built elsewhere: the application delegate, the URL router, the device's
+// status bar and location services, and the local database owner. Each hook defaults to a
 // harmless no-op until its owner installs it at start-up (tests install recorders).
 // Install on the main thread before the first request; the hooks are then read from
 // the thread each one names.
@@ -13,25 +12,18 @@
 #include <optional>
 #include <string>
 
-class NProfileViewController;
+namespace ui {
+class TabBarController;
+}
 
 struct AppShellHooks {
     // ---- application delegate (main thread) ----
+    std::function<std::shared_ptr<ui::TabBarController>()> tabBarController;  // none before the main screens
     std::function<void()> clearLastSelectedBabyInfo;
     std::function<void(bool)> setIsPlay;
-    std::function<void()> endReceivingRemoteControlEvents;
 
     // ---- URL router: opens an in-app route such as "login/2" (main thread) ----
     std::function<void(const std::string& route)> openRoute;
-
-    // ---- visible navigation: pushes onto the navigation controller that
-    // UIViewController.curNavController finds; false when there is none (main thread) ----
-    std::function<bool(std::shared_ptr<NProfileViewController> controller, bool animated)>
-        pushOnCurNavController;
-
-    // ---- heads-up indicator (main thread) ----
-    std::function<void(const std::string& title, const std::string& subtitle)> showProgressHUD;
-    std::function<void()> hideHUD;
 
     // ---- device: the status bar's data-network raw value, none when it cannot be read (main thread) ----
     std::function<std::optional<std::int64_t>()> statusBarDataNetworkType;

@@ -15,6 +15,7 @@
 #include "foundation/SecureStore.h"
 #include "foundation/UserDefaults.h"
 #include "net/URLError.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ TEST_F(AppSessionTest, SignOutKeepsPhoneAccountLocationAndDeviceIdAndRemovesTheR
     API::Center::Share::getHotTags()->perform(running.onSuccess(), running.onFailure());
     waitForRequests(1);
 
+    ui::Application::shared().beginReceivingRemoteControlEvents();
     s.userLogout();
     ASSERT_TRUE(runUntil([&] { return running.count() == 1; }));
     ASSERT_EQ(running.failures.size(), 1u);
@@ -142,9 +144,9 @@ TEST_F(AppSessionTest, SignOutKeepsPhoneAccountLocationAndDeviceIdAndRemovesTheR
     EXPECT_FALSE(StoryPlayButton::sharedInstance().isPlay);
     EXPECT_EQ(StoryPlayButton::sharedInstance().plusButtonBackgroundImage, "Suspension_start");
     EXPECT_EQ(shell->isPlay, std::vector<bool>{false});
-    EXPECT_EQ(shell->endRemoteControl, 1);
-    EXPECT_EQ(shell->cleanupOrder, (std::vector<std::string>{"lastSelectedBabyInfo", "remoteControl",
-                                                             "isPlay", "stopObservation", "clearDatabase"}));
+    EXPECT_FALSE(ui::Application::shared().isReceivingRemoteControlEvents());
+    EXPECT_EQ(shell->cleanupOrder, (std::vector<std::string>{"lastSelectedBabyInfo", "isPlay",
+                                                             "stopObservation", "clearDatabase"}));
     EXPECT_EQ(shell->routes, std::vector<std::string>{"login/2"});
 
     EXPECT_EQ(s.LasetPhone(), "13800000001");

@@ -4,6 +4,7 @@
 #include "Reusable/Constants.h"
 #include "Reusable/RequestClient.h"
 #include "foundation/UserDefaults.h"
+#include "ui/Hud.h"
 
 void AppTest::SetUp() {
     harness::TestEnvironment::SetUp();
@@ -29,26 +30,15 @@ void AppTest::SetUp() {
     hooks.openRoute = [rec](const std::string& route) {
         if (auto s = rec()) s->routes.push_back(route);
     };
-    hooks.pushOnCurNavController = [rec](std::shared_ptr<NProfileViewController> vc, bool) {
+    hooks.tabBarController = [rec] {
         auto s = rec();
-        if (!s || !s->hasNavigationController) return false;
-        s->pushed.push_back(std::move(vc));
-        return true;
-    };
-    hooks.showProgressHUD = [rec](const std::string& title, const std::string&) {
-        if (auto s = rec()) s->hud.push_back("show:" + title);
-    };
-    hooks.hideHUD = [rec] {
-        if (auto s = rec()) s->hud.push_back("hide");
+        return s ? s->tabs : nullptr;
     };
     hooks.clearLastSelectedBabyInfo = [rec] {
         if (auto s = rec()) ++s->clearLastSelectedBabyInfo, s->cleanupOrder.push_back("lastSelectedBabyInfo");
     };
     hooks.setIsPlay = [rec](bool play) {
         if (auto s = rec()) s->isPlay.push_back(play), s->cleanupOrder.push_back("isPlay");
-    };
-    hooks.endReceivingRemoteControlEvents = [rec] {
-        if (auto s = rec()) ++s->endRemoteControl, s->cleanupOrder.push_back("remoteControl");
     };
     hooks.statusBarDataNetworkType = [rec]() -> std::optional<std::int64_t> {
         auto s = rec();
@@ -82,6 +72,21 @@ void AppTest::SetUp() {
         if (auto s = rec()) ++s->clearDatabase, s->cleanupOrder.push_back("clearDatabase");
     };
     AppShellHooks::install(std::move(hooks));
+
+    std::vector<ui::ViewControllerPtr> controllers;
+    for (int i = 0; i < 4; ++i) {
+        controllers.push_back(ui::NavigationController::withRoot(std::make_shared<ui::ViewController>()));
+    }
+    shell->tabs = std::make_shared<ui::TabBarController>();
+    shell->tabs->setViewControllers(controllers);
+    window = std::make_shared<ui::Window>();
+    window->setRootViewController(shell->tabs);
+    window->makeKeyAndVisible();
+    ui::Hud::resetHistoryForTesting();
+}
+
+std::shared_ptr<ui::NavigationController> AppTest::tab(std::size_t index) const {
+    return std::dynamic_pointer_cast<ui::NavigationController>(shell->tabs->viewControllers().at(index));
 }
 
 void AppTest::TearDown() {

@@ -15,15 +15,16 @@
 #include "Reusable/AppShellHooks.h"
 #include "Reusable/Settings.h"
 #include "testing/TestEnvironment.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
 
 struct ShellRecorder {
     std::vector<std::string> routes;
-    std::vector<std::shared_ptr<NProfileViewController>> pushed;
-    bool hasNavigationController = true;
-    std::vector<std::string> hud;  // "show:<title>" / "hide"
+    // The application delegate's tab bar: four tabs, each a navigation controller.
+    std::shared_ptr<ui::TabBarController> tabs;
     int clearLastSelectedBabyInfo = 0;
     std::vector<bool> isPlay;
-    int endRemoteControl = 0;
     std::optional<std::int64_t> statusBarRaw = 5;
     bool locationEnabled = true;
     int authorizationRequests = 0;
@@ -45,6 +46,9 @@ protected:
     Settings settings;
     std::unique_ptr<fixture::FixtureServer> server;
     std::shared_ptr<ShellRecorder> shell = std::make_shared<ShellRecorder>();
+    std::shared_ptr<ui::Window> window;
+
+    std::shared_ptr<ui::NavigationController> tab(std::size_t index) const;
 
     // Stores a member with a token the fixture server accepts.
     void signIn(std::int64_t userId = 1001);

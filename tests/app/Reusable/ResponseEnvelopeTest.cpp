@@ -6,6 +6,7 @@
 #include "Reusable/RequestClient.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "net/URLError.h"
+#include "ui/Hud.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(ResponseEnvelopeTest, TransportAndValidationFailures) {
     EXPECT_EQ(s500.failures[0].error->domain, net::kValidationErrorDomain);
     ASSERT_TRUE(s500.failures[0].errorModel);
     EXPECT_EQ(s500.failures[0].errorModel->status, 553);
-    EXPECT_EQ(shell->pushed.size(), 1u);
+    EXPECT_EQ(tab(0)->viewControllers().size(), 2u);
 
     server->scriptFailure("/v1.2.3/Test/drop", {fixture::FailureKind::CloseMidAnswer, 0, 0, 1});
     auto dropped = performAndWait(rawRequest("drop", jsonAnswer("{}")));
@@ -156,20 +157,31 @@ TEST_F(ResponseEnvelopeTest, Status552SignsOutAndWithoutFailureClosureNothingHap
 }
 
 TEST_F(ResponseEnvelopeTest, Status553PushesTheProfileFormEachTime) {
+    shell->tabs->setSelectedIndex(2);
+    // A modal screen over the tab bar does not stop the push beneath it.
+    shell->tabs->present(std::make_shared<ui::ViewController>(), false);
     for (const char* name : {"p1", "p2"}) {
         auto o = performAndWait(rawRequest(name, jsonAnswer(R"({"Status":553,"Result":"请完善资料"})")));
         ASSERT_EQ(o.failures.size(), 1u);
     }
-    ASSERT_EQ(shell->pushed.size(), 2u);
-    for (const auto& vc : shell->pushed) {
-        EXPECT_EQ(vc->type, 1);
-        EXPECT_FALSE(vc->hidesBackButton());
+    const auto& stack = tab(2)->viewControllers();
+    ASSERT_EQ(stack.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        auto profile = std::dynamic_pointer_cast<NProfileViewController>(stack[i]);
+        ASSERT_TRUE(profile);
+        EXPECT_EQ(profile->type, 1);
+        profile->loadViewIfNeeded();
+        EXPECT_EQ(profile->title(), "我的信息");
+        EXPECT_FALSE(profile->navigationItem().hidesBackButton);
     }
-    // No navigation controller to push on: nothing shown, the failure still arrives.
-    shell->hasNavigationController = false;
+    EXPECT_EQ(tab(0)->viewControllers().size(), 1u);
+
+    // No tab bar yet: nothing shown, the failure still arrives.
+    auto selected = tab(2);
+    shell->tabs.reset();
     auto o = performAndWait(rawRequest("p3", jsonAnswer(R"({"Status":553,"Result":"请完善资料"})")));
     EXPECT_EQ(o.failures.size(), 1u);
-    EXPECT_EQ(shell->pushed.size(), 2u);
+    EXPECT_EQ(selected->viewControllers().size(), 3u);
     EXPECT_TRUE(shell->routes.empty());
 }
 
@@ -207,13 +219,18 @@ TEST_F(ResponseEnvelopeTest, PluginsRunInOrderAndHUDShowsTheTitle) {
     EXPECT_EQ(o.successes.size(), 1u);
     EXPECT_EQ(log, (std::vector<std::string>{"own.willSend", "client.willSend", "own.didReceive",
                                              "client.didReceive"}));
-    EXPECT_EQ(shell->hud, (std::vector<std::string>{"show:加载中...", "hide"}));
+    ASSERT_EQ(ui::Hud::history().size(), 1u);
+    EXPECT_EQ(ui::Hud::history()[0].kind, ui::HudKind::Loading);
+    EXPECT_EQ(ui::Hud::history()[0].text, "加载中...");
+    EXPECT_TRUE(ui::Hud::history()[0].hiddenAt.has_value());
 
-    shell->hud.clear();
+    // Hidden also when the request fails.
     auto titled = rawRequest("hud2", {200, "text/html", "<html></html>", {}})->withHUD("上传中");
     auto failed = performAndWait(titled);
     EXPECT_EQ(failed.failures.size(), 1u);
-    EXPECT_EQ(shell->hud, (std::vector<std::string>{"show:上传中", "hide"}));
+    ASSERT_EQ(ui::Hud::history().size(), 2u);
+    EXPECT_EQ(ui::Hud::history()[1].text, "上传中");
+    EXPECT_TRUE(ui::Hud::history()[1].hiddenAt.has_value());
 }
 
 }  // namespace
