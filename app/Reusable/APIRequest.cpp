@@ -104,16 +104,18 @@ struct APIRequest::Send {
             pending = std::move(result);
             return;
         }
-        dispatch::main().async(
-            [self, result = std::move(result)] { APIRequest::handleResponse(self, result); });
+        dispatch::main().async([self, result = std::move(result)]() mutable {
+            APIRequest::handleResponse(self, std::move(result));
+        });
     }
 
     void registerHandler(const std::shared_ptr<Send>& self) {
         std::lock_guard lock(mutex);
         registered = true;
         if (pending) {
-            dispatch::main().async(
-                [self, result = std::move(*pending)] { APIRequest::handleResponse(self, result); });
+            dispatch::main().async([self, result = std::move(*pending)]() mutable {
+                APIRequest::handleResponse(self, std::move(result));
+            });
             pending.reset();
         }
     }
@@ -224,28 +226,28 @@ void APIRequest::readCachedResponse(SuccessHandler success, const net::Request& 
         });
 }
 
-void APIRequest::handleResponse(const std::shared_ptr<Send>& send, const net::TaskResult& result) {
+void APIRequest::handleResponse(const std::shared_ptr<Send>& send, net::TaskResult result) {
     const net::HTTPResponse* response = result.response ? &*result.response : nullptr;
     const fnd::Error* error = result.error ? &*result.error : nullptr;
     for (const auto& plugin : send->plugins)
         plugin->didReceiveResponse(&send->request, response, &result.data, error);
 
-    send->dispatcher.processingQueue->async([send, result] {
+    send->dispatcher.processingQueue->async([send, result = std::move(result)]() mutable {
         if (result.error) {
             // A transport failure has no body worth keeping; an answer keeps its body.
             std::optional<std::string> data;
-            if (result.response) data = result.data;
-            deliverFailure(send, *result.error, result.response, std::move(data));
+            if (result.response) data = std::move(result.data);
+            deliverFailure(send, *result.error, std::move(result.response), std::move(data));
             return;
         }
         auto body = parseToAnyObject(result.data);
         if (!body.ok()) {
-            deliverFailure(send, body.error(), result.response, result.data);
+            deliverFailure(send, body.error(), std::move(result.response), std::move(result.data));
             return;
         }
         auto model = send->responseBuilder(body.value());
         if (!model.ok()) {
-            deliverFailure(send, model.error(), result.response, result.data);
+            deliverFailure(send, model.error(), std::move(result.response), std::move(result.data));
             return;
         }
         const net::HTTPResponse* response = result.response ? &*result.response : nullptr;

@@ -88,7 +88,7 @@ protected:
     virtual void readCachedResponse(SuccessHandler success, const net::Request& request);
 
     std::shared_ptr<Send> prepareSend(SuccessHandler success, FailureHandler failure);
-    static void handleResponse(const std::shared_ptr<Send>& send, const net::TaskResult& result);
+    static void handleResponse(const std::shared_ptr<Send>& send, net::TaskResult result);
     static void deliverFailure(const std::shared_ptr<Send>& send, fnd::Error error,
                                std::optional<net::HTTPResponse> response, std::optional<std::string> data);
     // The request that would go out, URL and headers built (parameters not yet added).

@@ -15,7 +15,8 @@ ApiResult::ApiResult(const json::Value& json) {
 
 fnd::Result<ApiResult> ApiResult::from(const json::Value& body) {
     const std::int64_t status = envelopeStatus(body);
-    VLOG_DEBUG("result {}", json::maskedDump(body));
+    // The masked copy of a large page costs more than its parse: only when it is written.
+    if (vlog::logger().should_log(spdlog::level::debug)) VLOG_DEBUG("result {}", json::maskedDump(body));
     if (status == 200) return ApiResult(body);
     return fnd::Error{kApiStatusErrorDomain, status, {}, {}};
 }

@@ -2,8 +2,9 @@
 #include "foundation/Text.h"
 
 std::string removeURLParameter(std::string_view text, std::string_view name) {
-    auto regex = fnd::text::Regex::compile("&" + std::string(name) + "=[0-9A-Za-z]*",
-                                           fnd::text::RegexOptions::CaseInsensitive);
+    std::string pattern = "&";
+    pattern.append(name).append("=[0-9A-Za-z]*");
+    auto regex = fnd::text::Regex::compile(pattern, fnd::text::RegexOptions::CaseInsensitive);
     if (!regex.ok()) return std::string(text);
     auto replaced = regex.value().replacingMatches(text, "");
     return replaced.ok() ? replaced.value() : std::string(text);
