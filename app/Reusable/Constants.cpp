@@ -1,9 +1,13 @@
 #include "Reusable/Constants.h"
 
 #include <mutex>
+#include <optional>
 
 #include "Reusable/Settings.h"
+#include "Reusable/UIViewController+Velmor.h"
 #include "foundation/Testing.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Screen.h"
 
 const std::string& apiBaseURL() {
     return Settings::current().apiBaseURL;
@@ -54,6 +58,7 @@ struct DeviceInfoCache {
     std::mutex mutex;
     bool computed = false;
     std::string value;
+    std::optional<double> width, height, gridWidth;
 };
 
 DeviceInfoCache& deviceInfoCache() {
@@ -66,6 +71,7 @@ DeviceInfoCache& deviceInfoCache() {
         auto& cache = deviceInfoCache();
         std::lock_guard lock(cache.mutex);
         cache.computed = false;
+        cache.width.reset(), cache.height.reset(), cache.gridWidth.reset();
     });
     return true;
 }();
@@ -81,4 +87,37 @@ const std::string& deviceInfo() {
         cache.computed = true;
     }
     return cache.value;
+}
+
+namespace {
+
+double onceFromScreen(std::optional<double> DeviceInfoCache::*slot, double (*read)()) {
+    auto& cache = deviceInfoCache();
+    std::lock_guard lock(cache.mutex);
+    auto& value = cache.*slot;
+    if (!value) value = read();
+    return *value;
+}
+
+}  // namespace
+
+double screenWidth() {
+    return onceFromScreen(&DeviceInfoCache::width, [] { return ui::Screen::main().bounds.size.width; });
+}
+
+double screenHeight() {
+    return onceFromScreen(&DeviceInfoCache::height, [] { return ui::Screen::main().bounds.size.height; });
+}
+
+double gridCellWidth() {
+    return onceFromScreen(&DeviceInfoCache::gridWidth,
+                          [] { return gridCellWidthForScreenWidth(ui::Screen::main().bounds.size.width); });
+}
+
+fnd::UserDefaults& userDefaults() {
+    return fnd::UserDefaults::standard();
+}
+
+std::shared_ptr<ui::NavigationController> rootNavigationController() {
+    return curNavController();
 }

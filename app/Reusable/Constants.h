@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // ---- storage keys (user defaults) ----
@@ -32,8 +33,11 @@ const std::string& mapKey();
 // The lone ")" is what the server has always received.
 const std::string& deviceInfo();
 
-// ---- screen metrics ----
-// Width of a face-keyboard cell on a screen of this width: (width - 20) / 7.
+// ---- screen metrics (the main screen's bounds at the first read, then fixed) ----
+double screenWidth();
+double screenHeight();
+// A face-keyboard cell: (screen width - 20) / 7, 7 to a row.
+double gridCellWidth();
 inline double gridCellWidthForScreenWidth(double width) {
     return (width - 20.0) / 7.0;
 }
@@ -49,6 +53,18 @@ inline constexpr const char* color333333 = "333333";
 inline constexpr const char* colorE4E4E4B = "e4e4e4";
 inline constexpr const char* colorD9D9D9 = "d9d9d9";
 inline constexpr const char* colorFCBD00 = "fcbd00";
+
+// ---- shared handles ----
+namespace fnd {
+class UserDefaults;
+}
+namespace ui {
+class NavigationController;
+}
+fnd::UserDefaults& userDefaults();
+// The navigation controller visible under the tab bar, found anew at each read, so a
+// screen presented from it is never presented from a stack that is no longer shown.
+std::shared_ptr<ui::NavigationController> rootNavigationController();
 
 // ---- user-interface literals ----
 inline constexpr const char* transImageAnimationKey = "transImageAnimationKey";
