@@ -16,9 +16,11 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Settings.h"
 #include "foundation/Clock.h"
+#include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "json/Json.h"
+#include "net/Session.h"
 
 namespace {
 
@@ -200,6 +202,44 @@ void BM_RequestLayerOverBareCurlRatio(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RequestLayerOverBareCurlRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The HTTP client alone (same signed URL, headers and parse, answer handed to the main
+// loop): shows how much of the difference to a bare GET belongs to the transport.
+double httpClientOnly(int n) {
+    static auto session = [] {
+        auto c = net::SessionConfiguration::defaultConfiguration();
+        c.maximumConnectionsPerHost = 5;
+        return net::Session::create(c);
+    }();
+    auto& loop = fnd::RunLoop::main();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        bool done = false;
+        net::Request request;
+        const auto now = static_cast<std::int64_t>(fnd::Clock::current().unixNow());
+        request.url = world().server->signedURL(kRoute, now) + "&limit=10&offset=0";
+        request.headers.set("Auth", world().token);
+        request.headers.set("Accept", "application/json");
+        auto task = session->dataTask(request, [&](const net::TaskResult& result) {
+            auto parsed = json::parse(result.data);
+            (void)parsed;
+            dispatch::main().async([&] { done = true; });
+        });
+        task->resume();
+        while (!done) {
+            loop.runUntilIdle();
+            if (!done) loop.waitForWork(1.0);
+        }
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FeedPageThroughHTTPClientOnly(benchmark::State& state) {
+    world();
+    for (auto _ : state) state.SetIterationTime(httpClientOnly(kRequests));
+    state.SetItemsProcessed(state.iterations() * kRequests);
+}
+BENCHMARK(BM_FeedPageThroughHTTPClientOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

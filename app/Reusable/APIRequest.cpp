@@ -277,7 +277,6 @@ void APIRequest::deliverFailure(const std::shared_ptr<Send>& send, fnd::Error er
 MultipartAPIRequest::MultipartAPIRequest(std::string path, const std::shared_ptr<RequestClient>& client)
     : APIRequest(std::move(path), client) {
     multipartParameters.clear();
-    method = HTTPMethod::POST;
 }
 
 std::shared_ptr<RequestHandle> MultipartAPIRequest::perform(SuccessHandler success, FailureHandler failure) {
