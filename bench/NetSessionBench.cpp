@@ -93,6 +93,8 @@ double easySequential(int n, std::int64_t& bytes) {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bytes);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The same request as the session's: it asks for compressed answers too.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) curl_easy_perform(easy);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -141,7 +143,7 @@ void BM_SessionOverEasyHandleRatio(benchmark::State& state) {
         state.SkipWithError(message.c_str());
     }
 }
-BENCHMARK(BM_SessionOverEasyHandleRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SessionOverEasyHandleRatio)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ParallelRequestsOverFiveConnections(benchmark::State& state) {
     auto session = makeSession(5);
@@ -162,7 +164,10 @@ void BM_ParallelRequestsOverFiveConnections(benchmark::State& state) {
     state.counters["peak_connections"] = server().peakOpenConnections();
     if (server().peakOpenConnections() > 5) state.SkipWithError("more than 5 connections were opened");
 }
-BENCHMARK(BM_ParallelRequestsOverFiveConnections)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParallelRequestsOverFiveConnections)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

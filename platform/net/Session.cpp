@@ -1,8 +1,10 @@
 #include "net/Session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 
 #include "log/Log.h"
 #include "net/URLError.h"
@@ -322,7 +324,11 @@ std::shared_ptr<Task> SessionCore::makeTask(TaskKind kind, Request request, std:
     std::shared_ptr<Task> task(
         new Task(weak_from_this(), id, kind, std::move(request), std::move(completion), std::move(progress)));
     task->transfer_ = std::make_unique<Transfer>();
-    task->transfer_->body = kind == TaskKind::Upload ? std::move(uploadBody) : task->request_.body;
+    if (kind == TaskKind::Upload) {
+        task->transfer_->body = std::move(uploadBody);
+    } else {
+        task->transfer_->body = task->request_.body;
+    }
     task->transfer_->task = task.get();
     task->bytesExpectedToSend_.store(static_cast<std::int64_t>(task->transfer_->body.size()));
     {
@@ -458,7 +464,7 @@ void SessionCore::run() {
         while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
             if (msg->msg == CURLMSG_DONE) completeTransfer(msg->easy_handle, msg->data.result);
         }
-        curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        curl_multi_poll(multi_, nullptr, 0, expireWaiting(), nullptr);
     }
     // Whatever still runs ends as cancelled; commands posted from now on are refused.
     {
@@ -472,6 +478,8 @@ void SessionCore::run() {
         active.push_back(task);
     }
     active_.clear();
+    waiting_.clear();
+    hostLoad_.clear();
     for (auto& task : active) {
         task->transfer_.reset();
         deliver(task, TaskResult{task->taskIdentifier(),
@@ -491,14 +499,18 @@ void SessionCore::startTransfer(const std::shared_ptr<Task>& task) {
     const CURLUcode parseCode = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
     char* scheme = nullptr;
     char* host = nullptr;
+    char* port = nullptr;
     if (parseCode == CURLUE_OK) {
         curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
         curl_url_get(parsed, CURLUPART_HOST, &host, 0);
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
     }
     const std::string schemeText = scheme ? scheme : "";
     const std::string hostText = host ? host : "";
+    const std::string portText = port ? port : "";
     curl_free(scheme);
     curl_free(host);
+    curl_free(port);
     curl_url_cleanup(parsed);
     if (parseCode == CURLUE_UNSUPPORTED_SCHEME) {
         return failAtStart(task, makeURLError(URLErrorCode::UnsupportedURL, url));
@@ -515,6 +527,9 @@ void SessionCore::startTransfer(const std::shared_ptr<Task>& task) {
     }
 
     Transfer& t = *task->transfer_;
+    t.resumedAt = std::chrono::steady_clock::now();
+    t.hostKey = hostText + ":" + portText;
+    for (char& c : t.hostKey) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     t.maximumBytes = configuration.maximumResponseBytes;
     t.easy = curl_easy_init();
     if (!t.easy) return failAtStart(task, makeURLError(URLErrorCode::Unknown, url, "no transfer handle"));
@@ -543,7 +558,6 @@ void SessionCore::startTransfer(const std::shared_ptr<Task>& task) {
 
     const double idle = request.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
     const double resource = configuration.timeoutIntervalForResource;
-    if (resource > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(resource * 1000)));
     if (idle > 0) {
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(std::ceil(std::min(idle, resource > 0 ? resource : idle) * 1000)));
@@ -582,10 +596,83 @@ void SessionCore::startTransfer(const std::shared_ptr<Task>& task) {
     if (!headers.contains("Expect")) t.headers = curl_slist_append(t.headers, "Expect:");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
 
-    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
-        return failAtStart(task, makeURLError(URLErrorCode::Unknown, url, "cannot start the transfer"));
+    (void)admit(task);
+}
+
+bool SessionCore::admit(const std::shared_ptr<Task>& task) {
+    Transfer& t = *task->transfer_;
+    int& load = hostLoad_[t.hostKey];
+    // Transfers beyond the connection limit wait here, in order, rather than in libcurl,
+    // whose queue of pending transfers is walked again each time a connection frees up.
+    if (load >= std::max(1, configuration.maximumConnectionsPerHost)) {
+        waiting_[t.hostKey].push_back(task);
+        return true;
     }
-    active_.emplace(e, task);
+    const double resource = configuration.timeoutIntervalForResource;
+    if (resource > 0) {
+        // The resource time-out counts from resume(), waiting included.
+        const double waited =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t.resumedAt).count();
+        const double left = resource - waited;
+        if (left <= 0) {
+            failAtStart(task, makeURLError(URLErrorCode::TimedOut, task->request_.url));
+            return false;
+        }
+        curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(std::ceil(left * 1000))));
+    }
+    if (curl_multi_add_handle(multi_, t.easy) != CURLM_OK) {
+        failAtStart(task,
+                    makeURLError(URLErrorCode::Unknown, task->request_.url, "cannot start the transfer"));
+        return false;
+    }
+    ++load;
+    active_.emplace(t.easy, task);
+    return true;
+}
+
+int SessionCore::expireWaiting() {
+    const double resource = configuration.timeoutIntervalForResource;
+    if (resource <= 0 || waiting_.empty()) return 1000;
+    const auto now = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(resource));
+    auto next = now + std::chrono::seconds(1);
+    std::vector<std::shared_ptr<Task>> expired;
+    for (auto& [host, queue] : waiting_) {
+        // Each queue is in resume order, so only its front can be due.
+        while (!queue.empty()) {
+            const auto& front = queue.front();
+            if (front->state_.load() != TaskState::Running || !front->transfer_) {
+                queue.pop_front();
+                continue;
+            }
+            const auto deadline = front->transfer_->resumedAt + limit;
+            if (deadline > now) {
+                next = std::min(next, deadline);
+                break;
+            }
+            expired.push_back(front);
+            queue.pop_front();
+        }
+    }
+    std::erase_if(waiting_, [](const auto& entry) { return entry.second.empty(); });
+    for (auto& task : expired) failAtStart(task, makeURLError(URLErrorCode::TimedOut, task->request_.url));
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+    return static_cast<int>(std::clamp<long long>(wait + 1, 1, 1000));
+}
+
+void SessionCore::release(const std::string& hostKey) {
+    auto load = hostLoad_.find(hostKey);
+    if (load != hostLoad_.end() && --load->second <= 0) hostLoad_.erase(load);
+    auto waiting = waiting_.find(hostKey);
+    while (waiting != waiting_.end() && !waiting->second.empty()) {
+        std::shared_ptr<Task> next = std::move(waiting->second.front());
+        waiting->second.pop_front();
+        if (next->state_.load() != TaskState::Running || !next->transfer_)
+            continue;            // cancelled while waiting
+        if (admit(next)) break;  // one that timed out while waiting frees the slot for the next
+    }
+    if (waiting != waiting_.end() && waiting->second.empty()) waiting_.erase(waiting);
 }
 
 void SessionCore::completeTransfer(CURL* easy, CURLcode code) {
@@ -595,6 +682,7 @@ void SessionCore::completeTransfer(CURL* easy, CURLcode code) {
     active_.erase(it);
     curl_multi_remove_handle(multi_, easy);
     Transfer& t = *task->transfer_;
+    const std::string hostKey = t.hostKey;
 
     TaskResult result;
     result.taskIdentifier = task->taskIdentifier();
@@ -636,19 +724,26 @@ void SessionCore::completeTransfer(CURL* easy, CURLcode code) {
                             makeURLError(URLErrorCode::Cancelled, task->request_.url)};
     }
     deliver(task, std::move(result));
+    release(hostKey);
 }
 
 void SessionCore::cancelOnNetworkThread(const std::shared_ptr<Task>& task) {
-    auto it = active_.find(task->transfer_ ? task->transfer_->easy : nullptr);
-    if (it != active_.end() && it->first != nullptr) {
-        curl_multi_remove_handle(multi_, it->first);
-        active_.erase(it);
+    std::optional<std::string> freed;
+    if (task->transfer_ && task->transfer_->easy) {
+        auto it = active_.find(task->transfer_->easy);
+        if (it != active_.end()) {
+            curl_multi_remove_handle(multi_, it->first);
+            active_.erase(it);
+            freed = task->transfer_->hostKey;
+        }
     }
+    // A task still waiting for a connection stays in its queue; release() skips it.
     task->transfer_.reset();
     deliver(task, TaskResult{task->taskIdentifier(),
                              std::nullopt,
                              {},
                              makeURLError(URLErrorCode::Cancelled, task->request_.url)});
+    if (freed) release(*freed);
 }
 
 }  // namespace detail

@@ -514,7 +514,7 @@ void FixtureServer::Impl::handle(const httplib::Request& req, httplib::Response&
         if (rawAnswer) {
             res.status = rawAnswer->status;
             for (const auto& [k, v] : rawAnswer->headers) res.set_header(k, v);
-            res.set_content(std::move(rawAnswer->body), rawAnswer->contentType);
+            res.set_content(rawAnswer->body, rawAnswer->contentType);
             return;
         }
         const std::string rest = path.substr(std::min(path.size(), prefix.size()));
@@ -588,7 +588,7 @@ std::unique_ptr<FixtureServer> FixtureServer::start(ServerSettings settings, std
     impl->server.set_tcp_nodelay(true);
     impl->server.set_keep_alive_max_count(100000);
     impl->server.set_keep_alive_timeout(5);  // also bounds how long stop() waits for idle clients
-    impl->server.set_payload_max_length(64 * 1024 * 1024);
+    impl->server.set_payload_max_length(std::size_t{64} * 1024 * 1024);
     auto get = [raw](const httplib::Request& req, httplib::Response& res) {
         raw->handle(req, res, req.body);
     };
@@ -636,9 +636,18 @@ std::unique_ptr<FixtureServer> FixtureServer::start(ServerSettings settings, std
         return nullptr;
     }
     impl->port = port;
-    impl->listener = std::thread([raw] { raw->server.listen_after_bind(); });
+    auto listenEnded = std::make_shared<std::atomic<bool>>(false);
+    impl->listener = std::thread([raw, listenEnded] {
+        raw->server.listen_after_bind();
+        listenEnded->store(true);
+    });
     // Answer only once listening, so that a test's first request is not refused.
-    while (!impl->server.is_running()) std::this_thread::yield();
+    while (!impl->server.is_running() && !listenEnded->load()) std::this_thread::yield();
+    if (!impl->server.is_running()) {
+        impl->listener.join();
+        if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        return nullptr;
+    }
     return std::unique_ptr<FixtureServer>(new FixtureServer(std::move(impl)));
 }
 

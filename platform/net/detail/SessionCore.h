@@ -5,6 +5,8 @@
 // destructor joins it.
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <map>
 #include <thread>
 #include <unordered_map>
@@ -24,6 +26,8 @@ struct Transfer {
     std::int64_t maximumBytes = 0;
     bool sizeExceeded = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::string hostKey;  // "host:port", for the per-host limit
+    std::chrono::steady_clock::time_point resumedAt;
     Task* task = nullptr;
 
     Transfer() = default;
@@ -59,6 +63,14 @@ private:
     bool post(std::function<void()> command);
     void run();
     void startTransfer(const std::shared_ptr<Task>& task);
+    // Adds a prepared transfer to libcurl, or queues it while its host is at the limit.
+    // False when it failed at once (its completion has been delivered).
+    bool admit(const std::shared_ptr<Task>& task);
+    // A transfer to `hostKey` ended: starts the next one waiting for that host.
+    void release(const std::string& hostKey);
+    // Fails waiting transfers whose resource time-out passed; returns how long (ms) the
+    // loop may sleep before the next one falls due.
+    int expireWaiting();
     void completeTransfer(CURL* easy, CURLcode code);
     void cancelOnNetworkThread(const std::shared_ptr<Task>& task);
     // Hands the one result of a task to its completion handler; later calls do nothing.
@@ -77,7 +89,9 @@ private:
     std::map<TaskIdentifier, std::shared_ptr<Task>> tasks_;  // not yet completed
     TaskIdentifier nextIdentifier_ = 1;
 
-    std::unordered_map<CURL*, std::shared_ptr<Task>> active_;  // network thread only
+    std::unordered_map<CURL*, std::shared_ptr<Task>> active_;                     // network thread only
+    std::unordered_map<std::string, int> hostLoad_;                               // network thread only
+    std::unordered_map<std::string, std::deque<std::shared_ptr<Task>>> waiting_;  // network thread only
 };
 
 }  // namespace net::detail

@@ -493,4 +493,38 @@ TEST_F(SessionTest, DestroyingASessionCompletesItsTasksAsCancelled) {
     EXPECT_EQ(suspended->state(), net::TaskState::Completed);
 }
 
+TEST_F(SessionTest, TasksWaitingForAConnectionCanBeCancelledOrTimeOut) {
+    server_->scriptFailure(kFeed, {FailureKind::Delay, 0, 30.0, 2});
+    auto session = makeSession([](net::SessionConfiguration& c) {
+        c.maximumConnectionsPerHost = 1;
+        c.timeoutIntervalForResource = 0.5;
+    });
+    auto blocker = std::make_shared<Outcome>();
+    auto blockerTask = session->dataTask(signedRequest("GET", kFeed), [blocker](const net::TaskResult& r) {
+        blocker->result = r;
+        ++blocker->calls;
+    });
+    blockerTask->resume();
+    runUntil([&] { return server_->requestCount() == 1; });
+
+    auto waiting = std::make_shared<Outcome>();
+    auto waitingTask = session->dataTask(signedRequest("GET", kFeed), [waiting](const net::TaskResult& r) {
+        waiting->result = r;
+        ++waiting->calls;
+    });
+    waitingTask->resume();
+    auto timesOut = start(*session, signedRequest("GET", kFeed));
+    waitingTask->cancel();
+    runUntil([&] { return waiting->calls.load() == 1; });
+    EXPECT_TRUE(net::isCancelled(*waiting->result.error));
+
+    // Whether its time runs out in the queue or on the wire, the next in line times out too.
+    runUntil([&] { return blocker->calls.load() == 1 && timesOut->calls.load() == 1; });
+    EXPECT_TRUE(net::isURLError(*blocker->result.error, URLErrorCode::TimedOut));
+    EXPECT_TRUE(net::isURLError(*timesOut->result.error, URLErrorCode::TimedOut));
+
+    // The slot is free again.
+    EXPECT_TRUE(perform(*session, signedRequest("GET", kFeed)).ok());
+}
+
 }  // namespace
