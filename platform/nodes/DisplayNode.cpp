@@ -204,6 +204,9 @@ LayoutPtr DisplayNode::calculateLayoutThatFits(const SizeRange& range) {
     } else {
         result = calculateLeafLayout(range);
     }
+    // Managed subnodes join as soon as they are measured, so that their layout
+    // requests reach this node before anything is shown.
+    if (autoManages_) syncSubnodes(result->sublayouts);
     cache_.insert(cache_.begin(), {range, result});
     if (cache_.size() > kCacheEntries) cache_.pop_back();
     calculated_ = result;

@@ -17,6 +17,12 @@
 
 namespace {
 
+gfx::TextAttributes fontAttributes(double size) {
+    gfx::TextAttributes a;
+    a.font = gfx::Font::systemFont(size);
+    return a;
+}
+
 using namespace nodes;
 using gfx::AttributedString;
 using gfx::Font;
@@ -78,8 +84,8 @@ TEST_F(NodeGoldenTest, DateColumnFramesAtBothScreenWidths) {
     for (double width : {320.0, 375.0}) {
         for (bool firstRow : {false, true}) {
             DateColumn c;
-            c.age->setAttributedText(AttributedString("1岁2个月3天", {.font = Font::systemFont(15)}));
-            c.lunar->setAttributedText(AttributedString("腊月初八", {.font = Font::systemFont(12)}));
+            c.age->setAttributedText(AttributedString("1岁2个月3天", fontAttributes(15)));
+            c.lunar->setAttributedText(AttributedString("腊月初八", fontAttributes(12)));
             if (firstRow) {
                 c.line->style().layoutPosition = {5, 30};
                 c.line->style().setPreferredSize({1, 55});
@@ -116,7 +122,7 @@ TEST_F(NodeGoldenTest, DateColumnWithoutTextsAndWithLongTexts) {
 
     DateColumn wide;
     const std::string longAge = "这是一段很长很长很长的年龄文字";
-    wide.age->setAttributedText(AttributedString(longAge, {.font = Font::systemFont(15)}));
+    wide.age->setAttributedText(AttributedString(longAge, fontAttributes(15)));
     wide.node->layoutToFit({});
     EXPECT_EQ(wide.cover->frame(), (Rect{19, 15, 55, 50}));
     EXPECT_EQ(wide.node->frame().size.width, 8 + 11 + 55 + 10 + measured(longAge, 15).width + 10 + 8);

@@ -15,6 +15,18 @@
 
 namespace {
 
+gfx::TextAttributes fontAttributes(double size) {
+    gfx::TextAttributes a;
+    a.font = gfx::Font::systemFont(size);
+    return a;
+}
+
+gfx::TextAttributes colorAttributes(gfx::Color c) {
+    gfx::TextAttributes a;
+    a.foregroundColor = c;
+    return a;
+}
+
 using namespace nodes;
 using gfx::AttributedString;
 using gfx::Font;
@@ -44,11 +56,11 @@ class TextNodeTest : public harness::TestEnvironment {};
 
 // "张三评论了李四的照片王五" at 14 points wrapped at 120 points: two lines, links on both.
 AttributedString commentText() {
-    AttributedString s("张三评论了李四的照片王五", {.font = Font::systemFont(14)});
+    AttributedString s("张三评论了李四的照片王五", fontAttributes(14));
     s.addCustomAttribute({0, 2}, kLink, "User_1");
     s.addCustomAttribute({5, 2}, kLink, "User_2");
     s.addCustomAttribute({10, 2}, kLink, "User_3");
-    s.addAttributes({10, 1}, {.foregroundColor = gfx::Color::red()});  // the link spans two runs
+    s.addAttributes({10, 1}, colorAttributes(gfx::Color::red()));  // the link spans two runs
     return s;
 }
 
@@ -145,7 +157,7 @@ TEST_F(TextNodeTest, RefusedHighlightAndLinkNamesDecideWhatALinkIs) {
 }
 
 TEST_F(TextNodeTest, LinkRangeCoversCharactersOutsideTheBasicPlane) {
-    AttributedString s("回复小😀红:好", {.font = Font::systemFont(14)});
+    AttributedString s("回复小😀红:好", fontAttributes(14));
     // "小😀红" is 4 UTF-16 units from index 2.
     s.addCustomAttribute({2, 4}, kLink, "User_7");
     auto node = TextNode::make();
@@ -162,7 +174,7 @@ TEST_F(TextNodeTest, LinkRangeCoversCharactersOutsideTheBasicPlane) {
 
 TEST_F(TextNodeTest, SizeComesFromTheMeasurerAndTruncatesWithItsToken) {
     const std::string body(40, 'a');
-    AttributedString s(body + " " + body + " " + body, {.font = Font::systemFont(15)});
+    AttributedString s(body + " " + body + " " + body, fontAttributes(15));
     auto node = TextNode::make();
     node->setAttributedText(s);
     auto l = node->layoutThatFits({{0, 0}, {200, kInfinity}});
@@ -174,7 +186,7 @@ TEST_F(TextNodeTest, SizeComesFromTheMeasurerAndTruncatesWithItsToken) {
     EXPECT_DOUBLE_EQ(*l->firstBaseline, m.firstBaseline);
 
     node->setMaximumNumberOfLines(1);
-    node->setTruncationAttributedText(AttributedString("...全文", {.font = Font::systemFont(15)}));
+    node->setTruncationAttributedText(AttributedString("...全文", fontAttributes(15)));
     l = node->layoutThatFits({{0, 0}, {200, kInfinity}});
     EXPECT_TRUE(node->isTruncated());
     EXPECT_EQ(node->lineCount(), 1);
