@@ -46,6 +46,11 @@ public:
         if (auto n = node_.lock()) n->touchesCancelled(t);
         else Base::touchesCancelled(t);
     }
+    // A node that asked for layout lays its subnodes out again at the view's size.
+    void layoutSubviews() override {
+        Base::layoutSubviews();
+        if (auto n = node_.lock(); n && n->needsLayout()) n->layoutIfNeeded();
+    }
     void baseTouchesBegan(const ui::Touch& t) override { Base::touchesBegan(t); }
     void baseTouchesEnded(const ui::Touch& t) override { Base::touchesEnded(t); }
     void baseTouchesCancelled(const ui::Touch& t) override { Base::touchesCancelled(t); }

@@ -165,6 +165,18 @@ TEST_F(NodeTreeTest, BackingViewMirrorsTheNodeAndLoadsOnce) {
     EXPECT_EQ(view->layer().cornerRadius, 5);
     EXPECT_TRUE(view->clipsToBounds());
     EXPECT_EQ(view->accessibilityIdentifier(), "card");
+
+    // A subnode that asks for layout is placed again when the view lays out.
+    node->setLayoutSpecBlock([child](DisplayNode&, const SizeRange&) {
+        return CenterLayoutSpec::make(CenteringOptions::XY, CenterSizingOptions::Default, child);
+    });
+    drain();
+    EXPECT_EQ(child->frame(), (Rect{20, 25, 10, 10}));
+    child->style().setPreferredSize({20, 20});
+    child->setNeedsLayout();
+    drain();
+    EXPECT_EQ(child->view()->frame(), (Rect{15, 20, 20, 20}));
+
     node->setHidden(true);
     EXPECT_TRUE(view->isHidden());
     child->removeFromSupernode();
