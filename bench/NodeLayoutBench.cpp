@@ -67,11 +67,12 @@ RecordRow makeRow(int i) {
     std::string title;
     for (int k = 0; k < 2 + i % 7; ++k) title += parts[(i + k) % 5];
     auto desc = text(title, 15, 6);
-    auto relation = text("爸爸", 17), nick = text("(小明爸爸)", 13), time = text("10:2" + std::to_string(i % 10), 12),
-         place = text("北京市朝阳区", 12);
+    auto relation = text("爸爸", 17), nick = text("(小明爸爸)", 13),
+         time = text("10:2" + std::to_string(i % 10), 12), place = text("北京市朝阳区", 12);
     auto likes = text("妈妈、奶奶、爷爷、姥姥等" + std::to_string(i % 9 + 1) + "人觉得很赞", 13, 0);
     std::vector<std::shared_ptr<RecordingText>> comments;
-    for (int c = 0; c < i % 4; ++c) comments.push_back(text("奶奶: 宝宝真棒！" + std::string(parts[(i + c) % 5]), 14));
+    for (int c = 0; c < i % 4; ++c)
+        comments.push_back(text("奶奶: 宝宝真棒！" + std::string(parts[(i + c) % 5]), 14));
     auto avatar = box(40, 40);
     auto line = box(1, 10);
     auto card = DisplayNode::make();
@@ -102,10 +103,11 @@ RecordRow makeRow(int i) {
             }
             rows.push_back(pad(StackLayoutSpec::vertical(gridRows, 2)));
         }
-        auto upper = StackLayoutSpec::make(StackDirection::Horizontal, 5, JustifyContent::End, AlignItems::BaselineLast,
-                                           {relation, nick});
+        auto upper = StackLayoutSpec::make(StackDirection::Horizontal, 5, JustifyContent::End,
+                                           AlignItems::BaselineLast, {relation, nick});
         auto poster = StackLayoutSpec::horizontal(
-            {avatar, StackLayoutSpec::vertical({upper, StackLayoutSpec::horizontal({time, place}, 25)}, 8)}, 8);
+            {avatar, StackLayoutSpec::vertical({upper, StackLayoutSpec::horizontal({time, place}, 25)}, 8)},
+            8);
         poster->style().flexShrink = 1;
         rows.push_back(InsetLayoutSpec::make({10, 10, 0, 10}, poster));
         rows.push_back(pad(likes));
@@ -113,8 +115,8 @@ RecordRow makeRow(int i) {
             std::vector<LayoutElementPtr> lines(comments.begin(), comments.end());
             rows.push_back(pad(StackLayoutSpec::vertical(lines, 4)));
         }
-        auto column = StackLayoutSpec::make(StackDirection::Vertical, 10, JustifyContent::Center, AlignItems::Start,
-                                            std::move(rows));
+        auto column = StackLayoutSpec::make(StackDirection::Vertical, 10, JustifyContent::Center,
+                                            AlignItems::Start, std::move(rows));
         column->style().flexShrink = 1;
         auto cardSpec = BackgroundLayoutSpec::make(InsetLayoutSpec::make({10, 0, 10, 0}, column), card);
         auto outer = InsetLayoutSpec::make({0, 10, 10, 10}, cardSpec);
@@ -152,7 +154,8 @@ double measureAlone(const std::vector<RecordRow>& rows) {
     for (const auto& r : rows)
         for (const auto& t : r.texts)
             total += m.measure(t->attributedText(), t->defaultFont(),
-                               {.width = t->measuredWidth, .maxLines = t->maximumNumberOfLines(),
+                               {.width = t->measuredWidth,
+                                .maxLines = t->maximumNumberOfLines(),
                                 .lineBreakMode = t->truncationMode()})
                          .size.height;
     return total;

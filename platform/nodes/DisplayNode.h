@@ -106,7 +106,9 @@ public:
     // onLayoutInvalidated runs (a table row re-measures there).
     void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
-    void setOnLayoutInvalidated(std::function<void(DisplayNode&)> fn) { onLayoutInvalidated_ = std::move(fn); }
+    void setOnLayoutInvalidated(std::function<void(DisplayNode&)> fn) {
+        onLayoutInvalidated_ = std::move(fn);
+    }
     // Lays the node out at its frame's size and places its subnodes (recursively).
     void layoutIfNeeded();
     // Measures in `range`, sizes the frame (keeping its origin) and places the tree.

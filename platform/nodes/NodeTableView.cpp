@@ -13,10 +13,14 @@ constexpr const char* kReuseIdentifier = "nodes.cell";
 
 ui::TableViewCellSelectionStyle cellStyle(CellSelectionStyle s) {
     switch (s) {
-        case CellSelectionStyle::None: return ui::TableViewCellSelectionStyle::None;
-        case CellSelectionStyle::Blue: return ui::TableViewCellSelectionStyle::Blue;
-        case CellSelectionStyle::Gray: return ui::TableViewCellSelectionStyle::Gray;
-        case CellSelectionStyle::Default: return ui::TableViewCellSelectionStyle::Default;
+        case CellSelectionStyle::None:
+            return ui::TableViewCellSelectionStyle::None;
+        case CellSelectionStyle::Blue:
+            return ui::TableViewCellSelectionStyle::Blue;
+        case CellSelectionStyle::Gray:
+            return ui::TableViewCellSelectionStyle::Gray;
+        case CellSelectionStyle::Default:
+            return ui::TableViewCellSelectionStyle::Default;
     }
     return ui::TableViewCellSelectionStyle::Default;
 }
@@ -149,7 +153,8 @@ std::shared_ptr<NodeTableView> NodeTableView::make(ui::Rect frame, ui::TableView
 }
 
 NodeTableView::NodeTableView(ui::Rect frame, ui::TableViewStyle style)
-    : table_(std::make_shared<ui::TableView>(frame, style)), adapter_(std::make_shared<detail::NodeTableAdapter>(*this)) {
+    : table_(std::make_shared<ui::TableView>(frame, style)),
+      adapter_(std::make_shared<detail::NodeTableAdapter>(*this)) {
     table_->registerClass<NodeTableCell>(kReuseIdentifier);
     table_->setDataSource(adapter_);
     table_->setDelegate(adapter_);
@@ -189,7 +194,9 @@ std::vector<std::shared_ptr<CellNode>> NodeTableView::visibleNodes() {
     return out;
 }
 
-double NodeTableView::width() const { return table_->bounds().size.width; }
+double NodeTableView::width() const {
+    return table_->bounds().size.width;
+}
 
 void NodeTableView::measure(Row& row) {
     const double w = width();
@@ -228,7 +235,8 @@ void NodeTableView::reloadData(std::function<void()> completion) {
     enqueue(std::move(op));
 }
 
-void NodeTableView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion) {
+void NodeTableView::performBatchUpdates(const std::function<void()>& updates,
+                                        std::function<void(bool)> completion) {
     ++batchDepth_;
     if (updates) updates();
     if (--batchDepth_ > 0) return;
@@ -257,13 +265,16 @@ void NodeTableView::deleteRows(const std::vector<IndexPath>& rows, ui::TableView
 void NodeTableView::reloadRows(const std::vector<IndexPath>& rows, ui::TableViewRowAnimation animation) {
     record({ui::TableUpdate::Kind::ReloadRows, rows, {}, animation});
 }
-void NodeTableView::insertSections(const std::vector<std::int64_t>& sections, ui::TableViewRowAnimation animation) {
+void NodeTableView::insertSections(const std::vector<std::int64_t>& sections,
+                                   ui::TableViewRowAnimation animation) {
     record({ui::TableUpdate::Kind::InsertSections, {}, sections, animation});
 }
-void NodeTableView::deleteSections(const std::vector<std::int64_t>& sections, ui::TableViewRowAnimation animation) {
+void NodeTableView::deleteSections(const std::vector<std::int64_t>& sections,
+                                   ui::TableViewRowAnimation animation) {
     record({ui::TableUpdate::Kind::DeleteSections, {}, sections, animation});
 }
-void NodeTableView::reloadSections(const std::vector<std::int64_t>& sections, ui::TableViewRowAnimation animation) {
+void NodeTableView::reloadSections(const std::vector<std::int64_t>& sections,
+                                   ui::TableViewRowAnimation animation) {
     record({ui::TableUpdate::Kind::ReloadSections, {}, sections, animation});
 }
 
@@ -283,9 +294,13 @@ void NodeTableView::scheduleCommit() {
     });
 }
 
-bool NodeTableView::hasPendingUpdates() const { return !pending_.empty() || !dirty_.empty(); }
+bool NodeTableView::hasPendingUpdates() const {
+    return !pending_.empty() || !dirty_.empty();
+}
 
-void NodeTableView::waitUntilAllUpdatesAreCommitted() { commit(); }
+void NodeTableView::waitUntilAllUpdatesAreCommitted() {
+    commit();
+}
 
 // --- committing -------------------------------------------------------------------
 
@@ -296,8 +311,10 @@ void NodeTableView::commit() {
     while (!pending_.empty()) {
         Op op = std::move(pending_.front());
         pending_.erase(pending_.begin());
-        if (op.kind == Op::Kind::Reload) commitReload(op);
-        else commitBatch(op);
+        if (op.kind == Op::Kind::Reload)
+            commitReload(op);
+        else
+            commitBatch(op);
     }
     commitRelayouts();
     committing_ = false;
@@ -334,7 +351,8 @@ void NodeTableView::makeFreshNodes() {
             Row& row = sections_[s][r];
             if (!row.fresh) continue;
             if (row.node) row.node->setOnLayoutInvalidated(nullptr);
-            row.node = makeNode(IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
+            row.node =
+                makeNode(IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
             row.fresh = false;
             measure(row);
         }
@@ -367,12 +385,19 @@ void NodeTableView::commitBatch(Op& op) {
         switch (u.kind) {
             case Kind::ReloadRows:
                 for (const auto& ip : u.indexPaths) {
-                    if (!validOld(ip)) consistent = false;
-                    else sections_[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)].fresh = true;
+                    if (!validOld(ip))
+                        consistent = false;
+                    else
+                        sections_[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]
+                            .fresh = true;
                 }
                 break;
-            case Kind::DeleteRows: deletes.insert(deletes.end(), u.indexPaths.begin(), u.indexPaths.end()); break;
-            case Kind::InsertRows: inserts.insert(inserts.end(), u.indexPaths.begin(), u.indexPaths.end()); break;
+            case Kind::DeleteRows:
+                deletes.insert(deletes.end(), u.indexPaths.begin(), u.indexPaths.end());
+                break;
+            case Kind::InsertRows:
+                inserts.insert(inserts.end(), u.indexPaths.begin(), u.indexPaths.end());
+                break;
             case Kind::DeleteSections:
                 deletedSections.insert(deletedSections.end(), u.sections.begin(), u.sections.end());
                 break;
@@ -382,18 +407,23 @@ void NodeTableView::commitBatch(Op& op) {
             case Kind::ReloadSections:
                 reloadedSections.insert(reloadedSections.end(), u.sections.begin(), u.sections.end());
                 break;
-            case Kind::MoveRow: consistent = false; break;  // not offered by this table
+            case Kind::MoveRow:
+                consistent = false;
+                break;  // not offered by this table
         }
     }
     // Old indexes: reloaded sections and deletions, from the back so indexes stay put.
     for (auto s : reloadedSections) {
-        if (s < 0 || s >= static_cast<std::int64_t>(sections_.size())) consistent = false;
-        else sections_[static_cast<std::size_t>(s)] = freshRows(s);
+        if (s < 0 || s >= static_cast<std::int64_t>(sections_.size()))
+            consistent = false;
+        else
+            sections_[static_cast<std::size_t>(s)] = freshRows(s);
     }
     std::sort(deletes.begin(), deletes.end());
     deletes.erase(std::unique(deletes.begin(), deletes.end()), deletes.end());
     for (auto it = deletes.rbegin(); it != deletes.rend(); ++it) {
-        if (std::find(deletedSections.begin(), deletedSections.end(), it->section) != deletedSections.end()) continue;
+        if (std::find(deletedSections.begin(), deletedSections.end(), it->section) != deletedSections.end())
+            continue;
         if (!validOld(*it)) {
             consistent = false;
             continue;
@@ -421,7 +451,8 @@ void NodeTableView::commitBatch(Op& op) {
     }
     std::sort(inserts.begin(), inserts.end());
     for (const auto& ip : inserts) {
-        if (std::find(insertedSections.begin(), insertedSections.end(), ip.section) != insertedSections.end()) continue;
+        if (std::find(insertedSections.begin(), insertedSections.end(), ip.section) != insertedSections.end())
+            continue;
         if (ip.section < 0 || ip.section >= static_cast<std::int64_t>(sections_.size())) {
             consistent = false;
             continue;
@@ -460,13 +491,26 @@ void NodeTableView::commitBatch(Op& op) {
             for (const auto& u : op.updates) {
                 fnd::Status st;
                 switch (u.kind) {
-                    case Kind::InsertRows: st = table_->insertRows(u.indexPaths, u.animation); break;
-                    case Kind::DeleteRows: st = table_->deleteRows(u.indexPaths, u.animation); break;
-                    case Kind::ReloadRows: st = table_->reloadRows(u.indexPaths, u.animation); break;
-                    case Kind::InsertSections: st = table_->insertSections(u.sections, u.animation); break;
-                    case Kind::DeleteSections: st = table_->deleteSections(u.sections, u.animation); break;
-                    case Kind::ReloadSections: st = table_->reloadSections(u.sections, u.animation); break;
-                    case Kind::MoveRow: break;
+                    case Kind::InsertRows:
+                        st = table_->insertRows(u.indexPaths, u.animation);
+                        break;
+                    case Kind::DeleteRows:
+                        st = table_->deleteRows(u.indexPaths, u.animation);
+                        break;
+                    case Kind::ReloadRows:
+                        st = table_->reloadRows(u.indexPaths, u.animation);
+                        break;
+                    case Kind::InsertSections:
+                        st = table_->insertSections(u.sections, u.animation);
+                        break;
+                    case Kind::DeleteSections:
+                        st = table_->deleteSections(u.sections, u.animation);
+                        break;
+                    case Kind::ReloadSections:
+                        st = table_->reloadSections(u.sections, u.animation);
+                        break;
+                    case Kind::MoveRow:
+                        break;
                 }
                 (void)st;  // the batch as a whole answers below
             }

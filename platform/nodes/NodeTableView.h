@@ -41,8 +41,10 @@ public:
 // Also receives the table's scroll events.
 class NodeTableDelegate : public ui::ScrollViewDelegate {
 public:
-    virtual void willDisplayRow(NodeTableView& /*table*/, CellNode& /*node*/, const IndexPath& /*indexPath*/) {}
-    virtual void didEndDisplayingRow(NodeTableView& /*table*/, CellNode& /*node*/, const IndexPath& /*indexPath*/) {}
+    virtual void willDisplayRow(NodeTableView& /*table*/, CellNode& /*node*/,
+                                const IndexPath& /*indexPath*/) {}
+    virtual void didEndDisplayingRow(NodeTableView& /*table*/, CellNode& /*node*/,
+                                     const IndexPath& /*indexPath*/) {}
     virtual bool shouldHighlightRow(NodeTableView& /*table*/, const IndexPath& /*indexPath*/) { return true; }
     virtual void didSelectRow(NodeTableView& /*table*/, const IndexPath& /*indexPath*/) {}
     virtual void didDeselectRow(NodeTableView& /*table*/, const IndexPath& /*indexPath*/) {}
@@ -74,7 +76,8 @@ public:
     // Calls of insert/delete/reload made inside `updates` form one batch. The
     // completion gets false when the counts did not add up (the table then
     // reloads everything from the data source).
-    void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion = nullptr);
+    void performBatchUpdates(const std::function<void()>& updates,
+                             std::function<void(bool)> completion = nullptr);
     void insertRows(const std::vector<IndexPath>& rows, ui::TableViewRowAnimation animation);
     void deleteRows(const std::vector<IndexPath>& rows, ui::TableViewRowAnimation animation);
     void reloadRows(const std::vector<IndexPath>& rows, ui::TableViewRowAnimation animation);
@@ -103,7 +106,8 @@ public:
     void scrollRectToVisible(const ui::Rect& rect, bool animated);
     const std::shared_ptr<ui::View>& tableHeaderView() const { return table_->tableHeaderView(); }
     void setTableHeaderView(std::shared_ptr<ui::View> view) { table_->setTableHeaderView(std::move(view)); }
-    void selectRow(const std::optional<IndexPath>& indexPath, bool animated, ui::TableViewScrollPosition position) {
+    void selectRow(const std::optional<IndexPath>& indexPath, bool animated,
+                   ui::TableViewScrollPosition position) {
         table_->selectRow(indexPath, animated, position);
     }
     std::optional<IndexPath> indexPathForSelectedRow() const { return table_->indexPathForSelectedRow(); }

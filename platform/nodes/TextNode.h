@@ -38,8 +38,8 @@ public:
                                      const nlohmann::json& /*value*/, Point /*point*/) {
         return true;
     }
-    virtual void tappedLink(TextNode& /*node*/, const nlohmann::json& /*value*/, const std::string& /*attributeName*/,
-                            Point /*point*/, gfx::Range /*range*/) {}
+    virtual void tappedLink(TextNode& /*node*/, const nlohmann::json& /*value*/,
+                            const std::string& /*attributeName*/, Point /*point*/, gfx::Range /*range*/) {}
 };
 
 class TextNode : public ControlNode {

@@ -1,8 +1,8 @@
 // Geometry of record-row building blocks, built here from plain nodes and
 // specs, checked against the frames the app's layouts must produce.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "graphics/Image.h"
 #include "graphics/TextMeasurer.h"
@@ -63,7 +63,8 @@ struct DateColumn {
     std::shared_ptr<TextNode> lunar = text("", 12);
 
     DateColumn() {
-        for (auto& n : std::vector<DisplayNodePtr>{cover, line, point, day, year, age, lunar}) node->addSubnode(n);
+        for (auto& n : std::vector<DisplayNodePtr>{cover, line, point, day, year, age, lunar})
+            node->addSubnode(n);
         node->style().alignSelf = AlignSelf::Stretch;
         node->setLayoutSpecBlock([this](DisplayNode&, const SizeRange&) -> LayoutElementPtr {
             auto lineBox = AbsoluteLayoutSpec::make({line, point});
@@ -72,8 +73,8 @@ struct DateColumn {
                                                 AlignItems::Start, {age, lunar});
             titles->style().flexShrink = 1;
             auto title = InsetLayoutSpec::make({19, 10, 19, 10}, titles);
-            auto row = StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start, AlignItems::Start,
-                                             {lineBox, date, title});
+            auto row = StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start,
+                                             AlignItems::Start, {lineBox, date, title});
             row->style().flexShrink = 1;
             return InsetLayoutSpec::make({0, 8, 0, 8}, row);
         });
@@ -93,9 +94,8 @@ TEST_F(NodeGoldenTest, DateColumnFramesAtBothScreenWidths) {
             // The row's vertical stack stretches the column across the row.
             auto row = DisplayNode::make();
             row->addSubnode(c.node);
-            row->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) {
-                return StackLayoutSpec::vertical({c.node});
-            });
+            row->setLayoutSpecBlock(
+                [&](DisplayNode&, const SizeRange&) { return StackLayoutSpec::vertical({c.node}); });
             row->layoutToFit({{width, 0}, {width, kInfinity}});
 
             SCOPED_TRACE(::testing::Message() << "width " << width << (firstRow ? " first row" : ""));
@@ -156,12 +156,13 @@ struct ToolBar {
         node->setAutomaticallyManagesSubnodes(true);
         node->setLayoutSpecBlock([this](DisplayNode&, const SizeRange&) -> LayoutElementPtr {
             auto divider = [](const DisplayNodePtr& space, const DisplayNodePtr& line) {
-                return StackLayoutSpec::make(StackDirection::Vertical, 0, JustifyContent::Center, AlignItems::Start,
-                                             {space, line});
+                return StackLayoutSpec::make(StackDirection::Vertical, 0, JustifyContent::Center,
+                                             AlignItems::Start, {space, line});
             };
-            auto buttons = StackLayoutSpec::horizontal(
-                {AbsoluteLayoutSpec::make({like}), divider(leftSpace, leftLine), AbsoluteLayoutSpec::make({comm}),
-                 divider(rightSpace, rightLine), AbsoluteLayoutSpec::make({more})});
+            auto buttons =
+                StackLayoutSpec::horizontal({AbsoluteLayoutSpec::make({like}), divider(leftSpace, leftLine),
+                                             AbsoluteLayoutSpec::make({comm}), divider(rightSpace, rightLine),
+                                             AbsoluteLayoutSpec::make({more})});
             return StackLayoutSpec::vertical({top, buttons, bottom});
         });
     }
@@ -196,8 +197,8 @@ TEST_F(NodeGoldenTest, ToolBarButtonsAndStrip) {
 struct PosterLine {
     DisplayNodePtr node = DisplayNode::make();
     std::shared_ptr<NetworkImageNode> avatar = NetworkImageNode::make();
-    std::shared_ptr<TextNode> name = text("(妈妈)", 13), relation = text("爸爸", 17), time = text("10:24", 12),
-                              place = text("北京", 12);
+    std::shared_ptr<TextNode> name = text("(妈妈)", 13), relation = text("爸爸", 17),
+                              time = text("10:24", 12), place = text("北京", 12);
     PosterLine() {
         avatar->style().setPreferredSize({40, 40});
         node->setAutomaticallyManagesSubnodes(true);
@@ -219,7 +220,8 @@ TEST_F(NodeGoldenTest, PosterLineAlignsNameAndRelationOnTheirLastBaselines) {
     EXPECT_EQ(p.avatar->frame(), (Rect{0, 0, 40, 40}));
     EXPECT_EQ(p.relation->frame().origin.x, 48);
     EXPECT_EQ(p.name->frame().origin.x, p.relation->frame().maxX() + 5);
-    const double relationBaseline = p.relation->frame().origin.y + *p.relation->calculatedLayout()->lastBaseline;
+    const double relationBaseline =
+        p.relation->frame().origin.y + *p.relation->calculatedLayout()->lastBaseline;
     const double nameBaseline = p.name->frame().origin.y + *p.name->calculatedLayout()->lastBaseline;
     EXPECT_NEAR(relationBaseline, nameBaseline, 1e-9);
     EXPECT_GT(p.name->frame().origin.y, p.relation->frame().origin.y);  // the smaller text sits lower
@@ -261,8 +263,8 @@ TEST_F(NodeGoldenTest, CommentLineHeaderStretchesAndTheTimeEndsAtTheColumnEdge) 
     auto separator = box(sw, 0.5);
     block->setAutomaticallyManagesSubnodes(true);
     block->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) -> LayoutElementPtr {
-        auto header = StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start, AlignItems::End,
-                                            {nick, makeSpacer(), time});
+        auto header = StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start,
+                                            AlignItems::End, {nick, makeSpacer(), time});
         header->style().alignSelf = AlignSelf::Stretch;
         auto column = StackLayoutSpec::vertical({header, spacer, content});
         column->style().flexShrink = 1;
@@ -302,8 +304,8 @@ TEST_F(NodeGoldenTest, TimeLineKeepsTheMoreButtonAtTheRightEdge) {
         more->style().alignSelf = AlignSelf::Stretch;
         line->setAutomaticallyManagesSubnodes(true);
         line->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) {
-            return StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start, AlignItems::Center,
-                                         {label, makeSpacer(), more});
+            return StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start,
+                                         AlignItems::Center, {label, makeSpacer(), more});
         });
         line->layoutToFit({{300, 0}, {300, kInfinity}});
         EXPECT_EQ(more->frame().size.width, 24);

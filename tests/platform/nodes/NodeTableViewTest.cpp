@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "nodes/CellNode.h"
 #include "nodes/LayoutSpecs.h"
@@ -44,7 +44,9 @@ public:
     int made = 0;
     std::vector<ui::IndexPath> selected, displayed;
 
-    std::int64_t numberOfSections(NodeTableView&) override { return static_cast<std::int64_t>(heights.size()); }
+    std::int64_t numberOfSections(NodeTableView&) override {
+        return static_cast<std::int64_t>(heights.size());
+    }
     std::int64_t numberOfRows(NodeTableView&, std::int64_t s) override {
         return static_cast<std::int64_t>(heights[static_cast<std::size_t>(s)].size());
     }
@@ -58,7 +60,8 @@ public:
     }
     std::shared_ptr<CellNode> nodeForRow(NodeTableView&, const IndexPath& ip) override {
         ++made;
-        return std::make_shared<Row>(heights[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
+        return std::make_shared<Row>(
+            heights[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
     }
     void didSelectRow(NodeTableView&, const IndexPath& ip) override { selected.push_back(ip); }
     void willDisplayRow(NodeTableView&, CellNode&, const IndexPath& ip) override { displayed.push_back(ip); }
@@ -143,7 +146,8 @@ TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
         [&] {
             table->deleteRows({IndexPath::forRow(0, 0)}, TableViewRowAnimation::Fade);
             table->reloadRows({IndexPath::forRow(1, 0)}, TableViewRowAnimation::None);
-            table->insertRows({IndexPath::forRow(0, 0), IndexPath::forRow(3, 0)}, TableViewRowAnimation::None);
+            table->insertRows({IndexPath::forRow(0, 0), IndexPath::forRow(3, 0)},
+                              TableViewRowAnimation::None);
         },
         [&](bool ok) { finished = ok; });
     EXPECT_EQ(table->numberOfRows(0), 3);  // not committed yet
@@ -165,8 +169,9 @@ TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
 
     // A batch that does not match the data source reloads everything and says so.
     std::optional<bool> result;
-    table->performBatchUpdates([&] { table->deleteRows({IndexPath::forRow(0, 0)}, TableViewRowAnimation::Fade); },
-                               [&](bool ok) { result = ok; });
+    table->performBatchUpdates(
+        [&] { table->deleteRows({IndexPath::forRow(0, 0)}, TableViewRowAnimation::Fade); },
+        [&](bool ok) { result = ok; });
     table->waitUntilAllUpdatesAreCommitted();
     drain();
     ASSERT_TRUE(result);

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <map>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "graphics/Image.h"
 #include "nodes/ButtonNode.h"
@@ -73,7 +73,8 @@ TEST_F(NodeTreeTest, AddAndRemoveSubnodesThroughASpecTree) {
     auto inner = DisplayNode::make();
     auto grandchild = box(1, 1, "inner child");
     inner->addSubnode(grandchild);
-    auto line = StackLayoutSpec::vertical({InsetLayoutSpec::make({}, StackLayoutSpec::horizontal({a, b})), c, inner});
+    auto line =
+        StackLayoutSpec::vertical({InsetLayoutSpec::make({}, StackLayoutSpec::horizontal({a, b})), c, inner});
     root->addSubnodes(line);
     EXPECT_EQ(names(root), (std::vector<std::string>{"a", "b", "c", ""}));
     // Nodes are not walked into: their subnodes stay theirs.
@@ -98,7 +99,9 @@ TEST_F(NodeTreeTest, LayoutIsCachedPerRangeUntilInvalidatedUpTheTree) {
     leaf->setAttributedText(gfx::AttributedString("一段文字"));
     auto middle = DisplayNode::make();
     middle->addSubnode(leaf);
-    middle->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) { return InsetLayoutSpec::make({5, 5, 5, 5}, leaf); });
+    middle->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) {
+        return InsetLayoutSpec::make({5, 5, 5, 5}, leaf);
+    });
     auto root = DisplayNode::make();
     root->addSubnode(middle);
     int specBuilds = 0;
@@ -275,7 +278,8 @@ TEST_F(NodeTreeTest, ButtonStatesAndTargets) {
 
     int runs = 0;
     auto target = std::make_shared<int>(0);
-    button->addTarget(target, [&](ControlNode&) { ++runs; }, ControlEvent::TouchUpInside);
+    button->addTarget(
+        target, [&](ControlNode&) { ++runs; }, ControlEvent::TouchUpInside);
     button->addAction([&](ControlNode&) { runs += 10; }, ControlEvent::TouchUpInside);
     button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
     EXPECT_EQ(runs, 11);

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <pango/pango.h>
-
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <pango/pango.h>
 
 #include "graphics/PangoText.h"
 #include "graphics/TextMeasurer.h"
@@ -47,7 +46,8 @@ public:
     bool shouldHighlightLink(TextNode&, const std::string&, const nlohmann::json&, Point) override {
         return highlight;
     }
-    void tappedLink(TextNode&, const nlohmann::json& value, const std::string& name, Point, Range range) override {
+    void tappedLink(TextNode&, const nlohmann::json& value, const std::string& name, Point,
+                    Range range) override {
         taps.push_back({value, name, range});
     }
 };
@@ -99,9 +99,7 @@ TEST_F(TextNodeTest, LinkTapsOnATwoLineChineseTextHitTheRightLinkAndMissOutside)
     const Rect pian = glyphRect(node->attributedText(), 9, node->frame().size.width);
     ASSERT_GT(wang.origin.y, 0) << "王 should be on the second line";
     ASSERT_EQ(li.origin.y, 0);
-    auto windowPoint = [&](const Rect& glyph) {
-        return Point{10 + glyph.midX(), 50 + glyph.midY()};
-    };
+    auto windowPoint = [&](const Rect& glyph) { return Point{10 + glyph.midX(), 50 + glyph.midY()}; };
 
     ASSERT_TRUE(driver.tapAt(windowPoint(wang)).ok());
     ASSERT_TRUE(driver.tapAt(windowPoint(li)).ok());
@@ -192,7 +190,8 @@ TEST_F(TextNodeTest, SizeComesFromTheMeasurerAndTruncatesWithItsToken) {
     EXPECT_EQ(node->lineCount(), 1);
     auto shown = node->displayedText(200);
     EXPECT_TRUE(shown.string().ends_with("...全文"));
-    EXPECT_EQ(gfx::TextMeasurer::shared().measure(shown, Font::systemFont(12), {.width = 200}).totalLineCount, 1);
+    EXPECT_EQ(gfx::TextMeasurer::shared().measure(shown, Font::systemFont(12), {.width = 200}).totalLineCount,
+              1);
     EXPECT_LT(l->size.height, 2 * Font::systemFont(15).lineHeight());
 
     // The view draws what was measured.
