@@ -352,7 +352,7 @@ std::shared_ptr<CellNode> NodeTableView::makeNode(const IndexPath& ip) {
         if (!node) node = ds->nodeForRow(*this, ip);
     }
     if (!node) {
-        VLOG_ERROR("node table: no node for row {}", ip.toString());
+        VLOG_ERROR("node table: no node for row [{}, {}]", ip.section, ip.row);
         node = CellNode::make();
     }
     std::weak_ptr<NodeTableView> weak = weak_from_this();
