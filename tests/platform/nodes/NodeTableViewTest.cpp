@@ -168,6 +168,24 @@ TEST_F(NodeTableViewTest, RowsAreMeasuredAgainWhenTheTableWidthChanges) {
               160);
 }
 
+TEST_F(NodeTableViewTest, ADataSourceWithoutANodeGetsAnEmptyRow) {
+    struct NoNodes : NodeTableDataSource {
+        std::int64_t numberOfRows(NodeTableView&, std::int64_t) override { return 2; }
+    };
+    auto none = std::make_shared<NoNodes>();
+    table->setDataSource(none);
+    table->reloadData();
+    table->waitUntilAllUpdatesAreCommitted();
+    table->view()->layoutIfNeeded();
+    ASSERT_TRUE(table->nodeForRow(IndexPath::forRow(1, 0)));
+    EXPECT_EQ(rowHeight(1), 0);
+    // A table whose data source is gone shows nothing.
+    none.reset();
+    table->reloadData();
+    table->waitUntilAllUpdatesAreCommitted();
+    EXPECT_EQ(table->numberOfSections(), 0);
+}
+
 TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
     table->reloadData();
     table->waitUntilAllUpdatesAreCommitted();
