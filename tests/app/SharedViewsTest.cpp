@@ -2,6 +2,8 @@
 
 #include "AppTestSupport.h"
 #include "Reusable/Base/ActionSheetView.h"
+#include "Reusable/Base/HZSigmentView.h"
+#include "ui/Screen.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/Window.h"
 
@@ -98,4 +100,95 @@ TEST_F(SharedViews, ShareSheetReportsTheTappedTargetAndGoes) {
     advance(0.3);
     EXPECT_FALSE(list->superview());
     EXPECT_EQ(chosen, std::vector<std::int64_t>{2}) << "no report for a dismissal";
+}
+
+namespace {
+
+struct ColumnRecorder : HZSigmentViewDelegate {
+    std::vector<std::int64_t> columns;
+    void segmentDidSelectColumnIndex(HZSigmentView&, std::int64_t index) override { columns.push_back(index); }
+};
+
+// The main screen as a 320-point phone for one test.
+class NarrowScreen : public SharedViews {
+protected:
+    void SetUp() override {
+        saved = ui::Screen::main().bounds;
+        ui::Screen::main().bounds = gfx::Rect{0, 0, 320, 568};
+        SharedViews::SetUp();
+    }
+    void TearDown() override {
+        ui::Screen::main().bounds = saved;
+        SharedViews::TearDown();
+    }
+    gfx::Rect saved;
+};
+
+}  // namespace
+
+TEST_F(NarrowScreen, SegmentBarSelectsAndKeepsTheChosenButtonInView) {
+    struct Case {
+        int titles;
+        int touched;  // 0-based
+        double contentWidth;
+        double offset;
+    };
+    const Case cases[] = {
+        {3, 2, 268, 0},
+        {10, 9, 870, 550},
+        {10, 2, 870, 30},
+        {10, 3, 870, 116},
+        {10, 1, 870, 0},
+    };
+    for (const auto& c : cases) {
+        auto bar = HZSigmentView::initWithOrgin({0, 64}, 52);
+        auto recorder = std::make_shared<ColumnRecorder>();
+        bar->delegate = recorder;
+        std::vector<gfx::Color> colours(static_cast<std::size_t>(c.titles), gfx::Color::fromHex("56C4ED"));
+        bar->setTitleArry(names(c.titles, "cat"), colours);
+        window->addSubview(bar);
+        EXPECT_EQ(bar->BackScrollView->contentSize().width, c.contentWidth);
+        ASSERT_EQ(bar->btnArrys.size(), static_cast<std::size_t>(c.titles));
+        EXPECT_EQ(bar->titleBtn, bar->btnArrys[0]);
+        EXPECT_TRUE(bar->btnArrys[0]->isSelected());
+
+        auto button = bar->btnArrys[static_cast<std::size_t>(c.touched)];
+        EXPECT_EQ(button->frame(), (gfx::Rect{86.0 * c.touched + 10, 5, 76, 42}));
+        button->sendActions(ui::ControlEvent::TouchDown);
+        advance(0.3);
+        EXPECT_EQ(recorder->columns, std::vector<std::int64_t>{c.touched + 1});
+        EXPECT_EQ(bar->BackScrollView->contentOffset().x, c.offset) << c.titles << "/" << c.touched;
+        EXPECT_EQ(bar->titleBtn, button);
+        EXPECT_EQ(bar->defaultIndex, c.touched + 1);
+        bar->removeFromSuperview();
+    }
+}
+
+TEST_F(NarrowScreen, SegmentBarRestylesFromItsProperties) {
+    auto bar = HZSigmentView::initWithOrgin({0, 0}, 52);
+    auto recorder = std::make_shared<ColumnRecorder>();
+    bar->delegate = recorder;
+    bar->setTitleArry(names(3, "t"), std::vector<gfx::Color>(3, gfx::Color::gray()));
+
+    bar->btnArrys[0]->sendActions(ui::ControlEvent::TouchDown);
+    EXPECT_EQ(recorder->columns, std::vector<std::int64_t>{1}) << "the selected button still reports";
+    EXPECT_EQ(bar->titleBtn, bar->btnArrys[0]);
+
+    bar->setDefaultIndex(3);
+    EXPECT_TRUE(bar->btnArrys[2]->isSelected());
+    EXPECT_FALSE(bar->btnArrys[0]->isSelected());
+    EXPECT_EQ(bar->titleBtn, bar->btnArrys[2]);
+    EXPECT_EQ(bar->BackScrollView->contentOffset().x, 0) << "no scrolling from outside";
+    EXPECT_EQ(recorder->columns.size(), 1u);
+    bar->setDefaultIndex(9);
+    for (const auto& b : bar->btnArrys) EXPECT_FALSE(b->isSelected());
+    EXPECT_EQ(bar->titleBtn, bar->btnArrys[2]);
+
+    bar->setBackgroundColorSelect(gfx::Color::red());
+    for (const auto& b : bar->btnArrys) EXPECT_EQ(b->backgroundColor(), gfx::Color::red());
+
+    auto empty = HZSigmentView::initWithOrgin({0, 0}, 52);
+    empty->setTitleArry({}, {});
+    EXPECT_EQ(empty->BackScrollView->contentSize().width, 10);
+    EXPECT_FALSE(empty->titleBtn);
 }
