@@ -3,6 +3,10 @@
 #include "AppTestSupport.h"
 #include "Reusable/Base/ActionSheetView.h"
 #include "Reusable/Base/HZSigmentView.h"
+#include "Reusable/Base/LoveView.h"
+#include "Reusable/Base/UIColor+Velmor.h"
+#include <cmath>
+#include <numbers>
 #include "ui/Screen.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/Window.h"
@@ -191,4 +195,45 @@ TEST_F(NarrowScreen, SegmentBarRestylesFromItsProperties) {
     empty->setTitleArry({}, {});
     EXPECT_EQ(empty->BackScrollView->contentSize().width, 10);
     EXPECT_FALSE(empty->titleBtn);
+}
+
+TEST_F(SharedViews, FloatingHeartShapeColourAndShow) {
+    HeartPath p = LoveView::heartPath({0, 0, 30, 30});
+    EXPECT_EQ(p.radius, 5);
+    EXPECT_EQ(p.tip, (gfx::Point{15, 26}));
+    EXPECT_EQ(p.leftArcCentre, (gfx::Point{9, 12}));
+    EXPECT_EQ(p.rightArcCentre, (gfx::Point{19, 12}));
+    EXPECT_EQ(p.rightControl, (gfx::Point{24, 17}));
+
+    EXPECT_EQ(colors::randomColor([] { return std::int64_t{1}; }), gfx::Color::rgba(252 / 255.0, 189 / 255.0, 0, 0.8));
+    for (int i = 0; i < 50; ++i) {
+        auto n = colors::randomNumber();
+        EXPECT_TRUE(n >= 0 && n <= 2) << n;
+    }
+
+    auto container = std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 667});
+    window->addSubview(container);
+    std::vector<std::shared_ptr<LoveView>> hearts;
+    for (int i = 0; i < 20; ++i) {
+        auto heart = LoveView::initWithFrame({300, 600, 30, 30});
+        EXPECT_EQ(heart->center(), (gfx::Point{315, 615})) << "the bottom middle sits at the frame's centre";
+        EXPECT_EQ(heart->frame().origin.y, 600 - 15) << "shown half a height higher";
+        container->addSubview(heart);
+        heart->showAnimationWith(container);
+        const auto& path = *heart->travelPath();
+        EXPECT_GE(path.end.y, 667 / 6.0);
+        EXPECT_LE(path.end.y, 667 / 6.0 + 165);
+        EXPECT_LE(std::abs(path.end.x - 315), 59);
+        EXPECT_GE(path.duration, 5.16);
+        EXPECT_LE(path.duration, 5.42);
+        EXPECT_GE(std::abs(heart->turnAngle()), std::numbers::pi / 17.8 - 1e-9);
+        EXPECT_LE(std::abs(heart->turnAngle()), std::numbers::pi / 16 + 1e-9);
+        EXPECT_TRUE(heart->layer().animationForKey("positionOnPath"));
+        EXPECT_TRUE(heart->fillColor());
+        hearts.push_back(heart);
+    }
+    advance(4.9);
+    for (const auto& h : hearts) EXPECT_TRUE(h->superview());
+    advance(0.2);
+    for (const auto& h : hearts) EXPECT_FALSE(h->superview()) << "gone at 5 seconds";
 }
