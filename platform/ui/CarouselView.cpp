@@ -33,7 +33,9 @@ void CarouselView::reloadData() {
     offsetChanged();
 }
 
-double CarouselView::itemWidth() const { return itemWidth_ > 0 ? itemWidth_ : bounds().size.width; }
+double CarouselView::itemWidth() const {
+    return itemWidth_ > 0 ? itemWidth_ : bounds().size.width;
+}
 
 void CarouselView::setItemWidth(double w) {
     itemWidth_ = w;
@@ -104,7 +106,9 @@ double CarouselView::offsetForItem(std::int64_t index) const {
     return offset_ + d;
 }
 
-void CarouselView::scrollToItem(std::int64_t index, bool animated) { scrollToOffset(offsetForItem(index), animated); }
+void CarouselView::scrollToItem(std::int64_t index, bool animated) {
+    scrollToOffset(offsetForItem(index), animated);
+}
 
 bool CarouselView::beginDrag() {
     if (!scrollEnabled_ || count_ == 0) return false;

@@ -22,7 +22,8 @@ CollectionViewCell::CollectionViewCell(Rect frame) : CollectionReusableView(fram
 
 const std::shared_ptr<View>& CollectionViewCell::contentView() {
     // Constructors cannot add subviews; the content view joins once the cell is owned.
-    if (!contentView_->superview() && !weak_from_this().expired()) insertSubview(contentView_, backgroundView_ ? 1 : 0);
+    if (!contentView_->superview() && !weak_from_this().expired())
+        insertSubview(contentView_, backgroundView_ ? 1 : 0);
     return contentView_;
 }
 
@@ -75,7 +76,9 @@ void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate)
     layout_->invalidateLayout();
 }
 
-void CollectionView::registerClass(const std::string& id, CellFactory factory) { factories_[id] = std::move(factory); }
+void CollectionView::registerClass(const std::string& id, CellFactory factory) {
+    factories_[id] = std::move(factory);
+}
 
 void CollectionView::registerNib(const std::string& id, std::string nibName) {
     registerClass(id, [nibName = std::move(nibName)]() -> std::shared_ptr<CollectionViewCell> {
@@ -93,7 +96,8 @@ void CollectionView::registerSupplementaryView(const std::string& kind, const st
     supplementaryFactories_[kind + "/" + id] = std::move(factory);
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& id, const IndexPath& ip) {
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& id,
+                                                                        const IndexPath& ip) {
     auto& waiting = pool_[id];
     if (!waiting.empty()) {
         auto cell = std::move(waiting.back());
@@ -111,9 +115,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
     return cell;
 }
 
-std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(const std::string& kind,
-                                                                                        const std::string& id,
-                                                                                        const IndexPath& ip) {
+std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(
+    const std::string& kind, const std::string& id, const IndexPath& ip) {
     std::string key = kind + "/" + id;
     auto& waiting = supplementaryPool_[key];
     if (!waiting.empty()) {
@@ -166,12 +169,13 @@ void CollectionView::reloadData(std::function<void()> completion) {
     ensureLoaded();
     setNeedsLayout();
     if (completion) {
-        dispatch::main().async([weak = std::weak_ptr<View>(weak_from_this()), completion = std::move(completion)] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->layoutIfNeeded();
-            completion();
-        });
+        dispatch::main().async(
+            [weak = std::weak_ptr<View>(weak_from_this()), completion = std::move(completion)] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->layoutIfNeeded();
+                completion();
+            });
     }
 }
 
@@ -214,21 +218,25 @@ fnd::Status CollectionView::applyCountChange(const std::vector<IndexPath>& inser
                                   std::to_string(old.size()) + " to " + std::to_string(sections));
     }
     for (std::int64_t s = 0; s < sections; ++s) {
-        auto ins = std::count_if(inserted.begin(), inserted.end(), [&](const IndexPath& ip) { return ip.section == s; });
-        auto del = std::count_if(deleted.begin(), deleted.end(), [&](const IndexPath& ip) { return ip.section == s; });
+        auto ins = std::count_if(inserted.begin(), inserted.end(),
+                                 [&](const IndexPath& ip) { return ip.section == s; });
+        auto del = std::count_if(deleted.begin(), deleted.end(),
+                                 [&](const IndexPath& ip) { return ip.section == s; });
         std::int64_t now = std::max<std::int64_t>(0, ds->numberOfItems(*this, s));
         std::int64_t before = old[static_cast<std::size_t>(s)];
         if (now != before + ins - del) {
             return fnd::makeError("ui.collection", 2,
                                   "invalid collection update: section " + std::to_string(s) + " has " +
-                                      std::to_string(now) + " items after the update, but " + std::to_string(before) +
-                                      " before, " + std::to_string(ins) + " inserted and " + std::to_string(del) +
-                                      " deleted");
+                                      std::to_string(now) + " items after the update, but " +
+                                      std::to_string(before) + " before, " + std::to_string(ins) +
+                                      " inserted and " + std::to_string(del) + " deleted");
         }
     }
     for (const auto& ip : deleted) {
-        if (ip.section < 0 || ip.section >= sections || ip.row < 0 || ip.row >= old[static_cast<std::size_t>(ip.section)]) {
-            return fnd::makeError("ui.collection", 3, "invalid collection update: no item " + ip.toString() + " to delete");
+        if (ip.section < 0 || ip.section >= sections || ip.row < 0 ||
+            ip.row >= old[static_cast<std::size_t>(ip.section)]) {
+            return fnd::makeError("ui.collection", 3,
+                                  "invalid collection update: no item " + ip.toString() + " to delete");
         }
     }
     // The shown cells come back in their new places at the next layout.
@@ -239,8 +247,12 @@ fnd::Status CollectionView::applyCountChange(const std::vector<IndexPath>& inser
     return {};
 }
 
-fnd::Status CollectionView::insertItems(const std::vector<IndexPath>& items) { return applyCountChange(items, {}); }
-fnd::Status CollectionView::deleteItems(const std::vector<IndexPath>& items) { return applyCountChange({}, items); }
+fnd::Status CollectionView::insertItems(const std::vector<IndexPath>& items) {
+    return applyCountChange(items, {});
+}
+fnd::Status CollectionView::deleteItems(const std::vector<IndexPath>& items) {
+    return applyCountChange({}, items);
+}
 
 std::int64_t CollectionView::numberOfSections() {
     ensureLoaded();
@@ -379,7 +391,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::cellForItem(const IndexPath&
     return it == visible_.end() ? nullptr : it->second;
 }
 
-std::vector<std::shared_ptr<CollectionReusableView>> CollectionView::visibleSupplementaryViews(const std::string& kind) {
+std::vector<std::shared_ptr<CollectionReusableView>> CollectionView::visibleSupplementaryViews(
+    const std::string& kind) {
     layoutIfNeeded();
     std::vector<std::shared_ptr<CollectionReusableView>> out;
     for (const auto& [key, v] : visibleSupplementary_) {
@@ -419,13 +432,27 @@ bool CollectionView::scrollToItem(const IndexPath& ip, CollectionViewScrollPosit
     Size b = bounds().size;
     Point target = contentOffset();
     switch (position) {
-        case CollectionViewScrollPosition::Top: target.y = r.minY(); break;
-        case CollectionViewScrollPosition::CenteredVertically: target.y = r.midY() - b.height / 2; break;
-        case CollectionViewScrollPosition::Bottom: target.y = r.maxY() - b.height; break;
-        case CollectionViewScrollPosition::Left: target.x = r.minX(); break;
-        case CollectionViewScrollPosition::CenteredHorizontally: target.x = r.midX() - b.width / 2; break;
-        case CollectionViewScrollPosition::Right: target.x = r.maxX() - b.width; break;
-        case CollectionViewScrollPosition::None: scrollRectToVisible(r, animated); return true;
+        case CollectionViewScrollPosition::Top:
+            target.y = r.minY();
+            break;
+        case CollectionViewScrollPosition::CenteredVertically:
+            target.y = r.midY() - b.height / 2;
+            break;
+        case CollectionViewScrollPosition::Bottom:
+            target.y = r.maxY() - b.height;
+            break;
+        case CollectionViewScrollPosition::Left:
+            target.x = r.minX();
+            break;
+        case CollectionViewScrollPosition::CenteredHorizontally:
+            target.x = r.midX() - b.width / 2;
+            break;
+        case CollectionViewScrollPosition::Right:
+            target.x = r.maxX() - b.width;
+            break;
+        case CollectionViewScrollPosition::None:
+            scrollRectToVisible(r, animated);
+            return true;
     }
     target = clampedOffset(target);
     if (target != contentOffset()) setContentOffset(target, animated);
@@ -434,7 +461,8 @@ bool CollectionView::scrollToItem(const IndexPath& ip, CollectionViewScrollPosit
 
 // --- selection ----------------------------------------------------------------
 
-void CollectionView::selectItem(const std::optional<IndexPath>& ip, bool animated, CollectionViewScrollPosition pos) {
+void CollectionView::selectItem(const std::optional<IndexPath>& ip, bool animated,
+                                CollectionViewScrollPosition pos) {
     ensureLoaded();
     if (!ip || !allowsMultipleSelection_) {
         for (const auto& p : selected_) {

@@ -70,10 +70,10 @@ public:
     virtual std::int64_t numberOfSections(CollectionView& /*view*/) { return 1; }
     virtual std::int64_t numberOfItems(CollectionView& view, std::int64_t section) = 0;
     // Usually a dequeued cell; none is a fault (an empty cell shows, logged).
-    virtual std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& indexPath) = 0;
-    virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElement(CollectionView& /*view*/,
-                                                                               const std::string& /*kind*/,
-                                                                               const IndexPath& /*indexPath*/) {
+    virtual std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view,
+                                                            const IndexPath& indexPath) = 0;
+    virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElement(
+        CollectionView& /*view*/, const std::string& /*kind*/, const IndexPath& /*indexPath*/) {
         return nullptr;
     }
 };
@@ -83,22 +83,42 @@ public:
     virtual bool shouldSelectItem(CollectionView& /*view*/, const IndexPath& /*indexPath*/) { return true; }
     virtual void didSelectItem(CollectionView& /*view*/, const IndexPath& /*indexPath*/) {}
     virtual void didDeselectItem(CollectionView& /*view*/, const IndexPath& /*indexPath*/) {}
-    virtual void willDisplayCell(CollectionView& /*view*/, CollectionViewCell& /*cell*/, const IndexPath& /*ip*/) {}
-    virtual void didEndDisplayingCell(CollectionView& /*view*/, CollectionViewCell& /*cell*/, const IndexPath& /*ip*/) {}
+    virtual void willDisplayCell(CollectionView& /*view*/, CollectionViewCell& /*cell*/,
+                                 const IndexPath& /*ip*/) {}
+    virtual void didEndDisplayingCell(CollectionView& /*view*/, CollectionViewCell& /*cell*/,
+                                      const IndexPath& /*ip*/) {}
     // Flow layout questions; none: the layout's own value.
-    virtual std::optional<Size> sizeForItem(CollectionView& /*view*/, const IndexPath& /*indexPath*/) { return {}; }
-    virtual std::optional<EdgeInsets> insetForSection(CollectionView& /*view*/, std::int64_t /*section*/) { return {}; }
-    virtual std::optional<double> minimumLineSpacingForSection(CollectionView& /*view*/, std::int64_t /*section*/) {
+    virtual std::optional<Size> sizeForItem(CollectionView& /*view*/, const IndexPath& /*indexPath*/) {
         return {};
     }
-    virtual std::optional<double> minimumInteritemSpacingForSection(CollectionView& /*view*/, std::int64_t /*s*/) {
+    virtual std::optional<EdgeInsets> insetForSection(CollectionView& /*view*/, std::int64_t /*section*/) {
         return {};
     }
-    virtual std::optional<Size> referenceSizeForHeader(CollectionView& /*view*/, std::int64_t /*section*/) { return {}; }
-    virtual std::optional<Size> referenceSizeForFooter(CollectionView& /*view*/, std::int64_t /*section*/) { return {}; }
+    virtual std::optional<double> minimumLineSpacingForSection(CollectionView& /*view*/,
+                                                               std::int64_t /*section*/) {
+        return {};
+    }
+    virtual std::optional<double> minimumInteritemSpacingForSection(CollectionView& /*view*/,
+                                                                    std::int64_t /*s*/) {
+        return {};
+    }
+    virtual std::optional<Size> referenceSizeForHeader(CollectionView& /*view*/, std::int64_t /*section*/) {
+        return {};
+    }
+    virtual std::optional<Size> referenceSizeForFooter(CollectionView& /*view*/, std::int64_t /*section*/) {
+        return {};
+    }
 };
 
-enum class CollectionViewScrollPosition { None, Top, CenteredVertically, Bottom, Left, CenteredHorizontally, Right };
+enum class CollectionViewScrollPosition {
+    None,
+    Top,
+    CenteredVertically,
+    Bottom,
+    Left,
+    CenteredHorizontally,
+    Right
+};
 
 class CollectionView : public ScrollView {
 public:
@@ -128,9 +148,8 @@ public:
     // Never none: an unregistered identifier gives a plain cell (logged as a fault).
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& reuseIdentifier,
                                                             const IndexPath& indexPath);
-    std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(const std::string& kind,
-                                                                            const std::string& reuseIdentifier,
-                                                                            const IndexPath& indexPath);
+    std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(
+        const std::string& kind, const std::string& reuseIdentifier, const IndexPath& indexPath);
 
     // Asks the data source again; shown cells return to the pool, the selection clears.
     void reloadData(std::function<void()> completion = nullptr);
@@ -157,7 +176,8 @@ public:
     void setAllowsSelection(bool v) { allowsSelection_ = v; }
     bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool v) { allowsMultipleSelection_ = v; }
-    void selectItem(const std::optional<IndexPath>& indexPath, bool animated, CollectionViewScrollPosition position);
+    void selectItem(const std::optional<IndexPath>& indexPath, bool animated,
+                    CollectionViewScrollPosition position);
     void deselectItem(const IndexPath& indexPath, bool animated);
     std::vector<IndexPath> indexPathsForSelectedItems() const { return {selected_.begin(), selected_.end()}; }
 
@@ -173,7 +193,8 @@ private:
     void recycleAll();
     void cellTapped(CollectionViewCell& cell);
     bool contains(const IndexPath& ip) const;
-    fnd::Status applyCountChange(const std::vector<IndexPath>& inserted, const std::vector<IndexPath>& deleted);
+    fnd::Status applyCountChange(const std::vector<IndexPath>& inserted,
+                                 const std::vector<IndexPath>& deleted);
 
     std::shared_ptr<CollectionViewLayout> layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
@@ -183,7 +204,8 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> pool_;
     std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> supplementaryPool_;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
-    std::map<std::pair<std::string, IndexPath>, std::shared_ptr<CollectionReusableView>> visibleSupplementary_;
+    std::map<std::pair<std::string, IndexPath>, std::shared_ptr<CollectionReusableView>>
+        visibleSupplementary_;
     std::vector<std::int64_t> counts_;
     bool loaded_ = false;
     bool layingOut_ = false;

@@ -6,7 +6,9 @@
 
 namespace ui {
 
-bool CollectionViewLayout::shouldInvalidateLayoutForBoundsChange(const Rect& /*newBounds*/) const { return true; }
+bool CollectionViewLayout::shouldInvalidateLayoutForBoundsChange(const Rect& /*newBounds*/) const {
+    return true;
+}
 
 void CollectionViewLayout::invalidateLayout() {
     valid_ = false;
@@ -24,18 +26,22 @@ void FlowLayout::prepare() {
     // "along" runs inside a line, "across" in the scroll direction.
     double lineLength = vertical ? bounds.width : bounds.height;
     auto rectAt = [&](double along, double across, double alongLength, double acrossLength) {
-        return vertical ? Rect(along, across, alongLength, acrossLength) : Rect(across, along, acrossLength, alongLength);
+        return vertical ? Rect(along, across, alongLength, acrossLength)
+                        : Rect(across, along, acrossLength, alongLength);
     };
     double across = 0;
     std::int64_t sectionCount = cv->numberOfSections();
     for (std::int64_t s = 0; s < sectionCount; ++s) {
         SectionAttributes sec;
         EdgeInsets inset = (del ? del->insetForSection(*cv, s) : std::nullopt).value_or(sectionInset);
-        double lineSpacing = (del ? del->minimumLineSpacingForSection(*cv, s) : std::nullopt).value_or(minimumLineSpacing);
-        double itemSpacing =
-            (del ? del->minimumInteritemSpacingForSection(*cv, s) : std::nullopt).value_or(minimumInteritemSpacing);
-        Size header = (del ? del->referenceSizeForHeader(*cv, s) : std::nullopt).value_or(headerReferenceSize);
-        Size footer = (del ? del->referenceSizeForFooter(*cv, s) : std::nullopt).value_or(footerReferenceSize);
+        double lineSpacing =
+            (del ? del->minimumLineSpacingForSection(*cv, s) : std::nullopt).value_or(minimumLineSpacing);
+        double itemSpacing = (del ? del->minimumInteritemSpacingForSection(*cv, s) : std::nullopt)
+                                 .value_or(minimumInteritemSpacing);
+        Size header =
+            (del ? del->referenceSizeForHeader(*cv, s) : std::nullopt).value_or(headerReferenceSize);
+        Size footer =
+            (del ? del->referenceSizeForFooter(*cv, s) : std::nullopt).value_or(footerReferenceSize);
         double headerAcross = vertical ? header.height : header.width;
         if (headerAcross > 0) {
             CollectionViewLayoutAttributes a;
@@ -135,7 +141,8 @@ std::vector<double> LeftAlignedFlowLayout::placeLine(const std::vector<double>& 
     return out;
 }
 
-std::vector<CollectionViewLayoutAttributes> FlowLayout::layoutAttributesForElementsInRect(const Rect& rect) const {
+std::vector<CollectionViewLayoutAttributes> FlowLayout::layoutAttributesForElementsInRect(
+    const Rect& rect) const {
     std::vector<CollectionViewLayoutAttributes> out;
     for (const auto& sec : sections_) {
         if (sec.header && sec.header->frame.intersects(rect)) out.push_back(*sec.header);

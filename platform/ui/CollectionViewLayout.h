@@ -42,8 +42,10 @@ public:
     // Computes what the other questions answer; runs after each invalidation.
     virtual void prepare() {}
     virtual Size collectionViewContentSize() const = 0;
-    virtual std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const = 0;
-    virtual std::optional<CollectionViewLayoutAttributes> layoutAttributesForItem(const IndexPath& indexPath) const = 0;
+    virtual std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(
+        const Rect& rect) const = 0;
+    virtual std::optional<CollectionViewLayoutAttributes> layoutAttributesForItem(
+        const IndexPath& indexPath) const = 0;
     virtual std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryView(
         const std::string& /*kind*/, const IndexPath& /*indexPath*/) const {
         return std::nullopt;
@@ -77,8 +79,10 @@ public:
 
     void prepare() override;
     Size collectionViewContentSize() const override { return contentSize_; }
-    std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const override;
-    std::optional<CollectionViewLayoutAttributes> layoutAttributesForItem(const IndexPath& indexPath) const override;
+    std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(
+        const Rect& rect) const override;
+    std::optional<CollectionViewLayoutAttributes> layoutAttributesForItem(
+        const IndexPath& indexPath) const override;
     std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryView(
         const std::string& kind, const IndexPath& indexPath) const override;
 

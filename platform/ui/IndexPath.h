@@ -17,7 +17,14 @@ struct IndexPath {
 
     std::int64_t item() const { return row; }
     bool isValid() const { return section >= 0 && row >= 0; }
-    std::string toString() const { return "[" + std::to_string(section) + ", " + std::to_string(row) + "]"; }
+    std::string toString() const {
+        std::string out = "[";
+        out += std::to_string(section);
+        out += ", ";
+        out += std::to_string(row);
+        out += ']';
+        return out;
+    }
 
     // Section first, then row, as lists order them.
     friend auto operator<=>(const IndexPath&, const IndexPath&) = default;

@@ -17,9 +17,13 @@ void RefreshControl::setRefreshing(bool refreshing) {
     if (auto sv = scrollView()) sv->refreshInsetChanged();
 }
 
-void RefreshControl::beginRefreshing() { setRefreshing(true); }
+void RefreshControl::beginRefreshing() {
+    setRefreshing(true);
+}
 
-void RefreshControl::endRefreshing() { setRefreshing(false); }
+void RefreshControl::endRefreshing() {
+    setRefreshing(false);
+}
 
 void RefreshControl::pulled(double distance) {
     if (refreshing_ || !isEnabled() || distance < kPullThreshold) return;

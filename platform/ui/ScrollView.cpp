@@ -15,7 +15,9 @@ constexpr double kMinimumFlingSpeed = 50;
 
 }  // namespace
 
-ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
+ScrollView::ScrollView(Rect frame) : View(frame) {
+    setClipsToBounds(true);
+}
 
 ScrollView::~ScrollView() = default;
 
@@ -184,8 +186,10 @@ void ScrollView::dragBy(Point delta) {
     bool vertical = canScrollVertically() || (bounces_ && alwaysBounceVertical_);
     bool horizontal = canScrollHorizontally() || (bounces_ && alwaysBounceHorizontal_);
     if (directionalLock_) {
-        if (std::abs(delta.y) >= std::abs(delta.x)) horizontal = false;
-        else vertical = false;
+        if (std::abs(delta.y) >= std::abs(delta.x))
+            horizontal = false;
+        else
+            vertical = false;
     }
     Point next{move(o.x, delta.x, lo.x, hi.x, horizontal), move(o.y, delta.y, lo.y, hi.y, vertical)};
     setContentOffset(next);
@@ -194,13 +198,14 @@ void ScrollView::dragBy(Point delta) {
 
 Point ScrollView::decelerationTarget(Point velocity) const {
     Point o = contentOffset();
-    Point target{o.x + velocity.x * kDecelerationDistanceFactor, o.y + velocity.y * kDecelerationDistanceFactor};
+    Point target{o.x + velocity.x * kDecelerationDistanceFactor,
+                 o.y + velocity.y * kDecelerationDistanceFactor};
     if (pagingEnabled_) {
         Size page = bounds().size;
         auto snap = [](double current, double v, double pageLength) {
             if (pageLength <= 0) return current;
             double index = current / pageLength;
-            double snapped = v > kMinimumFlingSpeed ? std::ceil(index - 1e-9)
+            double snapped = v > kMinimumFlingSpeed    ? std::ceil(index - 1e-9)
                              : v < -kMinimumFlingSpeed ? std::floor(index + 1e-9)
                                                        : std::round(index);
             return snapped * pageLength;

@@ -26,7 +26,8 @@ public:
     virtual void scrollViewDidScroll(ScrollView& /*scrollView*/) {}
     virtual void scrollViewWillBeginDragging(ScrollView& /*scrollView*/) {}
     // `velocity` in points per second of the offset; the target may be changed.
-    virtual void scrollViewWillEndDragging(ScrollView& /*scrollView*/, Point /*velocity*/, Point& /*targetOffset*/) {}
+    virtual void scrollViewWillEndDragging(ScrollView& /*scrollView*/, Point /*velocity*/,
+                                           Point& /*targetOffset*/) {}
     virtual void scrollViewDidEndDragging(ScrollView& /*scrollView*/, bool /*willDecelerate*/) {}
     virtual void scrollViewWillBeginDecelerating(ScrollView& /*scrollView*/) {}
     virtual void scrollViewDidEndDecelerating(ScrollView& /*scrollView*/) {}

@@ -28,7 +28,8 @@ bool hasDuplicates(std::vector<T> v) {
 
 Color TableViewRowAction::effectiveBackgroundColor() const {
     if (backgroundColor) return *backgroundColor;
-    return style == Style::Default ? Color::rgba(1, 59.0 / 255, 48.0 / 255) : Color::rgba(199.0 / 255, 199.0 / 255, 204.0 / 255);
+    return style == Style::Default ? Color::rgba(1, 59.0 / 255, 48.0 / 255)
+                                   : Color::rgba(199.0 / 255, 199.0 / 255, 204.0 / 255);
 }
 
 TableViewHeaderFooterView::TableViewHeaderFooterView(Rect frame) : View(frame) {
@@ -49,7 +50,8 @@ TableView::TableView(Rect frame, TableViewStyle style)
       sectionHeaderHeight_(style == TableViewStyle::Plain ? kPlainHeaderHeight : kGroupedHeaderHeight),
       sectionFooterHeight_(style == TableViewStyle::Plain ? kPlainHeaderHeight : kGroupedHeaderHeight) {
     setAlwaysBounceVertical(true);
-    if (style == TableViewStyle::Grouped) setBackgroundColor(Color::rgba(239.0 / 255, 239.0 / 255, 244.0 / 255));
+    if (style == TableViewStyle::Grouped)
+        setBackgroundColor(Color::rgba(239.0 / 255, 239.0 / 255, 244.0 / 255));
 }
 
 TableView::~TableView() = default;
@@ -181,12 +183,13 @@ void TableView::reloadData(std::function<void()> completion) {
     ensureLoaded();
     setNeedsLayout();
     if (completion) {
-        scheduleCompletion(0, [weak = std::weak_ptr<View>(weak_from_this()), completion = std::move(completion)] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->layoutIfNeeded();
-            completion();
-        });
+        scheduleCompletion(
+            0, [weak = std::weak_ptr<View>(weak_from_this()), completion = std::move(completion)] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->layoutIfNeeded();
+                completion();
+            });
     }
 }
 
@@ -216,7 +219,8 @@ void TableView::rebuildGeometry() {
         sec.rowTops.back() = y;
 
         auto makeDecoration = [&](bool header) -> std::shared_ptr<View> {
-            if (auto v = del ? (header ? del->viewForHeader(*this, s) : del->viewForFooter(*this, s)) : nullptr) {
+            if (auto v =
+                    del ? (header ? del->viewForHeader(*this, s) : del->viewForFooter(*this, s)) : nullptr) {
                 return v;
             }
             auto title = header ? ds->titleForHeader(*this, s) : ds->titleForFooter(*this, s);
@@ -245,7 +249,9 @@ void TableView::rebuildGeometry() {
     placeSections();
 }
 
-double TableView::headerTopInset() const { return tableHeaderView_ ? tableHeaderView_->bounds().size.height : 0; }
+double TableView::headerTopInset() const {
+    return tableHeaderView_ ? tableHeaderView_->bounds().size.height : 0;
+}
 
 void TableView::placeSections() {
     double y = headerTopInset();
@@ -353,7 +359,8 @@ void TableView::layoutDecorations() {
     Rect visible = bounds();
     for (std::int64_t s = 0; s < static_cast<std::int64_t>(sections_.size()); ++s) {
         const Section& sec = sections_[static_cast<std::size_t>(s)];
-        auto place = [&](const std::shared_ptr<View>& v, Rect r, std::map<std::int64_t, std::shared_ptr<View>>& shown) {
+        auto place = [&](const std::shared_ptr<View>& v, Rect r,
+                         std::map<std::int64_t, std::shared_ptr<View>>& shown) {
             bool show = v && r.size.height > 0 && r.intersects(visible);
             auto it = shown.find(s);
             if (!show) {
@@ -473,7 +480,8 @@ std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) {
         double rowsTop = sec.top + sec.headerHeight;
         // Rows are half-open [top, bottom); zero-height rows never show.
         auto begin = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), top - rowsTop);
-        std::size_t r = begin == sec.rowTops.begin() ? 0 : static_cast<std::size_t>(begin - sec.rowTops.begin() - 1);
+        std::size_t r =
+            begin == sec.rowTops.begin() ? 0 : static_cast<std::size_t>(begin - sec.rowTops.begin() - 1);
         for (; r < static_cast<std::size_t>(sec.rows); ++r) {
             double y0 = rowsTop + sec.rowTops[r], y1 = rowsTop + sec.rowTops[r + 1];
             if (y0 >= bottom) break;
@@ -556,12 +564,15 @@ fnd::Status TableView::tapSectionIndex(std::size_t index) {
     if (index >= indexTitles_.size()) return fnd::makeError("ui.table", 20, "no section index entry there");
     auto ds = dataSource();
     const std::string& title = indexTitles_[index];
-    std::int64_t section = ds ? ds->sectionForSectionIndexTitle(*this, title, static_cast<std::int64_t>(index)) : -1;
-    if (title == kTableViewIndexSearch || section < 0 || section >= static_cast<std::int64_t>(sections_.size())) {
+    std::int64_t section =
+        ds ? ds->sectionForSectionIndexTitle(*this, title, static_cast<std::int64_t>(index)) : -1;
+    if (title == kTableViewIndexSearch || section < 0 ||
+        section >= static_cast<std::int64_t>(sections_.size())) {
         setContentOffset(Point{contentOffset().x, minimumContentOffset().y});
         return {};
     }
-    Point target{contentOffset().x, sections_[static_cast<std::size_t>(section)].top - adjustedContentInset().top};
+    Point target{contentOffset().x,
+                 sections_[static_cast<std::size_t>(section)].top - adjustedContentInset().top};
     setContentOffset(clampedOffset(target));
     return {};
 }
@@ -578,7 +589,8 @@ void TableView::setRowSelected(const IndexPath& ip, bool selected, bool animated
     if (auto it = visible_.find(ip); it != visible_.end()) it->second->setSelected(selected, animated);
 }
 
-void TableView::selectRow(const std::optional<IndexPath>& ip, bool animated, TableViewScrollPosition position) {
+void TableView::selectRow(const std::optional<IndexPath>& ip, bool animated,
+                          TableViewScrollPosition position) {
     ensureLoaded();
     if (!ip || !contains(*ip)) {
         auto previous = selected_;
@@ -650,7 +662,8 @@ fnd::Status TableView::swipeRow(const IndexPath& ip) {
     ensureLoaded();
     if (!contains(ip)) return fnd::makeError("ui.table", 21, "no row " + ip.toString() + " to swipe");
     auto ds = dataSource();
-    if (!ds || !ds->canEditRow(*this, ip)) return fnd::makeError("ui.table", 22, "row " + ip.toString() + " cannot be edited");
+    if (!ds || !ds->canEditRow(*this, ip))
+        return fnd::makeError("ui.table", 22, "row " + ip.toString() + " cannot be edited");
     auto del = delegate();
     auto actions = del ? del->editActionsForRow(*this, ip) : std::vector<TableViewRowAction>{};
     if (actions.empty()) return fnd::makeError("ui.table", 23, "row " + ip.toString() + " has no actions");
@@ -663,7 +676,8 @@ fnd::Status TableView::tapRowAction(const std::string& title) {
     if (!swipedRow_) return fnd::makeError("ui.table", 24, "no row shows its actions");
     auto it = std::find_if(shownActions_.begin(), shownActions_.end(),
                            [&](const TableViewRowAction& a) { return a.title == title; });
-    if (it == shownActions_.end()) return fnd::makeError("ui.table", 25, "no row action titled \"" + title + "\"");
+    if (it == shownActions_.end())
+        return fnd::makeError("ui.table", 25, "no row action titled \"" + title + "\"");
     TableViewRowAction action = *it;
     IndexPath ip = *swipedRow_;
     auto keep = shared_from_this();
@@ -677,9 +691,24 @@ void TableView::hideRowActions() {
     shownActions_.clear();
 }
 
+fnd::Status TableView::tapAccessoryButton(const IndexPath& ip) {
+    auto cell = cellForRow(ip);
+    if (!cell) return fnd::makeError("ui.table", 26, "row " + ip.toString() + " is not shown");
+    auto type = cell->accessoryType();
+    if (type != TableViewCellAccessoryType::DetailButton &&
+        type != TableViewCellAccessoryType::DetailDisclosureButton) {
+        return fnd::makeError("ui.table", 27, "row " + ip.toString() + " has no detail button");
+    }
+    auto keep = shared_from_this();
+    if (auto del = delegate()) del->accessoryButtonTapped(*this, ip);
+    return {};
+}
+
 // --- updates ------------------------------------------------------------------
 
-void TableView::beginUpdates() { ++updateDepth_; }
+void TableView::beginUpdates() {
+    ++updateDepth_;
+}
 
 fnd::Status TableView::endUpdates() {
     if (updateDepth_ == 0) return fnd::makeError("ui.table", 10, "endUpdates without beginUpdates");
@@ -691,7 +720,8 @@ fnd::Status TableView::endUpdates() {
     return apply(std::move(batch), std::move(completion));
 }
 
-fnd::Status TableView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion) {
+fnd::Status TableView::performBatchUpdates(const std::function<void()>& updates,
+                                           std::function<void(bool)> completion) {
     beginUpdates();
     if (updates) updates();
     if (updateDepth_ == 1) pendingCompletion_ = std::move(completion);
@@ -756,15 +786,27 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
     std::vector<std::int64_t> insSec, delSec, relSec;
     for (const auto& u : batch.updates) {
         switch (u.kind) {
-            case TableUpdate::Kind::InsertRows: inserts.insert(inserts.end(), u.indexPaths.begin(), u.indexPaths.end()); break;
-            case TableUpdate::Kind::DeleteRows: deletes.insert(deletes.end(), u.indexPaths.begin(), u.indexPaths.end()); break;
-            case TableUpdate::Kind::ReloadRows: reloads.insert(reloads.end(), u.indexPaths.begin(), u.indexPaths.end()); break;
+            case TableUpdate::Kind::InsertRows:
+                inserts.insert(inserts.end(), u.indexPaths.begin(), u.indexPaths.end());
+                break;
+            case TableUpdate::Kind::DeleteRows:
+                deletes.insert(deletes.end(), u.indexPaths.begin(), u.indexPaths.end());
+                break;
+            case TableUpdate::Kind::ReloadRows:
+                reloads.insert(reloads.end(), u.indexPaths.begin(), u.indexPaths.end());
+                break;
             case TableUpdate::Kind::MoveRow:
                 if (u.indexPaths.size() == 2) moves.emplace_back(u.indexPaths[0], u.indexPaths[1]);
                 break;
-            case TableUpdate::Kind::InsertSections: insSec.insert(insSec.end(), u.sections.begin(), u.sections.end()); break;
-            case TableUpdate::Kind::DeleteSections: delSec.insert(delSec.end(), u.sections.begin(), u.sections.end()); break;
-            case TableUpdate::Kind::ReloadSections: relSec.insert(relSec.end(), u.sections.begin(), u.sections.end()); break;
+            case TableUpdate::Kind::InsertSections:
+                insSec.insert(insSec.end(), u.sections.begin(), u.sections.end());
+                break;
+            case TableUpdate::Kind::DeleteSections:
+                delSec.insert(delSec.end(), u.sections.begin(), u.sections.end());
+                break;
+            case TableUpdate::Kind::ReloadSections:
+                relSec.insert(relSec.end(), u.sections.begin(), u.sections.end());
+                break;
         }
     }
 
@@ -776,57 +818,79 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
         newRows[static_cast<std::size_t>(s)] = std::max<std::int64_t>(0, ds->numberOfRows(*this, s));
     }
     auto oldRows = [&](std::int64_t s) { return sections_[static_cast<std::size_t>(s)].rows; };
-    auto in = [](const std::vector<std::int64_t>& v, std::int64_t x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+    auto in = [](const std::vector<std::int64_t>& v, std::int64_t x) {
+        return std::find(v.begin(), v.end(), x) != v.end();
+    };
 
     auto check = [&]() -> fnd::Status {
         for (auto s : delSec) {
-            if (s < 0 || s >= oldSections) return updateError(1, "attempt to delete section " + std::to_string(s) + ", but there are only " + std::to_string(oldSections) + " sections before the update");
+            if (s < 0 || s >= oldSections)
+                return updateError(1, "attempt to delete section " + std::to_string(s) +
+                                          ", but there are only " + std::to_string(oldSections) +
+                                          " sections before the update");
         }
         for (auto s : relSec) {
-            if (s < 0 || s >= oldSections) return updateError(2, "attempt to reload section " + std::to_string(s) + ", but there are only " + std::to_string(oldSections) + " sections before the update");
-            if (in(delSec, s)) return updateError(3, "attempt to delete and reload section " + std::to_string(s));
+            if (s < 0 || s >= oldSections)
+                return updateError(2, "attempt to reload section " + std::to_string(s) +
+                                          ", but there are only " + std::to_string(oldSections) +
+                                          " sections before the update");
+            if (in(delSec, s))
+                return updateError(3, "attempt to delete and reload section " + std::to_string(s));
         }
         for (auto s : insSec) {
-            if (s < 0 || s >= newSections) return updateError(4, "attempt to insert section " + std::to_string(s) + ", but there are only " + std::to_string(newSections) + " sections after the update");
+            if (s < 0 || s >= newSections)
+                return updateError(4, "attempt to insert section " + std::to_string(s) +
+                                          ", but there are only " + std::to_string(newSections) +
+                                          " sections after the update");
         }
         if (hasDuplicates(delSec) || hasDuplicates(insSec) || hasDuplicates(relSec)) {
             return updateError(5, "a section appears twice in one kind of change");
         }
-        auto expectedSections = oldSections - static_cast<std::int64_t>(delSec.size()) + static_cast<std::int64_t>(insSec.size());
+        auto expectedSections =
+            oldSections - static_cast<std::int64_t>(delSec.size()) + static_cast<std::int64_t>(insSec.size());
         if (newSections != expectedSections) {
             std::ostringstream m;
             m << "invalid number of sections. The number of sections after the update (" << newSections
               << ") must be equal to the number before the update (" << oldSections
-              << "), plus or minus the number of sections inserted or deleted (" << insSec.size() << " inserted, "
-              << delSec.size() << " deleted)";
+              << "), plus or minus the number of sections inserted or deleted (" << insSec.size()
+              << " inserted, " << delSec.size() << " deleted)";
             return updateError(6, m.str());
         }
         for (const auto& ip : deletes) {
             if (ip.section < 0 || ip.section >= oldSections || ip.row < 0 || ip.row >= oldRows(ip.section)) {
-                return updateError(7, "attempt to delete row " + ip.toString() + ", which does not exist before the update");
+                return updateError(
+                    7, "attempt to delete row " + ip.toString() + ", which does not exist before the update");
             }
         }
         for (const auto& ip : reloads) {
             if (ip.section < 0 || ip.section >= oldSections || ip.row < 0 || ip.row >= oldRows(ip.section)) {
-                return updateError(8, "attempt to reload row " + ip.toString() + ", which does not exist before the update");
+                return updateError(
+                    8, "attempt to reload row " + ip.toString() + ", which does not exist before the update");
             }
             if (std::find(deletes.begin(), deletes.end(), ip) != deletes.end()) {
                 return updateError(9, "attempt to delete and reload the same row " + ip.toString());
             }
         }
         for (const auto& ip : inserts) {
-            if (ip.section < 0 || ip.section >= newSections || ip.row < 0 || ip.row >= newRows[static_cast<std::size_t>(ip.section)]) {
-                return updateError(10, "attempt to insert row " + ip.toString() + ", which does not exist after the update");
+            if (ip.section < 0 || ip.section >= newSections || ip.row < 0 ||
+                ip.row >= newRows[static_cast<std::size_t>(ip.section)]) {
+                return updateError(
+                    10, "attempt to insert row " + ip.toString() + ", which does not exist after the update");
             }
         }
         for (const auto& [from, to] : moves) {
-            if (from.section < 0 || from.section >= oldSections || from.row < 0 || from.row >= oldRows(from.section)) {
-                return updateError(11, "attempt to move row " + from.toString() + ", which does not exist before the update");
+            if (from.section < 0 || from.section >= oldSections || from.row < 0 ||
+                from.row >= oldRows(from.section)) {
+                return updateError(11, "attempt to move row " + from.toString() +
+                                           ", which does not exist before the update");
             }
-            if (to.section < 0 || to.section >= newSections || to.row < 0 || to.row >= newRows[static_cast<std::size_t>(to.section)]) {
-                return updateError(12, "attempt to move a row to " + to.toString() + ", which does not exist after the update");
+            if (to.section < 0 || to.section >= newSections || to.row < 0 ||
+                to.row >= newRows[static_cast<std::size_t>(to.section)]) {
+                return updateError(12, "attempt to move a row to " + to.toString() +
+                                           ", which does not exist after the update");
             }
-            if (std::find(deletes.begin(), deletes.end(), from) != deletes.end() || in(delSec, from.section)) {
+            if (std::find(deletes.begin(), deletes.end(), from) != deletes.end() ||
+                in(delSec, from.section)) {
                 return updateError(13, "attempt to move row " + from.toString() + ", which is being deleted");
             }
         }
@@ -835,8 +899,8 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
             moveFrom.push_back(f);
             moveTo.push_back(t);
         }
-        if (hasDuplicates(deletes) || hasDuplicates(inserts) || hasDuplicates(reloads) || hasDuplicates(moveFrom) ||
-            hasDuplicates(moveTo)) {
+        if (hasDuplicates(deletes) || hasDuplicates(inserts) || hasDuplicates(reloads) ||
+            hasDuplicates(moveFrom) || hasDuplicates(moveTo)) {
             return updateError(14, "a row appears twice in one kind of change");
         }
         return {};
@@ -855,7 +919,8 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
         for (const auto& [oldS, newS] : sectionMap) {
             if (in(relSec, oldS)) continue;
             auto countIn = [&](const std::vector<IndexPath>& v, std::int64_t s) {
-                return static_cast<std::int64_t>(std::count_if(v.begin(), v.end(), [&](const IndexPath& ip) { return ip.section == s; }));
+                return static_cast<std::int64_t>(
+                    std::count_if(v.begin(), v.end(), [&](const IndexPath& ip) { return ip.section == s; }));
             };
             std::int64_t deleted = countIn(deletes, oldS), inserted = countIn(inserts, newS);
             std::int64_t movedOut = 0, movedIn = 0;
@@ -867,11 +932,12 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
             std::int64_t actual = newRows[static_cast<std::size_t>(newS)];
             if (actual != expected) {
                 std::ostringstream m;
-                m << "invalid number of rows in section " << newS << ". The number of rows in an existing section after the update ("
-                  << actual << ") must be equal to the number before the update (" << oldRows(oldS)
-                  << "), plus or minus the number of rows inserted or deleted (" << inserted << " inserted, " << deleted
-                  << " deleted) and plus or minus the number of rows moved in or out (" << movedIn << " moved in, "
-                  << movedOut << " moved out)";
+                m << "invalid number of rows in section " << newS
+                  << ". The number of rows in an existing section after the update (" << actual
+                  << ") must be equal to the number before the update (" << oldRows(oldS)
+                  << "), plus or minus the number of rows inserted or deleted (" << inserted << " inserted, "
+                  << deleted << " deleted) and plus or minus the number of rows moved in or out (" << movedIn
+                  << " moved in, " << movedOut << " moved out)";
                 checked = updateError(15, m.str());
                 break;
             }
@@ -888,8 +954,9 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
     std::map<IndexPath, IndexPath> rowMap;
     std::set<IndexPath> reloadSet(reloads.begin(), reloads.end());
     for (const auto& [f, t] : moves) rowMap[f] = t;
-    for (const auto& [oldS, newS] : sectionMap) {
+    for (const auto& [oldS, mappedS] : sectionMap) {
         if (in(relSec, oldS)) continue;
+        const std::int64_t newS = mappedS;
         std::int64_t n = 0;
         auto taken = [&](std::int64_t r) {
             IndexPath ip{newS, r};

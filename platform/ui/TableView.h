@@ -56,8 +56,12 @@ public:
     virtual std::int64_t numberOfRows(TableView& table, std::int64_t section) = 0;
     // Usually a dequeued cell. Answering none is a fault: the row shows an empty cell (logged).
     virtual std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& indexPath) = 0;
-    virtual std::optional<std::string> titleForHeader(TableView& /*table*/, std::int64_t /*section*/) { return {}; }
-    virtual std::optional<std::string> titleForFooter(TableView& /*table*/, std::int64_t /*section*/) { return {}; }
+    virtual std::optional<std::string> titleForHeader(TableView& /*table*/, std::int64_t /*section*/) {
+        return {};
+    }
+    virtual std::optional<std::string> titleForFooter(TableView& /*table*/, std::int64_t /*section*/) {
+        return {};
+    }
     virtual std::vector<std::string> sectionIndexTitles(TableView& /*table*/) { return {}; }
     // The section to show for an index entry; below 0: none (the search entry scrolls to the top).
     virtual std::int64_t sectionForSectionIndexTitle(TableView& /*table*/, const std::string& /*title*/,
@@ -70,13 +74,25 @@ public:
 class TableViewDelegate : public ScrollViewDelegate {
 public:
     // None: the table's rowHeight / section header and footer heights.
-    virtual std::optional<double> heightForRow(TableView& /*table*/, const IndexPath& /*indexPath*/) { return {}; }
-    virtual std::optional<double> heightForHeader(TableView& /*table*/, std::int64_t /*section*/) { return {}; }
-    virtual std::optional<double> heightForFooter(TableView& /*table*/, std::int64_t /*section*/) { return {}; }
-    virtual std::shared_ptr<View> viewForHeader(TableView& /*table*/, std::int64_t /*section*/) { return nullptr; }
-    virtual std::shared_ptr<View> viewForFooter(TableView& /*table*/, std::int64_t /*section*/) { return nullptr; }
-    virtual void willDisplayCell(TableView& /*table*/, TableViewCell& /*cell*/, const IndexPath& /*indexPath*/) {}
-    virtual void didEndDisplayingCell(TableView& /*table*/, TableViewCell& /*cell*/, const IndexPath& /*indexPath*/) {}
+    virtual std::optional<double> heightForRow(TableView& /*table*/, const IndexPath& /*indexPath*/) {
+        return {};
+    }
+    virtual std::optional<double> heightForHeader(TableView& /*table*/, std::int64_t /*section*/) {
+        return {};
+    }
+    virtual std::optional<double> heightForFooter(TableView& /*table*/, std::int64_t /*section*/) {
+        return {};
+    }
+    virtual std::shared_ptr<View> viewForHeader(TableView& /*table*/, std::int64_t /*section*/) {
+        return nullptr;
+    }
+    virtual std::shared_ptr<View> viewForFooter(TableView& /*table*/, std::int64_t /*section*/) {
+        return nullptr;
+    }
+    virtual void willDisplayCell(TableView& /*table*/, TableViewCell& /*cell*/,
+                                 const IndexPath& /*indexPath*/) {}
+    virtual void didEndDisplayingCell(TableView& /*table*/, TableViewCell& /*cell*/,
+                                      const IndexPath& /*indexPath*/) {}
     virtual bool shouldHighlightRow(TableView& /*table*/, const IndexPath& /*indexPath*/) { return true; }
     // None refuses the selection; another path selects that row instead.
     virtual std::optional<IndexPath> willSelectRow(TableView& /*table*/, const IndexPath& indexPath) {
@@ -84,7 +100,8 @@ public:
     }
     virtual void didSelectRow(TableView& /*table*/, const IndexPath& /*indexPath*/) {}
     virtual void didDeselectRow(TableView& /*table*/, const IndexPath& /*indexPath*/) {}
-    virtual std::vector<TableViewRowAction> editActionsForRow(TableView& /*table*/, const IndexPath& /*indexPath*/) {
+    virtual std::vector<TableViewRowAction> editActionsForRow(TableView& /*table*/,
+                                                              const IndexPath& /*indexPath*/) {
         return {};
     }
     virtual void accessoryButtonTapped(TableView& /*table*/, const IndexPath& /*indexPath*/) {}
@@ -92,7 +109,15 @@ public:
 
 // One call of a batch, as recorded.
 struct TableUpdate {
-    enum class Kind { InsertRows, DeleteRows, ReloadRows, MoveRow, InsertSections, DeleteSections, ReloadSections };
+    enum class Kind {
+        InsertRows,
+        DeleteRows,
+        ReloadRows,
+        MoveRow,
+        InsertSections,
+        DeleteSections,
+        ReloadSections
+    };
     Kind kind = Kind::InsertRows;
     std::vector<IndexPath> indexPaths;  // MoveRow: from, to
     std::vector<std::int64_t> sections;
@@ -149,7 +174,9 @@ public:
     }
     // The nib's first top-level view must be a TableViewCell.
     void registerNib(const std::string& reuseIdentifier, std::string nibName);
-    bool isRegistered(const std::string& reuseIdentifier) const { return factories_.count(reuseIdentifier) > 0; }
+    bool isRegistered(const std::string& reuseIdentifier) const {
+        return factories_.count(reuseIdentifier) > 0;
+    }
     // A waiting cell of that identifier, else a new registered one, else none.
     std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& reuseIdentifier);
     // Never none: an unregistered identifier gives a plain cell (logged as a fault).
@@ -209,7 +236,8 @@ public:
     bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool v) { allowsMultipleSelection_ = v; }
     // From code: no delegate calls (as on the platform). None clears the selection.
-    void selectRow(const std::optional<IndexPath>& indexPath, bool animated, TableViewScrollPosition position);
+    void selectRow(const std::optional<IndexPath>& indexPath, bool animated,
+                   TableViewScrollPosition position);
     void deselectRow(const IndexPath& indexPath, bool animated);
     std::optional<IndexPath> indexPathForSelectedRow() const;
     std::vector<IndexPath> indexPathsForSelectedRows() const { return {selected_.begin(), selected_.end()}; }
@@ -225,6 +253,8 @@ public:
     // Hides the actions, then runs the handler of the one with that title.
     [[nodiscard]] fnd::Status tapRowAction(const std::string& title);
     void hideRowActions();
+    // A touch on a shown row's detail button (DetailButton or DetailDisclosureButton accessory).
+    [[nodiscard]] fnd::Status tapAccessoryButton(const IndexPath& indexPath);
 
     // --- geometry --------------------------------------------------------------
     // Empty rectangles for paths outside the table.

@@ -73,7 +73,9 @@ void TableViewCell::setSelected(bool selected, bool /*animated*/) {
     selected_ = selected;
 }
 
-void TableViewCell::setHighlighted(bool highlighted, bool /*animated*/) { highlighted_ = highlighted; }
+void TableViewCell::setHighlighted(bool highlighted, bool /*animated*/) {
+    highlighted_ = highlighted;
+}
 
 void TableViewCell::prepareForReuse() {
     selected_ = false;
@@ -88,7 +90,8 @@ void TableViewCell::layoutSubviews() {
     if (accessoryView_) {
         Size s = accessoryView_->bounds().size;
         accessory = s.width + 15;
-        accessoryView_->setFrame(Rect(b.size.width - accessory, (b.size.height - s.height) / 2, s.width, s.height));
+        accessoryView_->setFrame(
+            Rect(b.size.width - accessory, (b.size.height - s.height) / 2, s.width, s.height));
     } else if (accessoryType_ != TableViewCellAccessoryType::None) {
         accessory = kAccessoryWidth;
     }
@@ -134,6 +137,8 @@ void TableViewCell::touchesEnded(const Touch& /*touch*/) {
     if (auto table = tableView()) table->cellTapped(*this);
 }
 
-void TableViewCell::touchesCancelled(const Touch& /*touch*/) { setHighlighted(false, false); }
+void TableViewCell::touchesCancelled(const Touch& /*touch*/) {
+    setHighlighted(false, false);
+}
 
 }  // namespace ui

@@ -23,7 +23,8 @@ fnd::Status UiDriver::drag(const std::shared_ptr<ui::View>& view, ui::Point tran
     auto sv = enclosingScrollView(view);
     if (!sv) return fnd::makeError("harness.ui", 10, "no scroll view to drag there");
     auto w = window();
-    if (!w || sv->window() != w) return fnd::makeError("harness.ui", 11, "the scroll view is not in the window");
+    if (!w || sv->window() != w)
+        return fnd::makeError("harness.ui", 11, "the scroll view is not in the window");
     w->layoutIfNeeded();
     ui::Rect visible = sv->bounds();
     ui::Point centre = sv->convertPointToView(visible.center(), nullptr);
@@ -31,7 +32,8 @@ fnd::Status UiDriver::drag(const std::shared_ptr<ui::View>& view, ui::Point tran
     if (!hit || !(hit == sv || hit->isDescendantOf(sv.get()))) {
         return fnd::makeError("harness.ui", 12, "the " + sv->className() + " is hidden or covered");
     }
-    if (!sv->beginDrag()) return fnd::makeError("harness.ui", 13, "the " + sv->className() + " does not scroll");
+    if (!sv->beginDrag())
+        return fnd::makeError("harness.ui", 13, "the " + sv->className() + " does not scroll");
     double length = std::hypot(translation.x, translation.y);
     int steps = std::max(1, static_cast<int>(std::ceil(length / kDragStep)));
     for (int i = 0; i < steps; ++i) {
@@ -53,7 +55,8 @@ fnd::Status UiDriver::scrollToEnd(const std::shared_ptr<ui::ScrollView>& sv, dou
         double dy = std::min(step, sv->maximumContentOffset().y - sv->contentOffset().y);
         double before = sv->contentOffset().y;
         VELMOR_TRY(drag(sv, ui::Point{0, -dy}));
-        if (sv->contentOffset().y <= before) return fnd::makeError("harness.ui", 15, "the scroll view did not move");
+        if (sv->contentOffset().y <= before)
+            return fnd::makeError("harness.ui", 15, "the scroll view did not move");
         if (afterEachStep) afterEachStep();
     }
     return {};

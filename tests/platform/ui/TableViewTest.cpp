@@ -8,6 +8,7 @@
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/Label.h"
+#include "ui/Nib.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -34,7 +35,9 @@ public:
     explicit Rows(int count) {
         for (int i = 0; i < count; ++i) titles.push_back("row " + std::to_string(i));
     }
-    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return static_cast<std::int64_t>(titles.size()); }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override {
+        return static_cast<std::int64_t>(titles.size());
+    }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
         auto cell = table.dequeueReusableCell("row", ip);
         auto i = static_cast<std::size_t>(ip.row);
@@ -125,8 +128,9 @@ TEST_F(TableViewTest, ReusedCellsShowTheirNewRowAfterUpdatesAndReloads) {
     rows->titles.erase(rows->titles.begin() + 20, rows->titles.begin() + 23);
     rows->titles.insert(rows->titles.begin() + 25, "new one");
     ASSERT_TRUE(table->performBatchUpdates([&] {
-        ASSERT_TRUE(table->deleteRows({IndexPath::forRow(20, 0), IndexPath::forRow(21, 0), IndexPath::forRow(22, 0)},
-                                      ui::TableViewRowAnimation::Fade));
+        ASSERT_TRUE(
+            table->deleteRows({IndexPath::forRow(20, 0), IndexPath::forRow(21, 0), IndexPath::forRow(22, 0)},
+                              ui::TableViewRowAnimation::Fade));
         ASSERT_TRUE(table->insertRows({IndexPath::forRow(25, 0)}, ui::TableViewRowAnimation::Automatic));
     }));
     EXPECT_EQ(table->numberOfRows(0), 198);
@@ -157,13 +161,19 @@ TEST_F(TableViewTest, RefusedBatchLeavesTheTableAsItWas) {
     };
     std::vector<Case> cases = {
         {"rows do not add up", 12,
-         [](ui::TableView& t) { return t.insertRows({IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::Fade); },
+         [](ui::TableView& t) {
+             return t.insertRows({IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::Fade);
+         },
          "invalid number of rows in section 0"},
         {"delete past the end", 9,
-         [](ui::TableView& t) { return t.deleteRows({IndexPath::forRow(10, 0)}, ui::TableViewRowAnimation::Fade); },
+         [](ui::TableView& t) {
+             return t.deleteRows({IndexPath::forRow(10, 0)}, ui::TableViewRowAnimation::Fade);
+         },
          "attempt to delete row [0, 10]"},
         {"insert past the end", 11,
-         [](ui::TableView& t) { return t.insertRows({IndexPath::forRow(11, 0)}, ui::TableViewRowAnimation::Fade); },
+         [](ui::TableView& t) {
+             return t.insertRows({IndexPath::forRow(11, 0)}, ui::TableViewRowAnimation::Fade);
+         },
          "attempt to insert row [0, 11]"},
         {"delete and reload one row", 9,
          [](ui::TableView& t) {
@@ -178,7 +188,8 @@ TEST_F(TableViewTest, RefusedBatchLeavesTheTableAsItWas) {
          "attempt to insert section 1"},
         {"same row deleted twice", 8,
          [](ui::TableView& t) {
-             return t.deleteRows({IndexPath::forRow(1, 0), IndexPath::forRow(1, 0)}, ui::TableViewRowAnimation::Fade);
+             return t.deleteRows({IndexPath::forRow(1, 0), IndexPath::forRow(1, 0)},
+                                 ui::TableViewRowAnimation::Fade);
          },
          "appears twice"},
     };
@@ -240,7 +251,9 @@ public:
 
 class MeasuredRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return static_cast<std::int64_t>(texts.size()); }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override {
+        return static_cast<std::int64_t>(texts.size());
+    }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
         auto cell = std::static_pointer_cast<TextCell>(table.dequeueReusableCell("text", ip));
         cell->body->setText(texts[static_cast<std::size_t>(ip.row)]);
@@ -289,8 +302,15 @@ TEST_F(TableViewTest, TemplateHeightsAreCachedByIndexPathUntilReload) {
 
 class EventLog : public ui::TableViewDelegate {
 public:
-    void didSelectRow(ui::TableView&, const IndexPath& ip) override { events.push_back("select " + ip.toString()); }
-    void didDeselectRow(ui::TableView&, const IndexPath& ip) override { events.push_back("deselect " + ip.toString()); }
+    void accessoryButtonTapped(ui::TableView&, const IndexPath& ip) override {
+        events.push_back("accessory " + ip.toString());
+    }
+    void didSelectRow(ui::TableView&, const IndexPath& ip) override {
+        events.push_back("select " + ip.toString());
+    }
+    void didDeselectRow(ui::TableView&, const IndexPath& ip) override {
+        events.push_back("deselect " + ip.toString());
+    }
     std::vector<ui::TableViewRowAction> editActionsForRow(ui::TableView&, const IndexPath& ip) override {
         if (ip.row == 1) return {};
         return {{ui::TableViewRowAction::Style::Default, "Delete", std::nullopt,
@@ -320,6 +340,13 @@ TEST_F(TableViewTest, TapsSelectRowsAndSwipesShowActions) {
     EXPECT_FALSE(table->cellForRow(IndexPath::forRow(4, 0))->isSelected());
 
     log->events.clear();
+    table->cellForRow(IndexPath::forRow(1, 0))
+        ->setAccessoryType(ui::TableViewCellAccessoryType::DetailButton);
+    ASSERT_TRUE(table->tapAccessoryButton(IndexPath::forRow(1, 0)));
+    EXPECT_FALSE(table->tapAccessoryButton(IndexPath::forRow(3, 0)));  // a checkmark is no button
+    EXPECT_EQ(log->events, (std::vector<std::string>{"accessory [0, 1]"}));
+
+    log->events.clear();
     EXPECT_FALSE(table->swipeRow(IndexPath::forRow(1, 0)));  // no actions for that row
     ASSERT_TRUE(table->swipeRow(IndexPath::forRow(2, 0)));
     ASSERT_EQ(table->shownRowActions().size(), 1u);
@@ -347,7 +374,8 @@ public:
     std::vector<std::string> sectionIndexTitles(ui::TableView&) override {
         return {ui::kTableViewIndexSearch, "A", "B", "C", "D", "E"};
     }
-    std::int64_t sectionForSectionIndexTitle(ui::TableView&, const std::string&, std::int64_t index) override {
+    std::int64_t sectionForSectionIndexTitle(ui::TableView&, const std::string&,
+                                             std::int64_t index) override {
         return index - 1;
     }
 };
@@ -390,8 +418,9 @@ TEST_F(TableViewTest, SectionGeometryScrollPositionsAndIndex) {
     EXPECT_FALSE(table->scrollToRow(IndexPath::forRow(0, 9), ui::TableViewScrollPosition::Top, false));
     // The header pins at the top of its section while it scrolls.
     EXPECT_EQ(table->rectForHeaderInSection(2).minY(), table->contentOffset().y);
-    ASSERT_TRUE(table->headerViewForSection(2));
-    EXPECT_EQ(table->headerViewForSection(2)->displayedText(), "");
+    auto header2 = std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->headerViewForSection(2));
+    ASSERT_TRUE(header2);
+    EXPECT_EQ(header2->textLabel()->text(), "Section 2");
     EXPECT_FALSE(table->headerViewForSection(0));
 
     EXPECT_EQ(table->sectionIndexTitles().front(), ui::kTableViewIndexSearch);
@@ -400,6 +429,137 @@ TEST_F(TableViewTest, SectionGeometryScrollPositionsAndIndex) {
     ASSERT_TRUE(table->tapSectionIndex(0));  // the search symbol: the top
     EXPECT_EQ(table->contentOffset().y, 0);
     EXPECT_FALSE(table->tapSectionIndex(9));
+}
+
+}  // namespace
+
+namespace {
+
+// A cell built by a nib: the builder wires its title label outlet.
+class NibCell : public ui::TableViewCell {
+public:
+    std::string className() const override { return "NibCell"; }
+    bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override {
+        if (name != "title") return false;
+        title = std::dynamic_pointer_cast<ui::Label>(view);
+        return title != nullptr;
+    }
+    void awakeFromNib() override { awoken = true; }
+    std::shared_ptr<ui::Label> title;
+    bool awoken = false;
+};
+
+class Mixed : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::int64_t numberOfSections(ui::TableView&) override { return 2; }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return 3; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
+        if (ip.row == 0) return table.dequeueReusableCell("nib", ip);
+        if (ip.row == 1) return table.dequeueReusableCell("never registered", ip);
+        return nullptr;  // a faulty data source
+    }
+    std::optional<std::string> titleForFooter(ui::TableView&, std::int64_t s) override {
+        if (s == 1) return "the end";
+        return std::nullopt;
+    }
+};
+
+TEST_F(TableViewTest, NibCellsGroupedSectionsAndFaultyDataSources) {
+    ui::Nib::registerNib("NibCell", [](ui::NibBuilder& b) -> std::vector<std::shared_ptr<ui::View>> {
+        auto cell = std::make_shared<NibCell>();
+        auto title = std::make_shared<ui::Label>();
+        cell->contentView()->addSubview(title);
+        b.connect(*cell, "title", title);
+        return {cell};
+    });
+    auto rows = std::make_shared<Mixed>();
+    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 480), ui::TableViewStyle::Grouped);
+    table->registerNib("nib", "NibCell");
+    auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 50));
+    table->setTableFooterView(footer);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    screen->view()->addSubview(table);
+
+    auto nibCell = std::dynamic_pointer_cast<NibCell>(table->cellForRow(IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(nibCell);
+    EXPECT_TRUE(nibCell->title);
+    EXPECT_TRUE(nibCell->awoken);
+    EXPECT_EQ(nibCell->reuseIdentifier(), "nib");
+    // Faults show empty cells instead of failing.
+    EXPECT_TRUE(table->cellForRow(IndexPath::forRow(1, 0)));
+    EXPECT_TRUE(table->cellForRow(IndexPath::forRow(2, 0)));
+
+    // Grouped sections have headers and footers even without titles.
+    EXPECT_EQ(table->rectForRow(IndexPath::forRow(0, 0)).minY(), 18);
+    EXPECT_EQ(table->rectForHeaderInSection(1).minY(), 18 + 132 + 18);
+    auto sectionFooter =
+        std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->footerViewForSection(1));
+    ASSERT_TRUE(sectionFooter);
+    EXPECT_EQ(sectionFooter->textLabel()->text(), "the end");
+    EXPECT_EQ(footer->frame(), ui::Rect(0, 2 * (18 + 132 + 18), 320, 50));
+    EXPECT_EQ(table->contentSize().height, 2 * (18 + 132 + 18) + 50);
+}
+
+}  // namespace
+
+namespace {
+
+class Grid : public ui::TableViewDataSource {
+public:
+    std::int64_t numberOfSections(ui::TableView&) override { return static_cast<std::int64_t>(data.size()); }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t s) override {
+        return static_cast<std::int64_t>(data[static_cast<std::size_t>(s)].size());
+    }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
+        auto cell = table.dequeueReusableCell("row", ip);
+        cell->textLabel()->setText(
+            data[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
+        ++asked;
+        return cell;
+    }
+    std::vector<std::vector<std::string>> data;
+    int asked = 0;
+};
+
+TEST_F(TableViewTest, SectionAndMoveUpdatesKeepCellsWithTheirRows) {
+    auto grid = std::make_shared<Grid>();
+    grid->data = {{"a0", "a1", "a2"}, {"b0", "b1", "b2"}, {"c0", "c1", "c2"}};
+    auto table = std::make_shared<ui::TableView>(screen->view()->bounds());
+    table->registerClass<RowCell>("row");
+    table->setDataSource(grid);
+    screen->view()->addSubview(table);
+    auto shown = [&] {
+        std::vector<std::string> out;
+        for (const auto& ip : table->indexPathsForVisibleRows()) {
+            auto text = table->cellForRow(ip)->textLabel()->text();
+            EXPECT_EQ(text,
+                      grid->data[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
+            out.push_back(text);
+        }
+        return out;
+    };
+    auto b1 = table->cellForRow(IndexPath::forRow(1, 1));
+    int asked = grid->asked;
+
+    // Delete section a, insert n before c, move b0 to the end of c, reload c1.
+    grid->data = {{"b1", "b2"}, {"n0"}, {"c0", "c1*", "c2", "b0"}};
+    ASSERT_TRUE(table->performBatchUpdates([&] {
+        ASSERT_TRUE(table->deleteSections({0}, ui::TableViewRowAnimation::Fade));
+        ASSERT_TRUE(table->insertSections({1}, ui::TableViewRowAnimation::Fade));
+        ASSERT_TRUE(table->moveRow(IndexPath::forRow(0, 1), IndexPath::forRow(3, 2)));
+        ASSERT_TRUE(table->reloadRows({IndexPath::forRow(1, 2)}, ui::TableViewRowAnimation::None));
+    }));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"b1", "b2", "n0", "c0", "c1*", "c2", "b0"}));
+    // Rows that only moved keep their cells; only the new and the reloaded rows were asked for.
+    EXPECT_EQ(table->cellForRow(IndexPath::forRow(0, 0)), b1);
+    EXPECT_EQ(grid->asked - asked, 2);
+
+    grid->data.erase(grid->data.begin() + 1);
+    EXPECT_FALSE(table->deleteSections({1, 2}, ui::TableViewRowAnimation::Fade));
+    EXPECT_EQ(table->numberOfSections(), 3);
+    ASSERT_TRUE(table->deleteSections({1}, ui::TableViewRowAnimation::Fade));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"b1", "b2", "c0", "c1*", "c2", "b0"}));
 }
 
 }  // namespace
