@@ -4,7 +4,8 @@
 
 namespace ui {
 
-std::shared_ptr<FullScreenBackSwipe> FullScreenBackSwipe::install(const std::shared_ptr<NavigationController>& nav) {
+std::shared_ptr<FullScreenBackSwipe> FullScreenBackSwipe::install(
+    const std::shared_ptr<NavigationController>& nav) {
     auto swipe = std::make_shared<FullScreenBackSwipe>();
     if (!nav) return swipe;
     swipe->navigation_ = nav;
@@ -27,7 +28,8 @@ void FullScreenBackSwipe::finish() {
     if (!nav) return;
     double width = nav->view()->bounds().size.width;
     Point t = translationInView();
-    if (t.x >= width * completionFraction || velocityInView().x >= completionVelocity) nav->performInteractivePop();
+    if (t.x >= width * completionFraction || velocityInView().x >= completionVelocity)
+        nav->performInteractivePop();
 }
 
 }  // namespace ui

@@ -15,7 +15,8 @@ namespace ui {
 class FullScreenBackSwipe : public PanGestureRecognizer {
 public:
     // Attaches a back swipe to the controller's view and returns it.
-    static std::shared_ptr<FullScreenBackSwipe> install(const std::shared_ptr<NavigationController>& navigation);
+    static std::shared_ptr<FullScreenBackSwipe> install(
+        const std::shared_ptr<NavigationController>& navigation);
     std::string className() const override { return "FullScreenBackSwipe"; }
 
     std::shared_ptr<NavigationController> navigationController() const { return navigation_.lock(); }

@@ -6,6 +6,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Testing.h"
 #include "ui/Control.h"
 #include "ui/Window.h"
@@ -32,7 +33,9 @@ void purgeExpired() {
     }
 }
 
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 bool recognizing(GestureState s) {
     return s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended;
@@ -43,7 +46,9 @@ bool terminal(GestureState s) {
 
 }  // namespace
 
-void resetGestureRegistryForTesting() { registry().clear(); }
+void resetGestureRegistryForTesting() {
+    registry().clear();
+}
 
 void addGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer) {
     if (!recognizer) return;
@@ -59,7 +64,6 @@ void addGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& 
 void removeGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer) {
     auto it = registry().find(std::weak_ptr<const View>(view.weak_from_this()));
     if (it == registry().end()) return;
-    auto keep = recognizer;  // the list may hold the last reference
     auto& list = it->second;
     list.erase(std::remove(list.begin(), list.end(), recognizer), list.end());
     if (list.empty()) registry().erase(it);
@@ -77,7 +81,9 @@ std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers(const View& v
 
 // --- GestureRecognizer ------------------------------------------------------------
 
-double GestureRecognizer::now() const { return fnd::Clock::current().monotonicNow(); }
+double GestureRecognizer::now() const {
+    return fnd::Clock::current().monotonicNow();
+}
 
 void GestureRecognizer::setEnabled(bool enabled) {
     enabled_ = enabled;
@@ -96,8 +102,9 @@ GestureRecognizer::ActionId GestureRecognizer::addTarget(std::weak_ptr<void> tar
 }
 
 void GestureRecognizer::removeAction(ActionId id) {
-    actions_.erase(std::remove_if(actions_.begin(), actions_.end(), [&](const Entry& e) { return e.id == id; }),
-                   actions_.end());
+    actions_.erase(
+        std::remove_if(actions_.begin(), actions_.end(), [&](const Entry& e) { return e.id == id; }),
+        actions_.end());
 }
 
 void GestureRecognizer::removeTarget(const std::shared_ptr<void>& target) {
@@ -120,8 +127,12 @@ void GestureRecognizer::touchBegan(const Touch& t) {
     tracking_ = true;
     windowLocation_ = t.windowLocation;
 }
-void GestureRecognizer::touchMoved(const Touch& t) { windowLocation_ = t.windowLocation; }
-void GestureRecognizer::touchEnded(const Touch& t) { windowLocation_ = t.windowLocation; }
+void GestureRecognizer::touchMoved(const Touch& t) {
+    windowLocation_ = t.windowLocation;
+}
+void GestureRecognizer::touchEnded(const Touch& t) {
+    windowLocation_ = t.windowLocation;
+}
 void GestureRecognizer::touchCancelled(const Touch& t) {
     windowLocation_ = t.windowLocation;
     if (recognizing(state_) && state_ != GestureState::Ended) {
@@ -263,14 +274,6 @@ void TapGestureRecognizer::touchBegan(const Touch& t) {
     GestureRecognizer::touchBegan(t);
     ++timerGeneration_;  // the wait for this tap is over
     start_ = t.windowLocation;
-    // A press held past the interval is not a tap.
-    std::uint64_t generation = timerGeneration_;
-    dispatch::main().after(multiTapInterval * 2, [weak = weak_from_this(), generation] {
-        auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
-        if (self && self->timerGeneration_ == generation && self->state() == GestureState::Possible) {
-            self->setState(GestureState::Failed);
-        }
-    });
 }
 
 void TapGestureRecognizer::touchMoved(const Touch& t) {
@@ -310,7 +313,8 @@ void LongPressGestureRecognizer::touchBegan(const Touch& t) {
     std::uint64_t generation = ++timerGeneration_;
     dispatch::main().after(minimumPressDuration, [weak = weak_from_this(), generation] {
         auto self = std::static_pointer_cast<LongPressGestureRecognizer>(weak.lock());
-        if (self && self->timerGeneration_ == generation && self->down_ && self->state() == GestureState::Possible) {
+        if (self && self->timerGeneration_ == generation && self->down_ &&
+            self->state() == GestureState::Possible) {
             self->setState(GestureState::Began);
         }
     });
@@ -345,13 +349,17 @@ void PanGestureRecognizer::didReset() {
     lastTime_ = 0;
 }
 
-Point PanGestureRecognizer::translationInView(const View*) const { return {last_.x - base_.x, last_.y - base_.y}; }
+Point PanGestureRecognizer::translationInView(const View*) const {
+    return {last_.x - base_.x, last_.y - base_.y};
+}
 
 void PanGestureRecognizer::setTranslation(Point translation, const View*) {
     base_ = {last_.x - translation.x, last_.y - translation.y};
 }
 
-Point PanGestureRecognizer::velocityInView(const View*) const { return velocity_; }
+Point PanGestureRecognizer::velocityInView(const View*) const {
+    return velocity_;
+}
 
 void PanGestureRecognizer::touchBegan(const Touch& t) {
     GestureRecognizer::touchBegan(t);
@@ -381,11 +389,14 @@ void PanGestureRecognizer::touchEnded(const Touch& t) {
     setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Ended);
 }
 
-void PanGestureRecognizer::touchCancelled(const Touch& t) { GestureRecognizer::touchCancelled(t); }
+void PanGestureRecognizer::touchCancelled(const Touch& t) {
+    GestureRecognizer::touchCancelled(t);
+}
 
 // --- TouchSequence --------------------------------------------------------------------
 
 std::shared_ptr<TouchSequence> TouchSequence::begin(Window& window, Point windowPoint, int tapCount) {
+    VELMOR_ASSERT_MAIN_THREAD();
     auto hit = window.hitTest(window.convertPointFromView(windowPoint, nullptr));
     if (!hit) return nullptr;
     auto seq = std::make_shared<TouchSequence>();
@@ -398,10 +409,12 @@ std::shared_ptr<TouchSequence> TouchSequence::begin(Window& window, Point window
             if (!r->isEnabled()) continue;
             // A control keeps its own taps from the tap recognisers around it.
             if (hitIsControl && v != hit) {
-                if (auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(r); tap && tap->numberOfTapsRequired == 1)
+                if (auto tap = std::dynamic_pointer_cast<TapGestureRecognizer>(r);
+                    tap && tap->numberOfTapsRequired == 1)
                     continue;
             }
-            if (auto d = r->delegate().lock(); d && !d->gestureRecognizerShouldReceiveTouch(*r, seq->touch_)) continue;
+            if (auto d = r->delegate().lock(); d && !d->gestureRecognizerShouldReceiveTouch(*r, seq->touch_))
+                continue;
             seq->recognizers_.push_back(r);
         }
     }
@@ -449,7 +462,8 @@ void TouchSequence::end() {
     bool wasCancelled = viewCancelled_;
     cancelViewIfRecognized();
     if (!wasCancelled && !viewCancelled_) view_->touchesEnded(touch_);
-    for (const auto& r : recognizers_) r->tracking_ = r->state() == GestureState::Possible && !r->isWaitingForOthersToFail();
+    for (const auto& r : recognizers_)
+        r->tracking_ = r->state() == GestureState::Possible && !r->isWaitingForOthersToFail();
 }
 
 void TouchSequence::cancel() {

@@ -35,7 +35,8 @@ class GestureRecognizerDelegate {
 public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
-    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer& /*other*/) {
+    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&,
+                                                                GestureRecognizer& /*other*/) {
         return false;
     }
     virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
@@ -131,7 +132,7 @@ class TapGestureRecognizer : public GestureRecognizer {
 public:
     std::string className() const override { return "TapGestureRecognizer"; }
     int numberOfTapsRequired = 1;
-    // The longest wait for the next tap of a multi-tap, and the longest press, in seconds.
+    // The longest wait for the next tap of a multi-tap, in seconds.
     double multiTapInterval = 0.3;
     double allowableMovement = 10;
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Testing.h"
 #include "ui/Screen.h"
 #include "ui/TextInput.h"
@@ -19,7 +20,9 @@ Keyboard& Keyboard::shared() {
     return *k;
 }
 
-Keyboard::ChangeBatch::ChangeBatch() { ++Keyboard::shared().batchDepth_; }
+Keyboard::ChangeBatch::ChangeBatch() {
+    ++Keyboard::shared().batchDepth_;
+}
 Keyboard::ChangeBatch::~ChangeBatch() {
     auto& k = Keyboard::shared();
     if (--k.batchDepth_ == 0 && k.pending_) k.apply();
@@ -41,6 +44,7 @@ void Keyboard::reloadInputViews(View& responder) {
 }
 
 void Keyboard::apply() {
+    VELMOR_ASSERT_MAIN_THREAD();
     pending_ = false;
     auto responder = responder_.lock();
     std::shared_ptr<View> input;

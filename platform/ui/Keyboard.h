@@ -4,8 +4,8 @@
 // platform's names, with the begin and end frames ({x, y, w, h} in screen
 // points) and the animation duration in the user info. The will-notifications
 // are posted at once, the did-notifications after the animation duration on the
-// clock, unless a later move came first. Its height is a setting (216 points) plus the accessory bar's height;
-// a custom input view uses its own frame height. Main thread only.
+// clock, unless a later move came first. Its height is a setting (216 points) plus the accessory bar's
+// height; a custom input view uses its own frame height. Main thread only.
 #pragma once
 
 #include <cstdint>

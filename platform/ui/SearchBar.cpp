@@ -21,7 +21,8 @@ public:
     void textFieldDidEndEditing(TextField&) override {
         if (auto del = d()) del->searchBarTextDidEndEditing(bar_);
     }
-    bool textFieldShouldChangeCharacters(TextField&, gfx::Range range, const std::string& replacement) override {
+    bool textFieldShouldChangeCharacters(TextField&, gfx::Range range,
+                                         const std::string& replacement) override {
         auto del = d();
         return !del || del->searchBarShouldChangeText(bar_, range, replacement);
     }
@@ -50,15 +51,21 @@ SearchBar::SearchBar(Rect frame)
     field_->setDelegate(relay_);
     field_->setAccessibilityIdentifier("searchBar.field");
     std::weak_ptr<Relay> relay = relay_;
-    field_->addTarget(relay_, [relay](Control&) {
-        if (auto r = relay.lock()) r->textChanged();
-    }, ControlEvent::EditingChanged);
+    field_->addTarget(
+        relay_,
+        [relay](Control&) {
+            if (auto r = relay.lock()) r->textChanged();
+        },
+        ControlEvent::EditingChanged);
     cancel_->setTitle("Cancel");
     cancel_->setAccessibilityIdentifier("searchBar.cancel");
     cancel_->setHidden(true);
-    cancel_->addTarget(relay_, [relay](Control&) {
-        if (auto r = relay.lock()) r->cancelTapped();
-    }, ControlEvent::TouchUpInside);
+    cancel_->addTarget(
+        relay_,
+        [relay](Control&) {
+            if (auto r = relay.lock()) r->cancelTapped();
+        },
+        ControlEvent::TouchUpInside);
 }
 
 void SearchBar::build() {
@@ -86,7 +93,8 @@ void SearchBar::layoutSubviews() {
     const Rect b = bounds();
     double cancelWidth = showsCancelButton() ? 60 : 0;
     cancel_->setFrame(Rect(b.size.width - cancelWidth, 0, cancelWidth, b.size.height));
-    field_->setFrame(Rect(8, 6, std::max(0.0, b.size.width - cancelWidth - 16), std::max(0.0, b.size.height - 12)));
+    field_->setFrame(
+        Rect(8, 6, std::max(0.0, b.size.width - cancelWidth - 16), std::max(0.0, b.size.height - 12)));
 }
 
 }  // namespace ui

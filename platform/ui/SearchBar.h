@@ -24,7 +24,8 @@ public:
     virtual void searchBarTextDidBeginEditing(SearchBar&) {}
     virtual bool searchBarShouldEndEditing(SearchBar&) { return true; }
     virtual void searchBarTextDidEndEditing(SearchBar&) {}
-    virtual bool searchBarShouldChangeText(SearchBar&, gfx::Range /*range*/, const std::string& /*replacement*/) {
+    virtual bool searchBarShouldChangeText(SearchBar&, gfx::Range /*range*/,
+                                           const std::string& /*replacement*/) {
         return true;
     }
     virtual void searchBarTextDidChange(SearchBar&, const std::string& /*text*/) {}

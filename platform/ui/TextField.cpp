@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "ui/Keyboard.h"
 
 namespace ui {
@@ -38,7 +39,9 @@ void TextField::restyle() {
     text_.addAttributes({0, text_.length()}, a);
 }
 
-void TextField::setText(std::string_view text) { setAttributedText(gfx::AttributedString(text, baseAttributes())); }
+void TextField::setText(std::string_view text) {
+    setAttributedText(gfx::AttributedString(text, baseAttributes()));
+}
 
 void TextField::setAttributedText(gfx::AttributedString text) {
     text_ = std::move(text);
@@ -88,10 +91,14 @@ void TextField::setTextAlignment(gfx::TextAlignment alignment) {
 bool TextField::isClearButtonShown() const {
     if (!hasText()) return false;
     switch (clearButtonMode) {
-        case TextFieldViewMode::Never: return false;
-        case TextFieldViewMode::WhileEditing: return editing_;
-        case TextFieldViewMode::UnlessEditing: return !editing_;
-        case TextFieldViewMode::Always: return true;
+        case TextFieldViewMode::Never:
+            return false;
+        case TextFieldViewMode::WhileEditing:
+            return editing_;
+        case TextFieldViewMode::UnlessEditing:
+            return !editing_;
+        case TextFieldViewMode::Always:
+            return true;
     }
     return false;
 }
@@ -107,7 +114,9 @@ bool TextField::tapClearButton() {
     return true;
 }
 
-void TextField::setSelectedRange(gfx::Range range) { selection_ = detail::clampRange(range, text_.length()); }
+void TextField::setSelectedRange(gfx::Range range) {
+    selection_ = detail::clampRange(range, text_.length());
+}
 
 bool TextField::askChange(gfx::Range range, const std::string& replacement) {
     auto d = lockDelegate();
@@ -115,6 +124,7 @@ bool TextField::askChange(gfx::Range range, const std::string& replacement) {
 }
 
 void TextField::replace(gfx::Range range, const std::string& replacement) {
+    VELMOR_ASSERT_MAIN_THREAD();
     range = detail::clampRange(range, text_.length());
     gfx::TextAttributes attrs = baseAttributes();
     if (!text_.empty()) {
@@ -164,7 +174,8 @@ void TextField::deleteBackward() {
     replace(range, "");
     if (marked_) {
         // Deleting inside the composition edits it; deleting elsewhere commits it.
-        if (range.location >= marked_->location && range.end() <= marked_->end() && marked_->length > range.length) {
+        if (range.location >= marked_->location && range.end() <= marked_->end() &&
+            marked_->length > range.length) {
             marked_->length -= range.length;
         } else {
             marked_.reset();
@@ -200,11 +211,18 @@ void TextField::reloadInputViews() {
     Keyboard::shared().reloadInputViews(*this);
 }
 
-bool TextField::canBecomeFirstResponder() const { return isEnabled() && !isHidden(); }
+bool TextField::canBecomeFirstResponder() const {
+    return isEnabled() && !isHidden();
+}
 
 bool TextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder() || !window()) return false;
+    if (!canBecomeFirstResponder()) return false;
+    if (!window()) {
+        focusWhenInWindow_ = true;
+        return false;
+    }
+    focusWhenInWindow_ = false;
     auto self = shared_from_this();
     if (auto d = lockDelegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
     // The keyboard shows after the field has begun editing, as on the phone.
@@ -224,6 +242,7 @@ bool TextField::becomeFirstResponder() {
 }
 
 bool TextField::resignFirstResponder() {
+    focusWhenInWindow_ = false;
     if (!isFirstResponder()) return true;
     auto self = shared_from_this();
     if (auto d = lockDelegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
@@ -232,6 +251,7 @@ bool TextField::resignFirstResponder() {
 }
 
 void TextField::forceResignFirstResponder() {
+    focusWhenInWindow_ = false;
     if (!isFirstResponder()) return;
     auto self = shared_from_this();
     finishEditing();
@@ -244,7 +264,8 @@ void TextField::finishEditing() {
     editing_ = false;
     if (auto d = lockDelegate()) d->textFieldDidEndEditing(*this);
     sendActions(ControlEvent::EditingDidEnd);
-    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification, shared_from_this());
+    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification,
+                                                  shared_from_this());
 }
 
 std::string TextField::displayedText() const {
@@ -255,6 +276,15 @@ std::string TextField::displayedText() const {
     return bullets;
 }
 
-void TextField::didTapInside() { becomeFirstResponder(); }
+void TextField::didTapInside() {
+    becomeFirstResponder();
+}
+
+void TextField::didMoveToWindow() {
+    if (focusWhenInWindow_ && window()) {
+        focusWhenInWindow_ = false;
+        becomeFirstResponder();
+    }
+}
 
 }  // namespace ui

@@ -20,9 +20,11 @@ namespace ui {
 
 class TextField;
 
-inline constexpr const char* kTextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+inline constexpr const char* kTextFieldTextDidBeginEditingNotification =
+    "UITextFieldTextDidBeginEditingNotification";
 inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
-inline constexpr const char* kTextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+inline constexpr const char* kTextFieldTextDidEndEditingNotification =
+    "UITextFieldTextDidEndEditingNotification";
 
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
@@ -35,7 +37,8 @@ public:
     virtual bool textFieldShouldEndEditing(TextField&) { return true; }
     virtual void textFieldDidEndEditing(TextField&) {}
     // `range` (UTF-16) of the current text would become `replacement` ("" for a deletion).
-    virtual bool textFieldShouldChangeCharacters(TextField&, gfx::Range /*range*/, const std::string& /*replacement*/) {
+    virtual bool textFieldShouldChangeCharacters(TextField&, gfx::Range /*range*/,
+                                                 const std::string& /*replacement*/) {
         return true;
     }
     virtual bool textFieldShouldClear(TextField&) { return true; }
@@ -107,6 +110,8 @@ public:
     int reloadInputViewsCount() const { return reloadCount_; }
 
     // --- focus --------------------------------------------------------------------------
+    // Asked before the field is in a window (a screen focusing it while it builds
+    // itself), it answers false and takes the focus once it joins one.
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -117,6 +122,7 @@ public:
 
 protected:
     void didTapInside() override;
+    void didMoveToWindow() override;
 
 private:
     gfx::TextAttributes baseAttributes() const;
@@ -141,6 +147,7 @@ private:
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> accessory_;
     int reloadCount_ = 0;
+    bool focusWhenInWindow_ = false;
 };
 
 }  // namespace ui

@@ -11,7 +11,8 @@ namespace {
 std::optional<TextInputMode>& currentMode() {
     static std::optional<TextInputMode>* mode = [] {
         auto* m = new std::optional<TextInputMode>(TextInputMode{"en-US"});
-        fnd::registerTestingReset("ui.TextInputMode", [] { TextInputMode::setCurrent(TextInputMode{"en-US"}); });
+        fnd::registerTestingReset("ui.TextInputMode",
+                                  [] { TextInputMode::setCurrent(TextInputMode{"en-US"}); });
         return m;
     }();
     return *mode;
@@ -19,8 +20,12 @@ std::optional<TextInputMode>& currentMode() {
 
 }  // namespace
 
-std::optional<TextInputMode> TextInputMode::current() { return currentMode(); }
-void TextInputMode::setCurrent(std::optional<TextInputMode> mode) { currentMode() = std::move(mode); }
+std::optional<TextInputMode> TextInputMode::current() {
+    return currentMode();
+}
+void TextInputMode::setCurrent(std::optional<TextInputMode> mode) {
+    currentMode() = std::move(mode);
+}
 
 namespace detail {
 
@@ -43,7 +48,9 @@ gfx::Range clampRange(gfx::Range range, std::size_t length) {
     return {loc, len};
 }
 
-std::size_t utf16Length(const std::string& utf8) { return gfx::utf8ToUtf16(utf8).size(); }
+std::size_t utf16Length(const std::string& utf8) {
+    return gfx::utf8ToUtf16(utf8).size();
+}
 
 }  // namespace detail
 }  // namespace ui

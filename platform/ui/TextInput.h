@@ -29,7 +29,20 @@ enum class KeyboardType {
     WebSearch,
 };
 
-enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall, Continue };
+enum class ReturnKeyType {
+    Default,
+    Go,
+    Google,
+    Join,
+    Next,
+    Route,
+    Search,
+    Send,
+    Yahoo,
+    Done,
+    EmergencyCall,
+    Continue
+};
 
 // The keyboard the member has switched to. `primaryLanguage` is a BCP 47 tag
 // ("en-US", "zh-Hans") or "emoji" for the emoji keyboard; some modes have none.
@@ -39,7 +52,9 @@ struct TextInputMode {
     // None when no keyboard is set up (tests can say so); "en-US" at start and after resets.
     static std::optional<TextInputMode> current();
     static void setCurrent(std::optional<TextInputMode> mode);
-    static void setCurrentPrimaryLanguage(std::string language) { setCurrent(TextInputMode{std::move(language)}); }
+    static void setCurrentPrimaryLanguage(std::string language) {
+        setCurrent(TextInputMode{std::move(language)});
+    }
 };
 
 // What typing reaches: the keyboard, an input method and the test driver call

@@ -1,11 +1,14 @@
 #include "ui/TextView.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "ui/Keyboard.h"
 
 namespace ui {
 
-TextView::TextView(Rect frame) : View(frame) { typing_ = baseAttributes(); }
+TextView::TextView(Rect frame) : View(frame) {
+    typing_ = baseAttributes();
+}
 
 gfx::TextAttributes TextView::baseAttributes() const {
     gfx::TextAttributes a;
@@ -51,7 +54,9 @@ void TextView::setEditable(bool editable) {
     if (!editable_ && isFirstResponder()) forceResignFirstResponder();
 }
 
-void TextView::setText(std::string_view text) { setAttributedText(gfx::AttributedString(text, baseAttributes())); }
+void TextView::setText(std::string_view text) {
+    setAttributedText(gfx::AttributedString(text, baseAttributes()));
+}
 
 void TextView::setAttributedText(gfx::AttributedString text) {
     text_ = std::move(text);
@@ -59,6 +64,7 @@ void TextView::setAttributedText(gfx::AttributedString text) {
     selection_ = {text_.length(), 0};
     refreshTypingAttributes();
     setNeedsDisplay();
+    textDidChange();
 }
 
 void TextView::replace(gfx::Range range, const gfx::AttributedString& replacement) {
@@ -103,9 +109,11 @@ bool TextView::askChange(gfx::Range range, const std::string& replacement) {
 }
 
 void TextView::apply(gfx::Range range, const gfx::AttributedString& replacement) {
+    VELMOR_ASSERT_MAIN_THREAD();
     text_.replaceCharacters(range, replacement);
     selection_ = {range.location + replacement.length(), 0};
     setNeedsDisplay();
+    textDidChange();
 }
 
 void TextView::didChangeByUser() {
@@ -147,7 +155,8 @@ void TextView::deleteBackward() {
     if (!askChange(range, "")) return;
     apply(range, gfx::AttributedString());
     if (marked_) {
-        if (range.location >= marked_->location && range.end() <= marked_->end() && marked_->length > range.length) {
+        if (range.location >= marked_->location && range.end() <= marked_->end() &&
+            marked_->length > range.length) {
             marked_->length -= range.length;
         } else {
             marked_.reset();
@@ -187,7 +196,12 @@ void TextView::reloadInputViews() {
 
 bool TextView::becomeFirstResponder() {
     if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder() || !window()) return false;
+    if (!canBecomeFirstResponder()) return false;
+    if (!window()) {
+        focusWhenInWindow_ = true;
+        return false;
+    }
+    focusWhenInWindow_ = false;
     auto self = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
     Keyboard::ChangeBatch batch;
@@ -199,6 +213,7 @@ bool TextView::becomeFirstResponder() {
 }
 
 bool TextView::resignFirstResponder() {
+    focusWhenInWindow_ = false;
     if (!isFirstResponder()) return true;
     auto self = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
@@ -207,6 +222,7 @@ bool TextView::resignFirstResponder() {
 }
 
 void TextView::forceResignFirstResponder() {
+    focusWhenInWindow_ = false;
     if (!isFirstResponder()) return;
     auto self = shared_from_this();
     finishEditing();
@@ -221,7 +237,9 @@ void TextView::finishEditing() {
     fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, shared_from_this());
 }
 
-void TextView::touchesBegan(const Touch&) {}
+void TextView::touchesBegan(const Touch& touch) {
+    if (!editable_) View::touchesBegan(touch);
+}
 
 void TextView::touchesEnded(const Touch& touch) {
     if (!editable_) {
@@ -229,6 +247,13 @@ void TextView::touchesEnded(const Touch& touch) {
         return;
     }
     becomeFirstResponder();
+}
+
+void TextView::didMoveToWindow() {
+    if (focusWhenInWindow_ && window()) {
+        focusWhenInWindow_ = false;
+        becomeFirstResponder();
+    }
 }
 
 }  // namespace ui

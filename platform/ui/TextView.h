@@ -22,9 +22,11 @@ namespace ui {
 
 class TextView;
 
-inline constexpr const char* kTextViewTextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
+inline constexpr const char* kTextViewTextDidBeginEditingNotification =
+    "UITextViewTextDidBeginEditingNotification";
 inline constexpr const char* kTextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
-inline constexpr const char* kTextViewTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
+inline constexpr const char* kTextViewTextDidEndEditingNotification =
+    "UITextViewTextDidEndEditingNotification";
 
 class TextViewDelegate {
 public:
@@ -34,7 +36,8 @@ public:
     virtual bool textViewShouldEndEditing(TextView&) { return true; }
     virtual void textViewDidEndEditing(TextView&) {}
     // `range` (UTF-16) would become `replacement`; "\n" is the Return key, "" a deletion.
-    virtual bool textViewShouldChangeTextInRange(TextView&, gfx::Range /*range*/, const std::string& /*replacement*/) {
+    virtual bool textViewShouldChangeTextInRange(TextView&, gfx::Range /*range*/,
+                                                 const std::string& /*replacement*/) {
         return true;
     }
     virtual void textViewDidChange(TextView&) {}
@@ -104,6 +107,7 @@ public:
     int reloadInputViewsCount() const { return reloadCount_; }
 
     // --- focus ------------------------------------------------------------------------
+    // Asked before the view is in a window, it answers false and takes the focus once it joins one.
     bool canBecomeFirstResponder() const override { return editable_ && !isHidden(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -113,6 +117,11 @@ public:
     void touchesEnded(const Touch& touch) override;
 
     std::string displayedText() const override { return text_.string(); }
+
+protected:
+    void didMoveToWindow() override;
+    // After every change of the text, typed or set in code (a placeholder follows it).
+    virtual void textDidChange() {}
 
 private:
     gfx::TextAttributes baseAttributes() const;
@@ -139,6 +148,7 @@ private:
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> accessory_;
     int reloadCount_ = 0;
+    bool focusWhenInWindow_ = false;
 };
 
 }  // namespace ui

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "ui/Application.h"
 #include "foundation/Text.h"
+#include "ui/Application.h"
 #include "ui/Control.h"
 #include "ui/TextInput.h"
 
@@ -91,9 +91,14 @@ fnd::Status UiDriver::tapText(const std::string& text) { return tap(findByText(t
 fnd::Status UiDriver::typeText(const std::string& text) {
     auto w = window();
     auto fr = w ? w->firstResponder() : nullptr;
-    if (auto* input = dynamic_cast<ui::TextInput*>(fr.get())) {
-        auto keep = fr;
-        for (const auto& key : fnd::text::graphemes(text)) input->insertText(key);
+    if (dynamic_cast<ui::TextInput*>(fr.get())) {
+        // Each key goes to whoever has the focus then: Return may have moved it.
+        for (const auto& key : fnd::text::graphemes(text)) {
+            auto focused = w->firstResponder();
+            auto* input = dynamic_cast<ui::TextInput*>(focused.get());
+            if (!input) return fnd::makeError("harness.ui", 5, "the focus left the field while typing");
+            input->insertText(key);
+        }
         return {};
     }
     auto* target = dynamic_cast<TextInputTarget*>(fr.get());
@@ -136,7 +141,7 @@ fnd::Result<std::shared_ptr<ui::TouchSequence>> UiDriver::touchDownAt(ui::Point 
 }
 
 fnd::Result<std::shared_ptr<ui::TouchSequence>> UiDriver::touchDown(const std::shared_ptr<ui::View>& view,
-                                                                   int tapCount) {
+                                                                    int tapCount) {
     ui::Point centre;
     if (auto reach = reachable(view, &centre); !reach) return reach.error();
     return touchDownAt(centre, tapCount);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Result.h"
 #include "foundation/Clock.h"
+#include "foundation/Result.h"
 #include "ui/AlertController.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Hud.h"
@@ -59,9 +59,10 @@ public:
     using Advance = std::function<void(fnd::TimeInterval)>;
     // A finger down on the view's centre (refused, like tap, when hidden or
     // covered); the sequence moves and lifts it.
-    [[nodiscard]] fnd::Result<std::shared_ptr<ui::TouchSequence>> touchDown(const std::shared_ptr<ui::View>& view,
-                                                                            int tapCount = 1);
-    [[nodiscard]] fnd::Result<std::shared_ptr<ui::TouchSequence>> touchDownAt(ui::Point windowPoint, int tapCount = 1);
+    [[nodiscard]] fnd::Result<std::shared_ptr<ui::TouchSequence>> touchDown(
+        const std::shared_ptr<ui::View>& view, int tapCount = 1);
+    [[nodiscard]] fnd::Result<std::shared_ptr<ui::TouchSequence>> touchDownAt(ui::Point windowPoint,
+                                                                              int tapCount = 1);
     // Two taps at once on the view's centre (the second with tap count 2).
     [[nodiscard]] fnd::Status doubleTap(const std::shared_ptr<ui::View>& view);
     // Holds a finger on the view for `seconds` (`advance` moves the clock) and lifts it.

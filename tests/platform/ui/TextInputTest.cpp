@@ -20,7 +20,14 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-std::string rangeText(gfx::Range r) { return "{" + std::to_string(r.location) + "," + std::to_string(r.length) + "}"; }
+std::string rangeText(gfx::Range r) {
+    std::string out = "{";
+    out += std::to_string(r.location);
+    out += ",";
+    out += std::to_string(r.length);
+    out += "}";
+    return out;
+}
 
 class TextInputTest : public harness::TestEnvironment {
 protected:
@@ -55,7 +62,8 @@ public:
     bool textFieldShouldChangeCharacters(ui::TextField& f, gfx::Range range, const std::string& s) override {
         log_.push_back("change " + rangeText(range) + " '" + s + "'");
         if (s.empty()) return true;
-        return s.find_first_not_of("0123456789") == std::string::npos && f.text().size() - range.length + s.size() <= 4;
+        return s.find_first_not_of("0123456789") == std::string::npos &&
+               f.text().size() - range.length + s.size() <= 4;
     }
     bool allowEnd = true;
 
@@ -69,10 +77,12 @@ TEST_F(TextInputTest, TypingIntoAFieldAsksTheDelegateAndSendsEditingEvents) {
     auto delegate = std::make_shared<DigitsOnly>(log);
     field->setDelegate(delegate);
     int changed = 0;
-    field->addAction([&](ui::Control&) { log.push_back("EditingDidBegin"); }, ui::ControlEvent::EditingDidBegin);
+    field->addAction([&](ui::Control&) { log.push_back("EditingDidBegin"); },
+                     ui::ControlEvent::EditingDidBegin);
     field->addAction([&](ui::Control&) { ++changed; }, ui::ControlEvent::EditingChanged);
     field->addAction([&](ui::Control&) { log.push_back("EditingDidEnd"); }, ui::ControlEvent::EditingDidEnd);
-    field->addAction([&](ui::Control&) { log.push_back("DidEndOnExit"); }, ui::ControlEvent::EditingDidEndOnExit);
+    field->addAction([&](ui::Control&) { log.push_back("DidEndOnExit"); },
+                     ui::ControlEvent::EditingDidEndOnExit);
 
     ASSERT_TRUE(driver.typeText("1").ok() == false);  // nothing focused yet
     ASSERT_TRUE(driver.tap(field).ok());
@@ -120,6 +130,9 @@ TEST_F(TextInputTest, TypingIntoAFieldAsksTheDelegateAndSendsEditingEvents) {
     EXPECT_EQ(field->text(), "7");
     EXPECT_EQ(log, (Log{"shouldReturn", "DidEndOnExit", "shouldEnd", "didEnd", "EditingDidEnd"}));
     EXPECT_EQ(window->firstResponder(), nullptr);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(driver.typeText("8\n9").ok());  // Return ended the editing: the 9 has nowhere to go
+    EXPECT_EQ(field->text(), "78");
 
     // Removing a focused field from the window ends its editing.
     ASSERT_TRUE(field->becomeFirstResponder());
@@ -158,7 +171,7 @@ TEST_F(TextInputTest, MarkedTextIsNotCommittedUntilUnmarked) {
     field->setMarkedText("abc", {3, 0});
     EXPECT_EQ(field->text(), "abc");  // still composing: not cut
     field->unmarkText();
-    EXPECT_EQ(field->text(), "ab");   // committed, then cut
+    EXPECT_EQ(field->text(), "ab");  // committed, then cut
 }
 
 TEST_F(TextInputTest, DeleteBackwardRemovesOneWholeCharacter) {
@@ -172,7 +185,8 @@ TEST_F(TextInputTest, DeleteBackwardRemovesOneWholeCharacter) {
     gfx::AttributedString withFace("ab");
     withFace.append(face);
     std::vector<Case> cases = {
-        {"family emoji (ZWJ sequence)", gfx::AttributedString("a\U0001F468\u200D\U0001F469\u200D\U0001F467"), "a"},
+        {"family emoji (ZWJ sequence)", gfx::AttributedString("a\U0001F468\u200D\U0001F469\u200D\U0001F467"),
+         "a"},
         {"flag", gfx::AttributedString("a\U0001F1E8\U0001F1F3"), "a"},
         {"skin tone", gfx::AttributedString("a\U0001F44D\U0001F3FD"), "a"},
         {"combining accent", gfx::AttributedString("ae\u0301"), "a"},
@@ -273,11 +287,13 @@ TEST_F(TextInputTest, KeyboardNotificationsFollowTheFirstResponder) {
         bag.add(fnd::NotificationCenter::defaultCenter().addObserver(name, [&](const fnd::Notification& n) {
             auto end = ui::Keyboard::frameFromUserInfo(n.userInfo);
             ASSERT_TRUE(end) << n.name;
-            seen.push_back({n.name, *end, n.userInfo[ui::kKeyboardAnimationDurationUserInfoKey].get<double>()});
+            seen.push_back(
+                {n.name, *end, n.userInfo[ui::kKeyboardAnimationDurationUserInfoKey].get<double>()});
         }));
     }
     auto names = [&] {
         std::vector<std::string> out;
+        out.reserve(seen.size());
         for (const auto& s : seen) out.push_back(s.name);
         seen.clear();
         return out;
@@ -327,6 +343,29 @@ TEST_F(TextInputTest, KeyboardNotificationsFollowTheFirstResponder) {
     advance(0.25);
     EXPECT_EQ(names(), (Names{ui::kKeyboardDidHideNotification}));
 
+    // A responder of the app's own that shows a date picker in place of the keyboard.
+    struct DateCell : ui::View, ui::InputViewProvider {
+        using ui::View::View;
+        std::shared_ptr<ui::View> picker = std::make_shared<ui::View>(ui::Rect(0, 0, 375, 200));
+        bool canBecomeFirstResponder() const override { return true; }
+        std::shared_ptr<ui::View> inputView() const override { return picker; }
+    };
+    auto cell = add<DateCell>({0, 300, 375, 44});
+    ASSERT_TRUE(cell->becomeFirstResponder());
+    EXPECT_EQ(ui::Keyboard::shared().inputView(), cell->picker);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().end, (gfx::Rect(0, 467, 375, 200)));
+    ASSERT_TRUE(cell->resignFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    // A plain view that takes focus brings no keyboard.
+    struct Focusable : ui::View {
+        using ui::View::View;
+        bool canBecomeFirstResponder() const override { return true; }
+    };
+    seen.clear();
+    ASSERT_TRUE(add<Focusable>({0, 0, 10, 10})->becomeFirstResponder());
+    EXPECT_TRUE(seen.empty());
+
     // The settings give the keyboard's height.
     ui::Keyboard::shared().settings().height = 253;
     ASSERT_TRUE(field->becomeFirstResponder());
@@ -343,7 +382,9 @@ public:
         bar.setShowsCancelButton(true, true);
     }
     void searchBarTextDidEndEditing(ui::SearchBar&) override { log_.push_back("didEnd"); }
-    void searchBarTextDidChange(ui::SearchBar&, const std::string& text) override { log_.push_back("change " + text); }
+    void searchBarTextDidChange(ui::SearchBar&, const std::string& text) override {
+        log_.push_back("change " + text);
+    }
     void searchBarSearchButtonClicked(ui::SearchBar&) override { log_.push_back("search"); }
     void searchBarCancelButtonClicked(ui::SearchBar& bar) override {
         log_.push_back("cancel");
@@ -370,10 +411,18 @@ TEST_F(TextInputTest, SearchBarTellsItsDelegateInOrder) {
     ASSERT_TRUE(driver.pressReturn().ok());
     EXPECT_TRUE(bar->isEditing());  // search keeps the keyboard unless the delegate ends it
     ASSERT_TRUE(driver.tapText("取消").ok());
-    EXPECT_EQ(log, (Log{"shouldBegin", "didBegin", "change 小", "change 小兔", "search", "cancel", "didEnd"}));
+    EXPECT_EQ(log,
+              (Log{"shouldBegin", "didBegin", "change 小", "change 小兔", "search", "cancel", "didEnd"}));
     EXPECT_EQ(bar->text(), "");
     EXPECT_EQ(bar->cancelButton()->currentTitleColor(), gfx::Color::fromHex("FBBD00"));
     EXPECT_EQ(window->firstResponder(), nullptr);
+
+    // A screen that focuses its bar while building it gets the keyboard once the bar is shown.
+    auto early = std::make_shared<ui::SearchBar>(ui::Rect(50, 0, 275, 44));
+    EXPECT_FALSE(early->becomeFirstResponder());
+    root->view()->addSubview(early);
+    EXPECT_TRUE(early->isEditing());
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
 }
 
 TEST_F(TextInputTest, DatePickerStaysWithinItsLimits) {
