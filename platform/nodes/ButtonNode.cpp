@@ -37,8 +37,10 @@ void ButtonNode::setTitle(const std::string& title, const gfx::Font& font, std::
 }
 
 void ButtonNode::setAttributedTitle(std::optional<gfx::AttributedString> title, ControlState state) {
-    if (title) titles_[state] = std::move(*title);
-    else titles_.erase(state);
+    if (title)
+        titles_[state] = std::move(*title);
+    else
+        titles_.erase(state);
     updateForState();
 }
 
@@ -48,8 +50,10 @@ std::optional<gfx::AttributedString> ButtonNode::attributedTitleForState(Control
 }
 
 void ButtonNode::setImage(gfx::ImagePtr image, ControlState state) {
-    if (image) images_[state] = std::move(image);
-    else images_.erase(state);
+    if (image)
+        images_[state] = std::move(image);
+    else
+        images_.erase(state);
     updateForState();
 }
 
@@ -59,8 +63,10 @@ gfx::ImagePtr ButtonNode::imageForState(ControlState state) const {
 }
 
 void ButtonNode::setBackgroundImage(gfx::ImagePtr image, ControlState state) {
-    if (image) backgrounds_[state] = std::move(image);
-    else backgrounds_.erase(state);
+    if (image)
+        backgrounds_[state] = std::move(image);
+    else
+        backgrounds_.erase(state);
     updateForState();
 }
 
@@ -101,8 +107,9 @@ LayoutElementPtr ButtonNode::layoutSpecThatFits(const SizeRange&) {
     std::vector<LayoutElementPtr> content;
     if (imageNode_->image()) content.push_back(imageNode_);
     if (!titleNode_->attributedText().empty()) content.push_back(titleNode_);
-    auto stack = StackLayoutSpec::make(horizontal_ ? StackDirection::Horizontal : StackDirection::Vertical, spacing_,
-                                       JustifyContent::Center, AlignItems::Center, std::move(content));
+    auto stack =
+        StackLayoutSpec::make(horizontal_ ? StackDirection::Horizontal : StackDirection::Vertical, spacing_,
+                              JustifyContent::Center, AlignItems::Center, std::move(content));
     LayoutElementPtr spec = InsetLayoutSpec::make(insets_, stack);
     if (backgroundNode_->image()) spec = BackgroundLayoutSpec::make(spec, backgroundNode_);
     return spec;

@@ -25,7 +25,8 @@ public:
 
     void setTitle(const std::string& title, const gfx::Font& font, std::optional<Color> color,
                   ControlState state = ControlState::Normal);
-    void setAttributedTitle(std::optional<gfx::AttributedString> title, ControlState state = ControlState::Normal);
+    void setAttributedTitle(std::optional<gfx::AttributedString> title,
+                            ControlState state = ControlState::Normal);
     std::optional<gfx::AttributedString> attributedTitleForState(ControlState state) const;
     void setImage(gfx::ImagePtr image, ControlState state = ControlState::Normal);
     gfx::ImagePtr imageForState(ControlState state) const;

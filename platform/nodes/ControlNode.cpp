@@ -8,7 +8,8 @@ namespace nodes {
 
 ControlNode::ActionId ControlNode::addTarget(std::weak_ptr<void> target, Action action, ControlEvent events) {
     // An empty weak pointer is ordered equal to a default one; an expired target is not.
-    const bool hasTarget = target.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(target);
+    const bool hasTarget =
+        target.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(target);
     ActionId id = nextId_++;
     actions_.push_back({id, hasTarget, std::move(target), std::move(action), events});
     setUserInteractionEnabled(true);
@@ -16,8 +17,9 @@ ControlNode::ActionId ControlNode::addTarget(std::weak_ptr<void> target, Action 
 }
 
 void ControlNode::removeAction(ActionId id) {
-    actions_.erase(std::remove_if(actions_.begin(), actions_.end(), [id](const Entry& e) { return e.id == id; }),
-                   actions_.end());
+    actions_.erase(
+        std::remove_if(actions_.begin(), actions_.end(), [id](const Entry& e) { return e.id == id; }),
+        actions_.end());
 }
 
 void ControlNode::removeTarget(const std::shared_ptr<void>& target, ControlEvent events) {
@@ -31,8 +33,8 @@ void ControlNode::removeTarget(const std::shared_ptr<void>& target, ControlEvent
 }
 
 std::size_t ControlNode::actionCount(ControlEvent events) const {
-    return static_cast<std::size_t>(std::count_if(actions_.begin(), actions_.end(),
-                                                  [&](const Entry& e) { return ui::intersects(e.events, events); }));
+    return static_cast<std::size_t>(std::count_if(
+        actions_.begin(), actions_.end(), [&](const Entry& e) { return ui::intersects(e.events, events); }));
 }
 
 void ControlNode::sendActionsForControlEvents(ControlEvent events) {

@@ -28,7 +28,9 @@ public:
 
     // `target` empty: the action always runs; otherwise only while the target lives.
     ActionId addTarget(std::weak_ptr<void> target, Action action, ControlEvent events);
-    ActionId addAction(Action action, ControlEvent events) { return addTarget({}, std::move(action), events); }
+    ActionId addAction(Action action, ControlEvent events) {
+        return addTarget({}, std::move(action), events);
+    }
     void removeAction(ActionId id);
     void removeTarget(const std::shared_ptr<void>& target, ControlEvent events);
     std::size_t actionCount(ControlEvent events) const;

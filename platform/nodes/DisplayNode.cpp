@@ -169,7 +169,9 @@ void DisplayNode::setLayoutSpecBlock(LayoutSpecBlock block) {
     setNeedsLayout();
 }
 
-Size DisplayNode::calculateSizeThatFits(Size) { return {}; }
+Size DisplayNode::calculateSizeThatFits(Size) {
+    return {};
+}
 
 LayoutPtr DisplayNode::calculateLeafLayout(const SizeRange& range) {
     auto l = std::make_shared<Layout>();
@@ -181,8 +183,9 @@ LayoutPtr DisplayNode::calculateLeafLayout(const SizeRange& range) {
 LayoutPtr DisplayNode::calculateLayoutThatFits(const SizeRange& range) {
     for (std::size_t i = 0; i < cache_.size(); ++i) {
         if (cache_[i].range == range) {
-            if (i != 0) std::rotate(cache_.begin(), cache_.begin() + static_cast<std::ptrdiff_t>(i),
-                                    cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            if (i != 0)
+                std::rotate(cache_.begin(), cache_.begin() + static_cast<std::ptrdiff_t>(i),
+                            cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             return cache_.front().layout;
         }
     }
@@ -204,6 +207,9 @@ LayoutPtr DisplayNode::calculateLayoutThatFits(const SizeRange& range) {
     } else {
         result = calculateLeafLayout(range);
     }
+    // Managed subnodes join as soon as they are measured, so that their layout
+    // requests reach this node before anything is shown.
+    if (autoManages_) syncSubnodes(result->sublayouts);
     cache_.insert(cache_.begin(), {range, result});
     if (cache_.size() > kCacheEntries) cache_.pop_back();
     calculated_ = result;
@@ -224,7 +230,8 @@ void DisplayNode::setNeedsLayout() {
 
 void DisplayNode::layoutIfNeeded() {
     LayoutPtr l = calculated_;
-    if (!l || needsLayout_ || l->size != frame_.size) l = calculateLayoutThatFits(SizeRange::exactly(frame_.size));
+    if (!l || needsLayout_ || l->size != frame_.size)
+        l = calculateLayoutThatFits(SizeRange::exactly(frame_.size));
     applyLayout(l);
 }
 

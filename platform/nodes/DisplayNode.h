@@ -86,8 +86,8 @@ public:
     static void removeSubnodes(const LayoutElementPtr& element);
     static std::vector<DisplayNodePtr> nodesIn(const LayoutElementPtr& element);
     bool isDescendantOf(const DisplayNode* ancestor) const;
-    // With this on, each applied layout makes the subnodes exactly the nodes of
-    // the layout, in layout order: new ones are added, missing ones removed.
+    // With this on, each calculated or applied layout makes the subnodes exactly
+    // the nodes of the layout, in layout order: new ones are added, missing ones removed.
     bool automaticallyManagesSubnodes() const { return autoManages_; }
     void setAutomaticallyManagesSubnodes(bool on) { autoManages_ = on; }
 
@@ -106,7 +106,9 @@ public:
     // onLayoutInvalidated runs (a table row re-measures there).
     void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
-    void setOnLayoutInvalidated(std::function<void(DisplayNode&)> fn) { onLayoutInvalidated_ = std::move(fn); }
+    void setOnLayoutInvalidated(std::function<void(DisplayNode&)> fn) {
+        onLayoutInvalidated_ = std::move(fn);
+    }
     // Lays the node out at its frame's size and places its subnodes (recursively).
     void layoutIfNeeded();
     // Measures in `range`, sizes the frame (keeping its origin) and places the tree.

@@ -31,7 +31,9 @@ bool loadableURL(const std::string& url) {
 
 // --- ImageNode ---------------------------------------------------------------
 
-ImageNode::ImageNode() { setUserInteractionEnabled(false); }
+ImageNode::ImageNode() {
+    setUserInteractionEnabled(false);
+}
 
 void ImageNode::setImage(gfx::ImagePtr image) {
     const Size before = image_ ? image_->size() : Size{};
@@ -54,7 +56,9 @@ void ImageNode::setContentMode(ui::ContentMode mode) {
     refreshView();
 }
 
-Size ImageNode::calculateSizeThatFits(Size) { return image_ ? image_->size() : Size{}; }
+Size ImageNode::calculateSizeThatFits(Size) {
+    return image_ ? image_->size() : Size{};
+}
 
 std::shared_ptr<ui::View> ImageNode::makeView() {
     auto v = ControlNode::makeView();
@@ -91,7 +95,9 @@ void ImageLoading::setShared(std::shared_ptr<ImageLoading> loader) {
 
 // --- NetworkImageNode --------------------------------------------------------
 
-NetworkImageNode::~NetworkImageNode() { cancelLoad(); }
+NetworkImageNode::~NetworkImageNode() {
+    cancelLoad();
+}
 
 void NetworkImageNode::cancelLoad() {
     if (token_ != 0 && activeLoader_) activeLoader_->cancel(token_);

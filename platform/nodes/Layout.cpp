@@ -30,8 +30,10 @@ SizeRange SizeRange::within(const SizeRange& other) const {
 
 std::optional<double> Dimension::resolve(double parent) const {
     switch (unit) {
-        case Unit::Auto: return std::nullopt;
-        case Unit::Points: return value;
+        case Unit::Auto:
+            return std::nullopt;
+        case Unit::Points:
+            return value;
         case Unit::Fraction:
             if (!std::isfinite(parent)) return std::nullopt;
             return value * parent;

@@ -28,7 +28,9 @@ void inheritBaselines(Layout& parent, const Sublayout& child) {
     if (child.layout->lastBaseline) parent.lastBaseline = *child.layout->lastBaseline + child.position.y;
 }
 
-double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+double finiteOr(double v, double fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 
 }  // namespace
 
@@ -61,7 +63,9 @@ LayoutPtr StackLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     const bool horizontal = direction_ == StackDirection::Horizontal;
     auto mainOf = [&](Size s) { return horizontal ? s.width : s.height; };
     auto crossOf = [&](Size s) { return horizontal ? s.height : s.width; };
-    auto sizeOf = [&](double main, double cross) { return horizontal ? Size{main, cross} : Size{cross, main}; };
+    auto sizeOf = [&](double main, double cross) {
+        return horizontal ? Size{main, cross} : Size{cross, main};
+    };
     auto rangeOf = [&](double mainLo, double mainHi, double crossLo, double crossHi) {
         return SizeRange{sizeOf(mainLo, crossLo), sizeOf(mainHi, crossHi)};
     };
@@ -77,11 +81,20 @@ LayoutPtr StackLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     for (auto& c : present(children_)) {
         AlignItems a = align_;
         switch (c->style().alignSelf) {
-            case AlignSelf::Auto: break;
-            case AlignSelf::Start: a = AlignItems::Start; break;
-            case AlignSelf::Center: a = AlignItems::Center; break;
-            case AlignSelf::End: a = AlignItems::End; break;
-            case AlignSelf::Stretch: a = AlignItems::Stretch; break;
+            case AlignSelf::Auto:
+                break;
+            case AlignSelf::Start:
+                a = AlignItems::Start;
+                break;
+            case AlignSelf::Center:
+                a = AlignItems::Center;
+                break;
+            case AlignSelf::End:
+                a = AlignItems::End;
+                break;
+            case AlignSelf::Stretch:
+                a = AlignItems::Stretch;
+                break;
         }
         items.push_back({c, nullptr, a});
     }
@@ -123,7 +136,8 @@ LayoutPtr StackLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
         }
     } else if (std::isfinite(mainMax) && sum > mainMax) {
         double weighted = 0;
-        for (auto& it : items) weighted += std::max(0.0, it.element->style().flexShrink) * mainOf(it.layout->size);
+        for (auto& it : items)
+            weighted += std::max(0.0, it.element->style().flexShrink) * mainOf(it.layout->size);
         if (weighted > 0) {
             const double overflow = sum - mainMax;
             for (auto& it : items) {
@@ -169,12 +183,19 @@ LayoutPtr StackLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     const std::size_t n = items.size();
     double offset = 0, gap = 0;
     switch (justify_) {
-        case JustifyContent::Start: break;
-        case JustifyContent::Center: offset = extra / 2; break;
-        case JustifyContent::End: offset = extra; break;
+        case JustifyContent::Start:
+            break;
+        case JustifyContent::Center:
+            offset = extra / 2;
+            break;
+        case JustifyContent::End:
+            offset = extra;
+            break;
         case JustifyContent::SpaceBetween:
-            if (n > 1 && extra > 0) gap = extra / static_cast<double>(n - 1);
-            else if (n == 1) offset = 0;
+            if (n > 1 && extra > 0)
+                gap = extra / static_cast<double>(n - 1);
+            else if (n == 1)
+                offset = 0;
             break;
         case JustifyContent::SpaceAround:
             if (n > 0 && extra > 0) {
@@ -196,9 +217,15 @@ LayoutPtr StackLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
             c = maxBaseline - baselineOf(it);
         } else {
             switch (it.align) {
-                case AlignItems::Center: c = (crossSize - childCross) / 2; break;
-                case AlignItems::End: c = crossSize - childCross; break;
-                default: c = 0; break;
+                case AlignItems::Center:
+                    c = (crossSize - childCross) / 2;
+                    break;
+                case AlignItems::End:
+                    c = crossSize - childCross;
+                    break;
+                default:
+                    c = 0;
+                    break;
             }
         }
         Point pos = horizontal ? Point{p, c} : Point{c, p};
@@ -232,16 +259,18 @@ LayoutPtr InsetLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
     const double h = finite(insets_.left) + finite(insets_.right);
     const double v = finite(insets_.top) + finite(insets_.bottom);
-    auto shrink = [](double value, double by) { return std::isfinite(value) ? std::max(0.0, value - by) : value; };
+    auto shrink = [](double value, double by) {
+        return std::isfinite(value) ? std::max(0.0, value - by) : value;
+    };
     SizeRange inner{{shrink(range.min.width, h), shrink(range.min.height, v)},
                     {shrink(range.max.width, h), shrink(range.max.height, v)}};
     auto sub = kids.front()->layoutThatFits(inner, inner.max);
     Size size = range.clamp({sub->size.width + h, sub->size.height + v});
     // An infinite inset pushes the child to the opposite edge.
-    double x = std::isfinite(insets_.left) ? insets_.left
+    double x = std::isfinite(insets_.left)    ? insets_.left
                : std::isfinite(insets_.right) ? size.width - sub->size.width - insets_.right
                                               : 0;
-    double y = std::isfinite(insets_.top) ? insets_.top
+    double y = std::isfinite(insets_.top)      ? insets_.top
                : std::isfinite(insets_.bottom) ? size.height - sub->size.height - insets_.bottom
                                                : 0;
     auto l = newLayout(*this, size);
@@ -286,7 +315,8 @@ LayoutPtr AbsoluteLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     Size parent{finiteOr(range.max.width, kInfinity), finiteOr(range.max.height, kInfinity)};
     for (auto& c : present(children_)) {
         const Point pos = c->style().layoutPosition;
-        SizeRange childRange{{}, {std::max(0.0, range.max.width - pos.x), std::max(0.0, range.max.height - pos.y)}};
+        SizeRange childRange{
+            {}, {std::max(0.0, range.max.width - pos.x), std::max(0.0, range.max.height - pos.y)}};
         auto sub = c->layoutThatFits(childRange, parent);
         l->size.width = std::max(l->size.width, pos.x + sub->size.width);
         l->size.height = std::max(l->size.height, pos.y + sub->size.height);
@@ -308,8 +338,8 @@ LayoutPtr RatioLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     if (std::isfinite(range.max.height)) candidates.push_back({range.max.height / ratio_, range.max.height});
     std::optional<Size> best;
     for (const auto& s : candidates) {
-        bool fits = s.width >= range.min.width && s.width <= range.max.width && s.height >= range.min.height &&
-                    s.height <= range.max.height;
+        bool fits = s.width >= range.min.width && s.width <= range.max.width &&
+                    s.height >= range.min.height && s.height <= range.max.height;
         if (fits && (!best || s.width * s.height > best->width * best->height)) best = s;
     }
     SizeRange childRange = best ? SizeRange::exactly(*best).within(range) : range;

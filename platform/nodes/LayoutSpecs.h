@@ -41,15 +41,22 @@ public:
     StackLayoutSpec(StackDirection direction, double spacing, JustifyContent justify, AlignItems align,
                     std::vector<LayoutElementPtr> children)
         : LayoutSpec(std::move(children)),
-          direction_(direction), spacing_(spacing), justify_(justify), align_(align) {}
-    static std::shared_ptr<StackLayoutSpec> make(StackDirection direction, double spacing, JustifyContent justify,
-                                                 AlignItems align, std::vector<LayoutElementPtr> children) {
+          direction_(direction),
+          spacing_(spacing),
+          justify_(justify),
+          align_(align) {}
+    static std::shared_ptr<StackLayoutSpec> make(StackDirection direction, double spacing,
+                                                 JustifyContent justify, AlignItems align,
+                                                 std::vector<LayoutElementPtr> children) {
         return std::make_shared<StackLayoutSpec>(direction, spacing, justify, align, std::move(children));
     }
-    static std::shared_ptr<StackLayoutSpec> vertical(std::vector<LayoutElementPtr> children, double spacing = 0) {
-        return make(StackDirection::Vertical, spacing, JustifyContent::Start, AlignItems::Start, std::move(children));
+    static std::shared_ptr<StackLayoutSpec> vertical(std::vector<LayoutElementPtr> children,
+                                                     double spacing = 0) {
+        return make(StackDirection::Vertical, spacing, JustifyContent::Start, AlignItems::Start,
+                    std::move(children));
     }
-    static std::shared_ptr<StackLayoutSpec> horizontal(std::vector<LayoutElementPtr> children, double spacing = 0) {
+    static std::shared_ptr<StackLayoutSpec> horizontal(std::vector<LayoutElementPtr> children,
+                                                       double spacing = 0) {
         return make(StackDirection::Horizontal, spacing, JustifyContent::Start, AlignItems::Start,
                     std::move(children));
     }
@@ -75,7 +82,8 @@ private:
 // Its child inside insets; an infinite inset puts the child at that edge's opposite side.
 class InsetLayoutSpec : public LayoutSpec {
 public:
-    InsetLayoutSpec(EdgeInsets insets, LayoutElementPtr child) : LayoutSpec({std::move(child)}), insets_(insets) {}
+    InsetLayoutSpec(EdgeInsets insets, LayoutElementPtr child)
+        : LayoutSpec({std::move(child)}), insets_(insets) {}
     static std::shared_ptr<InsetLayoutSpec> make(EdgeInsets insets, LayoutElementPtr child) {
         return std::make_shared<InsetLayoutSpec>(insets, std::move(child));
     }

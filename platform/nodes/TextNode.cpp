@@ -23,7 +23,9 @@ HitTestContext& hitTestContext() {
     return *c;
 }
 
-double ceilPoint(double v) { return std::ceil(v - 1e-9); }
+double ceilPoint(double v) {
+    return std::ceil(v - 1e-9);
+}
 
 // UTF-8 byte offset -> UTF-16 index, for the text configurePangoLayout builds.
 std::size_t utf16IndexForByte(const std::u16string& u16, int byte) {
@@ -41,7 +43,9 @@ std::size_t utf16IndexForByte(const std::u16string& u16, int byte) {
 
 }  // namespace
 
-TextNode::TextNode() { setUserInteractionEnabled(false); }
+TextNode::TextNode() {
+    setUserInteractionEnabled(false);
+}
 
 void TextNode::setAttributedText(gfx::AttributedString text) {
     if (text == text_) return;
@@ -84,7 +88,9 @@ gfx::TextLayoutOptions TextNode::optionsFor(double width, int maxLines) const {
     return o;
 }
 
-bool TextNode::customToken() const { return truncationText_.string() != "\u2026"; }
+bool TextNode::customToken() const {
+    return truncationText_.string() != "\u2026";
+}
 
 gfx::AttributedString TextNode::displayedText(double width) const {
     if (maxLines_ <= 0 || !customToken() || text_.empty()) return text_;
@@ -103,8 +109,10 @@ gfx::AttributedString TextNode::displayedText(double width) const {
     };
     while (lo < hi) {
         std::size_t mid = (lo + hi + 1) / 2;
-        if (fits(headWithToken(mid))) lo = mid;
-        else hi = mid - 1;
+        if (fits(headWithToken(mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     // Never split a surrogate pair.
     if (lo > 0 && lo < u16.size() && u16[lo - 1] >= 0xD800 && u16[lo - 1] <= 0xDBFF) --lo;
@@ -124,12 +132,15 @@ LayoutPtr TextNode::calculateLeafLayout(const SizeRange& range) {
     auto& measurer = gfx::TextMeasurer::shared();
     gfx::TextMetrics m;
     if (maxLines_ > 0 && customToken()) {
-        m = measurer.measure(displayedText(width), defaultFont_, optionsFor(width, maxLines_));
-        m.truncated = m.truncated || displayedText(width) != text_;
+        const gfx::AttributedString shown = displayedText(width);
+        m = measurer.measure(shown, defaultFont_, optionsFor(width, maxLines_));
+        m.truncated = m.truncated || shown != text_;
     } else {
         m = measurer.measure(text_, defaultFont_, optionsFor(width, maxLines_));
     }
     lastMetrics_ = m;
+    metricsByLayout_.insert(metricsByLayout_.begin(), {l.get(), m});
+    if (metricsByLayout_.size() > 4) metricsByLayout_.pop_back();
     l->size = range.clamp({ceilPoint(m.size.width), ceilPoint(m.size.height)});
     l->firstBaseline = m.firstBaseline;
     if (m.lineCount <= 1) {
@@ -159,9 +170,10 @@ std::optional<TextLink> TextNode::linkAtPoint(Point point) const {
         const double dy = (b.size.height - h / double(PANGO_SCALE)) / 2;
         const double y = point.y - dy;
         int byte = 0, trailing = 0;
-        bool inside = y >= 0 && y < h / double(PANGO_SCALE) &&
-                      pango_layout_xy_to_index(layout, static_cast<int>(std::lround(point.x * PANGO_SCALE)),
-                                               static_cast<int>(std::lround(y * PANGO_SCALE)), &byte, &trailing);
+        bool inside =
+            y >= 0 && y < h / double(PANGO_SCALE) &&
+            pango_layout_xy_to_index(layout, static_cast<int>(std::lround(point.x * PANGO_SCALE)),
+                                     static_cast<int>(std::lround(y * PANGO_SCALE)), &byte, &trailing);
         g_object_unref(layout);
         if (!inside) return std::nullopt;
         index = utf16IndexForByte(shown.utf16(), byte);
@@ -252,6 +264,8 @@ void TextNode::applyToView(ui::View& view) {
     label->setClipsToBounds(maxLines_ > 0);
 }
 
-void TextNode::layoutDidFinish() { refreshView(); }
+void TextNode::layoutDidFinish() {
+    refreshView();
+}
 
 }  // namespace nodes

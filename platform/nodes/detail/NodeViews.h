@@ -35,16 +35,27 @@ public:
         return n ? this->bounds().inset(n->hitTestSlop()).contains(p) : Base::pointInside(p);
     }
     void touchesBegan(const ui::Touch& t) override {
-        if (auto n = node_.lock()) n->touchesBegan(t);
-        else Base::touchesBegan(t);
+        if (auto n = node_.lock())
+            n->touchesBegan(t);
+        else
+            Base::touchesBegan(t);
     }
     void touchesEnded(const ui::Touch& t) override {
-        if (auto n = node_.lock()) n->touchesEnded(t);
-        else Base::touchesEnded(t);
+        if (auto n = node_.lock())
+            n->touchesEnded(t);
+        else
+            Base::touchesEnded(t);
     }
     void touchesCancelled(const ui::Touch& t) override {
-        if (auto n = node_.lock()) n->touchesCancelled(t);
-        else Base::touchesCancelled(t);
+        if (auto n = node_.lock())
+            n->touchesCancelled(t);
+        else
+            Base::touchesCancelled(t);
+    }
+    // A node that asked for layout lays its subnodes out again at the view's size.
+    void layoutSubviews() override {
+        Base::layoutSubviews();
+        if (auto n = node_.lock(); n && n->needsLayout()) n->layoutIfNeeded();
     }
     void baseTouchesBegan(const ui::Touch& t) override { Base::touchesBegan(t); }
     void baseTouchesEnded(const ui::Touch& t) override { Base::touchesEnded(t); }

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "nodes/DisplayNode.h"
 #include "nodes/LayoutSpecs.h"
+#include "nodes/TextNode.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -44,13 +45,33 @@ TEST_F(LayoutSpecTest, StackJustifiesAndAlignsChildren) {
         {"start/start", D::Horizontal, J::Start, A::Start, {{0, 0, 10, 10}, {15, 0, 20, 20}, {40, 0, 30, 5}}},
         {"center", D::Horizontal, J::Center, A::Start, {{15, 0, 10, 10}, {30, 0, 20, 20}, {55, 0, 30, 5}}},
         {"end", D::Horizontal, J::End, A::Start, {{30, 0, 10, 10}, {45, 0, 20, 20}, {70, 0, 30, 5}}},
-        {"space between", D::Horizontal, J::SpaceBetween, A::Start, {{0, 0, 10, 10}, {30, 0, 20, 20}, {70, 0, 30, 5}}},
-        {"space around", D::Horizontal, J::SpaceAround, A::Start, {{5, 0, 10, 10}, {30, 0, 20, 20}, {65, 0, 30, 5}}},
-        {"align center", D::Horizontal, J::Start, A::Center, {{0, 15, 10, 10}, {15, 10, 20, 20}, {40, 17.5, 30, 5}}},
+        {"space between",
+         D::Horizontal,
+         J::SpaceBetween,
+         A::Start,
+         {{0, 0, 10, 10}, {30, 0, 20, 20}, {70, 0, 30, 5}}},
+        {"space around",
+         D::Horizontal,
+         J::SpaceAround,
+         A::Start,
+         {{5, 0, 10, 10}, {30, 0, 20, 20}, {65, 0, 30, 5}}},
+        {"align center",
+         D::Horizontal,
+         J::Start,
+         A::Center,
+         {{0, 15, 10, 10}, {15, 10, 20, 20}, {40, 17.5, 30, 5}}},
         {"align end", D::Horizontal, J::Start, A::End, {{0, 30, 10, 10}, {15, 20, 20, 20}, {40, 35, 30, 5}}},
         {"stretch", D::Horizontal, J::Start, A::Stretch, {{0, 0, 10, 40}, {15, 0, 20, 40}, {40, 0, 30, 40}}},
-        {"vertical start", D::Vertical, J::Start, A::Start, {{0, 0, 10, 10}, {0, 15, 20, 20}, {0, 40, 30, 5}}},
-        {"vertical end/center", D::Vertical, J::End, A::Center, {{15, 55, 10, 10}, {10, 70, 20, 20}, {5, 95, 30, 5}}},
+        {"vertical start",
+         D::Vertical,
+         J::Start,
+         A::Start,
+         {{0, 0, 10, 10}, {0, 15, 20, 20}, {0, 40, 30, 5}}},
+        {"vertical end/center",
+         D::Vertical,
+         J::End,
+         A::Center,
+         {{15, 55, 10, 10}, {10, 70, 20, 20}, {5, 95, 30, 5}}},
     };
     for (const auto& c : cases) {
         std::vector<LayoutElementPtr> kids = {box(10, 10), box(20, 20), box(30, 5)};
@@ -58,8 +79,59 @@ TEST_F(LayoutSpecTest, StackJustifiesAndAlignsChildren) {
         Size size = c.direction == D::Horizontal ? Size{100, 40} : Size{40, 100};
         auto root = layOut(stack, SizeRange::exactly(size));
         ASSERT_EQ(root->subnodes().size(), 3u) << c.name;
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(root->subnodes()[i]->frame(), c.frames[i]) << c.name << " #" << i;
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(root->subnodes()[i]->frame(), c.frames[i]) << c.name << " #" << i;
     }
+}
+
+std::shared_ptr<TextNode> text(const std::string& s, double size) {
+    auto t = TextNode::make();
+    gfx::TextAttributes a;
+    a.font = gfx::Font::systemFont(size);
+    t->setAttributedText(gfx::AttributedString(s, a));
+    return t;
+}
+
+TEST_F(LayoutSpecTest, StackAlignsTextsOnFirstOrLastBaselines) {
+    struct Case {
+        const char* name;
+        AlignItems align;
+        bool lastLine;
+    };
+    for (const auto& c : std::vector<Case>{{"first", AlignItems::BaselineFirst, false},
+                                           {"last", AlignItems::BaselineLast, true}}) {
+        // A two-line small text, a large one-line text and a box (its baseline is its bottom).
+        auto small = text("第一行\n第二行", 12), large = text("大字", 28);
+        auto square = box(10, 10);
+        auto stack = StackLayoutSpec::make(StackDirection::Horizontal, 4, JustifyContent::Start, c.align,
+                                           {small, large, square});
+        auto root = layOut(stack, {});
+        auto baseline = [&](const DisplayNodePtr& n) {
+            const auto& l = *n->calculatedLayout();
+            double b =
+                c.lastLine ? l.lastBaseline.value_or(l.size.height) : l.firstBaseline.value_or(l.size.height);
+            return n->frame().origin.y + b;
+        };
+        const double common = baseline(large);
+        EXPECT_NEAR(baseline(small), common, 1e-9) << c.name;
+        EXPECT_NEAR(baseline(square), common, 1e-9) << c.name;
+        double lowest = 0, highest = 1e9;
+        for (auto& n : root->subnodes()) {
+            lowest = std::max(lowest, n->frame().maxY());
+            highest = std::min(highest, n->frame().origin.y);
+        }
+        EXPECT_EQ(highest, 0) << c.name;
+        EXPECT_EQ(root->frame().size.height, lowest) << c.name;
+        EXPECT_EQ(small->frame().origin.x, 0);
+        EXPECT_EQ(large->frame().origin.x, small->frame().size.width + 4);
+    }
+    // On last baselines a tall three-line text pushes the one-line text down to its last line.
+    auto small = text("第一行\n第二行\n第三行", 10), large = text("大字", 28);
+    layOut(StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start,
+                                 AlignItems::BaselineLast, {small, large}),
+           {});
+    EXPECT_EQ(small->frame().origin.y, 0);
+    EXPECT_GT(large->frame().origin.y, 0);
 }
 
 TEST_F(LayoutSpecTest, StackSizesToContentInsideItsRange) {
@@ -159,8 +231,9 @@ TEST_F(LayoutSpecTest, InsetOverlayBackgroundCenterRatioWrapper) {
                SizeRange::exactly({100, 50}));
         EXPECT_EQ(child->frame(), (Rect{45, 20, 10, 10}));
         auto minimum = box(10, 10);
-        auto root = layOut(CenterLayoutSpec::make(CenteringOptions::X, CenterSizingOptions::MinimumXY, minimum),
-                           {{0, 0}, {100, 50}});
+        auto root =
+            layOut(CenterLayoutSpec::make(CenteringOptions::X, CenterSizingOptions::MinimumXY, minimum),
+                   {{0, 0}, {100, 50}});
         EXPECT_EQ(root->frame().size, (Size{10, 10}));
     }
     {
@@ -186,7 +259,8 @@ TEST_F(LayoutSpecTest, AbsoluteSpecReachesTheFarthestChildEdge) {
         Size expected;
     };
     // A 1-point line and an 11-point point: moving the line down and shortening it keeps the box.
-    for (const auto& c : std::vector<Case>{{{5, 0}, 85, {11, 85}}, {{5, 30}, 55, {11, 85}}, {{5, 30}, 70, {11, 100}}}) {
+    for (const auto& c :
+         std::vector<Case>{{{5, 0}, 85, {11, 85}}, {{5, 30}, 55, {11, 85}}, {{5, 30}, 70, {11, 100}}}) {
         auto line = box(1, c.lineLength), point = box(11, 11);
         line->style().layoutPosition = c.linePos;
         point->style().layoutPosition = {0, 24};

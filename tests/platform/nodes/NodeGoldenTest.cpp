@@ -1,8 +1,8 @@
 // Geometry of record-row building blocks, built here from plain nodes and
 // specs, checked against the frames the app's layouts must produce.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "graphics/Image.h"
 #include "graphics/TextMeasurer.h"
@@ -16,6 +16,12 @@
 #include "ui/Window.h"
 
 namespace {
+
+gfx::TextAttributes fontAttributes(double size) {
+    gfx::TextAttributes a;
+    a.font = gfx::Font::systemFont(size);
+    return a;
+}
 
 using namespace nodes;
 using gfx::AttributedString;
@@ -57,7 +63,8 @@ struct DateColumn {
     std::shared_ptr<TextNode> lunar = text("", 12);
 
     DateColumn() {
-        for (auto& n : std::vector<DisplayNodePtr>{cover, line, point, day, year, age, lunar}) node->addSubnode(n);
+        for (auto& n : std::vector<DisplayNodePtr>{cover, line, point, day, year, age, lunar})
+            node->addSubnode(n);
         node->style().alignSelf = AlignSelf::Stretch;
         node->setLayoutSpecBlock([this](DisplayNode&, const SizeRange&) -> LayoutElementPtr {
             auto lineBox = AbsoluteLayoutSpec::make({line, point});
@@ -66,8 +73,8 @@ struct DateColumn {
                                                 AlignItems::Start, {age, lunar});
             titles->style().flexShrink = 1;
             auto title = InsetLayoutSpec::make({19, 10, 19, 10}, titles);
-            auto row = StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start, AlignItems::Start,
-                                             {lineBox, date, title});
+            auto row = StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start,
+                                             AlignItems::Start, {lineBox, date, title});
             row->style().flexShrink = 1;
             return InsetLayoutSpec::make({0, 8, 0, 8}, row);
         });
@@ -78,8 +85,8 @@ TEST_F(NodeGoldenTest, DateColumnFramesAtBothScreenWidths) {
     for (double width : {320.0, 375.0}) {
         for (bool firstRow : {false, true}) {
             DateColumn c;
-            c.age->setAttributedText(AttributedString("1岁2个月3天", {.font = Font::systemFont(15)}));
-            c.lunar->setAttributedText(AttributedString("腊月初八", {.font = Font::systemFont(12)}));
+            c.age->setAttributedText(AttributedString("1岁2个月3天", fontAttributes(15)));
+            c.lunar->setAttributedText(AttributedString("腊月初八", fontAttributes(12)));
             if (firstRow) {
                 c.line->style().layoutPosition = {5, 30};
                 c.line->style().setPreferredSize({1, 55});
@@ -87,9 +94,8 @@ TEST_F(NodeGoldenTest, DateColumnFramesAtBothScreenWidths) {
             // The row's vertical stack stretches the column across the row.
             auto row = DisplayNode::make();
             row->addSubnode(c.node);
-            row->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) {
-                return StackLayoutSpec::vertical({c.node});
-            });
+            row->setLayoutSpecBlock(
+                [&](DisplayNode&, const SizeRange&) { return StackLayoutSpec::vertical({c.node}); });
             row->layoutToFit({{width, 0}, {width, kInfinity}});
 
             SCOPED_TRACE(::testing::Message() << "width " << width << (firstRow ? " first row" : ""));
@@ -116,7 +122,7 @@ TEST_F(NodeGoldenTest, DateColumnWithoutTextsAndWithLongTexts) {
 
     DateColumn wide;
     const std::string longAge = "这是一段很长很长很长的年龄文字";
-    wide.age->setAttributedText(AttributedString(longAge, {.font = Font::systemFont(15)}));
+    wide.age->setAttributedText(AttributedString(longAge, fontAttributes(15)));
     wide.node->layoutToFit({});
     EXPECT_EQ(wide.cover->frame(), (Rect{19, 15, 55, 50}));
     EXPECT_EQ(wide.node->frame().size.width, 8 + 11 + 55 + 10 + measured(longAge, 15).width + 10 + 8);
@@ -150,12 +156,13 @@ struct ToolBar {
         node->setAutomaticallyManagesSubnodes(true);
         node->setLayoutSpecBlock([this](DisplayNode&, const SizeRange&) -> LayoutElementPtr {
             auto divider = [](const DisplayNodePtr& space, const DisplayNodePtr& line) {
-                return StackLayoutSpec::make(StackDirection::Vertical, 0, JustifyContent::Center, AlignItems::Start,
-                                             {space, line});
+                return StackLayoutSpec::make(StackDirection::Vertical, 0, JustifyContent::Center,
+                                             AlignItems::Start, {space, line});
             };
-            auto buttons = StackLayoutSpec::horizontal(
-                {AbsoluteLayoutSpec::make({like}), divider(leftSpace, leftLine), AbsoluteLayoutSpec::make({comm}),
-                 divider(rightSpace, rightLine), AbsoluteLayoutSpec::make({more})});
+            auto buttons =
+                StackLayoutSpec::horizontal({AbsoluteLayoutSpec::make({like}), divider(leftSpace, leftLine),
+                                             AbsoluteLayoutSpec::make({comm}), divider(rightSpace, rightLine),
+                                             AbsoluteLayoutSpec::make({more})});
             return StackLayoutSpec::vertical({top, buttons, bottom});
         });
     }
@@ -185,13 +192,106 @@ TEST_F(NodeGoldenTest, ToolBarButtonsAndStrip) {
     }
 }
 
+// --- the record card ------------------------------------------------------------
+
+// The row body: a timeline rule stretched beside a card column that may shrink;
+// the tool bar's screen-wide lines make the card shrink to the row width minus 34.
+TEST_F(NodeGoldenTest, RecordCardShrinksToTheRowAndLaysItsTextOutAtScreenWidthMinus54) {
+    for (double sw : {320.0, 375.0}) {
+        for (int photoCount : {0, 1, 4, 5}) {
+            SCOPED_TRACE(::testing::Message() << "screen " << sw << ", " << photoCount << " photos");
+            auto row = DisplayNode::make();
+            auto rule = box(1, 10);
+            auto card = DisplayNode::make();
+            card->setBackgroundColor(gfx::Color::white());
+            card->setCornerRadius(5);
+            auto desc = text(
+                std::string(12, 'x') + "今天宝宝第一次自己走路了，奶奶说要把这一天记下来，晚上吃了半碗粥。",
+                15);
+            desc->style().flexShrink = 1;
+            auto poster = box(200, 40);
+            ToolBar toolBar(sw, 0);
+            const double side = (sw - 59) / 3;
+            std::vector<DisplayNodePtr> photos;
+            for (int i = 0; i < photoCount; ++i)
+                photos.push_back(photoCount == 1 ? box(150, 120) : box(side, side));
+            row->setAutomaticallyManagesSubnodes(true);
+            row->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) -> LayoutElementPtr {
+                auto pad = [](LayoutElementPtr e) {
+                    return InsetLayoutSpec::make({0, 10, 0, 10}, std::move(e));
+                };
+                std::vector<LayoutElementPtr> rows{pad(desc)};
+                if (!photos.empty()) {
+                    const std::size_t per = photos.size() == 4 ? 2 : 3;
+                    std::vector<LayoutElementPtr> grid, current;
+                    for (std::size_t i = 0; i < photos.size(); ++i) {
+                        current.push_back(photos[i]);
+                        if (current.size() == per || i + 1 == photos.size()) {
+                            grid.push_back(StackLayoutSpec::horizontal(current, 2));
+                            current.clear();
+                        }
+                    }
+                    rows.push_back(pad(StackLayoutSpec::vertical(grid, 2)));
+                }
+                rows.push_back(InsetLayoutSpec::make({10, 10, 0, 10}, poster));
+                rows.push_back(toolBar.node);
+                auto column = StackLayoutSpec::make(StackDirection::Vertical, 10, JustifyContent::Center,
+                                                    AlignItems::Start, rows);
+                column->style().flexShrink = 1;
+                auto content =
+                    BackgroundLayoutSpec::make(InsetLayoutSpec::make({10, 0, 10, 0}, column), card);
+                auto outer = InsetLayoutSpec::make({0, 10, 10, 10}, content);
+                outer->style().flexShrink = 1;
+                auto line = InsetLayoutSpec::make({0, 13, 0, 0}, rule);
+                line->style().alignSelf = AlignSelf::Stretch;
+                return StackLayoutSpec::horizontal({line, outer});
+            });
+            row->layoutToFit({{sw, 0}, {sw, kInfinity}});
+
+            const double cardWidth = sw - 34;
+            EXPECT_EQ(card->frame().origin, (Point{24, 0}));
+            EXPECT_DOUBLE_EQ(card->frame().size.width, cardWidth);
+            EXPECT_DOUBLE_EQ(card->frame().maxX(), sw - 10);
+            // The text wraps at the screen width minus 54 and starts 10 inside the card.
+            EXPECT_EQ(desc->frame().origin, (Point{34, 10}));
+            EXPECT_LE(desc->frame().size.width, sw - 54);
+            auto wrapped = gfx::TextMeasurer::shared().measure(desc->attributedText(), Font::systemFont(12),
+                                                               {.width = sw - 54});
+            EXPECT_EQ(desc->frame().size.height, std::ceil(wrapped.size.height));
+            EXPECT_GT(wrapped.lineCount, 1);
+            // The rule runs the full height of the row, 13 points in.
+            EXPECT_EQ(rule->frame(), (Rect{13, 0, 1, row->frame().size.height}));
+            EXPECT_EQ(row->frame().size.height, card->frame().size.height + 10);
+            // Photos keep their own sizes with 2 points between them, rows of 3 (2 for four).
+            double y = desc->frame().maxY() + 10;
+            if (photoCount == 1) {
+                EXPECT_EQ(photos[0]->frame(), (Rect{34, y, 150, 120}));
+            }
+            if (photoCount == 4) {
+                EXPECT_EQ(photos[3]->frame(), (Rect{34 + side + 2, y + side + 2, side, side}));
+            }
+            if (photoCount == 5) {
+                EXPECT_EQ(photos[2]->frame(), (Rect{34 + 2 * (side + 2), y, side, side}));
+                EXPECT_EQ(photos[4]->frame(), (Rect{34 + side + 2, y + side + 2, side, side}));
+            }
+            // The poster line is 20 points below the row above it; the tool bar spans the card.
+            const double above = photoCount == 0 ? desc->frame().maxY() : photos.back()->frame().maxY();
+            EXPECT_DOUBLE_EQ(poster->frame().origin.y, above + 20);
+            EXPECT_EQ(poster->frame().origin.x, 34);
+            EXPECT_EQ(toolBar.node->frame().origin.x, 24);
+            EXPECT_DOUBLE_EQ(toolBar.top->frame().size.width, cardWidth);
+            EXPECT_DOUBLE_EQ(toolBar.node->frame().maxY(), card->frame().maxY() - 10);
+        }
+    }
+}
+
 // --- the poster line ---------------------------------------------------------
 
 struct PosterLine {
     DisplayNodePtr node = DisplayNode::make();
     std::shared_ptr<NetworkImageNode> avatar = NetworkImageNode::make();
-    std::shared_ptr<TextNode> name = text("(妈妈)", 13), relation = text("爸爸", 17), time = text("10:24", 12),
-                              place = text("北京", 12);
+    std::shared_ptr<TextNode> name = text("(妈妈)", 13), relation = text("爸爸", 17),
+                              time = text("10:24", 12), place = text("北京", 12);
     PosterLine() {
         avatar->style().setPreferredSize({40, 40});
         node->setAutomaticallyManagesSubnodes(true);
@@ -213,7 +313,8 @@ TEST_F(NodeGoldenTest, PosterLineAlignsNameAndRelationOnTheirLastBaselines) {
     EXPECT_EQ(p.avatar->frame(), (Rect{0, 0, 40, 40}));
     EXPECT_EQ(p.relation->frame().origin.x, 48);
     EXPECT_EQ(p.name->frame().origin.x, p.relation->frame().maxX() + 5);
-    const double relationBaseline = p.relation->frame().origin.y + *p.relation->calculatedLayout()->lastBaseline;
+    const double relationBaseline =
+        p.relation->frame().origin.y + *p.relation->calculatedLayout()->lastBaseline;
     const double nameBaseline = p.name->frame().origin.y + *p.name->calculatedLayout()->lastBaseline;
     EXPECT_NEAR(relationBaseline, nameBaseline, 1e-9);
     EXPECT_GT(p.name->frame().origin.y, p.relation->frame().origin.y);  // the smaller text sits lower
@@ -255,8 +356,8 @@ TEST_F(NodeGoldenTest, CommentLineHeaderStretchesAndTheTimeEndsAtTheColumnEdge) 
     auto separator = box(sw, 0.5);
     block->setAutomaticallyManagesSubnodes(true);
     block->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) -> LayoutElementPtr {
-        auto header = StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start, AlignItems::End,
-                                            {nick, makeSpacer(), time});
+        auto header = StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start,
+                                            AlignItems::End, {nick, makeSpacer(), time});
         header->style().alignSelf = AlignSelf::Stretch;
         auto column = StackLayoutSpec::vertical({header, spacer, content});
         column->style().flexShrink = 1;
@@ -296,8 +397,8 @@ TEST_F(NodeGoldenTest, TimeLineKeepsTheMoreButtonAtTheRightEdge) {
         more->style().alignSelf = AlignSelf::Stretch;
         line->setAutomaticallyManagesSubnodes(true);
         line->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) {
-            return StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start, AlignItems::Center,
-                                         {label, makeSpacer(), more});
+            return StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start,
+                                         AlignItems::Center, {label, makeSpacer(), more});
         });
         line->layoutToFit({{300, 0}, {300, kInfinity}});
         EXPECT_EQ(more->frame().size.width, 24);
