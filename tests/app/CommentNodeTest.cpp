@@ -2,6 +2,8 @@
 
 #include "AppTestSupport.h"
 #include "Reusable/Base/CommentNode.h"
+#include "Reusable/Base/ToolUntil.h"
+#include "nodes/LayoutSpecs.h"
 #include "ui/Window.h"
 
 namespace {
@@ -84,4 +86,23 @@ TEST_F(CommentLine, SlidingOutOrCancellingClearsTheHighlight) {
     node->touchesCancelled(touchAt(60));
     EXPECT_FALSE(node->highlightRange());
     EXPECT_TRUE(node->touchLink) << "a cancelled touch leaves touchLink as it was";
+}
+
+TEST(RemoveAllSubnodes, DetachesNodesOfNestedSpecs) {
+    auto parent = nodes::DisplayNode::make();
+    auto a = nodes::DisplayNode::make();
+    auto b = nodes::DisplayNode::make();
+    auto inner = nodes::DisplayNode::make();
+    auto kept = nodes::DisplayNode::make();
+    parent->addSubnode(a);
+    parent->addSubnode(b);
+    parent->addSubnode(kept);
+    b->addSubnode(inner);
+    auto spec = nodes::StackLayoutSpec::vertical(
+        {a, nodes::InsetLayoutSpec::make({1, 1, 1, 1}, nodes::StackLayoutSpec::horizontal({b}))});
+    ToolUntil::removeAllSubnodes(spec);
+    EXPECT_FALSE(a->supernode());
+    EXPECT_FALSE(b->supernode());
+    EXPECT_EQ(inner->supernode(), b) << "a node's own children go with it";
+    EXPECT_EQ(kept->supernode(), parent);
 }

@@ -9,6 +9,8 @@
 #include "foundation/DateFormatter.h"
 #include "foundation/Testing.h"
 #include "log/Log.h"
+#include "nodes/DisplayNode.h"
+#include "nodes/LayoutSpecs.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -208,6 +210,16 @@ void ToolUntil::showGuideOverlay(const std::string& imageName, std::weak_ptr<voi
 void ToolUntil::showGuideOverlayWithTarget(const std::string& imageName, std::weak_ptr<void> target,
                                            std::function<void()> action, const gfx::Rect& tapRect) {
     addGuideOverlay(imageName, std::move(target), std::move(action), tapRect);
+}
+
+void ToolUntil::removeAllSubnodes(const nodes::LayoutElementPtr& element) {
+    if (auto node = std::dynamic_pointer_cast<nodes::DisplayNode>(element)) {
+        node->removeFromSupernode();
+        return;
+    }
+    if (auto spec = std::dynamic_pointer_cast<nodes::LayoutSpec>(element)) {
+        for (const auto& child : spec->layoutChildren()) removeAllSubnodes(child);
+    }
 }
 
 gfx::AttributedString& ToolUntil::emojiAttributedText(gfx::AttributedString& text, const gfx::Font& font) {

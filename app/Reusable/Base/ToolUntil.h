@@ -17,6 +17,7 @@
 #include "foundation/Text.h"
 #include "graphics/AttributedString.h"
 #include "graphics/Image.h"
+#include "nodes/Layout.h"
 #include "ui/NavigationItem.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -68,6 +69,9 @@ public:
     static void showGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, std::function<void()> action);
     static void showGuideOverlayWithTarget(const std::string& imageName, std::weak_ptr<void> target,
                                            std::function<void()> action, const gfx::Rect& tapRect);
+
+    // Detaches every display node reachable through nested layout specs from its supernode.
+    static void removeAllSubnodes(const nodes::LayoutElementPtr& element);
 
     // Bracketed names of known faces become tagged face pictures, last match first.
     static gfx::AttributedString& emojiAttributedText(gfx::AttributedString& text, const gfx::Font& font);
