@@ -80,13 +80,17 @@ TEST_F(BarLooks, TabDots) {
 
 TEST_F(BarLooks, LinkedStoryboardAndRootController) {
     std::weak_ptr<ui::ViewController> made;
-    ui::Storyboard::registerStoryboard("Linked", {"start", {{"start", [&made] {
-                                                      auto c = std::make_shared<ui::ViewController>();
-                                                      made = c;
-                                                      return c;
-                                                  }}}, {}});
+    ui::Storyboard::registerStoryboard("Linked", {"start",
+                                                  {{"start",
+                                                    [&made] {
+                                                        auto c = std::make_shared<ui::ViewController>();
+                                                        made = c;
+                                                        return c;
+                                                    }}},
+                                                  {}});
     std::vector<ui::ViewControllerPtr> roots;
-    BaseRxNavViewController::setRootControllerSink([&](const ui::ViewControllerPtr& c) { roots.push_back(c); });
+    BaseRxNavViewController::setRootControllerSink(
+        [&](const ui::ViewControllerPtr& c) { roots.push_back(c); });
 
     auto a = std::make_shared<BaseRxNavViewController>();
     a->linkStoryboardByName = "Linked";

@@ -31,15 +31,14 @@ protected:
         node->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
         node->setName("comment_0");
         node->setDelegate(links);
-        node->addAction([this](auto&) { lineTaps.push_back(node->touchLink); }, ui::ControlEvent::TouchUpInside);
+        node->addAction([this](auto&) { lineTaps.push_back(node->touchLink); },
+                        ui::ControlEvent::TouchUpInside);
         node->setFrame(gfx::Rect{0, 100, 300, 20});
         node->layoutIfNeeded();
         window->addSubview(node->view());
     }
 
-    ui::Touch touchAt(double x, double y = 110) {
-        return ui::Touch{{x, y}, 1, node->view()};
-    }
+    ui::Touch touchAt(double x, double y = 110) { return ui::Touch{{x, y}, 1, node->view()}; }
 
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<CommentNode> node;

@@ -17,7 +17,8 @@ protected:
         window->makeKeyAndVisible();
         keyboard = FaceInputView::sharedInstance();
         ASSERT_TRUE(runUntil([&] { return keyboard->emojis.has_value(); }));
-        keyboard->setFrame(gfx::Rect{0, 667 - FaceInputView::preferredHeight(), 375, FaceInputView::preferredHeight()});
+        keyboard->setFrame(
+            gfx::Rect{0, 667 - FaceInputView::preferredHeight(), 375, FaceInputView::preferredHeight()});
         window->addSubview(keyboard);
         window->layoutIfNeeded();
     }
@@ -44,13 +45,16 @@ TEST_F(FaceKeyboard, SharedKeyboardPagesTheDefaultPackage) {
         std::size_t items;
         int pages;
     };
-    for (auto c : {Case{0, 0}, Case{21, 1}, Case{22, 2}, Case{42, 2}}) EXPECT_EQ(FaceInputView::pageCount(c.items), c.pages);
+    for (auto c : {Case{0, 0}, Case{21, 1}, Case{22, 2}, Case{42, 2}})
+        EXPECT_EQ(FaceInputView::pageCount(c.items), c.pages);
 
     const double w = 375, c = (w - 20) / 7;
     auto grid = keyboard->collectionView.lock();
     auto layout = grid->collectionViewLayout();
     EXPECT_EQ(layout->collectionViewContentSize(), (gfx::Size{3 * w, 3 * c + 20}));
-    auto at = [&](std::int64_t i) { return layout->layoutAttributesForItem(ui::IndexPath::forItem(i, 0))->frame; };
+    auto at = [&](std::int64_t i) {
+        return layout->layoutAttributesForItem(ui::IndexPath::forItem(i, 0))->frame;
+    };
     EXPECT_EQ(at(0).origin, (gfx::Point{10, 10}));
     EXPECT_EQ(at(7).origin, (gfx::Point{10, 20 + c}));
     EXPECT_EQ(at(21).origin, (gfx::Point{10 + w, 10}));

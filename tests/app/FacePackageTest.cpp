@@ -66,8 +66,11 @@ TEST_F(FacePackages, FaceListLines) {
 
 TEST_F(FacePackages, KeyFromDictionary) {
     const std::string grin = "\xF0\x9F\x98\x80";
-    const std::pair<std::string, std::string> cases[] = {
-        {"1F600", grin}, {"0x1F600", grin}, {"  1f600", grin}, {"1F600zz", grin}, {"zz", std::string(1, '\0')}};
+    const std::pair<std::string, std::string> cases[] = {{"1F600", grin},
+                                                         {"0x1F600", grin},
+                                                         {"  1f600", grin},
+                                                         {"1F600zz", grin},
+                                                         {"zz", std::string(1, '\0')}};
     for (const auto& [code, expected] : cases) {
         json::Value dict = {{"code", code}};
         EmojiModel key(std::string(), &dict);

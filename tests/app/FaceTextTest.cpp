@@ -37,8 +37,9 @@ TEST(FaceScanner, EnclosedText) {
         std::int64_t length;
     };
     const Case cases[] = {
-        {"[a[b]c]", "[b]", 2, 3}, {"a]b[c]", "[c]", 3, 3}, {"[]", "[]", 0, 2},      {"abc[", std::nullopt, 0, 0},
-        {"[abc", std::nullopt, 0, 0}, {"", std::nullopt, 0, 0}, {"😀[微笑]", "[微笑]", 2, 4},
+        {"[a[b]c]", "[b]", 2, 3},     {"a]b[c]", "[c]", 3, 3},      {"[]", "[]", 0, 2},
+        {"abc[", std::nullopt, 0, 0}, {"[abc", std::nullopt, 0, 0}, {"", std::nullopt, 0, 0},
+        {"😀[微笑]", "[微笑]", 2, 4},
     };
     for (const auto& c : cases) {
         auto r = scanEnclosedText("[", "]", c.text);
@@ -118,7 +119,8 @@ TEST_F(FaceText, AttributedTextReplacesKnownFacesInPlace) {
     EXPECT_EQ(&same, &text);
     EXPECT_EQ(text.string(), kObject + "中间" + kObject);
     EXPECT_EQ(attachmentNames(text), (std::vector<std::optional<std::string>>{"[微笑]", "[大哭]"}));
-    EXPECT_EQ(text.attributesAt(1).foregroundColor, gfx::Color::red()) << "the text between keeps its attributes";
+    EXPECT_EQ(text.attributesAt(1).foregroundColor, gfx::Color::red())
+        << "the text between keeps its attributes";
     EXPECT_EQ(text.attributesAt(0).font, font);
     EXPECT_EQ(getPlainString(text), "[微笑]中间[大哭]");
 
@@ -153,13 +155,17 @@ TEST_F(FaceText, InsertingFacesIntoATextView) {
 
     json::Value charFace = {{"code", "1F600"}};
     insertEmoji(*tv, EmojiModel(std::string(), &charFace));
-    EXPECT_EQ(emojiText(*tv), "a\xF0\x9F\x98\x80" "ef");
+    EXPECT_EQ(emojiText(*tv),
+              "a\xF0\x9F\x98\x80"
+              "ef");
 }
 
 TEST(RemoveEmoji, DropsSystemEmojiKeepsFaceNames) {
     const std::pair<std::string, std::string> cases[] = {
         {"hello", "hello"},
-        {"a\xF0\x9F\x98\x80" "b", "ab"},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "ab"},
         {"[微笑]\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "[微笑]"},
         {"", ""},
     };

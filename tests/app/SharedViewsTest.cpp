@@ -1,3 +1,6 @@
+#include <cmath>
+#include <numbers>
+
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
@@ -5,10 +8,8 @@
 #include "Reusable/Base/HZSigmentView.h"
 #include "Reusable/Base/LoveView.h"
 #include "Reusable/Base/UIColor+Velmor.h"
-#include <cmath>
-#include <numbers>
-#include "ui/Screen.h"
 #include "testing/ui/UiDriver.h"
+#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST_F(SharedViews, ShareSheetHeightsOfBothForms) {
     };
     for (const auto& c : cases) {
         auto sheet = ActionSheetView::initWithShareHeadOprationWith(names(c.items, "t"), names(c.items, "i"),
-                                                                   c.prompt ? "分享" : "", c.type);
+                                                                    c.prompt ? "分享" : "", c.type);
         const auto& panel = sheet->backGroundView();
         EXPECT_EQ(panel->frame(), (gfx::Rect{0, 667 - c.height, w, c.height})) << c.items << " " << c.type;
         EXPECT_EQ(ActionSheetView::panelHeight(c.items, c.prompt, c.type), c.height);
@@ -110,7 +111,9 @@ namespace {
 
 struct ColumnRecorder : HZSigmentViewDelegate {
     std::vector<std::int64_t> columns;
-    void segmentDidSelectColumnIndex(HZSigmentView&, std::int64_t index) override { columns.push_back(index); }
+    void segmentDidSelectColumnIndex(HZSigmentView&, std::int64_t index) override {
+        columns.push_back(index);
+    }
 };
 
 // The main screen as a 320-point phone for one test.
@@ -138,11 +141,7 @@ TEST_F(NarrowScreen, SegmentBarSelectsAndKeepsTheChosenButtonInView) {
         double offset;
     };
     const Case cases[] = {
-        {3, 2, 268, 0},
-        {10, 9, 870, 550},
-        {10, 2, 870, 30},
-        {10, 3, 870, 116},
-        {10, 1, 870, 0},
+        {3, 2, 268, 0}, {10, 9, 870, 550}, {10, 2, 870, 30}, {10, 3, 870, 116}, {10, 1, 870, 0},
     };
     for (const auto& c : cases) {
         auto bar = HZSigmentView::initWithOrgin({0, 64}, 52);
@@ -205,7 +204,8 @@ TEST_F(SharedViews, FloatingHeartShapeColourAndShow) {
     EXPECT_EQ(p.rightArcCentre, (gfx::Point{19, 12}));
     EXPECT_EQ(p.rightControl, (gfx::Point{24, 17}));
 
-    EXPECT_EQ(colors::randomColor([] { return std::int64_t{1}; }), gfx::Color::rgba(252 / 255.0, 189 / 255.0, 0, 0.8));
+    EXPECT_EQ(colors::randomColor([] { return std::int64_t{1}; }),
+              gfx::Color::rgba(252 / 255.0, 189 / 255.0, 0, 0.8));
     for (int i = 0; i < 50; ++i) {
         auto n = colors::randomNumber();
         EXPECT_TRUE(n >= 0 && n <= 2) << n;

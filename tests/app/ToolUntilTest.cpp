@@ -1,9 +1,9 @@
+#include <cstdio>
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
-
-#include <cstdio>
 
 #include "AppTestSupport.h"
 #include "Reusable/Base/ACTimeTool.h"
@@ -50,7 +50,8 @@ std::optional<std::string> decrypt(const std::string& base64) {
         EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
         std::vector<unsigned char> plain(k);
         std::size_t len = k;
-        ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
+        ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 &&
+             EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
              EVP_PKEY_decrypt(ctx, plain.data(), &len, bytes.data() + off, k) > 0;
         if (ok) out.append(reinterpret_cast<char*>(plain.data()), len);
         EVP_PKEY_CTX_free(ctx);
@@ -109,20 +110,16 @@ TEST_F(Password, UnusableKeyFailsWithAMessage) {
 
 TEST_F(Password, PinyinForContactNames) {
     const std::pair<std::string, std::string> cases[] = {
-        {"阿明", "aming"},
-        {"艾伦", "ailun"},
-        {"明", "míng"},
-        {"张三", "zhāngsān"},
-        {"Tom 张", "tomzhāng"},
-        {"", ""},
+        {"阿明", "aming"},    {"艾伦", "ailun"},      {"明", "míng"},
+        {"张三", "zhāngsān"}, {"Tom 张", "tomzhāng"}, {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(ToolUntil::pinyin(in), out) << in;
 }
 
 TEST(TimeText, MinutesAndSeconds) {
     const std::pair<double, std::string> cases[] = {
-        {0, "00:00"},   {59.9, "00:59"},    {60, "01:00"},  {185.9, "03:05"},
-        {3600, "60:00"}, {3725, "62:05"},  {6000, "100:00"},
+        {0, "00:00"},    {59.9, "00:59"}, {60, "01:00"},    {185.9, "03:05"},
+        {3600, "60:00"}, {3725, "62:05"}, {6000, "100:00"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(ACTimeTool::stringWithTime(seconds), text) << seconds;
     EXPECT_EQ(ACTimeTool::stringWithTime(std::nan("")), "00:00");
@@ -146,7 +143,8 @@ TEST_F(Alerts, OnePathOnTheVisibleController) {
 
     advance(1);
     ASSERT_TRUE(std::dynamic_pointer_cast<ui::AlertController>(nav->presentedViewController()));
-    ASSERT_TRUE(std::dynamic_pointer_cast<ui::AlertController>(nav->presentedViewController())->chooseAction("确定"));
+    ASSERT_TRUE(
+        std::dynamic_pointer_cast<ui::AlertController>(nav->presentedViewController())->chooseAction("确定"));
     advance(1);
 
     int pickerAsks = 0;
@@ -188,8 +186,9 @@ TEST_F(Alerts, GuideOverlayTapArea) {
     EXPECT_EQ(overlay->subviews()[1]->frame(), (gfx::Rect{107.5, 557, 160, 80}));
 
     ui::NavigationItem item;
-    ToolUntil::setBarButtonItem(false, gfx::Image::filled(gfx::Color::red(), {20, 20}), {}, [] {},
-                                ImageRenderingMode::AlwaysTemplate, -10, item);
+    ToolUntil::setBarButtonItem(
+        false, gfx::Image::filled(gfx::Color::red(), {20, 20}), {}, [] {}, ImageRenderingMode::AlwaysTemplate,
+        -10, item);
     ASSERT_EQ(item.rightBarButtonItems.size(), 2u);
     EXPECT_TRUE(item.rightBarButtonItems[0]->isSpace());
     EXPECT_EQ(item.rightBarButtonItems[0]->width, -10);

@@ -4,8 +4,6 @@
 // pictures are ours, drawn fresh from the system font every time.
 //
 //   face-renderer <faces.list> <output folder>
-#include <pango/pangocairo.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <pango/pangocairo.h>
 
 namespace {
 
@@ -51,10 +51,17 @@ std::string xmlEscaped(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

@@ -49,7 +49,7 @@ void ActionButton::layoutSubviews() {
     imageView()->setBounds(ui::Rect{0, 0, 37, 37});
     imageView()->setCenter(ui::Point{b.size.width / 2, 37.0 / 2 + 5});
     const double labelHeight = titleLabel()->bounds().size.height > 0 ? titleLabel()->bounds().size.height
-                                                                        : titleLabel()->font().lineHeight();
+                                                                      : titleLabel()->font().lineHeight();
     titleLabel()->setFrame(ui::Rect{0, 37 + 10, b.size.width, labelHeight});
     titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
 }
@@ -81,10 +81,9 @@ double ActionSheetView::panelHeight(std::size_t n, bool withTitle, std::int32_t 
     return 76.0 * static_cast<double>(rows) + 78 + h;
 }
 
-std::shared_ptr<ActionSheetView> ActionSheetView::initWithShareHeadOprationWith(std::vector<std::string> titles,
-                                                                               std::vector<std::string> imageNames,
-                                                                               std::string proTitle,
-                                                                               std::int32_t type) {
+std::shared_ptr<ActionSheetView> ActionSheetView::initWithShareHeadOprationWith(
+    std::vector<std::string> titles, std::vector<std::string> imageNames, std::string proTitle,
+    std::int32_t type) {
     auto sheet = std::make_shared<ActionSheetView>();
     sheet->shareBtnImgArray_ = std::move(imageNames);
     sheet->shareBtnTitleArray_ = std::move(titles);
@@ -99,9 +98,12 @@ void ActionSheetView::build() {
     setFrame(ui::Rect{0, 0, screen.width, screen.height});
     setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.9));
     setUserInteractionEnabled(true);
-    addTap(*this, std::static_pointer_cast<ActionSheetView>(shared_from_this()), &ActionSheetView::tappedCancel);
-    if (showtype_ != 0) loadActionSheetUi();
-    else loadUiConfig();
+    addTap(*this, std::static_pointer_cast<ActionSheetView>(shared_from_this()),
+           &ActionSheetView::tappedCancel);
+    if (showtype_ != 0)
+        loadActionSheetUi();
+    else
+        loadUiConfig();
 
     const double p = backGroundView()->frame().size.height;
     auto panel = backGroundView();
@@ -127,7 +129,8 @@ const std::shared_ptr<ui::View>& ActionSheetView::backGroundView() {
 const std::shared_ptr<ui::View>& ActionSheetView::topsheetView() {
     if (!topsheetView_) {
         const ui::Rect panel = backGroundView()->frame();
-        topsheetView_ = std::make_shared<ui::View>(ui::Rect{0, 0, panel.size.width, panel.size.height - kCancelHeight});
+        topsheetView_ =
+            std::make_shared<ui::View>(ui::Rect{0, 0, panel.size.width, panel.size.height - kCancelHeight});
         topsheetView_->setBackgroundColor(gfx::Color::white());
         topsheetView_->setAlpha(0.8);
     }

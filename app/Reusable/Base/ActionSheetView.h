@@ -44,7 +44,8 @@ public:
     // to the key window in the same turn.
     static std::shared_ptr<ActionSheetView> initWithShareHeadOprationWith(std::vector<std::string> titles,
                                                                           std::vector<std::string> imageNames,
-                                                                          std::string proTitle, std::int32_t type);
+                                                                          std::string proTitle,
+                                                                          std::int32_t type);
 
     std::string className() const override { return "ActionSheetView"; }
 

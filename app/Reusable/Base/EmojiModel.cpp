@@ -33,8 +33,8 @@ std::string characterFor(std::uint32_t value) {
 std::uint32_t scanHexCode(std::string_view code) {
     std::size_t i = 0;
     while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
-    if (i + 1 < code.size() && code[i] == '0' && (code[i + 1] == 'x' || code[i + 1] == 'X') && i + 2 < code.size() &&
-        std::isxdigit(static_cast<unsigned char>(code[i + 2]))) {
+    if (i + 1 < code.size() && code[i] == '0' && (code[i + 1] == 'x' || code[i + 1] == 'X') &&
+        i + 2 < code.size() && std::isxdigit(static_cast<unsigned char>(code[i + 2]))) {
         i += 2;
     }
     std::uint64_t value = 0;

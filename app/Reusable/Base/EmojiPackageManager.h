@@ -34,7 +34,8 @@ public:
     // The first face whose name is canonically equal to `name`, brackets included.
     static std::optional<EmojiModel> emojiForName(std::string_view name);
     // The same over given packages (the lookup rule without the shared list).
-    static std::optional<EmojiModel> emojiForName(std::string_view name, const std::vector<EmojiPackageModel>& in);
+    static std::optional<EmojiModel> emojiForName(std::string_view name,
+                                                  const std::vector<EmojiPackageModel>& in);
 
     static const std::filesystem::path& bundlePath();
 

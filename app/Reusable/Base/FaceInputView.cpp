@@ -134,8 +134,8 @@ std::optional<ui::CollectionViewLayoutAttributes> FaceInputViewFlowLayout::place
         frame.origin.y = previousFrame_.origin.y;
     } else {
         frame.origin.x = inset.left + static_cast<double>(i / kPageItems) * screenWidth();
-        frame.origin.y = i % kPageItems == 0 ? 10
-                                             : previousFrame_.origin.y + previousFrame_.size.height + inset.bottom;
+        frame.origin.y =
+            i % kPageItems == 0 ? 10 : previousFrame_.origin.y + previousFrame_.size.height + inset.bottom;
     }
     previousFrame_ = frame;
     base->frame = frame;
@@ -251,7 +251,7 @@ std::int64_t FaceInputView::numberOfItems(ui::CollectionView&, std::int64_t) {
 }
 
 std::shared_ptr<ui::CollectionViewCell> FaceInputView::cellForItem(ui::CollectionView& view,
-                                                                  const ui::IndexPath& indexPath) {
+                                                                   const ui::IndexPath& indexPath) {
     auto cell = view.dequeueReusableCell(kFaceCell, indexPath);
     if (!emojis) return cell;
     auto face = std::dynamic_pointer_cast<FaceCell>(cell);
@@ -266,7 +266,8 @@ void FaceInputView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
     const double w = scrollView.frame().size.width;
     if (w <= 0) return;
     const double x = scrollView.contentOffset().x;
-    if (auto pages = pageControl.lock()) pages->setCurrentPage(static_cast<int>(std::floor((x - w / 2) / w)) + 1);
+    if (auto pages = pageControl.lock())
+        pages->setCurrentPage(static_cast<int>(std::floor((x - w / 2) / w)) + 1);
 }
 
 std::optional<ui::Size> FaceInputView::sizeForItem(ui::CollectionView&, const ui::IndexPath&) {

@@ -33,8 +33,10 @@ class FaceInputViewFlowLayout : public ui::LeftAlignedFlowLayout {
 public:
     void prepare() override;
     ui::Size collectionViewContentSize() const override;
-    std::vector<ui::CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const ui::Rect& rect) const override;
-    std::optional<ui::CollectionViewLayoutAttributes> layoutAttributesForItem(const ui::IndexPath& indexPath) const override;
+    std::vector<ui::CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(
+        const ui::Rect& rect) const override;
+    std::optional<ui::CollectionViewLayoutAttributes> layoutAttributesForItem(
+        const ui::IndexPath& indexPath) const override;
 
     const ui::Rect& previousFrame() const { return previousFrame_; }
 
@@ -44,7 +46,9 @@ private:
     std::vector<ui::CollectionViewLayoutAttributes> placed_;
 };
 
-class FaceInputView : public ui::View, public ui::CollectionViewDataSource, public ui::CollectionViewDelegate {
+class FaceInputView : public ui::View,
+                      public ui::CollectionViewDataSource,
+                      public ui::CollectionViewDelegate {
 public:
     explicit FaceInputView(ui::Rect frame = {});
     std::string className() const override { return "FaceInputView"; }
@@ -63,7 +67,8 @@ public:
 
     std::int64_t numberOfSections(ui::CollectionView& view) override;
     std::int64_t numberOfItems(ui::CollectionView& view, std::int64_t section) override;
-    std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& view, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& view,
+                                                        const ui::IndexPath& indexPath) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
     std::optional<ui::Size> sizeForItem(ui::CollectionView& view, const ui::IndexPath& indexPath) override;
     void didSelectItem(ui::CollectionView& view, const ui::IndexPath& indexPath) override;

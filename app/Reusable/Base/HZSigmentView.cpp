@@ -27,20 +27,23 @@ std::shared_ptr<HZSigmentView> HZSigmentView::initWithOrgin(ui::Point origin, do
 }
 
 const std::vector<std::string>& HZSigmentView::observableKeypaths() {
-    static const std::vector<std::string> paths{"titleColorNormal", "titleColorSelect", "backgroundColorSelect",
-                                                "titleFont",        "defaultIndex",     "bottomLineColor",
-                                                "titleLineColor"};
+    static const std::vector<std::string> paths{
+        "titleColorNormal", "titleColorSelect", "backgroundColorSelect", "titleFont",
+        "defaultIndex",     "bottomLineColor",  "titleLineColor"};
     return paths;
 }
 
-void HZSigmentView::setTitleArry(const std::vector<std::string>& titles, const std::vector<gfx::Color>& colors) {
+void HZSigmentView::setTitleArry(const std::vector<std::string>& titles,
+                                 const std::vector<gfx::Color>& colors) {
     btnWidth = 76;
     const auto n = titles.size();
     BackScrollView->setContentSize(ui::Size{(btnWidth + 10) * static_cast<double>(n) + 10, menuHeight});
     std::weak_ptr<HZSigmentView> weak = std::static_pointer_cast<HZSigmentView>(shared_from_this());
     for (std::size_t i = 0; i < n; ++i) {
-        // A short colour list is a caller's error; the last colour stands in rather than reading past the end.
-        const gfx::Color c = i < colors.size() ? colors[i] : (colors.empty() ? gfx::Color::black() : colors.back());
+        // A short colour list is a caller's error; the last colour stands in rather than reading past the
+        // end.
+        const gfx::Color c =
+            i < colors.size() ? colors[i] : (colors.empty() ? gfx::Color::black() : colors.back());
         auto button = std::make_shared<ui::Button>(
             ui::Rect{(btnWidth + 10) * static_cast<double>(i) + 10, 5, btnWidth, menuHeight - 10});
         BackScrollView->addSubview(button);

@@ -45,7 +45,8 @@ public:
     std::vector<gfx::Color> colorArry;   // stored only
     std::string text;                    // stored only
     std::shared_ptr<ui::ScrollView> BackScrollView;
-    std::optional<gfx::Color> titleColorNormal, titleColorSelect, backgroundColorSelect, bottomLineColor, titleLineColor;
+    std::optional<gfx::Color> titleColorNormal, titleColorSelect, backgroundColorSelect, bottomLineColor,
+        titleLineColor;
     gfx::Font titleFont = gfx::Font::systemFont(15);
     std::int64_t defaultIndex = 1;
     std::vector<std::shared_ptr<ui::Button>> btnArrys;

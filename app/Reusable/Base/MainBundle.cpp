@@ -39,7 +39,8 @@ void MainBundle::install(std::filesystem::path folder) {
     gfx::ImageBundle::setResourceFolder(std::move(folder));
 }
 
-std::optional<std::filesystem::path> MainBundle::pathForResource(std::string_view name, std::string_view type) {
+std::optional<std::filesystem::path> MainBundle::pathForResource(std::string_view name,
+                                                                 std::string_view type) {
     std::string file(name);
     if (!type.empty()) file += "." + std::string(type);
     std::filesystem::path path = resourceFolder() / file;

@@ -1,6 +1,5 @@
-#include "Reusable/Base/NSAttributedString+Emoji.h"
-
 #include "Reusable/Base/EmojiTextAttachment.h"
+#include "Reusable/Base/NSAttributedString+Emoji.h"
 
 std::string getPlainString(const gfx::AttributedString& text) {
     std::u16string out;

@@ -30,7 +30,8 @@ private:
     }
 
     void skipSpace() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == '\r' || s_[pos_] == '\t')) {
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == '\r' || s_[pos_] == '\t')) {
             ++pos_;
         }
     }
@@ -95,11 +96,16 @@ private:
                 continue;
             }
             std::string entity = raw.substr(i + 1, semi - i - 1);
-            if (entity == "amp") out += '&';
-            else if (entity == "lt") out += '<';
-            else if (entity == "gt") out += '>';
-            else if (entity == "quot") out += '"';
-            else if (entity == "apos") out += '\'';
+            if (entity == "amp")
+                out += '&';
+            else if (entity == "lt")
+                out += '<';
+            else if (entity == "gt")
+                out += '>';
+            else if (entity == "quot")
+                out += '"';
+            else if (entity == "apos")
+                out += '\'';
             else if (!entity.empty() && entity[0] == '#') {
                 // Numeric references stay as written when malformed.
                 char32_t c = static_cast<char32_t>(entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X')
@@ -109,7 +115,8 @@ private:
                     out += raw.substr(i, semi - i + 1);
                 } else {
                     std::string utf8;
-                    if (c < 0x80) utf8 += static_cast<char>(c);
+                    if (c < 0x80)
+                        utf8 += static_cast<char>(c);
                     else if (c < 0x800) {
                         utf8 += static_cast<char>(0xC0 | (c >> 6));
                         utf8 += static_cast<char>(0x80 | (c & 0x3F));
@@ -138,9 +145,11 @@ private:
         std::string tag;
         bool empty = false;
         if (!openTag(tag, &empty)) return fail("expected an element");
-        if (tag == "true") return empty || closeTag(tag) ? fnd::Result<json::Value>(json::Value(true)) : fail("bad <true>");
+        if (tag == "true")
+            return empty || closeTag(tag) ? fnd::Result<json::Value>(json::Value(true)) : fail("bad <true>");
         if (tag == "false") {
-            return empty || closeTag(tag) ? fnd::Result<json::Value>(json::Value(false)) : fail("bad <false>");
+            return empty || closeTag(tag) ? fnd::Result<json::Value>(json::Value(false))
+                                          : fail("bad <false>");
         }
         if (tag == "dict") {
             json::Value dict = json::Value::object();

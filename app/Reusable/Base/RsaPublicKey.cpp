@@ -1,10 +1,10 @@
 #include "Reusable/Base/RsaPublicKey.h"
 
+#include <mutex>
+
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
-
-#include <mutex>
 
 #include "foundation/Paths.h"
 #include "foundation/Testing.h"
@@ -44,8 +44,10 @@ fnd::Result<std::vector<std::uint8_t>> base64Decode(std::string_view text) {
     int rc = EVP_DecodeUpdate(ctx, out.data(), &len, reinterpret_cast<const unsigned char*>(clean.data()),
                               static_cast<int>(clean.size()));
     total = len;
-    if (rc >= 0 && EVP_DecodeFinal(ctx, out.data() + total, &len) == 1) total += len;
-    else rc = -1;
+    if (rc >= 0 && EVP_DecodeFinal(ctx, out.data() + total, &len) == 1)
+        total += len;
+    else
+        rc = -1;
     EVP_ENCODE_CTX_free(ctx);
     if (rc < 0) return fnd::makeError(kDomain, 1, "the public key is not Base64");
     out.resize(static_cast<std::size_t>(total));
@@ -60,13 +62,15 @@ fnd::Result<RsaPublicKey> RsaPublicKey::fromPEM(std::string_view text) {
     if (begin == std::string_view::npos || end == std::string_view::npos || end < begin + kBegin.size()) {
         return fnd::makeError(kDomain, 1, "no public key between PEM markers");
     }
-    VELMOR_TRY_ASSIGN(auto der, base64Decode(text.substr(begin + kBegin.size(), end - begin - kBegin.size())));
+    VELMOR_TRY_ASSIGN(auto der,
+                      base64Decode(text.substr(begin + kBegin.size(), end - begin - kBegin.size())));
     const unsigned char* p = der.data();
     EVP_PKEY* pkey = d2i_PUBKEY(nullptr, &p, static_cast<long>(der.size()));
     if (!pkey) return fnd::makeError(kDomain, 1, "the public key is no SubjectPublicKeyInfo");
     auto key = std::make_shared<Key>();
     key->pkey = pkey;
-    if (EVP_PKEY_get_base_id(pkey) != EVP_PKEY_RSA) return fnd::makeError(kDomain, 1, "the public key is not RSA");
+    if (EVP_PKEY_get_base_id(pkey) != EVP_PKEY_RSA)
+        return fnd::makeError(kDomain, 1, "the public key is not RSA");
     return RsaPublicKey(std::move(key));
 }
 
@@ -84,7 +88,8 @@ fnd::Result<std::vector<std::uint8_t>> RsaPublicKey::encrypt(std::string_view pl
     if (k <= 11) return fnd::makeError(kDomain, 2, "the public key is too short");
     const std::size_t chunk = k - 11;
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key_->pkey, nullptr);
-    if (!ctx || EVP_PKEY_encrypt_init(ctx) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) <= 0) {
+    if (!ctx || EVP_PKEY_encrypt_init(ctx) <= 0 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) <= 0) {
         EVP_PKEY_CTX_free(ctx);
         return fnd::makeError(kDomain, 2, "cannot set up RSA encryption");
     }
@@ -95,8 +100,8 @@ fnd::Result<std::vector<std::uint8_t>> RsaPublicKey::encrypt(std::string_view pl
         std::size_t n = std::min(chunk, plaintext.size() - offset);
         std::vector<std::uint8_t> block(k);
         std::size_t outLen = k;
-        if (EVP_PKEY_encrypt(ctx, block.data(), &outLen, reinterpret_cast<const unsigned char*>(plaintext.data()) + offset,
-                             n) <= 0 ||
+        if (EVP_PKEY_encrypt(ctx, block.data(), &outLen,
+                             reinterpret_cast<const unsigned char*>(plaintext.data()) + offset, n) <= 0 ||
             outLen != k) {
             EVP_PKEY_CTX_free(ctx);
             return fnd::makeError(kDomain, 2, "RSA encryption failed");
@@ -128,7 +133,8 @@ std::string RsaPublicKey::installedSetting() {
 
 std::string base64Encode(const std::vector<std::uint8_t>& bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
+                            static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(n));
     return out;
 }

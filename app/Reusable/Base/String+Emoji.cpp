@@ -1,5 +1,4 @@
 #include "Reusable/Base/String+Emoji.h"
-
 #include "foundation/Text.h"
 
 std::string removeEmoji(std::string_view text) {

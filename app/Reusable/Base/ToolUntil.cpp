@@ -69,8 +69,8 @@ void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, s
     overlay->addSubview(image);
 
     const gfx::Rect bounds = overlay->bounds();
-    gfx::Rect area = tapRect.value_or(
-        gfx::Rect{(bounds.size.width - 160) * 0.5, bounds.size.height - 110, 160, 80});
+    gfx::Rect area =
+        tapRect.value_or(gfx::Rect{(bounds.size.width - 160) * 0.5, bounds.size.height - 110, 160, 80});
     auto tapArea = std::make_shared<ui::View>(area);
     tapArea->setBackgroundColor(gfx::Color::clear());
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
@@ -86,7 +86,8 @@ void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, s
 
 const fnd::text::Regex& emojiNamePattern() {
     static const fnd::text::Regex regex = [] {
-        auto compiled = fnd::text::Regex::compile(R"(\[[^x00-xff]+\]{1,2})", fnd::text::RegexOptions::CaseInsensitive);
+        auto compiled =
+            fnd::text::Regex::compile(R"(\[[^x00-xff]+\]{1,2})", fnd::text::RegexOptions::CaseInsensitive);
         // The pattern is a constant that ICU compiles; failing here is a build fault.
         if (!compiled) {
             VLOG_ERROR("face pattern does not compile: {}", compiled.error().message);
@@ -106,7 +107,8 @@ std::shared_ptr<ui::Window> ToolUntil::window() {
     return ui::Application::shared().keyWindow();
 }
 
-void ToolUntil::setImagePickerFactory(std::function<ui::ViewControllerPtr(const ImagePickerRequest&)> factory) {
+void ToolUntil::setImagePickerFactory(
+    std::function<ui::ViewControllerPtr(const ImagePickerRequest&)> factory) {
     seams().picker = std::move(factory);
 }
 
@@ -121,12 +123,14 @@ ui::ViewControllerPtr ToolUntil::currentViewController() {
     return root;
 }
 
-void ToolUntil::showAlert(const std::optional<std::string>& title, const std::optional<std::string>& message) {
+void ToolUntil::showAlert(const std::optional<std::string>& title,
+                          const std::optional<std::string>& message) {
     auto alert = makeAlert(title, message);
     if (auto current = currentViewController()) current->present(alert, true);
 }
 
-void ToolUntil::showAlertIn(const std::optional<std::string>& title, const std::optional<std::string>& message,
+void ToolUntil::showAlertIn(const std::optional<std::string>& title,
+                            const std::optional<std::string>& message,
                             const ui::ViewControllerPtr& controller) {
     if (!controller) return;
     controller->present(makeAlert(title, message), true);
@@ -136,8 +140,9 @@ void ToolUntil::showCoverActionSheet(const std::optional<std::string>& /*title*/
                                      const std::optional<std::string>& /*message*/,
                                      std::weak_ptr<ImagePickerControllerDelegate> delegate) {
     auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
-    sheet->addAction(ui::AlertAction{"更换主页封面图", ui::AlertActionStyle::Default,
-                                     [delegate](const ui::AlertAction&) { presentImagePicker(delegate, true); }});
+    sheet->addAction(
+        ui::AlertAction{"更换主页封面图", ui::AlertActionStyle::Default,
+                        [delegate](const ui::AlertAction&) { presentImagePicker(delegate, true); }});
     sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
     if (auto current = currentViewController()) current->present(sheet, true);
 }
@@ -194,12 +199,17 @@ void ToolUntil::setBarButtonItem(bool left, const gfx::ImagePtr& image, std::wea
     auto button = std::make_shared<ui::Button>(gfx::Rect{0, 0, size.width, size.height});
     // The toolkit draws bar images in the bar's tint already; the mode needs no redraw here.
     button->setBackgroundImage(image);
-    button->addTarget(std::move(target), [action = std::move(action)](ui::Control&) {
-        if (action) action();
-    }, ui::ControlEvent::TouchUpInside);
+    button->addTarget(
+        std::move(target),
+        [action = std::move(action)](ui::Control&) {
+            if (action) action();
+        },
+        ui::ControlEvent::TouchUpInside);
     ui::BarButtonItems items{ui::BarButtonItem::fixedSpace(space), ui::BarButtonItem::withCustomView(button)};
-    if (left) item.leftBarButtonItems = std::move(items);
-    else item.rightBarButtonItems = std::move(items);
+    if (left)
+        item.leftBarButtonItems = std::move(items);
+    else
+        item.rightBarButtonItems = std::move(items);
 }
 
 void ToolUntil::showGuideOverlay(const std::string& imageName, std::weak_ptr<void> target,

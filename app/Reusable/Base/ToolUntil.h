@@ -30,8 +30,8 @@ struct ImagePickerRequest {
     bool allowPickingOriginalPhoto = false;
     bool allowPickingVideo = false;
     bool allowCrop = true;
-    bool shouldFixOrientation = true;    // on the shared photo manager
-    std::optional<double> photoWidth;    // 1500 for covers; else the picker's default
+    bool shouldFixOrientation = true;  // on the shared photo manager
+    std::optional<double> photoWidth;  // 1500 for covers; else the picker's default
     std::weak_ptr<ImagePickerControllerDelegate> delegate;
 };
 
@@ -46,11 +46,14 @@ public:
     // Alerts with one "确定"; an absent title or message is the empty text.
     static void showAlert(const std::optional<std::string>& title, const std::optional<std::string>& message);
     // The sheet "更换主页封面图" / "取消"; the title and message are not shown.
-    static void showCoverActionSheet(const std::optional<std::string>& title, const std::optional<std::string>& message,
+    static void showCoverActionSheet(const std::optional<std::string>& title,
+                                     const std::optional<std::string>& message,
                                      std::weak_ptr<ImagePickerControllerDelegate> delegate);
-    static void showAlertIn(const std::optional<std::string>& title, const std::optional<std::string>& message,
+    static void showAlertIn(const std::optional<std::string>& title,
+                            const std::optional<std::string>& message,
                             const ui::ViewControllerPtr& controller);
-    static void presentImagePicker(std::weak_ptr<ImagePickerControllerDelegate> delegate, bool largePhoto = false);
+    static void presentImagePicker(std::weak_ptr<ImagePickerControllerDelegate> delegate,
+                                   bool largePhoto = false);
     // The window's root, or its visible (else top) controller when it is a navigation controller.
     static ui::ViewControllerPtr currentViewController();
 
@@ -58,7 +61,8 @@ public:
     // nothing must be sent, when the key setting cannot be loaded.
     [[nodiscard]] static fnd::Result<std::string> encryptPassword(std::string_view text);
     // The same with a given key and time (the pure rule).
-    [[nodiscard]] static fnd::Result<std::string> encryptPassword(std::string_view text, std::string_view publicKeyPEM,
+    [[nodiscard]] static fnd::Result<std::string> encryptPassword(std::string_view text,
+                                                                  std::string_view publicKeyPEM,
                                                                   double unixSeconds);
     // Lower-case Latin letters without spaces; tone marks stay except after a leading "阿" or "艾".
     static std::string pinyin(std::string_view text);
@@ -66,7 +70,8 @@ public:
     static void setBarButtonItem(bool left, const gfx::ImagePtr& image, std::weak_ptr<void> target,
                                  std::function<void()> action, ImageRenderingMode mode, double space,
                                  ui::NavigationItem& item);
-    static void showGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, std::function<void()> action);
+    static void showGuideOverlay(const std::string& imageName, std::weak_ptr<void> target,
+                                 std::function<void()> action);
     static void showGuideOverlayWithTarget(const std::string& imageName, std::weak_ptr<void> target,
                                            std::function<void()> action, const gfx::Rect& tapRect);
 
@@ -86,7 +91,8 @@ public:
     static std::shared_ptr<ui::Window> window();
     // Builds the crop picker screen (installed by the photo picker); without one the
     // picker call logs and shows nothing.
-    static void setImagePickerFactory(std::function<ui::ViewControllerPtr(const ImagePickerRequest&)> factory);
+    static void setImagePickerFactory(
+        std::function<ui::ViewControllerPtr(const ImagePickerRequest&)> factory);
 };
 
 // The face pattern, as written: "\[[^x00-xff]+\]{1,2}", case-insensitive.

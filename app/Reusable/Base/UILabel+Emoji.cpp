@@ -1,20 +1,21 @@
-#include "Reusable/Base/UILabel+Emoji.h"
-
 #include "Reusable/Base/EmojiPackageManager.h"
 #include "Reusable/Base/EmojiTextAttachment.h"
+#include "Reusable/Base/UILabel+Emoji.h"
 
 namespace {
 
 std::optional<std::pair<std::string, fnd::text::Range>> scanUtf16(char16_t open, char16_t close,
-                                                                  std::u16string_view text, std::size_t from) {
+                                                                  std::u16string_view text,
+                                                                  std::size_t from) {
     std::optional<std::size_t> start;
     for (std::size_t i = from; i < text.size(); ++i) {
         if (text[i] == open) {
             start = i;
         } else if (text[i] == close && start) {
             std::size_t length = i - *start + 1;
-            return std::pair{fnd::text::toUtf8(text.substr(*start, length)),
-                             fnd::text::Range{static_cast<std::int64_t>(*start), static_cast<std::int64_t>(length)}};
+            return std::pair{
+                fnd::text::toUtf8(text.substr(*start, length)),
+                fnd::text::Range{static_cast<std::int64_t>(*start), static_cast<std::int64_t>(length)}};
         }
     }
     return std::nullopt;

@@ -1,7 +1,6 @@
-#include "Reusable/Base/UINavigationBar+Overlay.h"
-
 #include <map>
 
+#include "Reusable/Base/UINavigationBar+Overlay.h"
 #include "foundation/Testing.h"
 #include "ui/Appearance.h"
 #include "ui/ImageView.h"
@@ -78,7 +77,8 @@ void overlay_setBackgroundColor(ui::NavigationBar& bar, gfx::Color color) {
     Attached& a = attached(bar);
     if (!a.overlay) {
         bar.backgroundImage = emptyImage();
-        a.overlay = std::make_shared<ui::View>(ui::Rect{0, -20, screenWidth(), bar.bounds().size.height + 20});
+        a.overlay =
+            std::make_shared<ui::View>(ui::Rect{0, -20, screenWidth(), bar.bounds().size.height + 20});
         a.overlay->setUserInteractionEnabled(false);
         bar.insertSubview(a.overlay, 0);
     }
@@ -89,11 +89,13 @@ void overlay_setBackgroundColor(ui::NavigationBar& bar, gfx::Color color, const 
     overlay_setBackgroundColor(bar, color);
     Attached& a = attached(bar);
     if (!a.bgImagView) {
-        a.bgImagView = std::make_shared<ui::ImageView>(ui::Rect{0, -20, screenWidth(), bar.bounds().size.height + 20});
+        a.bgImagView =
+            std::make_shared<ui::ImageView>(ui::Rect{0, -20, screenWidth(), bar.bounds().size.height + 20});
         bar.insertSubview(a.bgImagView, 0);
     }
     auto image = gfx::Image::named(backImaeg);
-    a.bgImagView->setImage(image ? image->resizable(gfx::EdgeInsets{0, 1, 0, 1}, gfx::ResizingMode::Stretch) : nullptr);
+    a.bgImagView->setImage(image ? image->resizable(gfx::EdgeInsets{0, 1, 0, 1}, gfx::ResizingMode::Stretch)
+                                 : nullptr);
 }
 
 void overlay_resetBgImageView(ui::NavigationBar& bar) {

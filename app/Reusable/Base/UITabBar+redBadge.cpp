@@ -1,7 +1,7 @@
-#include "Reusable/Base/UITabBar+redBadge.h"
-
 #include <cmath>
 #include <vector>
+
+#include "Reusable/Base/UITabBar+redBadge.h"
 
 void removeBadgeOnItemIndex(ui::View& tabBar, std::int32_t index) {
     std::vector<std::shared_ptr<ui::View>> dots;

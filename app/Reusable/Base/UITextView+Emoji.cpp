@@ -1,7 +1,6 @@
-#include "Reusable/Base/UITextView+Emoji.h"
-
 #include "Reusable/Base/EmojiTextAttachment.h"
 #include "Reusable/Base/NSAttributedString+Emoji.h"
+#include "Reusable/Base/UITextView+Emoji.h"
 #include "foundation/NotificationCenter.h"
 
 std::string emojiText(const ui::TextView& textView) {
@@ -16,7 +15,8 @@ void insertEmoji(ui::TextView& textView, const EmojiModel& face) {
     if (face.emoji) textView.insertText(*face.emoji);
     if (!face.pngImage) return;
 
-    gfx::AttributedString picture = EmojiTextAttachment::forFace(face, textView.font()).attributedString(textView.font());
+    gfx::AttributedString picture =
+        EmojiTextAttachment::forFace(face, textView.font()).attributedString(textView.font());
     gfx::AttributedString copy = textView.attributedText();
     gfx::Range selection = textView.selectedRange();
     if (selection.location > copy.length()) selection = {copy.length(), 0};
