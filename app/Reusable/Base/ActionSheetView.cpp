@@ -19,7 +19,7 @@ std::size_t gridColumns(std::size_t n) {
     return n % 3 == 0 ? 3 : 4;
 }
 
-void addTap(ui::View& view, std::weak_ptr<ActionSheetView> weak, void (ActionSheetView::*method)()) {
+void addTap(ui::View& view, const std::weak_ptr<ActionSheetView>& weak, void (ActionSheetView::*method)()) {
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addAction([weak, method](ui::GestureRecognizer& g) {
         if (g.state() != ui::kGestureRecognized) return;
@@ -187,7 +187,8 @@ void ActionSheetView::loadUiConfig() {
     std::weak_ptr<ActionSheetView> weak = std::static_pointer_cast<ActionSheetView>(shared_from_this());
     for (std::size_t i = 0; i < n; ++i) {
         const double column = static_cast<double>(i % columns);
-        const double row = static_cast<double>(i / columns);
+        const std::size_t rowIndex = i / columns;  // whole rows
+        const double row = static_cast<double>(rowIndex);
         auto button = ActionButton::make(ui::Rect{column * w, gridTop_ + row * 76, w, 70});
         button->setTitle(i < shareBtnTitleArray_.size() ? shareBtnTitleArray_[i] : std::string());
         button->setImage(gfx::Image::named(shareBtnImgArray_[i]));

@@ -133,7 +133,8 @@ std::optional<ui::CollectionViewLayoutAttributes> FaceInputViewFlowLayout::place
         frame.origin.x = previousFrame_.origin.x + previousFrame_.size.width + spacing;
         frame.origin.y = previousFrame_.origin.y;
     } else {
-        frame.origin.x = inset.left + static_cast<double>(i / kPageItems) * screenWidth();
+        const std::int64_t page = i / kPageItems;  // whole pages
+        frame.origin.x = inset.left + static_cast<double>(page) * screenWidth();
         frame.origin.y =
             i % kPageItems == 0 ? 10 : previousFrame_.origin.y + previousFrame_.size.height + inset.bottom;
     }

@@ -138,7 +138,7 @@ void ToolUntil::showAlertIn(const std::optional<std::string>& title,
 
 void ToolUntil::showCoverActionSheet(const std::optional<std::string>& /*title*/,
                                      const std::optional<std::string>& /*message*/,
-                                     std::weak_ptr<ImagePickerControllerDelegate> delegate) {
+                                     const std::weak_ptr<ImagePickerControllerDelegate>& delegate) {
     auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
     sheet->addAction(
         ui::AlertAction{"更换主页封面图", ui::AlertActionStyle::Default,

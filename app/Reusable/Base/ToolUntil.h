@@ -48,7 +48,7 @@ public:
     // The sheet "更换主页封面图" / "取消"; the title and message are not shown.
     static void showCoverActionSheet(const std::optional<std::string>& title,
                                      const std::optional<std::string>& message,
-                                     std::weak_ptr<ImagePickerControllerDelegate> delegate);
+                                     const std::weak_ptr<ImagePickerControllerDelegate>& delegate);
     static void showAlertIn(const std::optional<std::string>& title,
                             const std::optional<std::string>& message,
                             const ui::ViewControllerPtr& controller);
