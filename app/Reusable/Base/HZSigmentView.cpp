@@ -1,0 +1,158 @@
+#include "Reusable/Base/HZSigmentView.h"
+
+#include <algorithm>
+
+#include "ui/Animation.h"
+#include "ui/Screen.h"
+
+namespace {
+
+double screenWidth() {
+    return ui::Screen::main().bounds.size.width;
+}
+
+}  // namespace
+
+std::shared_ptr<HZSigmentView> HZSigmentView::initWithOrgin(ui::Point origin, double height) {
+    auto bar = std::make_shared<HZSigmentView>();
+    const double w = screenWidth();
+    bar->setFrame(ui::Rect{origin.x, origin.y, w, height});
+    bar->menuHeight = height;
+    bar->defaultIndex = 1;
+    bar->titleFont = gfx::Font::systemFont(15);
+    bar->BackScrollView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, w, height});
+    bar->BackScrollView->setShowsHorizontalScrollIndicator(false);
+    bar->addSubview(bar->BackScrollView);
+    return bar;
+}
+
+const std::vector<std::string>& HZSigmentView::observableKeypaths() {
+    static const std::vector<std::string> paths{
+        "titleColorNormal", "titleColorSelect", "backgroundColorSelect", "titleFont",
+        "defaultIndex",     "bottomLineColor",  "titleLineColor"};
+    return paths;
+}
+
+void HZSigmentView::setTitleArry(const std::vector<std::string>& titles,
+                                 const std::vector<gfx::Color>& colors) {
+    btnWidth = 76;
+    const auto n = titles.size();
+    BackScrollView->setContentSize(ui::Size{(btnWidth + 10) * static_cast<double>(n) + 10, menuHeight});
+    std::weak_ptr<HZSigmentView> weak = std::static_pointer_cast<HZSigmentView>(shared_from_this());
+    for (std::size_t i = 0; i < n; ++i) {
+        // A short colour list is a caller's error; the last colour stands in rather than reading past the
+        // end.
+        const gfx::Color c =
+            i < colors.size() ? colors[i] : (colors.empty() ? gfx::Color::black() : colors.back());
+        auto button = std::make_shared<ui::Button>(
+            ui::Rect{(btnWidth + 10) * static_cast<double>(i) + 10, 5, btnWidth, menuHeight - 10});
+        BackScrollView->addSubview(button);
+        button->setTag(static_cast<std::int64_t>(i) + 1);
+        button->setTitle(titles[i]);
+        button->titleLabel()->setFont(titleFont);
+        button->setTitleColor(c);
+        button->layer().borderWidth = 1;
+        button->layer().borderColor = c;
+        button->layer().cornerRadius = 6;
+        button->setClipsToBounds(true);
+        button->setBackgroundColor(gfx::Color::white());
+        button->addAction(
+            [weak](ui::Control& sender) {
+                if (auto self = weak.lock()) self->btnTitleClick(static_cast<ui::Button&>(sender));
+            },
+            ui::ControlEvent::TouchDown);
+        btnArrys.push_back(button);
+    }
+    if (!btnArrys.empty() && !titleBtn) {
+        titleBtn = btnArrys.front();
+        titleBtn->setSelected(true);
+    }
+}
+
+void HZSigmentView::btnTitleClick(ui::Button& b) {
+    auto keep = shared_from_this();
+    if (auto d = delegate.lock()) d->segmentDidSelectColumnIndex(*this, b.tag());
+    if (b.tag() == defaultIndex) return;
+    auto chosen = std::static_pointer_cast<ui::Button>(b.shared_from_this());
+    if (titleBtn) titleBtn->setSelected(false);
+    chosen->setSelected(true);
+    titleBtn = chosen;
+    setDefaultIndex(b.tag());
+
+    const double contentWidth = BackScrollView->contentSize().width;
+    double x = std::max(0.0, b.frame().origin.x - 2 * btnWidth);
+    x = std::min(x, std::max(0.0, contentWidth - screenWidth()));
+    auto scroll = BackScrollView;
+    auto line = bottomLine;
+    const ui::Rect f = b.frame();
+    const double h = bounds().size.height;
+    ui::Animator::animate(0.25, [scroll, line, f, h, x] {
+        scroll->setContentOffset(ui::Point{x, 0});
+        if (line) line->setFrame(ui::Rect{f.origin.x, h - 1, f.size.width, 1});
+    });
+}
+
+void HZSigmentView::updaeViewUI(const std::function<void(ui::Button&)>& operation) {
+    for (const auto& b : btnArrys) {
+        b->titleLabel()->setFont(titleFont);
+        if (operation) operation(*b);
+    }
+}
+
+void HZSigmentView::updateUIForKeypath(std::string_view k) {
+    if (k == "titleColorNormal") {
+        updaeViewUI([this](ui::Button& b) { b.setTitleColor(titleColorNormal, ui::ControlState::Normal); });
+    } else if (k == "titleColorSelect") {
+        updaeViewUI([this](ui::Button& b) { b.setTitleColor(titleColorSelect, ui::ControlState::Selected); });
+    } else if (k == "backgroundColorSelect") {
+        updaeViewUI([this](ui::Button& b) { b.setBackgroundColor(backgroundColorSelect); });
+    } else if (k == "titleFont") {
+        updaeViewUI([this](ui::Button& b) { b.titleLabel()->setFont(titleFont); });
+    } else if (k == "defaultIndex") {
+        updaeViewUI([this](ui::Button& b) {
+            const bool selected = b.tag() == defaultIndex;
+            b.setSelected(selected);
+            if (selected) titleBtn = std::static_pointer_cast<ui::Button>(b.shared_from_this());
+        });
+    } else if (k == "bottomLineColor") {
+        for (const auto& v : subviews()) {
+            if (v->tag() == 1100) {
+                v->setBackgroundColor(bottomLineColor);
+                break;
+            }
+        }
+    } else if (k == "titleLineColor") {
+        if (bottomLine) bottomLine->setBackgroundColor(titleLineColor);
+    }
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void HZSigmentView::setTitleColorNormal(gfx::Color c) {
+    titleColorNormal = c;
+    updateUIForKeypath("titleColorNormal");
+}
+void HZSigmentView::setTitleColorSelect(gfx::Color c) {
+    titleColorSelect = c;
+    updateUIForKeypath("titleColorSelect");
+}
+void HZSigmentView::setBackgroundColorSelect(gfx::Color c) {
+    backgroundColorSelect = c;
+    updateUIForKeypath("backgroundColorSelect");
+}
+void HZSigmentView::setTitleFont(gfx::Font font) {
+    titleFont = std::move(font);
+    updateUIForKeypath("titleFont");
+}
+void HZSigmentView::setDefaultIndex(std::int64_t index) {
+    defaultIndex = index;
+    updateUIForKeypath("defaultIndex");
+}
+void HZSigmentView::setBottomLineColor(gfx::Color c) {
+    bottomLineColor = c;
+    updateUIForKeypath("bottomLineColor");
+}
+void HZSigmentView::setTitleLineColor(gfx::Color c) {
+    titleLineColor = c;
+    updateUIForKeypath("titleLineColor");
+}

@@ -1,0 +1,10 @@
+// Edited text back to face text: every tagged face picture written as its
+// bracketed name. Pure; any thread.
+#pragma once
+
+#include <string>
+
+#include "graphics/AttributedString.h"
+
+// Other attachments stay as U+FFFC; attributes are dropped.
+std::string getPlainString(const gfx::AttributedString& text);

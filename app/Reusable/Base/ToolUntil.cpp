@@ -1,0 +1,269 @@
+#include "Reusable/Base/ToolUntil.h"
+
+#include <cstdio>
+
+#include "Reusable/Base/EmojiPackageManager.h"
+#include "Reusable/Base/EmojiTextAttachment.h"
+#include "Reusable/Base/RsaPublicKey.h"
+#include "foundation/Clock.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/Testing.h"
+#include "log/Log.h"
+#include "nodes/DisplayNode.h"
+#include "nodes/LayoutSpecs.h"
+#include "ui/AlertController.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace {
+
+struct Seams {
+    std::function<std::shared_ptr<ui::Window>()> window;
+    std::function<ui::ViewControllerPtr(const ImagePickerRequest&)> picker;
+};
+
+Seams& seams() {
+    static Seams s;
+    static const bool registered = [] {
+        fnd::registerTestingReset("ToolUntil", [] { seams() = Seams{}; });
+        return true;
+    }();
+    (void)registered;
+    return s;
+}
+
+void present(const ui::ViewControllerPtr& controller) {
+    auto current = ToolUntil::currentViewController();
+    if (!current) {
+        VLOG_WARN("no controller on screen to present {}", controller->className());
+        return;
+    }
+    current->present(controller, true);
+}
+
+std::shared_ptr<ui::AlertController> makeAlert(const std::optional<std::string>& title,
+                                               const std::optional<std::string>& message) {
+    auto alert = ui::AlertController::make(title.value_or(""), message.value_or(""), ui::AlertStyle::Alert);
+    alert->addAction(ui::AlertAction{"确定", ui::AlertActionStyle::Default, nullptr});
+    return alert;
+}
+
+void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, std::function<void()> action,
+                     const std::optional<gfx::Rect>& tapRect) {
+    auto window = ToolUntil::window();
+    if (!window) return;
+    const gfx::Rect screen = ui::Screen::main().bounds;
+    auto overlay = std::make_shared<ui::View>(gfx::Rect{0, 0, screen.size.width, screen.size.height});
+    overlay->setBackgroundColor(gfx::Color::clear());
+    overlay->setTag(kGuideViewTag);
+    overlay->setUserInteractionEnabled(true);
+
+    auto image = std::make_shared<ui::ImageView>(overlay->bounds());
+    image->setContentMode(ui::ContentMode::ScaleAspectFill);
+    image->setImage(gfx::Image::named(imageName));
+    if (tapRect) image->setClipsToBounds(true);
+    overlay->addSubview(image);
+
+    const gfx::Rect bounds = overlay->bounds();
+    gfx::Rect area =
+        tapRect.value_or(gfx::Rect{(bounds.size.width - 160) * 0.5, bounds.size.height - 110, 160, 80});
+    auto tapArea = std::make_shared<ui::View>(area);
+    tapArea->setBackgroundColor(gfx::Color::clear());
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addTarget(std::move(target), [action = std::move(action)](ui::GestureRecognizer& g) {
+        if (g.state() == ui::kGestureRecognized && action) action();
+    });
+    ui::addGestureRecognizer(*tapArea, tap);
+    overlay->addSubview(tapArea);
+    window->addSubview(overlay);
+}
+
+}  // namespace
+
+const fnd::text::Regex& emojiNamePattern() {
+    static const fnd::text::Regex regex = [] {
+        auto compiled =
+            fnd::text::Regex::compile(R"(\[[^x00-xff]+\]{1,2})", fnd::text::RegexOptions::CaseInsensitive);
+        // The pattern is a constant that ICU compiles; failing here is a build fault.
+        if (!compiled) {
+            VLOG_ERROR("face pattern does not compile: {}", compiled.error().message);
+            std::abort();
+        }
+        return *compiled;
+    }();
+    return regex;
+}
+
+void ToolUntil::setWindowProvider(std::function<std::shared_ptr<ui::Window>()> provider) {
+    seams().window = std::move(provider);
+}
+
+std::shared_ptr<ui::Window> ToolUntil::window() {
+    if (seams().window) return seams().window();
+    return ui::Application::shared().keyWindow();
+}
+
+void ToolUntil::setImagePickerFactory(
+    std::function<ui::ViewControllerPtr(const ImagePickerRequest&)> factory) {
+    seams().picker = std::move(factory);
+}
+
+ui::ViewControllerPtr ToolUntil::currentViewController() {
+    auto w = window();
+    if (!w) return nullptr;
+    auto root = w->rootViewController();
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root)) {
+        if (auto visible = nav->visibleViewController()) return visible;
+        return nav->topViewController();
+    }
+    return root;
+}
+
+void ToolUntil::showAlert(const std::optional<std::string>& title,
+                          const std::optional<std::string>& message) {
+    auto alert = makeAlert(title, message);
+    if (auto current = currentViewController()) current->present(alert, true);
+}
+
+void ToolUntil::showAlertIn(const std::optional<std::string>& title,
+                            const std::optional<std::string>& message,
+                            const ui::ViewControllerPtr& controller) {
+    if (!controller) return;
+    controller->present(makeAlert(title, message), true);
+}
+
+void ToolUntil::showCoverActionSheet(const std::optional<std::string>& /*title*/,
+                                     const std::optional<std::string>& /*message*/,
+                                     const std::weak_ptr<ImagePickerControllerDelegate>& delegate) {
+    auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
+    sheet->addAction(
+        ui::AlertAction{"更换主页封面图", ui::AlertActionStyle::Default,
+                        [delegate](const ui::AlertAction&) { presentImagePicker(delegate, true); }});
+    sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
+    if (auto current = currentViewController()) current->present(sheet, true);
+}
+
+void ToolUntil::presentImagePicker(std::weak_ptr<ImagePickerControllerDelegate> delegate, bool largePhoto) {
+    ImagePickerRequest request;
+    request.delegate = std::move(delegate);
+    if (largePhoto) request.photoWidth = 1500;
+    if (!seams().picker) {
+        VLOG_ERROR("no photo picker installed; the crop picker is not shown");
+        return;
+    }
+    auto picker = seams().picker(request);
+    if (picker) present(picker);
+}
+
+fnd::Result<std::string> ToolUntil::encryptPassword(std::string_view text, std::string_view publicKeyPEM,
+                                                    double unixSeconds) {
+    VELMOR_TRY_ASSIGN(auto key, RsaPublicKey::fromPEM(publicKeyPEM));
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%0.f", unixSeconds);
+    std::string plaintext = std::string(seconds) + "|" + std::string(text);
+    VELMOR_TRY_ASSIGN(auto blocks, key.encrypt(plaintext));
+    return base64Encode(blocks);
+}
+
+fnd::Result<std::string> ToolUntil::encryptPassword(std::string_view text) {
+    auto result = encryptPassword(text, RsaPublicKey::installedSetting(), fnd::Clock::current().unixNow());
+    if (!result) {
+        // Never the password itself: only why the key failed.
+        VLOG_ERROR("password not encrypted: {}", result.error().message);
+        return fnd::makeError("ToolUntil", 1, "密码加密失败，请稍后重试");
+    }
+    return result;
+}
+
+std::string ToolUntil::pinyin(std::string_view text) {
+    bool plainA = text.starts_with("阿") || text.starts_with("艾");
+    std::string latin = fnd::text::pinyin(text);
+    if (plainA) latin = fnd::text::removingToneMarks(latin);
+    std::string locale = fnd::DateSettings::current().locale;
+    std::string folded = fnd::text::foldCase(latin, locale);
+    std::string out;
+    for (char c : folded) {
+        if (c != ' ') out += c;
+    }
+    return fnd::text::lowercase(out, locale);
+}
+
+void ToolUntil::setBarButtonItem(bool left, const gfx::ImagePtr& image, std::weak_ptr<void> target,
+                                 std::function<void()> action, ImageRenderingMode /*mode*/, double space,
+                                 ui::NavigationItem& item) {
+    gfx::Size size = image ? image->size() : gfx::Size{};
+    auto button = std::make_shared<ui::Button>(gfx::Rect{0, 0, size.width, size.height});
+    // The toolkit draws bar images in the bar's tint already; the mode needs no redraw here.
+    button->setBackgroundImage(image);
+    button->addTarget(
+        std::move(target),
+        [action = std::move(action)](ui::Control&) {
+            if (action) action();
+        },
+        ui::ControlEvent::TouchUpInside);
+    ui::BarButtonItems items{ui::BarButtonItem::fixedSpace(space), ui::BarButtonItem::withCustomView(button)};
+    if (left)
+        item.leftBarButtonItems = std::move(items);
+    else
+        item.rightBarButtonItems = std::move(items);
+}
+
+void ToolUntil::showGuideOverlay(const std::string& imageName, std::weak_ptr<void> target,
+                                 std::function<void()> action) {
+    addGuideOverlay(imageName, std::move(target), std::move(action), std::nullopt);
+}
+
+void ToolUntil::showGuideOverlayWithTarget(const std::string& imageName, std::weak_ptr<void> target,
+                                           std::function<void()> action, const gfx::Rect& tapRect) {
+    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect);
+}
+
+void ToolUntil::removeAllSubnodes(const nodes::LayoutElementPtr& element) {
+    if (auto node = std::dynamic_pointer_cast<nodes::DisplayNode>(element)) {
+        node->removeFromSupernode();
+        return;
+    }
+    if (auto spec = std::dynamic_pointer_cast<nodes::LayoutSpec>(element)) {
+        for (const auto& child : spec->layoutChildren()) removeAllSubnodes(child);
+    }
+}
+
+gfx::AttributedString& ToolUntil::emojiAttributedText(gfx::AttributedString& text, const gfx::Font& font) {
+    std::string plain = text.string();
+    if (fnd::text::trimmingWhitespaceAndNewlines(plain).empty()) return text;
+    auto matches = emojiNamePattern().matches(plain);
+    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+        const auto& r = it->range;
+        std::string name = fnd::text::substring(plain, r);
+        auto face = EmojiPackageManager::emojiForName(name);
+        if (!face) continue;
+        text.replaceCharacters(
+            gfx::Range{static_cast<std::size_t>(r.location), static_cast<std::size_t>(r.length)},
+            EmojiTextAttachment::forFace(*face, font).attributedString(font));
+    }
+    return text;
+}
+
+gfx::ImagePtr ToolUntil::grayImage(const gfx::ImagePtr& image) {
+    if (!image) return image;
+    auto grey = image->grey();
+    if (!grey) {
+        VLOG_WARN("grey image failed: {}", grey.error().message);
+        return image;
+    }
+    return *grey;
+}
+
+gfx::ImagePtr ToolUntil::scaleImage(const gfx::ImagePtr& image, gfx::Size size) {
+    if (!image || size.width < 1 || size.height < 1) return image;
+    auto scaled = image->scaledToPixelSize(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!scaled) {
+        VLOG_WARN("scale image failed: {}", scaled.error().message);
+        return image;
+    }
+    return *scaled;
+}
