@@ -78,8 +78,8 @@ double TextInputbar::appropriateHeight() {
     auto text = textView_->text();
     int lines = text.empty() ? 1 : std::max(1, measurer.lineCount(text, textView_->font(), width));
     lines = std::min(lines, std::max(1, maxNumberOfLines));
-    double textHeight = std::ceil(lines * lineHeight) + 2 * PlaceholderTextView::kInset;
-    return std::max(kMinimumHeight, textHeight + 2 * kVerticalMargin);
+    // One line fits the minimum height; each further line adds its height.
+    return kMinimumHeight + std::ceil((lines - 1) * lineHeight);
 }
 
 void TextInputbar::layoutSubviews() {

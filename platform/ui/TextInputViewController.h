@@ -38,8 +38,8 @@ public:
     // Hidden until given an image or a title and shown.
     std::shared_ptr<Button> leftButton();
     int maxNumberOfLines = 4;
-    // The bar's height for the current text: at least kMinimumHeight, growing
-    // line by line up to maxNumberOfLines.
+    // The bar's height for the current text: kMinimumHeight for one line, one
+    // line height more for each further line, up to maxNumberOfLines.
     double appropriateHeight();
     void layoutSubviews() override;
 
