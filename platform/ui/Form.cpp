@@ -159,7 +159,9 @@ void FormTextCell::layoutSubviews() {
     field_->setFrame(Rect(x, 0, std::max(0.0, b.size.width - x - 15), b.size.height));
 }
 
-bool FormTextCell::beginEditing() { return field_->becomeFirstResponder(); }
+bool FormTextCell::beginEditing() {
+    return field_->becomeFirstResponder();
+}
 
 bool FormTextCell::textFieldShouldReturn(TextField&) {
     auto r = row();
@@ -284,7 +286,8 @@ FormRowPtr FormRow::makeCustom(std::string typeName, std::string tag, CellFactor
                                const Handler& initializer) {
     VELMOR_ASSERT_MAIN_THREAD();
     if (!factory) factory = factoryFor(FormRowKind::Custom);
-    auto row = std::make_shared<FormRow>(FormRowKind::Custom, std::move(typeName), std::move(tag), std::move(factory));
+    auto row = std::make_shared<FormRow>(FormRowKind::Custom, std::move(typeName), std::move(tag),
+                                         std::move(factory));
     if (auto init = lookup(defaults().initializers, row->typeName_)) init(*row);
     if (initializer) initializer(*row);
     return row;
@@ -432,7 +435,8 @@ void FormRow::presentOptions() {
     auto f = form();
     auto screen = f ? f->controller() : nullptr;
     if (!screen) return;
-    auto sheet = AlertController::make(selectorTitle ? selectorTitle : title_, std::nullopt, AlertStyle::ActionSheet);
+    auto sheet =
+        AlertController::make(selectorTitle ? selectorTitle : title_, std::nullopt, AlertStyle::ActionSheet);
     std::weak_ptr<FormRow> weak = weak_from_this();
     for (const auto& option : options) {
         auto text = option.is_string() ? option.get<std::string>() : option.dump();
@@ -521,7 +525,9 @@ std::shared_ptr<View> FormSection::footerView() {
     return footerView_;
 }
 
-FormSection& FormSection::append(FormRowPtr row) { return insert(std::move(row), rows_.size()); }
+FormSection& FormSection::append(FormRowPtr row) {
+    return insert(std::move(row), rows_.size());
+}
 
 FormSection& FormSection::insert(FormRowPtr row, std::size_t index) {
     if (!row) return *this;
@@ -569,7 +575,9 @@ void FormSection::changed() {
 
 // --- form ------------------------------------------------------------------------------------
 
-Form& Form::append(FormSectionPtr section) { return insert(std::move(section), sections_.size()); }
+Form& Form::append(FormSectionPtr section) {
+    return insert(std::move(section), sections_.size());
+}
 
 Form& Form::insert(FormSectionPtr section, std::size_t index) {
     if (!section) return *this;

@@ -268,7 +268,8 @@ struct FormHeaderFooter {
 
 class FormSection : public std::enable_shared_from_this<FormSection> {
 public:
-    static FormSectionPtr make(std::string tag = {}, const std::function<void(FormSection&)>& initializer = nullptr);
+    static FormSectionPtr make(std::string tag = {},
+                               const std::function<void(FormSection&)>& initializer = nullptr);
     // Check rows in it form one choice: checking one clears the others.
     static FormSectionPtr makeSingleSelection(std::string tag = {},
                                               const std::function<void(FormSection&)>& initializer = nullptr);
@@ -294,7 +295,8 @@ public:
     std::shared_ptr<Form> form() const { return form_.lock(); }
     std::optional<std::int64_t> index() const;
 
-    FormSection(std::string tag, FormSectionSelection selection) : tag_(std::move(tag)), selection_(selection) {}
+    FormSection(std::string tag, FormSectionSelection selection)
+        : tag_(std::move(tag)), selection_(selection) {}
 
 private:
     friend class Form;

@@ -48,14 +48,16 @@ FormSectionPtr FormViewController::sectionAt(std::int64_t section) const {
 
 FormRowPtr FormViewController::rowAt(const IndexPath& indexPath) const {
     auto s = sectionAt(indexPath.section);
-    if (!s || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= s->rows().size()) return nullptr;
+    if (!s || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= s->rows().size())
+        return nullptr;
     return s->rows()[static_cast<std::size_t>(indexPath.row)];
 }
 
 std::vector<FormRowPtr> FormViewController::editableRows() const {
     std::vector<FormRowPtr> out;
     for (const auto& r : form_->allRows())
-        if ((r->kind() == FormRowKind::Text || r->kind() == FormRowKind::Date) && !r->isDisabled()) out.push_back(r);
+        if ((r->kind() == FormRowKind::Text || r->kind() == FormRowKind::Date) && !r->isDisabled())
+            out.push_back(r);
     return out;
 }
 
@@ -93,9 +95,10 @@ std::int64_t FormViewController::numberOfRows(TableView&, std::int64_t section) 
 std::shared_ptr<TableViewCell> FormViewController::cellForRow(TableView&, const IndexPath& indexPath) {
     auto r = rowAt(indexPath);
     if (!r) return nullptr;
-    auto cell = r->cell();
+    bool made = r->cellIfMade() != nullptr;
+    auto cell = r->cell();  // a new cell is set up and updated once
     // A redraw: the row's update runs each time its cell is shown.
-    r->updateCell();
+    if (made) r->updateCell();
     return cell;
 }
 

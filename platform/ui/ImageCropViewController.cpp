@@ -30,8 +30,8 @@ void ImageCropViewController::viewDidLoad() {
 
     std::weak_ptr<ImageCropViewController> weak =
         std::static_pointer_cast<ImageCropViewController>(shared_from_this());
-    scroll_->setDelegate(std::weak_ptr<ScrollViewDelegate>(
-        std::static_pointer_cast<ScrollViewDelegate>(std::static_pointer_cast<ImageCropViewController>(shared_from_this()))));
+    scroll_->setDelegate(
+        std::weak_ptr<ScrollViewDelegate>(std::static_pointer_cast<ScrollViewDelegate>(weak.lock())));
     double bottom = root->bounds().size.height;
     cancel_ = Button::make(ButtonType::System);
     cancel_->setTitle("Cancel");
@@ -95,7 +95,9 @@ Rect ImageCropViewController::cropRect() {
     return Rect((b.size.width - side) / 2, (b.size.height - side) / 2, side, side);
 }
 
-std::shared_ptr<View> ImageCropViewController::viewForZooming(ScrollView&) { return imageView_; }
+std::shared_ptr<View> ImageCropViewController::viewForZooming(ScrollView&) {
+    return imageView_;
+}
 
 Rect ImageCropViewController::imageCropRect() {
     loadViewIfNeeded();
@@ -103,10 +105,10 @@ Rect ImageCropViewController::imageCropRect() {
     auto points = image_->size();
     double zoom = scroll_->zoomScale();
     if (points.width <= 0 || zoom <= 0) return {};
-    bool quarter = std::abs(points.width - image_->pixelWidth() / image_->scale()) > 0.5;
-    double pixelsWide = quarter ? image_->pixelHeight() : image_->pixelWidth();
-    double pixelsHigh = quarter ? image_->pixelWidth() : image_->pixelHeight();
-    double perPoint = pixelsWide / points.width;
+    // size() is already upright (a quarter turn swaps the sides), in points of `scale` pixels.
+    double perPoint = image_->scale();
+    double pixelsWide = std::round(points.width * perPoint);
+    double pixelsHigh = std::round(points.height * perPoint);
     auto offset = scroll_->contentOffset();
     auto side = scroll_->bounds().size;
     double x0 = std::clamp(std::round(offset.x / zoom * perPoint), 0.0, pixelsWide);
@@ -119,7 +121,8 @@ Rect ImageCropViewController::imageCropRect() {
 fnd::Result<gfx::ImagePtr> ImageCropViewController::croppedImage() {
     if (!image_) return fnd::Error{"ui.imageCrop", 1, "no image to crop", {}};
     auto rect = imageCropRect();
-    if (rect.width() < 1 || rect.height() < 1) return fnd::Error{"ui.imageCrop", 2, "the crop square is empty", {}};
+    if (rect.width() < 1 || rect.height() < 1)
+        return fnd::Error{"ui.imageCrop", 2, "the crop square is empty", {}};
     VELMOR_TRY_ASSIGN(auto upright, image_->uprighted());
     return upright->cropped(rect);
 }

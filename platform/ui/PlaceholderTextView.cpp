@@ -30,7 +30,9 @@ void PlaceholderTextView::setPlaceholderColor(Color color) {
     refresh();
 }
 
-void PlaceholderTextView::textDidChange() { refresh(); }
+void PlaceholderTextView::textDidChange() {
+    refresh();
+}
 
 void PlaceholderTextView::refresh() {
     if (!label_) return;

@@ -18,14 +18,16 @@ namespace {
 std::map<std::string, std::string>& textCache() {
     static auto* cache = [] {
         auto* created = new std::map<std::string, std::string>;
-        fnd::registerTestingReset("ui.TextInputViewController", [] { TextInputViewController::clearAllCachedText(); });
+        fnd::registerTestingReset("ui.TextInputViewController",
+                                  [] { TextInputViewController::clearAllCachedText(); });
         return created;
     }();
     return *cache;
 }
 
 bool hasVisibleText(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c != ' ' && c != '\n' && c != '\t' && c != '\r'; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c != ' ' && c != '\n' && c != '\t' && c != '\r'; });
 }
 
 }  // namespace
@@ -104,7 +106,9 @@ TextInputViewController::TextInputViewController(std::shared_ptr<ScrollView> scr
 
 TextInputViewController::~TextInputViewController() = default;
 
-void TextInputViewController::loadView() { setView(std::make_shared<View>(Screen::main().bounds)); }
+void TextInputViewController::loadView() {
+    setView(std::make_shared<View>(Screen::main().bounds));
+}
 
 void TextInputViewController::viewDidLoad() {
     ViewController::viewDidLoad();
@@ -142,9 +146,13 @@ void TextInputViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
 }
 
-void TextInputViewController::textViewDidChange(TextView&) { textDidUpdate(true); }
+void TextInputViewController::textViewDidChange(TextView&) {
+    textDidUpdate(true);
+}
 
-bool TextInputViewController::canPressRightButton() const { return hasVisibleText(bar_->textView()->text()); }
+bool TextInputViewController::canPressRightButton() const {
+    return hasVisibleText(bar_->textView()->text());
+}
 
 void TextInputViewController::textDidUpdate(bool /*animated*/) {
     bar_->rightButton()->setEnabled(canPressRightButton());
@@ -195,7 +203,8 @@ void TextInputViewController::keyboardWillChangeFrame(const fnd::Notification& n
     if (auto d = notification.userInfo.find(kKeyboardAnimationDurationUserInfoKey);
         notification.userInfo.is_object() && d != notification.userInfo.end() && d->is_number())
         duration = d->get<double>();
-    std::weak_ptr<TextInputViewController> weak = std::static_pointer_cast<TextInputViewController>(shared_from_this());
+    std::weak_ptr<TextInputViewController> weak =
+        std::static_pointer_cast<TextInputViewController>(shared_from_this());
     Animator::animate(duration, [weak] {
         if (auto screen = weak.lock()) screen->layoutInputViews();
     });
@@ -234,6 +243,8 @@ std::optional<std::string> TextInputViewController::cachedText(const std::string
     return it == cache.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
-void TextInputViewController::clearAllCachedText() { textCache().clear(); }
+void TextInputViewController::clearAllCachedText() {
+    textCache().clear();
+}
 
 }  // namespace ui

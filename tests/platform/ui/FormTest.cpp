@@ -42,7 +42,8 @@ protected:
             r.setTitle("Height/weight");
             r.setValue("CM/KG");
         })));
-        details->append(record(FormRow::make(FormRowKind::Date, "Birthday", [](FormRow& r) { r.setTitle("Birthday"); })));
+        details->append(
+            record(FormRow::make(FormRowKind::Date, "Birthday", [](FormRow& r) { r.setTitle("Birthday"); })));
         details->append(record(FormRow::make(FormRowKind::ActionSheet, "Gender", [](FormRow& r) {
             r.setTitle("Gender");
             r.options = {"Girl", "Boy"};
@@ -112,7 +113,8 @@ TEST_F(FormTest, MemberEditsAndProgrammaticSetsBothFireTheChangeHandler) {
 
 TEST_F(FormTest, ValuesRoundTripThroughAnotherFormOfTheSameShape) {
     buildForm();
-    screen->setFormValues({{"Name", "Ann"}, {"Birthday", 1425772800.0}, {"Gender", "Girl"}, {"Mother", "Mother"}});
+    screen->setFormValues(
+        {{"Name", "Ann"}, {"Birthday", 1425772800.0}, {"Gender", "Girl"}, {"Mother", "Mother"}});
     auto values = screen->formValues();
     EXPECT_EQ(values, (json{{"Name", "Ann"},
                             {"HW", "CM/KG"},
@@ -142,7 +144,8 @@ TEST_F(FormTest, DateRowShowsThePickerWithTheToolbarAndAppliesThePickedDate) {
 
     std::vector<std::string> events;
     row->onCellHighlight([&](ui::FormCell&, FormRow&) { events.push_back("highlight"); });
-    row->onCellUnhighlight([&](ui::FormCell&, FormRow& r) { events.push_back("unhighlight " + r.displayText()); });
+    row->onCellUnhighlight(
+        [&](ui::FormCell&, FormRow& r) { events.push_back("unhighlight " + r.displayText()); });
     auto cell = std::dynamic_pointer_cast<ui::FormDateCell>(shownCell("Birthday"));
     ASSERT_TRUE(cell);
 
@@ -211,7 +214,8 @@ TEST_F(FormTest, SingleChoiceSectionKeepsOneRowChecked) {
     auto mother = shownCell("Mother");
     ASSERT_TRUE(driver.tap(father).ok());
     ASSERT_TRUE(driver.tap(mother).ok());
-    EXPECT_EQ(changes, (std::vector<Change>{{"Father", "Father"}, {"Father", nullptr}, {"Mother", "Mother"}}));
+    EXPECT_EQ(changes,
+              (std::vector<Change>{{"Father", "Father"}, {"Father", nullptr}, {"Mother", "Mother"}}));
     EXPECT_EQ(father->accessoryType(), ui::TableViewCellAccessoryType::None);
     EXPECT_EQ(mother->accessoryType(), ui::TableViewCellAccessoryType::Checkmark);
     EXPECT_EQ(screen->formSectionWithTag("parents")->selectedRow(), screen->formRowWithTag("Mother"));
@@ -220,8 +224,9 @@ TEST_F(FormTest, SingleChoiceSectionKeepsOneRowChecked) {
 TEST_F(FormTest, SetUpRunsOnceUpdateAtEveryRedrawSelectionOnTap) {
     int setups = 0, updates = 0, selections = 0, defaultUpdates = 0;
     FormRow::setDefaultCellUpdate("avatar", [&](ui::FormCell&, FormRow&) { ++defaultUpdates; });
-    auto avatar = FormRow::makeCustom("avatar", "AvatarUrl", [] { return std::make_shared<ui::FormCell>(); },
-                                      [](FormRow& r) { r.height = 80; });
+    auto avatar = FormRow::makeCustom(
+        "avatar", "AvatarUrl", [] { return std::make_shared<ui::FormCell>(); },
+        [](FormRow& r) { r.height = 80; });
     avatar->onCellSetup([&](ui::FormCell& cell, FormRow&) {
         ++setups;
         cell.setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
@@ -233,9 +238,9 @@ TEST_F(FormTest, SetUpRunsOnceUpdateAtEveryRedrawSelectionOnTap) {
     });
     bool footerSetUp = false;
     auto section = FormSection::make("header", [&](FormSection& s) {
-        s.footer = ui::FormHeaderFooter{[] { return std::make_shared<ui::View>(ui::Rect(0, 0, 375, 60)); },
-                                        [&](ui::View&, FormSection& sec) { footerSetUp = sec.tag() == "header"; },
-                                        std::nullopt};
+        s.footer = ui::FormHeaderFooter{
+            [] { return std::make_shared<ui::View>(ui::Rect(0, 0, 375, 60)); },
+            [&](ui::View&, FormSection& sec) { footerSetUp = sec.tag() == "header"; }, std::nullopt};
     });
     section->append(avatar);
     screen->form()->append(section);

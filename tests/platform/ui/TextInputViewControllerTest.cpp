@@ -131,6 +131,19 @@ TEST_F(TextInputViewControllerTest, TextIsCachedPerKeyUntilSent) {
     EXPECT_EQ(show()->textView()->text(), "") << "no key, no cache";
 }
 
+TEST_F(TextInputViewControllerTest, KeyboardMovesAfterTheScreenIsGoneReachNothing) {
+    std::weak_ptr<CommentScreen> weak;
+    {
+        auto screen = show();
+        weak = screen;
+        ASSERT_TRUE(driver.tap(screen->textView()).ok());
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+    }
+    advance(1);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+}
+
 TEST_F(TextInputViewControllerTest, PlaceholderShowsOnlyWhileEmpty) {
     auto view = std::make_shared<ui::PlaceholderTextView>(ui::Rect(0, 0, 300, 80));
     window->addSubview(view);
