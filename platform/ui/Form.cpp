@@ -620,7 +620,7 @@ std::vector<FormRowPtr> Form::allRows() const {
 nlohmann::json Form::values() const {
     auto out = nlohmann::json::object();
     for (const auto& r : allRows())
-        if (!r->tag().empty()) out[r->tag()] = r->value();
+        if (!r->tag().empty() && !out.contains(r->tag())) out[r->tag()] = r->value();
     return out;
 }
 

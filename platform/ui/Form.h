@@ -173,6 +173,8 @@ public:
     FormRowKind kind() const { return kind_; }
     const std::string& typeName() const { return typeName_; }
     const std::string& tag() const { return tag_; }
+    // A row may take or drop its tag as it changes (e.g. only the checked row of a choice holds it).
+    void setTag(std::string tag) { tag_ = std::move(tag); }
 
     const std::optional<std::string>& title() const { return title_; }
     void setTitle(std::optional<std::string> title);
@@ -321,7 +323,8 @@ public:
     FormSectionPtr sectionByTag(const std::string& tag) const;
     FormRowPtr rowByTag(const std::string& tag) const;
     std::vector<FormRowPtr> allRows() const;
-    // Tagged rows only: {tag: value}, null for rows without a value.
+    // Tagged rows only: {tag: value}, null for rows without a value; of rows
+    // sharing a tag, the first (as rowByTag finds it).
     nlohmann::json values() const;
     // Sets the rows named by the object's keys (each fires its change handler
     // when its value moves); unknown tags and a value that is not an object are ignored.

@@ -221,6 +221,24 @@ TEST_F(FormTest, SingleChoiceSectionKeepsOneRowChecked) {
     EXPECT_EQ(screen->formSectionWithTag("parents")->selectedRow(), screen->formRowWithTag("Mother"));
 }
 
+TEST_F(FormTest, OnlyTheCheckedRowOfAChoiceHoldsItsKey) {
+    auto sex = FormSection::makeSingleSelection("sexSection");
+    for (std::string v : {"1", "0"}) {
+        sex->append(FormRow::make(FormRowKind::Check, {}, [v](FormRow& r) {
+            r.setTitle(v == "1" ? "Boy" : "Girl");
+            r.selectableValue = v;
+            r.onChange([](FormRow& row) { row.setTag(row.hasValue() ? "gender" : ""); });
+            if (v == "0") r.setValue(v);  // starts checked
+        }));
+    }
+    screen->form()->append(sex);
+    screen->tableView()->layoutIfNeeded();
+    EXPECT_EQ(screen->formValues(), (json{{"gender", "0"}}));
+    ASSERT_TRUE(driver.tap(sex->rows()[0]->cell()).ok());
+    EXPECT_EQ(screen->formValues(), (json{{"gender", "1"}}));
+    EXPECT_EQ(screen->formRowWithTag("gender"), sex->rows()[0]);
+}
+
 TEST_F(FormTest, SetUpRunsOnceUpdateAtEveryRedrawSelectionOnTap) {
     int setups = 0, updates = 0, selections = 0, defaultUpdates = 0;
     FormRow::setDefaultCellUpdate("avatar", [&](ui::FormCell&, FormRow&) { ++defaultUpdates; });

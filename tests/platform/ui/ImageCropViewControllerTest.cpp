@@ -12,7 +12,7 @@
 namespace {
 
 // 200 x 100 pixels: the left half red, the right half blue, the bottom row green.
-gfx::ImagePtr twoColourImage() {
+gfx::ImagePtr twoColourImage(double scale = 1) {
     const int w = 200, h = 100;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4));
     for (int y = 0; y < h; ++y) {
@@ -25,7 +25,7 @@ gfx::ImagePtr twoColourImage() {
             p[3] = 255;
         }
     }
-    auto image = gfx::Image::fromRgba(w, h, rgba);
+    auto image = gfx::Image::fromRgba(w, h, rgba, scale);
     EXPECT_TRUE(image.ok());
     return image.value();
 }
@@ -106,6 +106,17 @@ TEST_F(ImageCropViewControllerTest, PanAndZoomChooseTheRegion) {
     }
     scroll->setZoomScale(1);
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3.75) << "never below the filling scale";
+}
+
+TEST_F(ImageCropViewControllerTest, CropsInPixelsForADoubleScaleImage) {
+    auto sharp = std::make_shared<ui::ImageCropViewController>(twoColourImage(2));
+    window->setRootViewController(sharp);
+    EXPECT_DOUBLE_EQ(sharp->scrollView()->zoomScale(), 7.5) << "100 x 50 points";
+    EXPECT_EQ(sharp->imageCropRect(), ui::Rect(50, 0, 100, 100));
+    auto cropped = sharp->croppedImage();
+    ASSERT_TRUE(cropped.ok());
+    EXPECT_EQ(cropped.value()->pixelWidth(), 100);
+    EXPECT_EQ(pixelAt(*cropped.value(), 50, 0), (Pixel{0, 0, 255}));
 }
 
 TEST_F(ImageCropViewControllerTest, CancelCallsBackWithoutCropping) {
