@@ -91,13 +91,19 @@ TEST_F(FormTest, MemberEditsAndProgrammaticSetsBothFireTheChangeHandler) {
     ASSERT_TRUE(nameCell);
     EXPECT_EQ(nameCell->textField()->placeholder(), "Your child's name");
 
+    int highlights = 0, unhighlights = 0;
+    screen->formRowWithTag("Name")->onCellHighlight([&](ui::FormCell&, FormRow&) { ++highlights; });
+    screen->formRowWithTag("Name")->onCellUnhighlight([&](ui::FormCell&, FormRow&) { ++unhighlights; });
     ASSERT_TRUE(driver.tap(nameCell).ok());
     EXPECT_TRUE(nameCell->textField()->isFirstResponder());
+    EXPECT_EQ(highlights, 1);
     ASSERT_TRUE(driver.typeText("Al").ok());
     ASSERT_TRUE(driver.deleteBackward().ok());
     EXPECT_EQ(changes, (std::vector<Change>{{"Name", "A"}, {"Name", "Al"}, {"Name", "A"}}));
     ASSERT_TRUE(driver.deleteBackward().ok());
     EXPECT_EQ(changes.back(), (Change{"Name", nullptr})) << "an emptied text row holds no value";
+    EXPECT_TRUE(window->endEditing(true));
+    EXPECT_EQ(unhighlights, 1);
 
     // The program's fill goes through the same handler, once per row that moved.
     changes.clear();
@@ -284,6 +290,23 @@ TEST_F(FormTest, SetUpRunsOnceUpdateAtEveryRedrawSelectionOnTap) {
     avatar->setDisabled(true);
     (void)driver.tap(table->cellForRow({0, 0}));
     EXPECT_EQ(selections, 1);
+}
+
+TEST_F(FormTest, RowsAndSectionsAddedLaterAreShown) {
+    buildForm();
+    auto table = screen->tableView();
+    auto extra = FormSection::make("extra");
+    screen->form()->append(extra);
+    extra->append(FormRow::make(FormRowKind::Button, "logout", [](FormRow& r) { r.setTitle("Sign out"); }));
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->numberOfSections(), 3);
+    ASSERT_TRUE(table->scrollToRow({2, 0}, ui::TableViewScrollPosition::None, false));
+    auto cell = table->cellForRow({2, 0});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), "Sign out");
+    screen->form()->sectionByTag("details")->remove(0);
+    EXPECT_EQ(table->numberOfRows(0), 3);
+    EXPECT_EQ(screen->formRowWithTag("Name"), nullptr);
 }
 
 TEST_F(FormTest, TheFormDoesNotKeepItsScreenAlive) {
