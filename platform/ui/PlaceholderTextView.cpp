@@ -1,0 +1,54 @@
+#include "ui/PlaceholderTextView.h"
+
+#include "foundation/RunLoop.h"
+
+namespace ui {
+
+PlaceholderTextView::PlaceholderTextView(Rect frame) : TextView(frame) {}
+
+std::shared_ptr<Label> PlaceholderTextView::placeholderLabel() {
+    if (!label_) {
+        label_ = std::make_shared<Label>();
+        label_->setNumberOfLines(0);
+        label_->setUserInteractionEnabled(false);
+        label_->setAccessibilityIdentifier("placeholderTextView.placeholder");
+        addSubview(label_);
+        refresh();
+    }
+    return label_;
+}
+
+void PlaceholderTextView::setPlaceholder(std::string placeholder) {
+    VELMOR_ASSERT_MAIN_THREAD();
+    placeholder_ = std::move(placeholder);
+    (void)placeholderLabel();
+    refresh();
+}
+
+void PlaceholderTextView::setPlaceholderColor(Color color) {
+    placeholderColor_ = color;
+    refresh();
+}
+
+void PlaceholderTextView::textDidChange() {
+    refresh();
+}
+
+void PlaceholderTextView::refresh() {
+    if (!label_) return;
+    label_->setText(placeholder_);
+    label_->setTextColor(placeholderColor_);
+    label_->setFont(font());
+    label_->setHidden(!isShowingPlaceholder());
+    setNeedsLayout();
+}
+
+void PlaceholderTextView::layoutSubviews() {
+    TextView::layoutSubviews();
+    if (!label_) return;
+    double width = std::max(0.0, bounds().size.width - 2 * kInset);
+    auto fit = label_->sizeThatFits(Size(width, 0));
+    label_->setFrame(Rect(kInset, kInset, width, fit.height));
+}
+
+}  // namespace ui
