@@ -178,11 +178,13 @@ void DataPostManager::proccessPic() {
 }
 
 void DataPostManager::restartShareChain() {
+    ++shareRestarts_;
     shareProcessing = false;
     proccessShare();
 }
 
 void DataPostManager::restartPicChain() {
+    ++picRestarts_;
     picProcessing = false;
     proccessPic();
 }

@@ -66,6 +66,9 @@ public:
 
     // True while a worker step of either chain is running on the background queue.
     bool workerBusyForTesting() const { return busySteps_.load() > 0; }
+    // How many next steps of each chain have run.
+    int picRestartsForTesting() const { return picRestarts_; }
+    int shareRestartsForTesting() const { return shareRestarts_; }
 
     DataPostManager();
     virtual ~DataPostManager() = default;
@@ -89,6 +92,8 @@ private:
     db::Results shareResult_;
     db::Results picResult_;
     bool queriesMade_ = false;
+    int picRestarts_ = 0;
+    int shareRestarts_ = 0;
     std::atomic<int> busySteps_{0};
     std::atomic<int> shareRetries_{0};
 };
