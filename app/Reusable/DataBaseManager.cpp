@@ -1,0 +1,225 @@
+#include "Reusable/DataBaseManager.h"
+
+#include <mutex>
+
+#include "Reusable/AppSession.h"
+#include "Reusable/AppShellHooks.h"
+#include "Reusable/Comment.h"
+#include "Reusable/DataPostManager.h"
+#include "Reusable/Feed.h"
+#include "Reusable/Like.h"
+#include "Reusable/Pics.h"
+#include "Reusable/RequestClient.h"
+#include "Reusable/Share.h"
+#include "Reusable/Tags.h"
+#include "foundation/Dispatch.h"
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Testing.h"
+#include "log/Log.h"
+#include "ui/Application.h"
+
+namespace {
+
+struct Storage {
+    std::mutex mutex;
+    std::shared_ptr<DataBaseManager> instance;
+};
+
+Storage& storage() {
+    static Storage s;
+    return s;
+}
+
+[[maybe_unused]] const bool gRegistered = [] {
+    fnd::registerTestingReset("app.DataBaseManager", [] {
+        std::shared_ptr<DataBaseManager> old;
+        {
+            std::lock_guard lock(storage().mutex);
+            old = std::move(storage().instance);
+        }
+        if (old) old->stopToken();
+    });
+    return true;
+}();
+
+}  // namespace
+
+DataBaseManager& DataBaseManager::sharedInstance() {
+    auto& s = storage();
+    std::shared_ptr<DataBaseManager> made;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.instance) return *s.instance;
+        made = std::make_shared<DataBaseManager>();
+        s.instance = made;
+    }
+    // Outside the lock: set-up opens the handle, whose readers may ask for the instance again.
+    made->setupDatabase();
+    std::weak_ptr<DataBaseManager> weak = made;
+    made->activation_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        ui::kApplicationDidBecomeActiveNotification, [weak](const fnd::Notification&) {
+            if (auto self = weak.lock()) self->appDidBecomeActive();
+        });
+    return *made;
+}
+
+std::shared_ptr<DataBaseManager> DataBaseManager::existingInstance() {
+    std::lock_guard lock(storage().mutex);
+    return storage().instance;
+}
+
+std::shared_ptr<db::Database> DataBaseManager::database() {
+    if (database_) return database_;
+    auto opened = db::Database::open();
+    if (!opened.ok()) {
+        VLOG_ERROR("db open failed: {}", opened.error().message);
+        return nullptr;
+    }
+    database_ = opened.value();
+    return database_;
+}
+
+bool DataBaseManager::stopToken() {
+    if (!token_) return false;
+    token_->stop();
+    token_.reset();
+    return true;
+}
+
+db::Configuration DataBaseManager::makeConfiguration() {
+    db::Configuration config;
+    std::filesystem::path defaultFile = db::Database::defaultConfiguration().path;
+    if (defaultFile.empty())
+        defaultFile = fnd::Paths::documents() / (std::string(kDefaultFileName) + kDatabaseFileExtension);
+    config.path = defaultFile.parent_path() / (std::string(kDatabaseFileName) + kDatabaseFileExtension);
+    config.schemaVersion = kSchemaVersion;
+    config.migration = &DataBaseManager::migrate;
+    config.objectTypes = {&Share::schema(), &Pics::schema(),    &Feed::schema(),
+                          &Like::schema(),  &Comment::schema(), &Tags::schema()};
+    return config;
+}
+
+fnd::Status DataBaseManager::migrate(db::Migration& migration, std::uint64_t oldVersion) {
+    if (oldVersion != 0) return {};
+    return migration.enumerateObjects("Share", [](db::MigrationObject& row) {
+        const db::Value height = row.value("height");
+        if (std::holds_alternative<std::int64_t>(height))
+            row.setValue("height", static_cast<double>(std::get<std::int64_t>(height)));
+    });
+}
+
+fnd::Result<std::size_t> DataBaseManager::resetInterruptedUploads(db::Database& handle, bool records) {
+    std::size_t changed = 0;
+    VELMOR_TRY(handle.write([&]() -> fnd::Status {
+        if (records) {
+            VELMOR_TRY_ASSIGN(auto shares, handle.objects<Share>("status == 1"));
+            for (const auto& o : shares.sorted("createdAt").snapshot()) {
+                VELMOR_TRY(o->setValue("status", std::int64_t{Share::Ready}));
+                ++changed;
+            }
+        }
+        VELMOR_TRY_ASSIGN(auto pics, handle.objects<Pics>("status == 1"));
+        for (const auto& o : pics.sorted("createdAt").snapshot()) {
+            VELMOR_TRY(o->setValue("status", std::int64_t{Pics::Waiting}));
+            ++changed;
+        }
+        return {};
+    }));
+    return changed;
+}
+
+void DataBaseManager::setupDatabase() {
+    if (token_) return;
+    db::Database::setDefaultConfiguration(makeConfiguration());
+    auto handle = database();
+    if (!handle) return;  // logged by database(); a later set-up (next sign-in) tries again
+    // The platform has no per-folder data protection to lift: the folder stays owner-only.
+    VLOG_DEBUG("db path {}", db::Database::defaultConfiguration().path.string());
+    if (auto s = resetInterruptedUploads(*handle, true); !s.ok()) {
+        VLOG_ERROR("db repair of interrupted uploads failed: {}", s.error().message);
+    } else if (s.value() > 0) {
+        // The repair's own delivery comes first on the main queue; it is not a change to upload.
+        ignoreSetupCommit_ = true;
+        std::weak_ptr<DataBaseManager> weak = weak_from_this();
+        dispatch::main().async([weak] {
+            if (auto self = weak.lock()) self->ignoreSetupCommit_ = false;
+        });
+    }
+    std::weak_ptr<DataBaseManager> weak = weak_from_this();
+    auto token = handle->observe([weak](db::DatabaseNotification n) {
+        if (auto self = weak.lock()) self->changed(n);
+    });
+    if (!token.ok()) {
+        VLOG_ERROR("db change observation failed: {}", token.error().message);
+        return;
+    }
+    token_.emplace(std::move(token.value()));
+}
+
+void DataBaseManager::changed(db::DatabaseNotification notification) {
+    const bool didChange = notification == db::DatabaseNotification::DidChange;
+    VLOG_DEBUG("db notification {}", didChange ? "DidChange" : "RefreshRequired");
+    if (!didChange || ignoreSetupCommit_) return;
+    startPost();
+}
+
+void DataBaseManager::startPost() {
+    if (!AppSession::sharedInstance().isSignedIn()) return;
+    auto& manager = DataPostManager::sharedInstance();
+    if (!manager.picProcessing) manager.proccessPic();
+    if (!manager.shareProcessing) manager.proccessShare();
+}
+
+fnd::Status DataBaseManager::clear() {
+    auto handle = database();
+    if (!handle) return fnd::makeError("db", 0, "the store is not open");
+    return handle->write([&] { return handle->removeAll(); });
+}
+
+void DataBaseManager::appDidBecomeActive() {
+    std::weak_ptr<DataBaseManager> weak = weak_from_this();
+    dispatch::main().after(kActivationCheckDelay, [weak] {
+        if (auto self = weak.lock()) self->checkUploadTasks();
+    });
+}
+
+void DataBaseManager::checkUploadTasks() {
+    if (!AppSession::sharedInstance().isSignedIn()) return;
+    std::weak_ptr<DataBaseManager> weak = weak_from_this();
+    backgroundClient().sessionManager->getTasks([weak](const net::TaskLists& lists) {
+        // While an upload runs its picture rightly stays at 1.
+        if (lists.uploadTasks.empty()) {
+            auto handle = db::Database::open();
+            if (!handle.ok()) {
+                VLOG_ERROR("db open for the activation check failed: {}", handle.error().message);
+            } else if (auto s = resetInterruptedUploads(*handle.value(), false); !s.ok()) {
+                VLOG_ERROR("db activation repair failed: {}", s.error().message);
+            }
+        }
+        dispatch::main().async([weak] {
+            if (auto self = weak.lock()) self->startPost();
+        });
+    });
+}
+
+void DataBaseManager::installSessionHooks() {
+    AppShellHooks hooks = AppShellHooks::current();
+    hooks.ensureDatabaseOwner = [] { (void)DataBaseManager::sharedInstance(); };
+    hooks.startPost = [] { DataBaseManager::sharedInstance().startPost(); };
+    hooks.stopDatabaseObservation = [] {
+        auto owner = DataBaseManager::existingInstance();
+        return owner && owner->stopToken();
+    };
+    hooks.clearDatabase = [] {
+        auto owner = DataBaseManager::existingInstance();
+        if (!owner) return;
+        if (auto s = owner->clear(); !s.ok())
+            VLOG_ERROR("db clear at sign-out failed: {}", s.error().message);
+    };
+    AppShellHooks::install(std::move(hooks));
+}
+
+std::shared_ptr<db::Database> database() {
+    return DataBaseManager::sharedInstance().database();
+}

@@ -1,0 +1,77 @@
+// The single owner of the local record store: fixes the file ("db_Velmor" beside the default
+// file in documents), its schema version 2 and migration, opens the main thread's shared handle,
+// repairs uploads that an interruption left at "being sent" (at set-up and on every activation),
+// starts the upload queue after every committed change while a member is signed in, and empties
+// the store at sign-out. Main thread, except where a method says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "db/Database.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Result.h"
+
+class DataBaseManager : public std::enable_shared_from_this<DataBaseManager> {
+public:
+    static constexpr const char* kDatabaseFileName = "db_Velmor";
+    // The store's own file extension, also that of the default file beside it.
+    static constexpr const char* kDatabaseFileExtension = ".sqlite";
+    static constexpr const char* kDefaultFileName = "default";
+    static constexpr std::uint64_t kSchemaVersion = 2;
+    // How long after an activation the upload tasks are checked.
+    static constexpr double kActivationCheckDelay = 0.3;
+
+    // Made on the first call (main thread): set up, then observing the application's activations.
+    static DataBaseManager& sharedInstance();
+    // The instance if it was made, without making it.
+    static std::shared_ptr<DataBaseManager> existingInstance();
+
+    // The main thread's handle, opened on the first read with the default configuration of that
+    // moment; empty (and logged) while the file cannot be opened, and tried again on the next read.
+    virtual std::shared_ptr<db::Database> database();
+    // The change observation is registered: the store is set up.
+    bool hasToken() const { return token_.has_value(); }
+    // Stops and drops the change observation; false when there was none.
+    bool stopToken();
+
+    virtual void appDidBecomeActive();
+    virtual void checkUploadTasks();
+    // Configures and opens the store, repairs upload states and registers the change handler.
+    // Does nothing while the change observation exists.
+    virtual void setupDatabase();
+    // Starts each idle upload chain, for a signed-in member only.
+    virtual void startPost();
+    // Deletes every object of every record type in one write transaction.
+    [[nodiscard]] virtual fnd::Status clear();
+
+    // The configuration setupDatabase installs as the default one.
+    [[nodiscard]] static db::Configuration makeConfiguration();
+    // The version-0 step: every stored record's integer height becomes a floating value.
+    [[nodiscard]] static fnd::Status migrate(db::Migration& migration, std::uint64_t oldVersion);
+    // On one handle, pictures (and, with records, records) at status 1 go back to 0, oldest first,
+    // in one write transaction. Answers how many were changed.
+    [[nodiscard]] static fnd::Result<std::size_t> resetInterruptedUploads(db::Database& handle, bool records);
+
+    // Points the session's sign-out and reachability seams at this owner (keeps the other hooks).
+    static void installSessionHooks();
+
+    DataBaseManager() = default;
+    virtual ~DataBaseManager() = default;
+    DataBaseManager(const DataBaseManager&) = delete;
+    DataBaseManager& operator=(const DataBaseManager&) = delete;
+
+private:
+    void changed(db::DatabaseNotification notification);
+
+    std::shared_ptr<db::Database> database_;
+    std::optional<db::NotificationToken> token_;
+    fnd::ObserverToken activation_;
+    // Set while the set-up's own repair write is still to be delivered: it starts nothing.
+    bool ignoreSetupCommit_ = false;
+};
+
+// The shared main-thread handle (the owner's `database`, made and set up on first use).
+std::shared_ptr<db::Database> database();

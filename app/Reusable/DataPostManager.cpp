@@ -1,0 +1,513 @@
+#include "Reusable/DataPostManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "Reusable/API.h"
+#include "Reusable/DataBaseManager.h"
+#include "Reusable/Pics.h"
+#include "Reusable/RequestClient.h"
+#include "Reusable/Share.h"
+#include "foundation/Dispatch.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Testing.h"
+#include "log/Log.h"
+
+namespace {
+
+struct Storage {
+    std::mutex mutex;
+    std::shared_ptr<DataPostManager> instance;
+};
+
+Storage& storage() {
+    static Storage s;
+    return s;
+}
+
+[[maybe_unused]] const bool gRegistered = [] {
+    fnd::registerTestingReset("app.DataPostManager", [] {
+        std::lock_guard lock(storage().mutex);
+        storage().instance.reset();
+    });
+    return true;
+}();
+
+dispatch::Queue& workerQueue() {
+    return dispatch::global(dispatch::QoS::Background);
+}
+
+bool isRefusedPicture(std::int64_t status) {
+    return status >= 203 && status <= 211;
+}
+
+bool isRefusedRecord(std::int64_t status) {
+    return status >= 201 && status <= 216;
+}
+
+std::vector<std::string> splitComma(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+// Inside the write of a picture that has just failed for good: settles its record.
+void applyOwnerRule(Pics& pic) {
+    auto owner = pic.owner();
+    if (!owner) return;
+    const std::size_t n = owner->pics().size();
+    std::size_t failed = 0;
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto p = owner->picAt(i);
+        if (!p) continue;
+        if (p->status() == Pics::Refused) ++failed;
+        if (p->status() == Pics::Uploaded || p->status() == Pics::Refused) ++done;
+    }
+    if (failed == n) {
+        VLOG_DEBUG("图片全部上传失败修改share 状态");
+        owner->setStatus(owner->shareId() < 1 ? Share::Refused : Share::WaitingForPictures);
+    } else if (done == n) {
+        owner->setStatus(Share::Ready);
+    }
+}
+
+void markOwnerChanged(Pics& pic) {
+    if (auto owner = pic.owner()) owner->setChange(-1);
+}
+
+}  // namespace
+
+DataPostManager& DataPostManager::sharedInstance() {
+    auto& s = storage();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.instance) return *s.instance;
+    }
+    // The queries read the shared handle, which may set the store up first: outside the lock.
+    auto made = std::make_shared<DataPostManager>();
+    made->makeQueries();
+    std::lock_guard lock(s.mutex);
+    if (!s.instance) s.instance = made;
+    return *s.instance;
+}
+
+DataPostManager::DataPostManager() = default;
+
+void DataPostManager::makeQueries() {
+    auto handle = database();
+    configuration_ = db::Database::defaultConfiguration();
+    if (!handle) return;
+    auto shares = handle->objects<Share>("status == 0");
+    auto pics = handle->objects<Pics>("status == 0");
+    if (!shares.ok() || !pics.ok()) {
+        VLOG_ERROR("upload queue queries failed");
+        return;
+    }
+    shareResult_ = shares.value().sorted("createdAt");
+    picResult_ = pics.value().sorted("createdAt");
+    queriesMade_ = true;
+}
+
+std::shared_ptr<db::Database> DataPostManager::openHandle() const {
+    auto opened = db::Database::open(configuration_);
+    if (!opened.ok()) {
+        VLOG_ERROR("upload queue: db open failed: {}", opened.error().message);
+        return nullptr;
+    }
+    return opened.value();
+}
+
+template <typename F>
+void DataPostManager::background(F&& body) {
+    std::weak_ptr<DataPostManager> weak = weak_from_this();
+    busySteps_.fetch_add(1);
+    workerQueue().async([weak, body = std::forward<F>(body)]() mutable {
+        auto self = weak.lock();
+        if (!self) return;
+        body(*self);
+        self->busySteps_.fetch_sub(1);
+    });
+}
+
+void DataPostManager::scheduleNext(Chain chain, double delay) {
+    std::weak_ptr<DataPostManager> weak = weak_from_this();
+    dispatch::main().after(delay, [weak, chain] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (chain == Chain::Pictures)
+            self->restartPicChain();
+        else
+            self->restartShareChain();
+    });
+}
+
+// ---------------------------------------------------------------- scheduling
+
+void DataPostManager::proccessShare() {
+    shareProcessing = true;
+    if (!queriesMade_) makeQueries();
+    const std::size_t count = shareResult_.count();
+    VLOG_DEBUG("待发送分享数量 {}", count);
+    if (count >= 1) {
+        background([](DataPostManager& self) { self.postShareWorker(); });
+        return;
+    }
+    shareProcessing = false;
+}
+
+void DataPostManager::proccessPic() {
+    picProcessing = true;
+    if (!queriesMade_) makeQueries();
+    const std::size_t count = picResult_.count();
+    VLOG_DEBUG("待发送图片数量 {}", count);
+    if (count >= 1) {
+        background([](DataPostManager& self) { self.uploadPicWorker(); });
+        return;
+    }
+    picProcessing = false;
+}
+
+void DataPostManager::restartShareChain() {
+    ++shareRestarts_;
+    shareProcessing = false;
+    proccessShare();
+}
+
+void DataPostManager::restartPicChain() {
+    ++picRestarts_;
+    picProcessing = false;
+    proccessPic();
+}
+
+media::AssetPtr DataPostManager::getAsset(const std::string& localIdentifier) {
+    const bool blank = std::all_of(localIdentifier.begin(), localIdentifier.end(),
+                                   [](unsigned char c) { return std::isspace(c) != 0; });
+    if (blank) return nullptr;
+    auto library = media::PhotoLibrary::shared();
+    if (!library) return nullptr;
+    return library->fetchAssetsWithLocalIdentifiers({localIdentifier}).firstObject();
+}
+
+// ---------------------------------------------------------------- records
+
+double DataPostManager::shareRetryDelay() {
+    const int n = shareRetries_.fetch_add(1) + 1;
+    if (n <= kShareRetriesAtFixedDelay) return kShareNextStepDelay;
+    const double delay = kShareNextStepDelay * std::pow(2.0, n - kShareRetriesAtFixedDelay);
+    return std::min(delay, kShareRetryMaxDelay);
+}
+
+void DataPostManager::postShareWorker() {
+    auto handle = openHandle();
+    if (!handle) return scheduleNext(Chain::Records, shareRetryDelay());
+    auto ready = handle->objects<Share>("status == 0");
+    if (!ready.ok()) {
+        VLOG_ERROR("upload queue: record query failed: {}", ready.error().message);
+        return scheduleNext(Chain::Records, shareRetryDelay());
+    }
+    auto sorted = ready.value().sorted("createdAt");
+    auto share = sorted.atAs<Share>(0);
+    if (!share) return scheduleNext(Chain::Records, kShareNextStepDelay);
+
+    std::string images;
+    for (std::size_t i = 0; i < share->pics().size(); ++i) {
+        auto pic = share->picAt(i);
+        if (i > 0) images += ",";
+        images += std::to_string(pic ? pic->photoId() : 0);
+    }
+    json::Value parameters{{"content", share->title()}, {"images", images}};
+    std::shared_ptr<APIRequest> request;
+    const bool isNew = share->shareId() == 0;
+    if (!isNew) {
+        VLOG_DEBUG("待发送更新分享数量 {} shareid {}", sorted.count(), share->shareId());
+        parameters["shareid"] = share->shareId();
+        request = API::Center::Share::editShare(parameters);
+    } else {
+        parameters["type"] = share->type();
+        parameters["sync"] = share->sync();
+        parameters["tags"] = share->tagIds();
+        parameters["babyid"] = share->babyIds();
+        parameters["height"] = share->height();
+        parameters["weight"] = share->weight();
+        parameters["date"] = share->date();
+        parameters["geoaddr"] = share->addr();
+        parameters["lat"] = share->lat();
+        parameters["lng"] = share->lng();
+        parameters["sharetime"] = share->timestamp();
+        request = splitComma(share->babyIds()).size() >= 2 ? API::Center::Share::addShares(parameters)
+                                                           : API::Center::Share::addShare(parameters);
+    }
+    const std::string iden = share->iden();
+    const std::string babyIds = share->babyIds();
+    std::weak_ptr<DataPostManager> weak = weak_from_this();
+    request->perform(
+        [weak, iden, isNew, babyIds](const ApiResult& result) {
+            if (auto self = weak.lock())
+                self->background([iden, result, isNew, babyIds](DataPostManager& s) {
+                    s.postShareSucceeded(iden, result, isNew, babyIds);
+                });
+        },
+        [weak, iden](const APIError& error) {
+            if (auto self = weak.lock())
+                self->background([iden, error](DataPostManager& s) { s.postShareFailed(iden, error); });
+        });
+}
+
+void DataPostManager::postShareSucceeded(const std::string& iden, const ApiResult& result, bool wasNew,
+                                         const std::string& babyIds) {
+    shareRetries_ = 0;
+    const json::Value& shares = json::getArray(result.result, "Shares");
+    const json::Value& entry = shares.empty() ? result.result : shares.at(0);
+    // The server took the record, so the children's header changed even if the record is gone here.
+    if (wasNew) {
+        fnd::NotificationCenter::defaultCenter().post(
+            kBabyHeaderUpdateNotification, nullptr,
+            json::Value{{"babyid", babyIds},
+                        {"Rank", json::getInt64(entry, "Rank")},
+                        {"HappinessNum", json::getInt64(entry, "HappinessNum")},
+                        {"FeedCount", json::getInt64(entry, "FeedCount")},
+                        {"Height", json::getDouble(entry, "Height")},
+                        {"Weight", json::getDouble(entry, "Weight")}});
+    }
+    auto handle = openHandle();
+    if (!handle) return scheduleNext(Chain::Records, kShareNextStepDelay);
+    auto status = handle->write([&]() -> fnd::Status {
+        auto share = handle->objectForPrimaryKey<Share>(iden);
+        if (!share) return {};  // deleted while its post was in flight: nothing to write
+        share->setShareId(json::getInt64(entry, "ShareId"));
+        share->setStatus(Share::Posted);
+        share->setAllowEdit(json::getInt64(entry, "AllowEdit"));
+        share->setAllowDel(json::getInt64(entry, "AllowDel"));
+        share->setLunar(json::getString(entry, "Lunar"));
+        share->setBabyAge(json::getString(entry, "BabyAge"));
+        share->setTime(json::getString(entry, "Time"));
+        share->setTitle(json::getString(entry, "Title"));
+        share->setRelation(json::getString(entry, "Relation"));
+        return {};
+    });
+    if (!status.ok()) VLOG_ERROR("upload queue: writing a posted record failed: {}", status.error().message);
+    scheduleNext(Chain::Records, kShareNextStepDelay);
+}
+
+void DataPostManager::postShareFailed(const std::string& iden, const APIError& error) {
+    const bool refused = error.errorModel && isRefusedRecord(error.errorModel->status);
+    const double delay = refused ? kShareNextStepDelay : shareRetryDelay();
+    if (refused) shareRetries_ = 0;
+    auto handle = openHandle();
+    if (!handle) return scheduleNext(Chain::Records, delay);
+    auto status = handle->write([&]() -> fnd::Status {
+        auto share = handle->objectForPrimaryKey<Share>(iden);
+        if (!share) return {};
+        if (!error.errorModel) {
+            share->setStatus(Share::Ready);
+        } else if (refused && share->shareId() < 1) {
+            share->setStatus(Share::Refused);
+            share->setErrorMsg(error.errorModel->msg);
+        } else if (refused) {
+            // A refused edit is given up: the record is the posted one again.
+            share->setStatus(Share::Posted);
+            share->setAllowEdit(1);
+            share->setAllowDel(1);
+        }
+        return {};
+    });
+    if (!status.ok()) VLOG_ERROR("upload queue: writing a failed post failed: {}", status.error().message);
+    scheduleNext(Chain::Records, delay);
+}
+
+// ---------------------------------------------------------------- pictures
+
+void DataPostManager::uploadPicWorker() {
+    auto handle = openHandle();
+    if (!handle) return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
+    auto waiting = handle->objects<Pics>("status == 0");
+    if (!waiting.ok()) {
+        VLOG_ERROR("upload queue: picture query failed: {}", waiting.error().message);
+        return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
+    }
+    auto pic = waiting.value().sorted("createdAt").atAs<Pics>(0);
+    if (!pic) return scheduleNext(Chain::Pictures, kPicNextStepDelay);
+    if (auto s = handle->write([&] { pic->setStatus(Pics::Uploading); }); !s.ok()) {
+        VLOG_ERROR("upload queue: taking a picture failed: {}", s.error().message);
+        return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
+    }
+    const std::string iden = pic->iden();
+    auto asset = getAsset(pic->assetsId());
+    if (!asset) return markPhotoMissing(iden);
+    VLOG_DEBUG("图片发送中....");
+    std::weak_ptr<DataPostManager> weak = weak_from_this();
+    dispatch::main().async([weak, iden, asset] {
+        if (auto self = weak.lock()) self->requestPhoto(iden, asset);
+    });
+}
+
+void DataPostManager::markPhotoMissing(const std::string& iden) {
+    auto handle = openHandle();
+    if (!handle) return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
+    auto status = handle->write([&] {
+        auto pic = handle->objectForPrimaryKey<Pics>(iden);
+        if (!pic) return;
+        pic->setStatus(Pics::Refused);
+        markOwnerChanged(*pic);
+        applyOwnerRule(*pic);
+        pic->setErrorMsg(std::string(kMissingPhotoMessage));
+    });
+    if (!status.ok()) VLOG_ERROR("upload queue: marking a missing photo failed: {}", status.error().message);
+    scheduleNext(Chain::Pictures, kPicNextStepDelay);
+}
+
+void DataPostManager::requestPhoto(const std::string& iden, const media::AssetPtr& asset) {
+    auto library = media::PhotoLibrary::shared();
+    // Settled once: by the final image, a failure, or the time-out (all on the main queue).
+    auto settled = std::make_shared<bool>(false);
+    auto requestId = std::make_shared<media::ImageRequestId>(media::kInvalidImageRequestId);
+    std::weak_ptr<DataPostManager> weak = weak_from_this();
+    const int height =
+        asset->pixelWidth > 0
+            ? std::max(1, static_cast<int>(std::lround(static_cast<double>(kPhotoWidth) * asset->pixelHeight /
+                                                       asset->pixelWidth)))
+            : kPhotoWidth;
+    media::ImageRequestOptions options;
+    options.deliveryMode = media::DeliveryMode::Opportunistic;
+    *requestId = library->requestImage(
+        asset, media::PixelSize{kPhotoWidth, height}, media::ContentMode::AspectFit, options,
+        [weak, iden, settled](gfx::ImagePtr image, const media::ImageInfo& info) {
+            auto self = weak.lock();
+            if (!self || *settled) return;
+            if (info.degraded && image) return self->uploadPicCompletion(image, info, iden);
+            *settled = true;
+            self->uploadPicCompletion(image, info, iden);
+        });
+    dispatch::main().after(kPhotoRequestTimeout, [weak, iden, settled, requestId, library] {
+        auto self = weak.lock();
+        if (!self || *settled) return;
+        *settled = true;
+        library->cancelImageRequest(*requestId);
+        VLOG_WARN("图片从本地相册中读取超时");
+        self->background([iden](DataPostManager& s) { s.markPhotoMissing(iden); });
+    });
+}
+
+void DataPostManager::uploadPicCompletion(const gfx::ImagePtr& image, const media::ImageInfo& info,
+                                          const std::string& iden) {
+    if (info.degraded && image) {
+        VLOG_DEBUG("图片是降级图片不处理 size {} {}", image->pixelWidth(), image->pixelHeight());
+        return;
+    }
+    if (!image) {
+        // The library could not give the photo: the same as a photo gone from it.
+        background([iden](DataPostManager& s) { s.markPhotoMissing(iden); });
+        return;
+    }
+    VLOG_DEBUG("图片从本地相处中读取完毕 size {} {}", image->pixelWidth(), image->pixelHeight());
+    background([iden, image](DataPostManager& s) {
+        auto jpeg = image->jpegData(kJpegQuality);
+        if (!jpeg.ok()) {
+            VLOG_ERROR("upload queue: JPEG encoding failed: {}", jpeg.error().message);
+            return s.markPhotoMissing(iden);
+        }
+        s.sendPhoto(iden, std::string(jpeg.value().begin(), jpeg.value().end()));
+    });
+}
+
+void DataPostManager::sendPhoto(const std::string& iden, std::string jpeg) {
+    auto request = API::Center::Share::uploadPhoto(json::Value::object(), std::move(jpeg), "image");
+    std::weak_ptr<DataPostManager> weak = weak_from_this();
+    request->performMultipart(
+        [weak, iden](const ApiResult& result) {
+            VLOG_DEBUG("图片 pic uploand success id {}", json::getInt64(result.result, "Id"));
+            if (auto self = weak.lock())
+                self->background([iden, result](DataPostManager& s) { s.uploadPicSucceeded(iden, result); });
+        },
+        [weak, iden](const APIError& error) {
+            VLOG_DEBUG("图片 pic uploand failure");
+            if (auto self = weak.lock())
+                self->background([iden, error](DataPostManager& s) { s.uploadPicFailed(iden, error); });
+        },
+        {},
+        [weak, iden](std::shared_ptr<RequestHandle> handle) {
+            VLOG_DEBUG("token 保存");
+            if (auto self = weak.lock())
+                self->background([iden, handle](DataPostManager& s) { s.saveUploadTask(iden, handle); });
+        });
+}
+
+void DataPostManager::uploadPicSucceeded(const std::string& iden, const ApiResult& result) {
+    auto handle = openHandle();
+    if (!handle) return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
+    auto status = handle->write([&] {
+        auto pic = handle->objectForPrimaryKey<Pics>(iden);
+        if (!pic) return;  // deleted while its upload was in flight
+        markOwnerChanged(*pic);
+        pic->setPhotoId(json::getInt64(result.result, "Id"));
+        pic->setStatus(Pics::Uploaded);
+        auto owner = pic->owner();
+        if (!owner) return;
+        std::size_t left = 0;
+        for (std::size_t i = 0; i < owner->pics().size(); ++i) {
+            auto p = owner->picAt(i);
+            if (p && p->status() != Pics::Uploaded && p->status() != Pics::Refused) ++left;
+        }
+        VLOG_DEBUG("还有{}张未上传", left);
+        if (left == 0 && owner->status() == Share::WaitingForPictures) {
+            VLOG_DEBUG("全部上传完毕修改share 状态");
+            owner->setStatus(Share::Ready);
+        }
+    });
+    if (!status.ok()) {
+        VLOG_ERROR("upload queue: writing an uploaded picture failed: {}", status.error().message);
+        return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
+    }
+    scheduleNext(Chain::Pictures, kPicNextStepDelay);
+}
+
+void DataPostManager::uploadPicFailed(const std::string& iden, const APIError& error) {
+    const bool transport = !error.errorModel;
+    const bool refused = error.errorModel && isRefusedPicture(error.errorModel->status);
+    const double delay = transport ? kPicTransportRetryDelay : kPicNextStepDelay;
+    if (!transport && !refused) return scheduleNext(Chain::Pictures, delay);  // stays at 1 until repaired
+    auto handle = openHandle();
+    if (!handle) return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
+    auto status = handle->write([&] {
+        auto pic = handle->objectForPrimaryKey<Pics>(iden);
+        if (!pic) return;
+        if (transport) {
+            pic->setStatus(Pics::Waiting);
+            markOwnerChanged(*pic);
+            pic->setErrorMsg(std::nullopt);
+        } else {
+            pic->setStatus(Pics::Refused);
+            markOwnerChanged(*pic);
+            pic->setErrorMsg(error.errorModel->msg);
+            applyOwnerRule(*pic);
+        }
+    });
+    if (!status.ok()) VLOG_ERROR("upload queue: writing a failed upload failed: {}", status.error().message);
+    scheduleNext(Chain::Pictures, delay);
+}
+
+void DataPostManager::saveUploadTask(const std::string& iden, const std::shared_ptr<RequestHandle>& request) {
+    auto taskHandle = std::dynamic_pointer_cast<TaskRequestHandle>(request);
+    if (!taskHandle || !taskHandle->task()) return;
+    const std::string identifier = backgroundClient().sessionManager->configuration().identifier;
+    const auto taskId = static_cast<std::int64_t>(taskHandle->task()->taskIdentifier());
+    auto handle = openHandle();
+    if (!handle) return;
+    auto status = handle->write([&] {
+        auto pic = handle->objectForPrimaryKey<Pics>(iden);
+        if (!pic) return;
+        pic->setSessionId(identifier.empty() ? std::nullopt : std::optional<std::string>(identifier));
+        pic->setTaskId(taskId);
+    });
+    if (!status.ok()) VLOG_ERROR("upload queue: writing the upload task failed: {}", status.error().message);
+}

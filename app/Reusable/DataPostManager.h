@@ -1,0 +1,99 @@
+// The upload queue of records composed on the device: two chains side by side, pictures (status
+// 0, oldest first, one at a time, uploaded to "Center/Share/uploadPhoto") and records (status 0,
+// oldest first, posted as "addShare", "addShares" or "editShare"). A record waits at -1 until its
+// pictures settle, so the chains need no other ordering. Flags, live queries and the scheduling
+// steps belong to the main thread; the workers run on the background queue with database handles
+// of their own and reach the chain again only through exactly one next step on the main queue.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Reusable/APIError.h"
+#include "Reusable/ApiResult.h"
+#include "Reusable/RequestHandle.h"
+#include "db/Database.h"
+#include "graphics/Image.h"
+#include "photos/PhotoLibrary.h"
+
+class DataPostManager : public std::enable_shared_from_this<DataPostManager> {
+public:
+    static constexpr double kShareNextStepDelay = 0.1;
+    static constexpr double kPicNextStepDelay = 1.0;
+    static constexpr double kPicTransportRetryDelay = 5.0;
+    // A record that keeps failing without a refusal is resent at the fixed delay this many times
+    // in a row, then with a delay that doubles up to kShareRetryMaxDelay.
+    static constexpr int kShareRetriesAtFixedDelay = 5;
+    static constexpr double kShareRetryMaxDelay = 60.0;
+    // A photo the library does not deliver within this time counts as missing.
+    static constexpr double kPhotoRequestTimeout = 30.0;
+    static constexpr int kPhotoWidth = 600;
+    static constexpr double kJpegQuality = 0.9;
+    static constexpr const char* kMissingPhotoMessage = "无法从本地相册中获取图片";
+    static constexpr const char* kBabyHeaderUpdateNotification = "babyHeaderUpdate";
+
+    // Made on the first call (main thread), with its live queries on the shared handle.
+    static DataPostManager& sharedInstance();
+
+    bool picProcessing = false;
+    bool shareProcessing = false;
+
+    // One scheduling step of a chain (main thread): hands the worker out while the chain's live
+    // query is not empty, else lets the chain go idle.
+    virtual void proccessShare();
+    virtual void proccessPic();
+    // The library asset for a local identifier; none for a blank or unknown one. Any thread.
+    [[nodiscard]] static media::AssetPtr getAsset(const std::string& localIdentifier);
+
+    // ---- the record chain (background queue unless noted)
+    void postShareWorker();
+    void postShareSucceeded(const std::string& iden, const ApiResult& result, bool wasNew,
+                            const std::string& babyIds);
+    void postShareFailed(const std::string& iden, const APIError& error);
+    void restartShareChain();  // main queue
+
+    // ---- the picture chain (background queue unless noted)
+    void uploadPicWorker();
+    // Runs on the main queue (where the photo library answers); encodes off it.
+    void uploadPicCompletion(const gfx::ImagePtr& image, const media::ImageInfo& info,
+                             const std::string& iden);
+    void uploadPicSucceeded(const std::string& iden, const ApiResult& result);
+    void uploadPicFailed(const std::string& iden, const APIError& error);
+    void saveUploadTask(const std::string& iden, const std::shared_ptr<RequestHandle>& request);
+    void restartPicChain();  // main queue
+
+    // True while a worker step of either chain is running on the background queue.
+    bool workerBusyForTesting() const { return busySteps_.load() > 0; }
+    // How many next steps of each chain have run.
+    int picRestartsForTesting() const { return picRestarts_; }
+    int shareRestartsForTesting() const { return shareRestarts_; }
+
+    DataPostManager();
+    virtual ~DataPostManager() = default;
+    DataPostManager(const DataPostManager&) = delete;
+    DataPostManager& operator=(const DataPostManager&) = delete;
+
+private:
+    enum class Chain { Pictures, Records };
+    void makeQueries();
+    void scheduleNext(Chain chain, double delay);
+    void onBackground(void (DataPostManager::*step)());
+    template <typename F>
+    void background(F&& body);
+    [[nodiscard]] std::shared_ptr<db::Database> openHandle() const;
+    void requestPhoto(const std::string& iden, const media::AssetPtr& asset);
+    void markPhotoMissing(const std::string& iden);
+    void sendPhoto(const std::string& iden, std::string jpeg);
+    double shareRetryDelay();
+
+    db::Configuration configuration_;
+    db::Results shareResult_;
+    db::Results picResult_;
+    bool queriesMade_ = false;
+    int picRestarts_ = 0;
+    int shareRestarts_ = 0;
+    std::atomic<int> busySteps_{0};
+    std::atomic<int> shareRetries_{0};
+};

@@ -1,0 +1,336 @@
+#include <mutex>
+
+#include "AppTestSupport.h"
+#include "Reusable/AppSession.h"
+#include "Reusable/DataBaseManager.h"
+#include "Reusable/DataPostManager.h"
+#include "Reusable/Feed.h"
+#include "Reusable/Pics.h"
+#include "Reusable/Share.h"
+#include "Reusable/UploadedPhotoLookup.h"
+#include "foundation/NotificationCenter.h"
+#include "photos/ScriptedPhotoLibrary.h"
+
+namespace {
+
+class UploadQueueTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        DataBaseManager::installSessionHooks();
+        library = media::ScriptedPhotoLibrary::installed();
+        ASSERT_TRUE(library);
+        library->setDefaultImageAnswer(media::ImageAnswer::DegradedThenFinal);
+        headerToken = fnd::NotificationCenter::defaultCenter().addObserver(
+            DataPostManager::kBabyHeaderUpdateNotification, [this](const fnd::Notification& n) {
+                std::lock_guard lock(mutex);
+                headerUpdates.push_back(n.userInfo);
+            });
+    }
+    void TearDown() override {
+        if (auto* m = manager()) {
+            EXPECT_TRUE(runUntil([m] { return !m->workerBusyForTesting(); }));
+        }
+        headerToken.reset();
+        AppTest::TearDown();
+    }
+
+    // Virtual time moves only once the workers have settled: a worker schedules its next
+    // step on the main queue just after its write becomes visible, so advancing between the
+    // two would push the step past the advanced interval.
+    void advance(fnd::TimeInterval seconds) {
+        if (auto* m = manager()) EXPECT_TRUE(runUntil([m] { return !m->workerBusyForTesting(); }));
+        AppTest::advance(seconds);
+    }
+
+    DataPostManager* manager() {
+        return DataBaseManager::existingInstance() ? &DataPostManager::sharedInstance() : nullptr;
+    }
+
+    std::string addPhoto() {
+        media::ScriptedAsset asset;
+        asset.pixelWidth = 1600;
+        asset.pixelHeight = 1200;
+        return library->addAsset(asset)->localIdentifier;
+    }
+
+    // A record as the composer stores it: -1 with new pictures, else 0; pictures created in order.
+    std::string compose(const std::string& babyIds, int pictures, std::int64_t shareId = 0,
+                        std::vector<std::string> assets = {}) {
+        auto share = std::make_shared<Share>();
+        share->setStatus(pictures > 0 ? Share::WaitingForPictures : Share::Ready);
+        share->setBabyIds(babyIds);
+        share->setTagIds("3,7");
+        share->setTitle("第一次走路");
+        share->setType(1);
+        share->setShareId(shareId);
+        share->setCreatedAt(fnd::Date::now().addingTimeInterval(created_ += 0.001));
+        for (int i = 0; i < pictures; ++i) {
+            auto pic = std::make_shared<Pics>();
+            pic->setStatus(Pics::Waiting);
+            pic->setAssetsId(i < static_cast<int>(assets.size()) ? assets[i] : addPhoto());
+            pic->setCreatedAt(fnd::Date::now().addingTimeInterval(created_ += 0.001));
+            pic->setOwner(share);
+            EXPECT_TRUE(share->pics().append(pic).ok());
+        }
+        auto feed = std::make_shared<Feed>();
+        feed->setShare(share);
+        auto handle = database();
+        EXPECT_TRUE(handle->write([&] { return handle->add(feed); }).ok());
+        return share->iden();
+    }
+
+    std::shared_ptr<Share> share(const std::string& iden) {
+        return database()->objectForPrimaryKey<Share>(iden);
+    }
+    std::shared_ptr<Pics> pic(const std::string& shareIden, std::size_t i) {
+        return share(shareIden)->picAt(i);
+    }
+    std::size_t uploads() { return server->requestsFor("Center/Share/uploadPhoto").size(); }
+    std::size_t headerUpdateCount() {
+        std::lock_guard lock(mutex);
+        return headerUpdates.size();
+    }
+
+    std::shared_ptr<media::ScriptedPhotoLibrary> library;
+    fnd::ObserverToken headerToken;
+    std::mutex mutex;
+    std::vector<json::Value> headerUpdates;
+    double created_ = 0;
+};
+
+TEST_F(UploadQueueTest, PicturesGoOneAtATimeOldestFirstThenTheRecordIsPostedOnce) {
+    signIn();
+    server->scriptFailure("Center/Share/addShare",
+                          {.kind = fixture::FailureKind::Delay, .delaySeconds = 0.3});
+    const std::string iden = compose("12", 3);
+    EXPECT_EQ(share(iden)->status(), Share::WaitingForPictures);
+
+    for (std::size_t n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(runUntil([&] { return pic(iden, n - 1)->status() == Pics::Uploaded; })) << n;
+        EXPECT_EQ(uploads(), n);
+        if (n < 3) {
+            EXPECT_EQ(share(iden)->status(), Share::WaitingForPictures);
+            EXPECT_EQ(pic(iden, n)->status(), Pics::Waiting);  // the next waits for the 1.0 s step
+            advance(0.9);
+            EXPECT_EQ(pic(iden, n)->status(), Pics::Waiting);
+            advance(0.1);
+        }
+    }
+    // The last picture's write makes the record ready; its post is held by the server a moment.
+    ASSERT_TRUE(runUntil([&] { return share(iden)->status() == Share::Ready; }));
+    ASSERT_TRUE(runUntil([&] { return share(iden)->status() == Share::Posted; }));
+
+    const auto posts = server->requestsFor("Center/Share/addShare");
+    ASSERT_EQ(posts.size(), 1U);
+    std::string images;
+    for (std::size_t i = 0; i < 3; ++i) images += (i ? "," : "") + std::to_string(pic(iden, i)->photoId());
+    EXPECT_EQ(posts[0].formValue("images"), images);
+    EXPECT_EQ(posts[0].formValue("tags"), "3,7");
+    EXPECT_EQ(posts[0].formValue("babyid"), "12");
+    EXPECT_EQ(posts[0].formValue("content"), "第一次走路");
+    EXPECT_GT(share(iden)->shareId(), 0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto parts = server->requestsFor("Center/Share/uploadPhoto")[i].parts;
+        ASSERT_EQ(parts.size(), 1U);
+        EXPECT_EQ(parts[0].name, "image");
+        EXPECT_EQ(parts[0].fileName, "avatar.jpg");
+        EXPECT_EQ(parts[0].contentType, "image/jpeg");
+        EXPECT_EQ(pic(iden, i)->taskId() > 0, true);
+    }
+    EXPECT_TRUE(UploadedPhotoLookup::picIsUpload(pic(iden, 0)->assetsId()));
+    EXPECT_FALSE(UploadedPhotoLookup::picIsUpload(addPhoto()));
+
+    ASSERT_EQ(headerUpdateCount(), 1U);
+    const json::Value info = headerUpdates[0];
+    EXPECT_EQ(info["babyid"], "12");
+    for (const char* key : {"Rank", "HappinessNum", "FeedCount", "Height", "Weight"}) {
+        EXPECT_TRUE(info.contains(key)) << key;
+    }
+    EXPECT_EQ(info["Rank"], 1);
+
+    // The chains wind down and go idle.
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.1);
+        return !manager()->picProcessing && !manager()->shareProcessing;
+    }));
+}
+
+TEST_F(UploadQueueTest, RoutesFollowTheChildrenAndTheServerId) {
+    signIn();
+    const std::string two = compose("12,15", 0);
+    ASSERT_TRUE(runUntil([&] { return share(two)->status() == Share::Posted; }));
+    advance(0.1);
+    const std::string edit = compose("12", 0, 345);
+    ASSERT_TRUE(runUntil([&] { return share(edit)->status() == Share::Posted; }));
+
+    const auto many = server->requestsFor("Center/Share/addShares");
+    ASSERT_EQ(many.size(), 1U);
+    EXPECT_EQ(many[0].formValue("babyid"), "12,15");
+    const auto edits = server->requestsFor("Center/Share/editShare");
+    ASSERT_EQ(edits.size(), 1U);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : edits[0].form) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"content", "images", "shareid"}));
+    EXPECT_EQ(edits[0].formValue("shareid"), "345");
+    EXPECT_EQ(edits[0].formValue("images"), "");
+    EXPECT_EQ(headerUpdateCount(), 1U);  // only the new record is announced
+}
+
+TEST_F(UploadQueueTest, ATransportFailureSendsThePictureBackAndRetriesAfterFiveSeconds) {
+    signIn();
+    server->scriptFailure("Center/Share/uploadPhoto", {.kind = fixture::FailureKind::DropConnection});
+    const std::string iden = compose("12", 1);
+    ASSERT_TRUE(runUntil([&] { return uploads() == 1 && pic(iden, 0)->status() == Pics::Waiting; }));
+    EXPECT_FALSE(pic(iden, 0)->errorMsg());
+    const int steps = manager()->picRestartsForTesting();
+    advance(4.9);
+    EXPECT_EQ(manager()->picRestartsForTesting(), steps);
+    EXPECT_EQ(pic(iden, 0)->status(), Pics::Waiting);
+    advance(0.1);
+    EXPECT_EQ(manager()->picRestartsForTesting(), steps + 1);
+    ASSERT_TRUE(runUntil([&] { return share(iden)->status() == Share::Posted; }));
+    EXPECT_EQ(uploads(), 2U);
+}
+
+TEST_F(UploadQueueTest, APhotoTheLibraryNeverDeliversCountsAsMissingAndTheQueueGoesOn) {
+    signIn();
+    const std::string silent = addPhoto();
+    library->setImageAnswer(silent, media::ImageAnswer::Never);
+    const std::string iden = compose("12", 2, 0, {silent, addPhoto()});
+    ASSERT_TRUE(runUntil(
+        [&] { return pic(iden, 0)->status() == Pics::Uploading && !manager()->workerBusyForTesting(); }));
+    advance(DataPostManager::kPhotoRequestTimeout);
+    ASSERT_TRUE(runUntil([&] { return pic(iden, 0)->status() == Pics::Refused; }));
+    EXPECT_EQ(pic(iden, 0)->errorMsg(), DataPostManager::kMissingPhotoMessage);
+    advance(1.0);
+    ASSERT_TRUE(runUntil([&] { return share(iden)->status() == Share::Posted; }));
+    const auto posts = server->requestsFor("Center/Share/addShare");
+    ASSERT_EQ(posts.size(), 1U);
+    EXPECT_EQ(posts[0].formValue("images"), "0," + std::to_string(pic(iden, 1)->photoId()));
+    EXPECT_EQ(uploads(), 1U);
+}
+
+TEST_F(UploadQueueTest, ARecordDeletedWhileItsPostIsInFlightWritesNothingAndTheChainGoesOn) {
+    signIn();
+    server->scriptFailure("Center/Share/addShare",
+                          {.kind = fixture::FailureKind::Delay, .delaySeconds = 0.5});
+    const std::string gone = compose("12", 0);
+    ASSERT_TRUE(runUntil([&] { return manager()->shareProcessing && !manager()->workerBusyForTesting(); }));
+    auto handle = database();
+    ASSERT_TRUE(handle->write([&] { return handle->removeAll(); }).ok());
+    const int steps = manager()->shareRestartsForTesting();
+    ASSERT_TRUE(runUntil([&] {
+        return server->requestsFor("Center/Share/addShare").size() == 1 &&
+               !manager()->workerBusyForTesting() && headerUpdateCount() == 1;
+    }));
+    drain();
+    advance(0.1);
+    EXPECT_EQ(manager()->shareRestartsForTesting(), steps + 1);
+    EXPECT_FALSE(manager()->shareProcessing);
+    EXPECT_EQ(handle->objects<Share>().count(), 0U);
+    EXPECT_FALSE(share(gone));
+
+    const std::string next = compose("15", 0);
+    ASSERT_TRUE(runUntil([&] { return share(next)->status() == Share::Posted; }));
+}
+
+// The status rules, answer by answer, on the handlers the request layer calls.
+TEST_F(UploadQueueTest, StatusRulesOfPictureAndRecordAnswers) {
+    struct Case {
+        const char* name;
+        bool picture;
+        std::optional<std::int64_t> serverStatus;  // none: no answer from the server
+        std::int64_t shareId;
+        std::int64_t picAfter;
+        std::int64_t shareAfter;
+        double delay;
+    };
+    const std::vector<Case> cases = {
+        {"picture 203", true, 203, 0, Pics::Refused, Share::Refused, 1.0},
+        {"picture 211 of an edit", true, 211, 57, Pics::Refused, Share::WaitingForPictures, 1.0},
+        {"picture 202", true, 202, 0, Pics::Uploading, Share::WaitingForPictures, 1.0},
+        {"picture 212", true, 212, 0, Pics::Uploading, Share::WaitingForPictures, 1.0},
+        {"picture transport", true, std::nullopt, 0, Pics::Waiting, Share::WaitingForPictures, 5.0},
+        {"record 216", false, 216, 0, -1, Share::Refused, 0.1},
+        {"record 201 of an edit", false, 201, 9, -1, Share::Posted, 0.1},
+        {"record 217", false, 217, 0, -1, Share::Ready, 0.1},
+        {"record 500", false, 500, 0, -1, Share::Ready, 0.1},
+        {"record transport", false, std::nullopt, 0, -1, Share::Ready, 0.1},
+    };
+    // Not signed in: the chains do not run on their own, so each answer is seen alone.
+    auto& m = DataPostManager::sharedInstance();
+    auto handle = database();
+    for (const auto& c : cases) {
+        const std::string iden = compose("12", c.picture ? 1 : 0, c.shareId);
+        ASSERT_TRUE(handle
+                        ->write([&] {
+                            if (c.picture) pic(iden, 0)->setStatus(Pics::Uploading);
+                        })
+                        .ok());
+        APIError error;
+        if (c.serverStatus)
+            error.errorModel = AppError(json::Value{{"Status", *c.serverStatus}, {"Result", "不行"}});
+        const int picSteps = m.picRestartsForTesting();
+        const int shareSteps = m.shareRestartsForTesting();
+        if (c.picture)
+            m.uploadPicFailed(pic(iden, 0)->iden(), error);
+        else
+            m.postShareFailed(iden, error);
+        handle->refresh();
+        drain();
+        if (c.picture) {
+            EXPECT_EQ(pic(iden, 0)->status(), c.picAfter) << c.name;
+            if (c.picAfter == Pics::Refused) {
+                EXPECT_EQ(pic(iden, 0)->errorMsg(), "不行") << c.name;
+            }
+            if (!c.serverStatus) {
+                EXPECT_FALSE(pic(iden, 0)->errorMsg()) << c.name;
+            }
+        }
+        EXPECT_EQ(share(iden)->status(), c.shareAfter) << c.name;
+        if (!c.picture && c.shareAfter == Share::Refused) {
+            EXPECT_EQ(share(iden)->errorMsg(), "不行");
+        }
+        if (!c.picture && c.shareId > 0) {
+            EXPECT_EQ(share(iden)->allowEdit(), 1) << c.name;
+        }
+        // Exactly one next step of the answer's chain, after the answer's delay.
+        auto steps = [&] {
+            return c.picture ? m.picRestartsForTesting() - picSteps
+                             : m.shareRestartsForTesting() - shareSteps;
+        };
+        advance(c.delay - 0.01);
+        EXPECT_EQ(steps(), 0) << c.name;
+        advance(0.01);
+        EXPECT_EQ(steps(), 1) << c.name;
+        EXPECT_TRUE(runUntil([&] { return !m.workerBusyForTesting(); }));
+        ASSERT_TRUE(handle->write([&] { return handle->removeAll(); }).ok());
+        // Answers still in flight for the deleted item end their chain before the next case.
+        ASSERT_TRUE(runUntil([&] {
+            advance(0.1);
+            return !m.shareProcessing && !m.picProcessing && !m.workerBusyForTesting();
+        }));
+    }
+}
+
+TEST_F(UploadQueueTest, NotSignedInNothingIsSentAndSignOutEmptiesTheStore) {
+    const std::string iden = compose("12", 1);
+    advance(2.0);
+    EXPECT_EQ(server->requestCount(), 0U);
+    EXPECT_FALSE(DataPostManager::sharedInstance().picProcessing);
+    EXPECT_EQ(pic(iden, 0)->status(), Pics::Waiting);
+
+    signIn();
+    DataBaseManager::sharedInstance().startPost();
+    ASSERT_TRUE(runUntil([&] { return share(iden)->status() == Share::Posted; }));
+    AppSession::sharedInstance().clearInfo();
+    EXPECT_FALSE(DataBaseManager::sharedInstance().hasToken());
+    auto handle = database();
+    for (std::size_t n :
+         {handle->objects<Share>().count(), handle->objects<Pics>().count(), handle->objects<Feed>().count()})
+        EXPECT_EQ(n, 0U);
+}
+
+}  // namespace
