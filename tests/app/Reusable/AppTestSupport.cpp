@@ -1,0 +1,121 @@
+#include "AppTestSupport.h"
+
+#include "Reusable/AppSession.h"
+#include "Reusable/Constants.h"
+#include "Reusable/RequestClient.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Hud.h"
+
+void AppTest::SetUp() {
+    harness::TestEnvironment::SetUp();
+    auto loaded = Settings::loadFromFile(VELMOR_TEST_SETTINGS);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    settings = loaded.value();
+
+    fixture::ServerSettings serverSettings;
+    serverSettings.fixturesDir = VELMOR_FIXTURES_DIR;
+    serverSettings.signKey = settings.apiSignKey;
+    serverSettings.appId = settings.apiAppId;
+    serverSettings.version = settings.appVersion;
+    serverSettings.channel = settings.apiChannel;
+    std::string error;
+    server = fixture::FixtureServer::start(serverSettings, &error);
+    ASSERT_TRUE(server) << error;
+    settings.apiBaseURL = server->baseURL();
+    Settings::install(settings);
+
+    AppShellHooks hooks;
+    std::weak_ptr<ShellRecorder> weak = shell;
+    auto rec = [weak]() { return weak.lock(); };
+    hooks.openRoute = [rec](const std::string& route) {
+        if (auto s = rec()) s->routes.push_back(route);
+    };
+    hooks.tabBarController = [rec] {
+        auto s = rec();
+        return s ? s->tabs : nullptr;
+    };
+    hooks.clearLastSelectedBabyInfo = [rec] {
+        if (auto s = rec()) ++s->clearLastSelectedBabyInfo, s->cleanupOrder.push_back("lastSelectedBabyInfo");
+    };
+    hooks.setIsPlay = [rec](bool play) {
+        if (auto s = rec()) s->isPlay.push_back(play), s->cleanupOrder.push_back("isPlay");
+    };
+    hooks.statusBarDataNetworkType = [rec]() -> std::optional<std::int64_t> {
+        auto s = rec();
+        return s ? s->statusBarRaw : std::nullopt;
+    };
+    hooks.locationServicesEnabled = [rec] {
+        auto s = rec();
+        return s && s->locationEnabled;
+    };
+    hooks.requestWhenInUseAuthorization = [rec] {
+        if (auto s = rec()) ++s->authorizationRequests;
+    };
+    hooks.startUserLocationService = [rec] {
+        if (auto s = rec()) ++s->locationStarts;
+    };
+    hooks.stopUserLocationService = [rec] {
+        if (auto s = rec()) ++s->locationStops;
+    };
+    hooks.ensureDatabaseOwner = [rec] {
+        if (auto s = rec()) ++s->databaseOwner;
+    };
+    hooks.startPost = [rec] {
+        if (auto s = rec()) ++s->startPost;
+    };
+    hooks.stopDatabaseObservation = [rec] {
+        auto s = rec();
+        if (s) ++s->stopObservation, s->cleanupOrder.push_back("stopObservation");
+        return true;
+    };
+    hooks.clearDatabase = [rec] {
+        if (auto s = rec()) ++s->clearDatabase, s->cleanupOrder.push_back("clearDatabase");
+    };
+    AppShellHooks::install(std::move(hooks));
+
+    std::vector<ui::ViewControllerPtr> controllers;
+    for (int i = 0; i < 4; ++i) {
+        controllers.push_back(ui::NavigationController::withRoot(std::make_shared<ui::ViewController>()));
+    }
+    shell->tabs = std::make_shared<ui::TabBarController>();
+    shell->tabs->setViewControllers(controllers);
+    window = std::make_shared<ui::Window>();
+    window->setRootViewController(shell->tabs);
+    window->makeKeyAndVisible();
+    ui::Hud::resetHistoryForTesting();
+}
+
+std::shared_ptr<ui::NavigationController> AppTest::tab(std::size_t index) const {
+    return std::dynamic_pointer_cast<ui::NavigationController>(shell->tabs->viewControllers().at(index));
+}
+
+void AppTest::TearDown() {
+    // Close the clients' kept-alive connections first, or stopping the server waits for them.
+    resetRequestClientsForTesting();
+    if (server) server->stop();
+    harness::TestEnvironment::TearDown();
+}
+
+void AppTest::signIn(std::int64_t userId) {
+    const std::string token = server->signInForTesting(userId);
+    auto member = User::initWithJson(
+        json::Value{{"UserId", userId},
+                    {"UserNick", "妈妈"},
+                    {"Auth", token},
+                    {"Hx", {{"User", "hx" + std::to_string(userId)}, {"Pwd", "hx-secret"}}}});
+    AppSession::sharedInstance().setUser(member);
+}
+
+void AppTest::signInWithStaleToken() {
+    auto member =
+        User::initWithJson(json::Value{{"UserId", 9}, {"UserNick", "爸爸"}, {"Auth", "stale-token"}});
+    AppSession::sharedInstance().setUser(member);
+}
+
+void AppTest::setDeviceId(const std::string& deviceId) {
+    fnd::UserDefaults::standard().setString(deviceIdKey, deviceId);
+}
+
+void AppTest::waitForRequests(std::size_t count) {
+    ASSERT_TRUE(runUntil([&] { return server->requestCount() >= count; }));
+}

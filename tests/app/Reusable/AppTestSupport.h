@@ -1,0 +1,74 @@
+// A test world for the request layer: the harness environment, the test settings
+// pointed at a loopback fixture server that shares their signing key, and recorders
+// in place of the application shell.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FixtureServer.h"
+#include "Reusable/APIRequest.h"
+#include "Reusable/AppShellHooks.h"
+#include "Reusable/Settings.h"
+#include "testing/TestEnvironment.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
+
+struct ShellRecorder {
+    std::vector<std::string> routes;
+    // The application delegate's tab bar: four tabs, each a navigation controller.
+    std::shared_ptr<ui::TabBarController> tabs;
+    int clearLastSelectedBabyInfo = 0;
+    std::vector<bool> isPlay;
+    std::optional<std::int64_t> statusBarRaw = 5;
+    bool locationEnabled = true;
+    int authorizationRequests = 0;
+    int locationStarts = 0;
+    int locationStops = 0;
+    int databaseOwner = 0;
+    int startPost = 0;
+    int stopObservation = 0;
+    int clearDatabase = 0;
+    std::vector<std::string> cleanupOrder;
+};
+
+class AppTest : public harness::TestEnvironment {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Settings as loaded from the test file, base address at the fixture server.
+    Settings settings;
+    std::unique_ptr<fixture::FixtureServer> server;
+    std::shared_ptr<ShellRecorder> shell = std::make_shared<ShellRecorder>();
+    std::shared_ptr<ui::Window> window;
+
+    std::shared_ptr<ui::NavigationController> tab(std::size_t index) const;
+
+    // Stores a member with a token the fixture server accepts.
+    void signIn(std::int64_t userId = 1001);
+    // Stores a member whose token the server does not know (answers 551).
+    void signInWithStaleToken();
+    void setDeviceId(const std::string& deviceId);
+    // Waits until the server recorded `count` requests in all.
+    void waitForRequests(std::size_t count);
+};
+
+// Outcome recorder of one perform.
+struct Outcome {
+    std::vector<ApiResult> successes;
+    std::vector<APIError> failures;
+
+    SuccessHandler onSuccess() {
+        return [this](const ApiResult& r) { successes.push_back(r); };
+    }
+    FailureHandler onFailure() {
+        return [this](const APIError& e) { failures.push_back(e); };
+    }
+    std::size_t count() const { return successes.size() + failures.size(); }
+};

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Reusable/API.h"
+#include "Reusable/AppSession.h"
+#include "Reusable/RequestClient.h"
+#include "ViewControllers/User/NProfileViewController.h"
+#include "net/URLError.h"
+#include "ui/Hud.h"
+
+namespace {
+
+class ResponseEnvelopeTest : public AppTest {
+protected:
+    // A request for a path outside the signed routes, answered as told.
+    std::shared_ptr<APIRequest> rawRequest(const std::string& name, fixture::RawAnswer answer) {
+        server->setRawAnswer("/v1.2.3/Test/" + name, std::move(answer));
+        return baseClient().request("Test/" + name);
+    }
+    static fixture::RawAnswer jsonAnswer(const std::string& body, int status = 200) {
+        return fixture::RawAnswer{status, "application/json; charset=utf-8", body, {}};
+    }
+    Outcome performAndWait(const std::shared_ptr<APIRequest>& request) {
+        Outcome o;
+        request->perform(o.onSuccess(), o.onFailure());
+        EXPECT_TRUE(runUntil([&] { return o.count() == 1; }));
+        return o;
+    }
+};
+
+TEST_F(ResponseEnvelopeTest, StatusTwoHundredSucceedsEverythingElseFails) {
+    struct Case {
+        const char* name;
+        std::string body;
+        bool success;
+        std::int64_t status;
+        std::string msg;
+    } cases[] = {
+        {"result", R"({"Status":200,"Result":{"A":1}})", true, 0, ""},
+        {"noresult", R"({"Status":200})", true, 0, ""},
+        {"emptylist", R"({"Status":200,"Result":[]})", true, 0, ""},
+        {"s201", R"({"Status":201,"Result":"稍后再试"})", false, 201, "稍后再试"},
+        {"barenumber", "200", false, 0, ""},
+        {"baretext", "\"ok\"", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        auto o = performAndWait(rawRequest(c.name, jsonAnswer(c.body)));
+        ASSERT_EQ(o.successes.size(), c.success ? 1u : 0u) << c.name;
+        if (c.success) continue;
+        ASSERT_EQ(o.failures.size(), 1u) << c.name;
+        const auto& f = o.failures[0];
+        ASSERT_TRUE(f.error) << c.name;
+        EXPECT_EQ(f.error->domain, kApiStatusErrorDomain) << c.name;
+        EXPECT_EQ(f.error->code, c.status) << c.name;
+        ASSERT_TRUE(f.errorModel) << c.name;
+        EXPECT_EQ(f.errorModel->status, c.status) << c.name;
+        EXPECT_EQ(f.errorModel->msg, c.msg) << c.name;
+        EXPECT_TRUE(f.response && f.data) << c.name;
+    }
+    auto ok = performAndWait(rawRequest("result2", jsonAnswer(R"({"Status":200,"Result":{"A":1}})")));
+    ASSERT_EQ(ok.successes.size(), 1u);
+    EXPECT_EQ(ok.successes[0].result, (json::Value{{"A", 1}}));
+    EXPECT_FALSE(ok.successes[0].result.contains("cache"));
+}
+
+TEST_F(ResponseEnvelopeTest, TransportAndValidationFailures) {
+    // An HTML page with a 2xx status reads as a broken network.
+    auto html =
+        performAndWait(rawRequest("html", {200, "text/html; charset=utf-8", "<html>登录</html>", {}}));
+    ASSERT_EQ(html.failures.size(), 1u);
+    EXPECT_EQ(html.failures[0].error->code, -6002);
+    EXPECT_EQ(html.failures[0].error->userInfo["NSLocalizedDescription"], "数据解析失败，网络环境异常");
+    EXPECT_FALSE(html.failures[0].errorModel);
+
+    // The status check comes first: an HTML 502 keeps the status error.
+    auto html502 = performAndWait(rawRequest("html502", {502, "text/html", "<html>502</html>", {}}));
+    ASSERT_EQ(html502.failures.size(), 1u);
+    EXPECT_EQ(html502.failures[0].error->code,
+              static_cast<std::int64_t>(net::ValidationErrorCode::UnacceptableStatusCode));
+
+    // Only text/html is replaced; JSON sent as text/plain keeps the content-type error.
+    auto plain = performAndWait(rawRequest("plain", {200, "text/plain", R"({"Status":200})", {}}));
+    ASSERT_EQ(plain.failures.size(), 1u);
+    EXPECT_EQ(plain.failures[0].error->code,
+              static_cast<std::int64_t>(net::ValidationErrorCode::UnacceptableContentType));
+    EXPECT_TRUE(plain.failures[0].errorModel);
+
+    auto empty = performAndWait(rawRequest("empty", jsonAnswer("")));
+    ASSERT_EQ(empty.failures.size(), 1u);
+    EXPECT_EQ(empty.failures[0].error->domain, json::kErrorDomain);
+
+    auto broken = performAndWait(rawRequest("broken", jsonAnswer("{\"Status\":")));
+    ASSERT_EQ(broken.failures.size(), 1u);
+    EXPECT_EQ(broken.failures[0].error->domain, json::kErrorDomain);
+    EXPECT_FALSE(broken.failures[0].errorModel);
+
+    // HTTP 500 with a JSON body: a validation failure whose AppError still comes from the body.
+    auto s500 = performAndWait(rawRequest("s500", jsonAnswer(R"({"Status":553,"Result":"完善资料"})", 500)));
+    ASSERT_EQ(s500.failures.size(), 1u);
+    EXPECT_EQ(s500.failures[0].error->domain, net::kValidationErrorDomain);
+    ASSERT_TRUE(s500.failures[0].errorModel);
+    EXPECT_EQ(s500.failures[0].errorModel->status, 553);
+    EXPECT_EQ(tab(0)->viewControllers().size(), 2u);
+
+    server->scriptFailure("/v1.2.3/Test/drop", {fixture::FailureKind::CloseMidAnswer, 0, 0, 1});
+    auto dropped = performAndWait(rawRequest("drop", jsonAnswer("{}")));
+    ASSERT_EQ(dropped.failures.size(), 1u);
+    EXPECT_EQ(dropped.failures[0].error->domain, net::kURLErrorDomain);
+    EXPECT_FALSE(dropped.failures[0].errorModel);
+}
+
+TEST_F(ResponseEnvelopeTest, StaleTokenAnswersSignOutExactlyOnce) {
+    signInWithStaleToken();
+    ASSERT_TRUE(AppSession::sharedInstance().isSignedIn());
+    Outcome a, b, c;
+    API::Center::Share::getHotTags()->perform(a.onSuccess(), a.onFailure());
+    API::Home::Index::getAllNum()->perform(b.onSuccess(), b.onFailure());
+    API::Center::User::getUserInfo()->perform(c.onSuccess(), c.onFailure());
+    ASSERT_TRUE(runUntil([&] { return a.count() + b.count() + c.count() == 3; }));
+    for (Outcome* o : {&a, &b, &c}) {
+        ASSERT_EQ(o->failures.size(), 1u);
+        ASSERT_TRUE(o->failures[0].errorModel);
+        EXPECT_EQ(o->failures[0].errorModel->status, 551);
+        EXPECT_EQ(o->failures[0].errorModel->msg, "登录已失效，请重新登录");
+    }
+    EXPECT_FALSE(AppSession::sharedInstance().isSignedIn());
+    EXPECT_EQ(shell->routes, std::vector<std::string>{"login/2"});
+    EXPECT_EQ(shell->clearLastSelectedBabyInfo, 1);
+    EXPECT_EQ(shell->clearDatabase, 1);
+}
+
+TEST_F(ResponseEnvelopeTest, Status552SignsOutAndWithoutFailureClosureNothingHappens) {
+    signIn();
+    // Without a failure closure the failure is dropped: no AppError, no sign-out.
+    bool succeeded = false;
+    auto silent = rawRequest("s552a", jsonAnswer(R"({"Status":552,"Result":"账号在别处登录"})"));
+    silent->perform([&](const ApiResult&) { succeeded = true; });
+    auto silentHTML = rawRequest("htmla", {200, "text/html", "<html></html>", {}});
+    silentHTML->perform([&](const ApiResult&) { succeeded = true; });
+    waitForRequests(2);
+    // Let the answers reach the main thread and be dropped.
+    auto probe = performAndWait(rawRequest("probe", jsonAnswer(R"({"Status":200})")));
+    EXPECT_EQ(probe.successes.size(), 1u);
+    EXPECT_FALSE(succeeded);
+    EXPECT_TRUE(AppSession::sharedInstance().isSignedIn());
+    EXPECT_TRUE(shell->routes.empty());
+
+    auto loud =
+        performAndWait(rawRequest("s552b", jsonAnswer(R"({"Status":552,"Result":"账号在别处登录"})")));
+    ASSERT_EQ(loud.failures.size(), 1u);
+    EXPECT_EQ(loud.failures[0].errorModel->msg, "账号在别处登录");
+    EXPECT_FALSE(AppSession::sharedInstance().isSignedIn());
+    EXPECT_EQ(shell->routes, std::vector<std::string>{"login/2"});
+    // The sign-out told the server.
+    ASSERT_TRUE(runUntil([&] { return !server->requestsFor("Passport/User/logout").empty(); }));
+    EXPECT_EQ(server->requestsFor("Passport/User/logout").size(), 1u);
+}
+
+TEST_F(ResponseEnvelopeTest, Status553PushesTheProfileFormEachTime) {
+    shell->tabs->setSelectedIndex(2);
+    // A modal screen over the tab bar does not stop the push beneath it.
+    shell->tabs->present(std::make_shared<ui::ViewController>(), false);
+    for (const char* name : {"p1", "p2"}) {
+        auto o = performAndWait(rawRequest(name, jsonAnswer(R"({"Status":553,"Result":"请完善资料"})")));
+        ASSERT_EQ(o.failures.size(), 1u);
+    }
+    const auto& stack = tab(2)->viewControllers();
+    ASSERT_EQ(stack.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        auto profile = std::dynamic_pointer_cast<NProfileViewController>(stack[i]);
+        ASSERT_TRUE(profile);
+        EXPECT_EQ(profile->type, 1);
+        profile->loadViewIfNeeded();
+        EXPECT_EQ(profile->title(), "我的信息");
+        EXPECT_FALSE(profile->navigationItem().hidesBackButton);
+    }
+    EXPECT_EQ(tab(0)->viewControllers().size(), 1u);
+
+    // No tab bar yet: nothing shown, the failure still arrives.
+    auto selected = tab(2);
+    shell->tabs.reset();
+    auto o = performAndWait(rawRequest("p3", jsonAnswer(R"({"Status":553,"Result":"请完善资料"})")));
+    EXPECT_EQ(o.failures.size(), 1u);
+    EXPECT_EQ(selected->viewControllers().size(), 3u);
+    EXPECT_TRUE(shell->routes.empty());
+}
+
+TEST_F(ResponseEnvelopeTest, CancelledRequestFailsWithMinus999) {
+    server->scriptFailure("/v1.2.3/Test/slow", {fixture::FailureKind::Delay, 0, 5.0, 1});
+    Outcome o;
+    auto handle = rawRequest("slow", jsonAnswer(R"({"Status":200})"))->perform(o.onSuccess(), o.onFailure());
+    waitForRequests(1);
+    handle->cancel();
+    ASSERT_TRUE(runUntil([&] { return o.count() == 1; }));
+    ASSERT_EQ(o.failures.size(), 1u);
+    EXPECT_TRUE(net::isCancelled(*o.failures[0].error));
+}
+
+TEST_F(ResponseEnvelopeTest, PluginsRunInOrderAndHUDShowsTheTitle) {
+    struct Probe : RequestPlugin {
+        std::vector<std::string>* log;
+        std::string name;
+        Probe(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n)) {}
+        void willSend(const net::Request*) override { log->push_back(name + ".willSend"); }
+        void didReceiveResponse(const net::Request*, const net::HTTPResponse*, const std::string*,
+                                const fnd::Error*) override {
+            log->push_back(name + ".didReceive");
+        }
+    };
+    auto request = rawRequest("hud", jsonAnswer(R"({"Status":200})"));
+    EXPECT_EQ(request->plugins.size(), 1u);
+    request->withHUD(std::nullopt)->enableCache();
+    ASSERT_EQ(request->plugins.size(), 3u);
+    EXPECT_TRUE(request->getCache);
+    std::vector<std::string> log;
+    request->plugins.push_back(std::make_shared<Probe>(&log, "own"));
+    baseClient().plugins.push_back(std::make_shared<Probe>(&log, "client"));
+    auto o = performAndWait(request);
+    EXPECT_EQ(o.successes.size(), 1u);
+    EXPECT_EQ(log, (std::vector<std::string>{"own.willSend", "client.willSend", "own.didReceive",
+                                             "client.didReceive"}));
+    ASSERT_EQ(ui::Hud::history().size(), 1u);
+    EXPECT_EQ(ui::Hud::history()[0].kind, ui::HudKind::Loading);
+    EXPECT_EQ(ui::Hud::history()[0].text, "加载中...");
+    EXPECT_TRUE(ui::Hud::history()[0].hiddenAt.has_value());
+
+    // Hidden also when the request fails.
+    auto titled = rawRequest("hud2", {200, "text/html", "<html></html>", {}})->withHUD("上传中");
+    auto failed = performAndWait(titled);
+    EXPECT_EQ(failed.failures.size(), 1u);
+    ASSERT_EQ(ui::Hud::history().size(), 2u);
+    EXPECT_EQ(ui::Hud::history()[1].text, "上传中");
+    EXPECT_TRUE(ui::Hud::history()[1].hiddenAt.has_value());
+}
+
+}  // namespace
