@@ -5,6 +5,7 @@
 // Main thread (the test's) only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ui/AlertController.h"
 #include "ui/Hud.h"
 #include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 namespace harness {
@@ -44,6 +46,18 @@ public:
     [[nodiscard]] fnd::Status tapText(const std::string& text);
 
     [[nodiscard]] fnd::Status typeText(const std::string& text);
+
+    // Drags the scroll view that holds `view` (or is it) as a finger would: the
+    // scroll view must be reachable by a touch; the finger moves by
+    // `translation` in small steps and lifts with `releaseVelocity` (points per
+    // second of the offset).
+    [[nodiscard]] fnd::Status drag(const std::shared_ptr<ui::View>& view, ui::Point translation,
+                                   ui::Point releaseVelocity = {});
+    // Drags a vertical scroll view from where it is to the end of its content,
+    // `step` points per drag (released without velocity), calling
+    // `afterEachStep` once laid out after every drag.
+    [[nodiscard]] fnd::Status scrollToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, double step,
+                                          const std::function<void()>& afterEachStep = nullptr);
 
     ui::ViewControllerPtr topmostController() const;
     std::shared_ptr<ui::AlertController> visibleAlert() const;

@@ -1,0 +1,173 @@
+#include "ui/CollectionViewLayout.h"
+
+#include <algorithm>
+
+#include "ui/CollectionView.h"
+
+namespace ui {
+
+bool CollectionViewLayout::shouldInvalidateLayoutForBoundsChange(const Rect& /*newBounds*/) const {
+    return true;
+}
+
+void CollectionViewLayout::invalidateLayout() {
+    valid_ = false;
+    if (auto cv = collectionView()) cv->setNeedsLayout();
+}
+
+void FlowLayout::prepare() {
+    sections_.clear();
+    contentSize_ = {};
+    auto cv = collectionView();
+    if (!cv) return;
+    auto del = cv->delegate();
+    bool vertical = scrollDirection == ScrollDirection::Vertical;
+    Size bounds = cv->bounds().size;
+    // "along" runs inside a line, "across" in the scroll direction.
+    double lineLength = vertical ? bounds.width : bounds.height;
+    auto rectAt = [&](double along, double across, double alongLength, double acrossLength) {
+        return vertical ? Rect(along, across, alongLength, acrossLength)
+                        : Rect(across, along, acrossLength, alongLength);
+    };
+    double across = 0;
+    std::int64_t sectionCount = cv->numberOfSections();
+    for (std::int64_t s = 0; s < sectionCount; ++s) {
+        SectionAttributes sec;
+        EdgeInsets inset = (del ? del->insetForSection(*cv, s) : std::nullopt).value_or(sectionInset);
+        double lineSpacing =
+            (del ? del->minimumLineSpacingForSection(*cv, s) : std::nullopt).value_or(minimumLineSpacing);
+        double itemSpacing = (del ? del->minimumInteritemSpacingForSection(*cv, s) : std::nullopt)
+                                 .value_or(minimumInteritemSpacing);
+        Size header =
+            (del ? del->referenceSizeForHeader(*cv, s) : std::nullopt).value_or(headerReferenceSize);
+        Size footer =
+            (del ? del->referenceSizeForFooter(*cv, s) : std::nullopt).value_or(footerReferenceSize);
+        double headerAcross = vertical ? header.height : header.width;
+        if (headerAcross > 0) {
+            CollectionViewLayoutAttributes a;
+            a.category = CollectionElementCategory::SupplementaryView;
+            a.elementKind = kCollectionElementKindSectionHeader;
+            a.indexPath = IndexPath{s, 0};
+            a.frame = rectAt(0, across, lineLength, headerAcross);
+            sec.header = a;
+            across += headerAcross;
+        }
+        double leading = vertical ? inset.left : inset.top;
+        double available = lineLength - leading - (vertical ? inset.right : inset.bottom);
+        across += vertical ? inset.top : inset.left;
+
+        std::int64_t count = cv->numberOfItems(s);
+        std::vector<Size> sizes;
+        sizes.reserve(static_cast<std::size_t>(count));
+        for (std::int64_t i = 0; i < count; ++i) {
+            sizes.push_back((del ? del->sizeForItem(*cv, IndexPath{s, i}) : std::nullopt).value_or(itemSize));
+        }
+        auto along = [&](const Size& z) { return vertical ? z.width : z.height; };
+        auto thick = [&](const Size& z) { return vertical ? z.height : z.width; };
+        std::size_t i = 0;
+        bool firstLine = true;
+        while (i < sizes.size()) {
+            // Gather one line: as many items as fit at the minimum spacing (always at least one).
+            std::size_t end = i;
+            double used = 0;
+            while (end < sizes.size()) {
+                double next = used + (end > i ? itemSpacing : 0) + along(sizes[end]);
+                if (end > i && next > available + 1e-9) break;
+                used = next;
+                ++end;
+            }
+            if (!firstLine) across += lineSpacing;
+            firstLine = false;
+            std::vector<double> lengths;
+            double lineThickness = 0;
+            for (std::size_t k = i; k < end; ++k) {
+                lengths.push_back(along(sizes[k]));
+                lineThickness = std::max(lineThickness, thick(sizes[k]));
+            }
+            auto positions = placeLine(lengths, leading, available, itemSpacing);
+            for (std::size_t k = i; k < end; ++k) {
+                CollectionViewLayoutAttributes a;
+                a.indexPath = IndexPath{s, static_cast<std::int64_t>(k)};
+                double t = thick(sizes[k]);
+                // Items shorter than their line are centred across it.
+                a.frame = rectAt(positions[k - i], across + (lineThickness - t) / 2, along(sizes[k]), t);
+                sec.items.push_back(a);
+            }
+            across += lineThickness;
+            i = end;
+        }
+        across += vertical ? inset.bottom : inset.right;
+        double footerAcross = vertical ? footer.height : footer.width;
+        if (footerAcross > 0) {
+            CollectionViewLayoutAttributes a;
+            a.category = CollectionElementCategory::SupplementaryView;
+            a.elementKind = kCollectionElementKindSectionFooter;
+            a.indexPath = IndexPath{s, 0};
+            a.frame = rectAt(0, across, lineLength, footerAcross);
+            sec.footer = a;
+            across += footerAcross;
+        }
+        sections_.push_back(std::move(sec));
+    }
+    contentSize_ = vertical ? Size{bounds.width, across} : Size{across, bounds.height};
+}
+
+std::vector<double> FlowLayout::placeLine(const std::vector<double>& lengths, double start, double available,
+                                          double spacing) const {
+    std::vector<double> out;
+    double total = 0;
+    for (double l : lengths) total += l;
+    if (lengths.size() == 1) {
+        out.push_back(start + std::max(0.0, (available - total) / 2));
+        return out;
+    }
+    double gap = std::max(spacing, (available - total) / static_cast<double>(lengths.size() - 1));
+    double x = start;
+    for (double l : lengths) {
+        out.push_back(x);
+        x += l + gap;
+    }
+    return out;
+}
+
+std::vector<double> LeftAlignedFlowLayout::placeLine(const std::vector<double>& lengths, double start,
+                                                     double /*available*/, double spacing) const {
+    std::vector<double> out;
+    double x = start;
+    for (double l : lengths) {
+        out.push_back(x);
+        x += l + spacing;
+    }
+    return out;
+}
+
+std::vector<CollectionViewLayoutAttributes> FlowLayout::layoutAttributesForElementsInRect(
+    const Rect& rect) const {
+    std::vector<CollectionViewLayoutAttributes> out;
+    for (const auto& sec : sections_) {
+        if (sec.header && sec.header->frame.intersects(rect)) out.push_back(*sec.header);
+        for (const auto& a : sec.items) {
+            if (a.frame.intersects(rect)) out.push_back(a);
+        }
+        if (sec.footer && sec.footer->frame.intersects(rect)) out.push_back(*sec.footer);
+    }
+    return out;
+}
+
+std::optional<CollectionViewLayoutAttributes> FlowLayout::layoutAttributesForItem(const IndexPath& ip) const {
+    if (ip.section < 0 || ip.section >= static_cast<std::int64_t>(sections_.size())) return std::nullopt;
+    const auto& items = sections_[static_cast<std::size_t>(ip.section)].items;
+    if (ip.row < 0 || ip.row >= static_cast<std::int64_t>(items.size())) return std::nullopt;
+    return items[static_cast<std::size_t>(ip.row)];
+}
+
+std::optional<CollectionViewLayoutAttributes> FlowLayout::layoutAttributesForSupplementaryView(
+    const std::string& kind, const IndexPath& ip) const {
+    if (ip.section < 0 || ip.section >= static_cast<std::int64_t>(sections_.size())) return std::nullopt;
+    const auto& sec = sections_[static_cast<std::size_t>(ip.section)];
+    if (kind == kCollectionElementKindSectionHeader) return sec.header;
+    if (kind == kCollectionElementKindSectionFooter) return sec.footer;
+    return std::nullopt;
+}
+
+}  // namespace ui

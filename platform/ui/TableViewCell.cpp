@@ -1,0 +1,144 @@
+#include "ui/TableViewCell.h"
+
+#include <algorithm>
+
+#include "ui/TableView.h"
+
+namespace ui {
+
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
+    : View(Rect(0, 0, 320, kDefaultHeight)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
+    contentView_ = std::make_shared<View>(bounds());
+}
+
+void TableViewCell::installSubviews() {
+    if (contentView_->superview() || weak_from_this().expired()) return;
+    insertSubview(contentView_, backgroundView_ ? 1 : 0);
+}
+
+const std::shared_ptr<View>& TableViewCell::contentView() {
+    installSubviews();
+    return contentView_;
+}
+
+std::shared_ptr<Label> TableViewCell::textLabel() {
+    if (!textLabel_) {
+        textLabel_ = std::make_shared<Label>();
+        contentView_->addSubview(textLabel_);
+        setNeedsLayout();
+    }
+    return textLabel_;
+}
+
+std::shared_ptr<Label> TableViewCell::detailTextLabel() {
+    if (style_ == TableViewCellStyle::Default) return nullptr;
+    if (!detailTextLabel_) {
+        detailTextLabel_ = std::make_shared<Label>();
+        detailTextLabel_->setFont(gfx::Font::systemFont(style_ == TableViewCellStyle::Subtitle ? 12 : 17));
+        contentView_->addSubview(detailTextLabel_);
+        setNeedsLayout();
+    }
+    return detailTextLabel_;
+}
+
+std::shared_ptr<ImageView> TableViewCell::imageView() {
+    if (!imageView_) {
+        imageView_ = std::make_shared<ImageView>();
+        contentView_->insertSubview(imageView_, 0);
+        setNeedsLayout();
+    }
+    return imageView_;
+}
+
+void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
+    if (backgroundView_) backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(view);
+    if (backgroundView_) insertSubview(backgroundView_, 0);
+    setNeedsLayout();
+}
+
+void TableViewCell::setAccessoryType(TableViewCellAccessoryType t) {
+    accessoryType_ = t;
+    setNeedsLayout();
+}
+
+void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
+    if (accessoryView_) accessoryView_->removeFromSuperview();
+    accessoryView_ = std::move(view);
+    if (accessoryView_) addSubview(accessoryView_);
+    setNeedsLayout();
+}
+
+void TableViewCell::setSelected(bool selected, bool /*animated*/) {
+    selected_ = selected;
+}
+
+void TableViewCell::setHighlighted(bool highlighted, bool /*animated*/) {
+    highlighted_ = highlighted;
+}
+
+void TableViewCell::prepareForReuse() {
+    selected_ = false;
+    highlighted_ = false;
+}
+
+void TableViewCell::layoutSubviews() {
+    installSubviews();
+    Rect b = bounds();
+    if (backgroundView_) backgroundView_->setFrame(b);
+    double accessory = 0;
+    if (accessoryView_) {
+        Size s = accessoryView_->bounds().size;
+        accessory = s.width + 15;
+        accessoryView_->setFrame(
+            Rect(b.size.width - accessory, (b.size.height - s.height) / 2, s.width, s.height));
+    } else if (accessoryType_ != TableViewCellAccessoryType::None) {
+        accessory = kAccessoryWidth;
+    }
+    contentView_->setFrame(Rect(0, 0, std::max(0.0, b.size.width - accessory), b.size.height));
+    // The built-in subviews, placed without measuring text (rows scroll often).
+    double x = 15;
+    double h = b.size.height;
+    if (imageView_ && imageView_->image()) {
+        double side = std::min(h - 8, 40.0);
+        imageView_->setFrame(Rect(x, (h - side) / 2, side, side));
+        x += side + 15;
+    }
+    double width = std::max(0.0, contentView_->bounds().size.width - x - 15);
+    if (style_ == TableViewCellStyle::Subtitle && detailTextLabel_) {
+        if (textLabel_) textLabel_->setFrame(Rect(x, h / 2 - 20, width, 21));
+        detailTextLabel_->setFrame(Rect(x, h / 2 + 1, width, 15));
+    } else if (detailTextLabel_) {
+        if (textLabel_) textLabel_->setFrame(Rect(x, 0, width / 2, h));
+        detailTextLabel_->setFrame(Rect(x + width / 2, 0, width / 2, h));
+    } else if (textLabel_) {
+        textLabel_->setFrame(Rect(x, 0, width, h));
+    }
+}
+
+Size TableViewCell::sizeThatFits(Size size) const {
+    double bottom = 0;
+    bool any = false;
+    for (const auto& v : contentView_->subviews()) {
+        if (v->isHidden() || v == textLabel_ || v == detailTextLabel_ || v == imageView_) continue;
+        bottom = std::max(bottom, v->frame().maxY());
+        any = true;
+    }
+    return {size.width, any ? bottom : kDefaultHeight};
+}
+
+void TableViewCell::touchesBegan(const Touch& /*touch*/) {
+    auto table = tableView();
+    if (table && table->shouldHighlight(*this)) setHighlighted(true, false);
+}
+
+void TableViewCell::touchesEnded(const Touch& /*touch*/) {
+    setHighlighted(false, false);
+    if (auto table = tableView()) table->cellTapped(*this);
+}
+
+void TableViewCell::touchesCancelled(const Touch& /*touch*/) {
+    setHighlighted(false, false);
+}
+
+}  // namespace ui

@@ -1,0 +1,224 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/TestEnvironment.h"
+#include "testing/ui/UiDriver.h"
+#include "ui/RefreshControl.h"
+#include "ui/ScrollView.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+class Recorder : public ui::ScrollViewDelegate {
+public:
+    void scrollViewDidScroll(ui::ScrollView& s) override {
+        // Runs of did-scroll fold into one entry; the offset of the last is kept.
+        if (events.empty() || events.back() != "didScroll") events.push_back("didScroll");
+        lastOffset = s.contentOffset();
+    }
+    void scrollViewWillBeginDragging(ui::ScrollView&) override { events.push_back("willBeginDragging"); }
+    void scrollViewWillEndDragging(ui::ScrollView&, ui::Point, ui::Point& target) override {
+        events.push_back("willEndDragging");
+        proposed = target;
+    }
+    void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override {
+        events.push_back(decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
+    }
+    void scrollViewWillBeginDecelerating(ui::ScrollView&) override {
+        events.push_back("willBeginDecelerating");
+    }
+    void scrollViewDidEndDecelerating(ui::ScrollView&) override { events.push_back("didEndDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView&) override {
+        events.push_back("didEndScrollingAnimation");
+    }
+    std::shared_ptr<ui::View> viewForZooming(ui::ScrollView&) override { return zoomView; }
+    void scrollViewDidZoom(ui::ScrollView& s) override {
+        events.push_back("didZoom " + std::to_string(s.zoomScale()));
+    }
+    Events events;
+    ui::Point lastOffset;
+    ui::Point proposed;
+    std::shared_ptr<ui::View> zoomView;
+};
+
+class ScrollViewTest : public harness::TestEnvironment {
+protected:
+    void SetUp() override {
+        harness::TestEnvironment::SetUp();
+        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 480));
+        auto screen = std::make_shared<ui::ViewController>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        scroll = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 400));
+        scroll->setContentSize({320, 2000});
+        recorder = std::make_shared<Recorder>();
+        scroll->setDelegate(recorder);
+        screen->view()->addSubview(scroll);
+    }
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ScrollView> scroll;
+    std::shared_ptr<Recorder> recorder;
+    harness::UiDriver driver;
+};
+
+TEST_F(ScrollViewTest, DragEventsComeInThePlatformOrder) {
+    struct Case {
+        const char* name;
+        ui::Point start;
+        ui::Point translation;
+        ui::Point velocity;
+        Events events;
+        ui::Point rest;
+    };
+    std::vector<Case> cases = {
+        {"held still on release",
+         {0, 100},
+         {0, -50},
+         {0, 0},
+         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging"},
+         {0, 150}},
+        {"flung",
+         {0, 100},
+         {0, -50},
+         {0, 400},
+         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)",
+          "willBeginDecelerating", "didScroll"},
+         {0, 350}},
+        {"pulled past the top bounces back",
+         {0, 0},
+         {0, 80},
+         {0, 0},
+         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)",
+          "willBeginDecelerating", "didScroll"},
+         {0, 0}},
+        {"flung past the end stops at the end",
+         {0, 1500},
+         {0, -50},
+         {0, 5000},
+         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)",
+          "willBeginDecelerating", "didScroll"},
+         {0, 1600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setContentOffset(c.start);
+        recorder->events.clear();
+        ASSERT_TRUE(driver.drag(scroll, c.translation, c.velocity));
+        EXPECT_EQ(recorder->events, c.events);
+        EXPECT_EQ(scroll->contentOffset(), c.rest);
+        // Deceleration ends on the clock.
+        bool decelerating = scroll->isDecelerating();
+        advance(ui::ScrollView::kDecelerationDuration);
+        EXPECT_EQ(recorder->events.back() == "didEndDecelerating", decelerating);
+        EXPECT_FALSE(scroll->isDecelerating());
+    }
+}
+
+TEST_F(ScrollViewTest, BouncingPullsHalfAsFarAndOffNeverPassesTheEdge) {
+    ASSERT_TRUE(scroll->beginDrag());
+    scroll->dragBy({0, 40});
+    EXPECT_EQ(scroll->contentOffset().y, -20);
+    scroll->endDrag();
+    scroll->setBounces(false);
+    ASSERT_TRUE(scroll->beginDrag());
+    scroll->dragBy({0, 40});
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    scroll->endDrag();
+    scroll->setScrollEnabled(false);
+    EXPECT_FALSE(scroll->beginDrag());
+    EXPECT_FALSE(driver.drag(scroll, {0, -40}));
+}
+
+TEST_F(ScrollViewTest, AnimatedOffsetTakesItsValueAtOnceAndEndsOnTheClock) {
+    scroll->setContentOffset({0, 300}, true);
+    EXPECT_EQ(scroll->contentOffset().y, 300);
+    EXPECT_EQ(recorder->events, (Events{"didScroll"}));
+    ASSERT_EQ(scroll->scrollAnimations().size(), 1u);
+    EXPECT_EQ(scroll->scrollAnimations()[0].to, (ui::Point{0, 300}));
+    advance(ui::ScrollView::kScrollAnimationDuration / 2);
+    EXPECT_TRUE(scroll->isScrollAnimating());
+    advance(ui::ScrollView::kScrollAnimationDuration);
+    EXPECT_EQ(recorder->events.back(), "didEndScrollingAnimation");
+
+    // A drag that starts during the animation ends it without the event.
+    scroll->setContentOffset({0, 600}, true);
+    recorder->events.clear();
+    ASSERT_TRUE(scroll->beginDrag());
+    scroll->endDrag();
+    advance(1);
+    EXPECT_EQ(recorder->events, (Events{"willBeginDragging", "willEndDragging", "didEndDragging"}));
+
+    // Rects are scrolled to by the least distance.
+    scroll->scrollRectToVisible(ui::Rect(0, 1100, 320, 100), false);
+    EXPECT_EQ(scroll->contentOffset().y, 800);
+    scroll->scrollRectToVisible(ui::Rect(0, 900, 320, 100), false);
+    EXPECT_EQ(scroll->contentOffset().y, 800);
+    scroll->scrollRectToVisible(ui::Rect(0, 100, 320, 100), false);
+    EXPECT_EQ(scroll->contentOffset().y, 100);
+}
+
+TEST_F(ScrollViewTest, InsetsWidenTheRestingRangeAndPagingSnapsToPages) {
+    scroll->setContentInset({64, 0, 49, 0});
+    EXPECT_EQ(scroll->minimumContentOffset(), (ui::Point{0, -64}));
+    EXPECT_EQ(scroll->maximumContentOffset(), (ui::Point{0, 2000 + 49 - 400}));
+
+    auto pager = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 400));
+    pager->setContentSize({320 * 4, 400});
+    pager->setPagingEnabled(true);
+    window->rootViewController()->view()->addSubview(pager);
+    struct Case {
+        double drag;
+        double velocity;
+        double page;
+    };
+    for (const auto& c :
+         std::vector<Case>{{-100, 0, 0}, {-200, 0, 1}, {-40, 300, 2}, {60, -300, 1}, {-30, 0, 1}}) {
+        ASSERT_TRUE(driver.drag(pager, {c.drag, 0}, {c.velocity, 0}));
+        EXPECT_EQ(pager->contentOffset().x, c.page * 320) << c.drag << " " << c.velocity;
+    }
+}
+
+TEST_F(ScrollViewTest, ZoomScalesTheDelegatesViewWithinLimits) {
+    recorder->zoomView = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 400));
+    scroll->addSubview(recorder->zoomView);
+    scroll->setMinimumZoomScale(1);
+    scroll->setMaximumZoomScale(3);
+    scroll->setZoomScale(5);
+    EXPECT_EQ(scroll->zoomScale(), 3);
+    EXPECT_EQ(scroll->contentSize(), (ui::Size{960, 1200}));
+    EXPECT_EQ(recorder->events.back(), "didZoom 3.000000");
+    scroll->zoomToRect(ui::Rect(100, 100, 160, 200), false);
+    EXPECT_EQ(scroll->zoomScale(), 2);
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{2 * 180 - 160, 2 * 200 - 200}));
+}
+
+TEST_F(ScrollViewTest, PullingPastTheThresholdStartsRefreshingOnce) {
+    auto refresh = std::make_shared<ui::RefreshControl>();
+    int changed = 0;
+    refresh->addAction([&](ui::Control&) { ++changed; }, ui::ControlEvent::ValueChanged);
+    scroll->setRefreshControl(refresh);
+    ASSERT_TRUE(driver.drag(scroll, {0, 100}));  // pulls 50: not far enough
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    ASSERT_TRUE(driver.drag(scroll, {0, 200}));
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(refresh->isRefreshing());
+    // The strip stays while refreshing.
+    EXPECT_EQ(scroll->adjustedContentInset().top, ui::RefreshControl::kHeight);
+    EXPECT_EQ(scroll->contentOffset().y, -ui::RefreshControl::kHeight);
+    ASSERT_TRUE(driver.drag(scroll, {0, 200}));
+    EXPECT_EQ(changed, 1);
+    refresh->endRefreshing();
+    EXPECT_EQ(scroll->adjustedContentInset().top, 0);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    refresh->beginRefreshing();  // from code: no event
+    EXPECT_EQ(changed, 1);
+}
+
+}  // namespace

@@ -1,0 +1,494 @@
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/TestEnvironment.h"
+#include "testing/ui/UiDriver.h"
+#include "ui/Label.h"
+#include "ui/Nib.h"
+#include "ui/TableView.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+using ui::IndexPath;
+
+class RowCell : public ui::TableViewCell {
+public:
+    static inline int alive = 0;
+    static inline int made = 0;
+    RowCell() : TableViewCell(ui::TableViewCellStyle::Subtitle) {
+        ++alive;
+        ++made;
+    }
+    ~RowCell() override { --alive; }
+    std::string className() const override { return "RowCell"; }
+};
+
+// Rows with varied heights; every cell field is filled from the row.
+class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    explicit Rows(int count) {
+        for (int i = 0; i < count; ++i) titles.push_back("row " + std::to_string(i));
+    }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override {
+        return static_cast<std::int64_t>(titles.size());
+    }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
+        auto cell = table.dequeueReusableCell("row", ip);
+        auto i = static_cast<std::size_t>(ip.row);
+        cell->textLabel()->setText(titles[i]);
+        cell->detailTextLabel()->setText("detail of " + titles[i]);
+        cell->setAccessoryType(i % 3 == 0 ? ui::TableViewCellAccessoryType::Checkmark
+                                          : ui::TableViewCellAccessoryType::None);
+        return cell;
+    }
+    std::optional<double> heightForRow(ui::TableView&, const IndexPath& ip) override {
+        return 30.0 + static_cast<double>((ip.row * 37) % 90);
+    }
+    std::vector<std::string> titles;
+};
+
+class TableViewTest : public harness::TestEnvironment {
+protected:
+    void SetUp() override {
+        harness::TestEnvironment::SetUp();
+        RowCell::alive = 0;
+        RowCell::made = 0;
+        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 375, 667));
+        screen = std::make_shared<ui::ViewController>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+    }
+    std::shared_ptr<ui::TableView> showTable(const std::shared_ptr<Rows>& rows) {
+        auto table = std::make_shared<ui::TableView>(screen->view()->bounds());
+        table->registerClass<RowCell>("row");
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        screen->view()->addSubview(table);
+        table->layoutIfNeeded();
+        return table;
+    }
+    // Every shown cell sits on its row, inside the bounds, showing its row's content.
+    void expectCellsShowTheirRows(ui::TableView& table, const Rows& rows) {
+        auto paths = table.indexPathsForVisibleRows();
+        for (const auto& ip : paths) {
+            auto cell = table.cellForRow(ip);
+            ASSERT_TRUE(cell) << ip.toString();
+            auto i = static_cast<std::size_t>(ip.row);
+            EXPECT_EQ(cell->textLabel()->text(), rows.titles[i]);
+            EXPECT_EQ(cell->detailTextLabel()->text(), "detail of " + rows.titles[i]);
+            EXPECT_EQ(cell->frame(), table.rectForRow(ip));
+            EXPECT_TRUE(cell->frame().intersects(table.bounds())) << ip.toString();
+        }
+    }
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ViewController> screen;
+    harness::UiDriver driver;
+};
+
+TEST_F(TableViewTest, ScrollingEndToEndKeepsOnlyVisibleCellsAndSeesEveryRowInOrder) {
+    auto rows = std::make_shared<Rows>(1000);
+    auto table = showTable(rows);
+    std::vector<std::int64_t> seen;
+    auto visit = [&] {
+        auto paths = table->indexPathsForVisibleRows();
+        ASSERT_FALSE(paths.empty());
+        for (const auto& ip : paths) {
+            if (seen.empty() || ip.row > seen.back()) seen.push_back(ip.row);
+        }
+        // Exactly the rows that meet the bounds have cells.
+        EXPECT_EQ(paths, table->indexPathsForRowsInRect(table->bounds()));
+        auto inTree = ui::descendantsOfType<RowCell>(table);
+        EXPECT_EQ(inTree.size(), paths.size());
+        EXPECT_EQ(static_cast<std::size_t>(RowCell::alive), paths.size() + table->reusableCellCount());
+        EXPECT_LE(table->reusableCellCount(), 8u);
+        expectCellsShowTheirRows(*table, *rows);
+    };
+    visit();
+    ASSERT_TRUE(driver.scrollToEnd(table, 97, visit));
+    std::vector<std::int64_t> all(1000);
+    for (int i = 0; i < 1000; ++i) all[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(seen, all);
+    EXPECT_EQ(table->indexPathsForVisibleRows().back(), IndexPath::forRow(999, 0));
+    EXPECT_LT(RowCell::made, 40);  // cells were reused, not made per row
+    EXPECT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+}
+
+TEST_F(TableViewTest, ReusedCellsShowTheirNewRowAfterUpdatesAndReloads) {
+    auto rows = std::make_shared<Rows>(200);
+    auto table = showTable(rows);
+    table->setContentOffset({0, 900});
+    expectCellsShowTheirRows(*table, *rows);
+
+    rows->titles.erase(rows->titles.begin() + 20, rows->titles.begin() + 23);
+    rows->titles.insert(rows->titles.begin() + 25, "new one");
+    ASSERT_TRUE(table->performBatchUpdates([&] {
+        ASSERT_TRUE(
+            table->deleteRows({IndexPath::forRow(20, 0), IndexPath::forRow(21, 0), IndexPath::forRow(22, 0)},
+                              ui::TableViewRowAnimation::Fade));
+        ASSERT_TRUE(table->insertRows({IndexPath::forRow(25, 0)}, ui::TableViewRowAnimation::Automatic));
+    }));
+    EXPECT_EQ(table->numberOfRows(0), 198);
+    expectCellsShowTheirRows(*table, *rows);
+
+    rows->titles.assign(rows->titles.size(), "same");
+    for (std::size_t i = 0; i < rows->titles.size(); i += 2) rows->titles[i] = "even " + std::to_string(i);
+    bool reloaded = false;
+    table->reloadData([&] { reloaded = true; });
+    drain();
+    EXPECT_TRUE(reloaded);
+    expectCellsShowTheirRows(*table, *rows);
+    EXPECT_TRUE(table->indexPathsForSelectedRows().empty());
+}
+
+TEST_F(TableViewTest, RefusedBatchLeavesTheTableAsItWas) {
+    auto rows = std::make_shared<Rows>(10);
+    auto table = showTable(rows);
+    auto cellsBefore = table->visibleCells();
+    auto sizeBefore = table->contentSize();
+    table->selectRow(IndexPath::forRow(2, 0), false, ui::TableViewScrollPosition::None);
+
+    struct Case {
+        const char* name;
+        int rowsAfter;
+        std::function<fnd::Status(ui::TableView&)> batch;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        {"rows do not add up", 12,
+         [](ui::TableView& t) {
+             return t.insertRows({IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::Fade);
+         },
+         "invalid number of rows in section 0"},
+        {"delete past the end", 9,
+         [](ui::TableView& t) {
+             return t.deleteRows({IndexPath::forRow(10, 0)}, ui::TableViewRowAnimation::Fade);
+         },
+         "attempt to delete row [0, 10]"},
+        {"insert past the end", 11,
+         [](ui::TableView& t) {
+             return t.insertRows({IndexPath::forRow(11, 0)}, ui::TableViewRowAnimation::Fade);
+         },
+         "attempt to insert row [0, 11]"},
+        {"delete and reload one row", 9,
+         [](ui::TableView& t) {
+             return t.performBatchUpdates([&] {
+                 (void)t.deleteRows({IndexPath::forRow(1, 0)}, ui::TableViewRowAnimation::Fade);
+                 (void)t.reloadRows({IndexPath::forRow(1, 0)}, ui::TableViewRowAnimation::Fade);
+             });
+         },
+         "delete and reload the same row"},
+        {"sections do not add up", 10,
+         [](ui::TableView& t) { return t.insertSections({1}, ui::TableViewRowAnimation::Fade); },
+         "attempt to insert section 1"},
+        {"same row deleted twice", 8,
+         [](ui::TableView& t) {
+             return t.deleteRows({IndexPath::forRow(1, 0), IndexPath::forRow(1, 0)},
+                                 ui::TableViewRowAnimation::Fade);
+         },
+         "appears twice"},
+    };
+    auto original = rows->titles;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows->titles = original;
+        rows->titles.resize(static_cast<std::size_t>(c.rowsAfter), "extra");
+        auto status = c.batch(*table);
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error().domain, "ui.table");
+        EXPECT_NE(status.error().message.find(c.message), std::string::npos) << status.error().message;
+        EXPECT_FALSE(table->updateHistory().back().applied);
+        EXPECT_EQ(table->numberOfRows(0), 10);
+        EXPECT_EQ(table->visibleCells(), cellsBefore);
+        EXPECT_EQ(table->contentSize(), sizeBefore);
+        EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath::forRow(2, 0));
+    }
+
+    // The completion hears the refusal.
+    std::optional<bool> finished;
+    rows->titles = original;
+    rows->titles.push_back("x");
+    (void)table->performBatchUpdates([] {}, [&](bool ok) { finished = ok; });
+    drain();
+    EXPECT_EQ(finished, false);
+
+    // A batch that adds up applies; the selection follows its row.
+    rows->titles = original;
+    rows->titles.insert(rows->titles.begin(), "first");
+    finished.reset();
+    ASSERT_TRUE(table->performBatchUpdates(
+        [&] { ASSERT_TRUE(table->insertRows({IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::Top)); },
+        [&](bool ok) { finished = ok; }));
+    EXPECT_EQ(table->numberOfRows(0), 11);
+    EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath::forRow(3, 0));
+    advance(0.2);
+    EXPECT_FALSE(finished);
+    advance(ui::TableView::kUpdateAnimationDuration);
+    EXPECT_EQ(finished, true);
+    expectCellsShowTheirRows(*table, *rows);
+}
+
+// A cell whose height follows its text, measured from a template.
+class TextCell : public ui::TableViewCell {
+public:
+    TextCell() {
+        body = std::make_shared<ui::Label>();
+        body->setNumberOfLines(0);
+        contentView()->addSubview(body);
+    }
+    void layoutSubviews() override {
+        TableViewCell::layoutSubviews();
+        double width = bounds().size.width - 30;
+        body->setFrame(ui::Rect(15, 10, width, body->sizeThatFits({width, 0}).height + 10));
+    }
+    std::shared_ptr<ui::Label> body;
+};
+
+class MeasuredRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override {
+        return static_cast<std::int64_t>(texts.size());
+    }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
+        auto cell = std::static_pointer_cast<TextCell>(table.dequeueReusableCell("text", ip));
+        cell->body->setText(texts[static_cast<std::size_t>(ip.row)]);
+        return cell;
+    }
+    std::optional<double> heightForRow(ui::TableView& table, const IndexPath& ip) override {
+        return table.heightForCell("text", ip, [&](ui::TableViewCell& cell) {
+            ++measured;
+            static_cast<TextCell&>(cell).body->setText(texts[static_cast<std::size_t>(ip.row)]);
+        });
+    }
+    std::vector<std::string> texts;
+    int measured = 0;
+};
+
+TEST_F(TableViewTest, TemplateHeightsAreCachedByIndexPathUntilReload) {
+    auto rows = std::make_shared<MeasuredRows>();
+    rows->texts.assign(30, "short");
+    auto table = std::make_shared<ui::TableView>(screen->view()->bounds());
+    table->registerClass<TextCell>("text");
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    screen->view()->addSubview(table);
+    table->layoutIfNeeded();
+    EXPECT_EQ(rows->measured, 30);
+    double shortHeight = table->rectForRow(IndexPath::forRow(5, 0)).height();
+    EXPECT_GT(shortHeight, 20);
+    EXPECT_EQ(table->cachedCellHeight(IndexPath::forRow(5, 0)), shortHeight);
+
+    // Scrolling and updates that move rows measure nothing again.
+    table->setContentOffset({0, 300});
+    table->layoutIfNeeded();
+    rows->texts.erase(rows->texts.begin());
+    ASSERT_TRUE(table->deleteRows({IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::None));
+    EXPECT_EQ(rows->measured, 30);
+    EXPECT_EQ(table->cachedCellHeightCount(), 29u);
+
+    // New content under the same index paths: only a reload shows its height.
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "many words that wrap ";
+    rows->texts.assign(29, longText);
+    table->reloadData();
+    EXPECT_EQ(rows->measured, 59);
+    EXPECT_GT(table->rectForRow(IndexPath::forRow(5, 0)).height(), shortHeight * 3);
+}
+
+class EventLog : public ui::TableViewDelegate {
+public:
+    void didSelectRow(ui::TableView&, const IndexPath& ip) override {
+        events.push_back("select " + ip.toString());
+    }
+    void didDeselectRow(ui::TableView&, const IndexPath& ip) override {
+        events.push_back("deselect " + ip.toString());
+    }
+    std::vector<ui::TableViewRowAction> editActionsForRow(ui::TableView&, const IndexPath& ip) override {
+        if (ip.row == 1) return {};
+        return {{ui::TableViewRowAction::Style::Default, "Delete", std::nullopt,
+                 [this](const ui::TableViewRowAction& a, const IndexPath& p) {
+                     events.push_back(a.title + " " + p.toString());
+                 }}};
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(TableViewTest, TapsSelectRowsAndSwipesShowActions) {
+    auto rows = std::make_shared<Rows>(20);
+    auto log = std::make_shared<EventLog>();
+    auto table = std::make_shared<ui::TableView>(screen->view()->bounds());
+    table->registerClass<RowCell>("row");
+    table->setDataSource(rows);
+    table->setDelegate(log);
+    screen->view()->addSubview(table);
+
+    ASSERT_TRUE(driver.tap(table->cellForRow(IndexPath::forRow(3, 0))));
+    ASSERT_TRUE(driver.tap(table->cellForRow(IndexPath::forRow(4, 0))));
+    EXPECT_EQ(log->events, (std::vector<std::string>{"select [0, 3]", "deselect [0, 3]", "select [0, 4]"}));
+    EXPECT_TRUE(table->cellForRow(IndexPath::forRow(4, 0))->isSelected());
+    table->deselectRow(IndexPath::forRow(4, 0), true);
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+    EXPECT_TRUE(table->selectionHistory().back().animated);
+    EXPECT_FALSE(table->cellForRow(IndexPath::forRow(4, 0))->isSelected());
+
+    log->events.clear();
+    EXPECT_FALSE(table->swipeRow(IndexPath::forRow(1, 0)));  // no actions for that row
+    ASSERT_TRUE(table->swipeRow(IndexPath::forRow(2, 0)));
+    ASSERT_EQ(table->shownRowActions().size(), 1u);
+    EXPECT_EQ(table->shownRowActions()[0].effectiveBackgroundColor().r, 1.0);
+    EXPECT_FALSE(table->tapRowAction("Archive"));
+    ASSERT_TRUE(table->tapRowAction("Delete"));
+    EXPECT_EQ(log->events, (std::vector<std::string>{"Delete [0, 2]"}));
+    EXPECT_FALSE(table->swipedRow());
+    // Scrolling hides shown actions.
+    ASSERT_TRUE(table->swipeRow(IndexPath::forRow(2, 0)));
+    ASSERT_TRUE(driver.drag(table, {0, -30}));
+    EXPECT_FALSE(table->swipedRow());
+}
+
+class Sections : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::int64_t numberOfSections(ui::TableView&) override { return 5; }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return 10; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& t, const IndexPath& ip) override {
+        return t.dequeueReusableCell("row", ip);
+    }
+    std::optional<std::string> titleForHeader(ui::TableView&, std::int64_t s) override {
+        return "Section " + std::to_string(s);
+    }
+    std::vector<std::string> sectionIndexTitles(ui::TableView&) override {
+        return {ui::kTableViewIndexSearch, "A", "B", "C", "D", "E"};
+    }
+    std::int64_t sectionForSectionIndexTitle(ui::TableView&, const std::string&,
+                                             std::int64_t index) override {
+        return index - 1;
+    }
+};
+
+TEST_F(TableViewTest, SectionGeometryScrollPositionsAndIndex) {
+    auto rows = std::make_shared<Sections>();
+    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 200));
+    table->registerClass<RowCell>("row");
+    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 100));
+    table->setTableHeaderView(header);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    screen->view()->addSubview(table);
+    table->layoutIfNeeded();
+
+    // Header view, then per section: a 28-point title header and ten 44-point rows.
+    double section = 28 + 440;
+    EXPECT_EQ(table->rectForRow(IndexPath::forRow(0, 0)), ui::Rect(0, 128, 320, 44));
+    EXPECT_EQ(table->rectForRow(IndexPath::forRow(2, 1)), ui::Rect(0, 100 + section + 28 + 88, 320, 44));
+    EXPECT_EQ(table->contentSize().height, 100 + 5 * section);
+    EXPECT_TRUE(table->rectForRow(IndexPath::forRow(10, 0)).isEmpty());
+    EXPECT_EQ(table->indexPathForRowAtPoint({10, 130}), IndexPath::forRow(0, 0));
+
+    struct Case {
+        ui::TableViewScrollPosition position;
+        double offset;
+    };
+    ui::Rect target = table->rectForRow(IndexPath::forRow(5, 2));
+    for (const auto& c : std::vector<Case>{{ui::TableViewScrollPosition::Top, target.minY() - 28},
+                                           {ui::TableViewScrollPosition::Middle, target.midY() - 100},
+                                           {ui::TableViewScrollPosition::Bottom, target.maxY() - 200}}) {
+        EXPECT_TRUE(table->scrollToRow(IndexPath::forRow(5, 2), c.position, false));
+        EXPECT_EQ(table->contentOffset().y, c.offset);
+        EXPECT_TRUE(table->cellForRow(IndexPath::forRow(5, 2)));
+    }
+    // None scrolls only when the row is out of sight.
+    double before = table->contentOffset().y;
+    EXPECT_TRUE(table->scrollToRow(IndexPath::forRow(5, 2), ui::TableViewScrollPosition::None, false));
+    EXPECT_EQ(table->contentOffset().y, before);
+    EXPECT_FALSE(table->scrollToRow(IndexPath::forRow(0, 9), ui::TableViewScrollPosition::Top, false));
+    // The header pins at the top of its section while it scrolls.
+    EXPECT_EQ(table->rectForHeaderInSection(2).minY(), table->contentOffset().y);
+    auto header2 = std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->headerViewForSection(2));
+    ASSERT_TRUE(header2);
+    EXPECT_EQ(header2->textLabel()->text(), "Section 2");
+    EXPECT_FALSE(table->headerViewForSection(0));
+
+    EXPECT_EQ(table->sectionIndexTitles().front(), ui::kTableViewIndexSearch);
+    ASSERT_TRUE(table->tapSectionIndex(3));  // "C": section 2
+    EXPECT_EQ(table->contentOffset().y, table->rectForHeaderInSection(2).minY());
+    ASSERT_TRUE(table->tapSectionIndex(0));  // the search symbol: the top
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_FALSE(table->tapSectionIndex(9));
+}
+
+}  // namespace
+
+namespace {
+
+// A cell built by a nib: the builder wires its title label outlet.
+class NibCell : public ui::TableViewCell {
+public:
+    std::string className() const override { return "NibCell"; }
+    bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override {
+        if (name != "title") return false;
+        title = std::dynamic_pointer_cast<ui::Label>(view);
+        return title != nullptr;
+    }
+    void awakeFromNib() override { awoken = true; }
+    std::shared_ptr<ui::Label> title;
+    bool awoken = false;
+};
+
+class Mixed : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::int64_t numberOfSections(ui::TableView&) override { return 2; }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return 3; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
+        if (ip.row == 0) return table.dequeueReusableCell("nib", ip);
+        if (ip.row == 1) return table.dequeueReusableCell("never registered", ip);
+        return nullptr;  // a faulty data source
+    }
+    std::optional<std::string> titleForFooter(ui::TableView&, std::int64_t s) override {
+        if (s == 1) return "the end";
+        return std::nullopt;
+    }
+};
+
+TEST_F(TableViewTest, NibCellsGroupedSectionsAndFaultyDataSources) {
+    ui::Nib::registerNib("NibCell", [](ui::NibBuilder& b) -> std::vector<std::shared_ptr<ui::View>> {
+        auto cell = std::make_shared<NibCell>();
+        auto title = std::make_shared<ui::Label>();
+        cell->contentView()->addSubview(title);
+        b.connect(*cell, "title", title);
+        return {cell};
+    });
+    auto rows = std::make_shared<Mixed>();
+    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 480), ui::TableViewStyle::Grouped);
+    table->registerNib("nib", "NibCell");
+    auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 50));
+    table->setTableFooterView(footer);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    screen->view()->addSubview(table);
+
+    auto nibCell = std::dynamic_pointer_cast<NibCell>(table->cellForRow(IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(nibCell);
+    EXPECT_TRUE(nibCell->title);
+    EXPECT_TRUE(nibCell->awoken);
+    EXPECT_EQ(nibCell->reuseIdentifier(), "nib");
+    // Faults show empty cells instead of failing.
+    EXPECT_TRUE(table->cellForRow(IndexPath::forRow(1, 0)));
+    EXPECT_TRUE(table->cellForRow(IndexPath::forRow(2, 0)));
+
+    // Grouped sections have headers and footers even without titles.
+    EXPECT_EQ(table->rectForRow(IndexPath::forRow(0, 0)).minY(), 18);
+    EXPECT_EQ(table->rectForHeaderInSection(1).minY(), 18 + 132 + 18);
+    auto sectionFooter =
+        std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->footerViewForSection(1));
+    ASSERT_TRUE(sectionFooter);
+    EXPECT_EQ(sectionFooter->textLabel()->text(), "the end");
+    EXPECT_EQ(footer->frame(), ui::Rect(0, 2 * (18 + 132 + 18), 320, 50));
+    EXPECT_EQ(table->contentSize().height, 2 * (18 + 132 + 18) + 50);
+}
+
+}  // namespace
