@@ -7,6 +7,7 @@
 #include "foundation/RunLoop.h"
 #include "log/Log.h"
 #include "ui/Animation.h"
+#include "ui/Keyboard.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -232,8 +233,9 @@ void View::removeFromSuperview() {
     if (!parent) return;
     auto self = shared_from_this();  // the parent held the last reference, maybe
     bool hadWindow = window() != nullptr;
-    if (isFirstResponder() || (hadWindow && window()->firstResponder() && window()->firstResponder()->isDescendantOf(this))) {
-        window()->setFirstResponder(nullptr);
+    if (hadWindow) {
+        auto fr = window()->firstResponder();
+        if (fr && (fr.get() == this || fr->isDescendantOf(this))) fr->forceResignFirstResponder();
     }
     parent->willRemoveSubview(*this);
     willMoveToSuperview(nullptr);
@@ -320,7 +322,11 @@ bool View::becomeFirstResponder() {
     if (!canBecomeFirstResponder()) return false;
     auto w = window();
     if (!w) return false;
-    if (w->firstResponder().get() == this) return true;
+    auto current = w->firstResponder();
+    if (current.get() == this) return true;
+    // The keyboard moves once for the whole hand-over, not down and up again.
+    Keyboard::ChangeBatch batch;
+    if (current && !current->resignFirstResponder()) return false;
     w->setFirstResponder(shared_from_this());
     return true;
 }
@@ -331,17 +337,23 @@ bool View::resignFirstResponder() {
     return true;
 }
 
+void View::forceResignFirstResponder() { View::resignFirstResponder(); }
+
 bool View::isFirstResponder() const {
     auto w = window();
     return w && w->firstResponder().get() == this;
 }
 
-bool View::endEditing(bool) {
+bool View::endEditing(bool force) {
     auto w = window();
     if (!w) return false;
     auto fr = w->firstResponder();
-    if (fr && fr->isDescendantOf(this)) return fr->resignFirstResponder();
-    return false;
+    if (!fr || !(fr.get() == this || fr->isDescendantOf(this))) return false;
+    if (force) {
+        fr->forceResignFirstResponder();
+        return true;
+    }
+    return fr->resignFirstResponder();
 }
 
 bool View::connectOutlet(std::string_view, const std::shared_ptr<View>&) { return false; }

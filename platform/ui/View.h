@@ -153,10 +153,15 @@ public:
 
     // --- focus ---------------------------------------------------------------
     virtual bool canBecomeFirstResponder() const { return false; }
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
+    // One first responder per window: becoming it first asks the current one to
+    // resign, and fails when that one refuses.
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    // Lets go of focus without asking (endEditing(true), removal from the window).
+    virtual void forceResignFirstResponder();
     bool isFirstResponder() const;
-    // Resigns the first responder inside this view's tree.
+    // Resigns the first responder inside this view's tree; `force` resigns even
+    // where the responder would refuse.
     bool endEditing(bool force);
 
     // --- nibs ----------------------------------------------------------------

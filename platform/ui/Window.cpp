@@ -1,6 +1,7 @@
 #include "ui/Window.h"
 
 #include "ui/Application.h"
+#include "ui/Keyboard.h"
 
 namespace ui {
 
@@ -35,6 +36,12 @@ void Window::makeKeyAndVisible() {
         root_->beginAppearanceTransition(true, false);
         root_->endAppearanceTransition();
     }
+}
+
+void Window::setFirstResponder(const std::shared_ptr<View>& view) {
+    if (firstResponder_.lock() == view) return;
+    firstResponder_ = view;
+    Keyboard::shared().firstResponderDidChange(*this, view);
 }
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }

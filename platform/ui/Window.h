@@ -24,7 +24,8 @@ public:
     double windowLevel = 0;
 
     std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
-    void setFirstResponder(const std::shared_ptr<View>& view) { firstResponder_ = view; }
+    // Tells the keyboard, which shows for text inputs and hides otherwise.
+    void setFirstResponder(const std::shared_ptr<View>& view);
 
     // The controller shown on top: the last presented one above the root, else the root.
     ViewControllerPtr topmostViewController() const;

@@ -1,9 +1,12 @@
 #include "testing/ui/UiDriver.h"
 
+#include <algorithm>
 #include <functional>
 
+#include "foundation/Text.h"
 #include "ui/Application.h"
 #include "ui/Control.h"
+#include "ui/TextInput.h"
 
 namespace harness {
 namespace {
@@ -51,19 +54,25 @@ fnd::Status UiDriver::tapAt(ui::Point p) {
     w->layoutIfNeeded();
     auto hit = w->hitTest(w->convertPointFromView(p, nullptr));
     if (!hit) return fnd::makeError("harness.ui", 2, "nothing can be touched there");
-    ui::Touch touch{p, 1, hit};
-    auto keep = hit;
-    hit->touchesBegan(touch);
-    hit->touchesEnded(touch);
+    // Gesture recognisers of the hit view and its ancestors see the touch first.
+    auto seq = ui::TouchSequence::begin(*w, p);
+    if (seq) seq->end();
     return {};
 }
 
 fnd::Status UiDriver::tap(const std::shared_ptr<ui::View>& view) {
+    ui::Point centre;
+    if (auto reach = reachable(view, &centre); !reach) return reach;
+    return tapAt(centre);
+}
+
+fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr) const {
     if (!view) return fnd::makeError("harness.ui", 3, "no view to tap");
     auto w = window();
     if (!w || view->window() != w) return fnd::makeError("harness.ui", 3, "the view is not in the window");
     w->layoutIfNeeded();
     ui::Point centre = view->convertPointToView(view->bounds().center(), nullptr);
+    *centrePtr = centre;
     auto hit = w->hitTest(w->convertPointFromView(centre, nullptr));
     // A control takes the touches of its own title and image, so tapping those reaches it.
     bool reaches = hit && (hit == view || hit->isDescendantOf(view.get()) ||
@@ -73,7 +82,7 @@ fnd::Status UiDriver::tap(const std::shared_ptr<ui::View>& view) {
                               "the " + view->className() + " is hidden or covered" +
                                   (hit ? " (a " + hit->className() + " takes the touch)" : ""));
     }
-    return tapAt(centre);
+    return {};
 }
 
 fnd::Status UiDriver::tapById(const std::string& id) { return tap(findById(id)); }
@@ -82,9 +91,93 @@ fnd::Status UiDriver::tapText(const std::string& text) { return tap(findByText(t
 fnd::Status UiDriver::typeText(const std::string& text) {
     auto w = window();
     auto fr = w ? w->firstResponder() : nullptr;
+    if (dynamic_cast<ui::TextInput*>(fr.get())) {
+        // Each key goes to whoever has the focus then: Return may have moved it.
+        for (const auto& key : fnd::text::graphemes(text)) {
+            auto focused = w->firstResponder();
+            auto* input = dynamic_cast<ui::TextInput*>(focused.get());
+            if (!input) return fnd::makeError("harness.ui", 5, "the focus left the field while typing");
+            input->insertText(key);
+        }
+        return {};
+    }
     auto* target = dynamic_cast<TextInputTarget*>(fr.get());
     if (!target) return fnd::makeError("harness.ui", 5, "no focused field takes text");
     target->insertText(text);
+    return {};
+}
+
+fnd::Status UiDriver::pasteText(const std::string& text) {
+    auto w = window();
+    auto fr = w ? w->firstResponder() : nullptr;
+    if (auto* input = dynamic_cast<ui::TextInput*>(fr.get())) {
+        input->insertText(text);
+        return {};
+    }
+    if (auto* target = dynamic_cast<TextInputTarget*>(fr.get())) {
+        target->insertText(text);
+        return {};
+    }
+    return fnd::makeError("harness.ui", 5, "no focused field takes text");
+}
+
+fnd::Status UiDriver::deleteBackward(int times) {
+    auto w = window();
+    auto fr = w ? w->firstResponder() : nullptr;
+    auto* input = dynamic_cast<ui::TextInput*>(fr.get());
+    auto* target = dynamic_cast<TextInputTarget*>(fr.get());
+    if (!input && !target) return fnd::makeError("harness.ui", 5, "no focused field takes text");
+    for (int i = 0; i < times; ++i) input ? input->deleteBackward() : target->deleteBackward();
+    return {};
+}
+
+fnd::Result<std::shared_ptr<ui::TouchSequence>> UiDriver::touchDownAt(ui::Point p, int tapCount) {
+    auto w = window();
+    if (!w) return fnd::makeError("harness.ui", 1, "no window");
+    w->layoutIfNeeded();
+    auto seq = ui::TouchSequence::begin(*w, p, tapCount);
+    if (!seq) return fnd::makeError("harness.ui", 2, "nothing can be touched there");
+    return seq;
+}
+
+fnd::Result<std::shared_ptr<ui::TouchSequence>> UiDriver::touchDown(const std::shared_ptr<ui::View>& view,
+                                                                    int tapCount) {
+    ui::Point centre;
+    if (auto reach = reachable(view, &centre); !reach) return reach.error();
+    return touchDownAt(centre, tapCount);
+}
+
+fnd::Status UiDriver::doubleTap(const std::shared_ptr<ui::View>& view) {
+    for (int count = 1; count <= 2; ++count) {
+        auto seq = touchDown(view, count);
+        if (!seq) return seq.error();
+        (*seq)->end();
+    }
+    return {};
+}
+
+fnd::Status UiDriver::longPress(const std::shared_ptr<ui::View>& view, fnd::TimeInterval seconds,
+                                const Advance& advance) {
+    auto seq = touchDown(view);
+    if (!seq) return seq.error();
+    if (advance) advance(seconds);
+    (*seq)->end();
+    return {};
+}
+
+fnd::Status UiDriver::drag(const std::shared_ptr<ui::View>& view, ui::Point translation, int steps,
+                           fnd::TimeInterval seconds, const Advance& advance) {
+    ui::Point start;
+    if (auto reach = reachable(view, &start); !reach) return reach;
+    auto seq = touchDownAt(start);
+    if (!seq) return seq.error();
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        if (advance) advance(seconds / steps);
+        double f = static_cast<double>(i) / steps;
+        (*seq)->move({start.x + translation.x * f, start.y + translation.y * f});
+    }
+    (*seq)->end();
     return {};
 }
 

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Clock.h"
 #include "foundation/Result.h"
 #include "ui/AlertController.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Hud.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
@@ -19,7 +21,7 @@
 
 namespace harness {
 
-// What a text field or text view implements so that typing reaches it (text input comes later).
+// What a custom responder implements so that typing reaches it (ui::TextInput views are typed into directly).
 class TextInputTarget {
 public:
     virtual ~TextInputTarget() = default;
@@ -45,7 +47,31 @@ public:
     [[nodiscard]] fnd::Status tapById(const std::string& id);
     [[nodiscard]] fnd::Status tapText(const std::string& text);
 
+    // Types into the first responder key by key (one grapheme cluster per key, so
+    // the delegate is asked for each); "\n" is the Return key.
     [[nodiscard]] fnd::Status typeText(const std::string& text);
+    // Pastes: one insertion of the whole text.
+    [[nodiscard]] fnd::Status pasteText(const std::string& text);
+    [[nodiscard]] fnd::Status deleteBackward(int times = 1);
+    [[nodiscard]] fnd::Status pressReturn() { return typeText("\n"); }
+
+    // --- touches for gestures (routed as the window routes them) ------------------
+    using Advance = std::function<void(fnd::TimeInterval)>;
+    // A finger down on the view's centre (refused, like tap, when hidden or
+    // covered); the sequence moves and lifts it.
+    [[nodiscard]] fnd::Result<std::shared_ptr<ui::TouchSequence>> touchDown(
+        const std::shared_ptr<ui::View>& view, int tapCount = 1);
+    [[nodiscard]] fnd::Result<std::shared_ptr<ui::TouchSequence>> touchDownAt(ui::Point windowPoint,
+                                                                              int tapCount = 1);
+    // Two taps at once on the view's centre (the second with tap count 2).
+    [[nodiscard]] fnd::Status doubleTap(const std::shared_ptr<ui::View>& view);
+    // Holds a finger on the view for `seconds` (`advance` moves the clock) and lifts it.
+    [[nodiscard]] fnd::Status longPress(const std::shared_ptr<ui::View>& view, fnd::TimeInterval seconds,
+                                        const Advance& advance);
+    // Drags from the view's centre by `translation` in `steps` equal moves spread
+    // over `seconds` (`advance` moves the clock between moves), then lifts.
+    [[nodiscard]] fnd::Status drag(const std::shared_ptr<ui::View>& view, ui::Point translation, int steps,
+                                   fnd::TimeInterval seconds, const Advance& advance);
 
     // Drags the scroll view that holds `view` (or is it) as a finger would: the
     // scroll view must be reachable by a touch; the finger moves by
@@ -66,6 +92,7 @@ public:
     std::vector<ui::HudRecord> hudFlashes() const;
 
 private:
+    fnd::Status reachable(const std::shared_ptr<ui::View>& view, ui::Point* centre) const;
     std::shared_ptr<ui::Window> window_;
 };
 

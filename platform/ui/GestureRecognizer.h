@@ -1,0 +1,227 @@
+// Gesture recognisers: a state machine fed with one finger's touches that
+// calls its actions when it recognises. Tap (taps required, with the
+// multi-tap interval on the clock), long press (minimum duration on the
+// clock), pan (translation, velocity). A recogniser may require another to
+// fail first: it then waits (on the clock, when the other waits for a second
+// tap) and recognises only once the other has failed. Recognisers are attached
+// to views with addGestureRecognizer; TouchSequence routes a finger's touches
+// as the window does: the recognisers of the hit view and of its ancestors
+// see each touch before the view, and a recogniser that recognises cancels the
+// view's touches (cancelsTouchesInView). Tap recognisers of an ancestor leave
+// a control's own taps alone, as on the phone. Only one recogniser of a touch
+// recognises unless a delegate allows them together.
+// Targets and delegates are held weakly. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "graphics/Geometry.h"
+#include "ui/View.h"
+
+namespace ui {
+
+class GestureRecognizer;
+class Window;
+
+enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed };
+inline constexpr GestureState kGestureRecognized = GestureState::Ended;
+
+class GestureRecognizerDelegate {
+public:
+    virtual ~GestureRecognizerDelegate() = default;
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
+    virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&,
+                                                                GestureRecognizer& /*other*/) {
+        return false;
+    }
+    virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch&) { return true; }
+};
+
+class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+public:
+    using Action = std::function<void(GestureRecognizer&)>;
+    using ActionId = std::uint64_t;
+
+    GestureRecognizer() = default;
+    virtual ~GestureRecognizer() = default;
+    GestureRecognizer(const GestureRecognizer&) = delete;
+    GestureRecognizer& operator=(const GestureRecognizer&) = delete;
+    virtual std::string className() const { return "GestureRecognizer"; }
+
+    GestureState state() const { return state_; }
+    bool isEnabled() const { return enabled_; }
+    // Disabling cancels a gesture in progress.
+    void setEnabled(bool enabled);
+    bool cancelsTouchesInView = true;
+
+    // Actions run on Began, Changed, Ended (recognised) and Cancelled. `target`
+    // null: always; otherwise while the target lives.
+    ActionId addTarget(std::weak_ptr<void> target, Action action);
+    ActionId addAction(Action action) { return addTarget({}, std::move(action)); }
+    void removeAction(ActionId id);
+    void removeTarget(const std::shared_ptr<void>& target);
+    std::size_t actionCount() const { return actions_.size(); }
+
+    std::weak_ptr<GestureRecognizerDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // This one recognises only after `other` has failed (held weakly).
+    void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other);
+
+    // The view it is attached to.
+    std::shared_ptr<View> view() const { return view_.lock(); }
+    // Where the finger is (or last was), in `view`'s coordinates (null: the window's).
+    Point locationInView(const View* view) const;
+
+    // --- fed by TouchSequence ----------------------------------------------------
+    virtual void touchBegan(const Touch& touch);
+    virtual void touchMoved(const Touch& touch);
+    virtual void touchEnded(const Touch& touch);
+    virtual void touchCancelled(const Touch& touch);
+    // Back to Possible, forgetting the gesture (runs before a new touch once it has finished).
+    void reset();
+    bool isWaitingForOthersToFail() const { return pending_.has_value(); }
+    bool isTracking() const { return tracking_; }
+
+protected:
+    // Subclasses move the state; recognising (Began, or Ended from Possible) goes
+    // through shouldBegin, the recognisers this one waits for, and exclusion.
+    void setState(GestureState state);
+    // Extra condition of a subclass for beginning.
+    virtual bool canBegin() { return true; }
+    virtual void didReset() {}
+    double now() const;
+
+private:
+    friend class TouchSequence;
+    friend void addGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer);
+    friend void removeGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer);
+    void recognize(GestureState state);
+    void fail();
+    void fireActions();
+    void otherFailed();
+    void otherRecognized(GestureRecognizer& other);
+    bool allowsSimultaneously(GestureRecognizer& other);
+
+    struct Entry {
+        ActionId id;
+        bool hasTarget;
+        std::weak_ptr<void> target;
+        Action action;
+    };
+    GestureState state_ = GestureState::Possible;
+    bool enabled_ = true;
+    bool tracking_ = false;
+    std::optional<GestureState> pending_;
+    std::vector<Entry> actions_;
+    ActionId nextId_ = 1;
+    std::weak_ptr<GestureRecognizerDelegate> delegate_;
+    std::vector<std::weak_ptr<GestureRecognizer>> required_;    // must fail before this recognises
+    std::vector<std::weak_ptr<GestureRecognizer>> dependents_;  // wait for this to fail
+    std::vector<std::weak_ptr<GestureRecognizer>> peers_;       // saw the same touch
+    std::weak_ptr<View> view_;
+    Point windowLocation_;
+};
+
+class TapGestureRecognizer : public GestureRecognizer {
+public:
+    std::string className() const override { return "TapGestureRecognizer"; }
+    int numberOfTapsRequired = 1;
+    // The longest wait for the next tap of a multi-tap, in seconds.
+    double multiTapInterval = 0.3;
+    double allowableMovement = 10;
+
+    void touchBegan(const Touch& touch) override;
+    void touchMoved(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+
+protected:
+    void didReset() override;
+
+private:
+    int taps_ = 0;
+    Point start_;
+    std::uint64_t timerGeneration_ = 0;
+};
+
+class LongPressGestureRecognizer : public GestureRecognizer {
+public:
+    std::string className() const override { return "LongPressGestureRecognizer"; }
+    double minimumPressDuration = 0.5;
+    double allowableMovement = 10;
+
+    void touchBegan(const Touch& touch) override;
+    void touchMoved(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void touchCancelled(const Touch& touch) override;
+
+protected:
+    void didReset() override;
+
+private:
+    Point start_;
+    bool down_ = false;
+    std::uint64_t timerGeneration_ = 0;
+};
+
+class PanGestureRecognizer : public GestureRecognizer {
+public:
+    std::string className() const override { return "PanGestureRecognizer"; }
+    // How far the finger moves before the pan begins.
+    double minimumDistance = 10;
+
+    // Since the pan began (or since setTranslation), in points; view transforms are not applied.
+    Point translationInView(const View* view = nullptr) const;
+    void setTranslation(Point translation, const View* view = nullptr);
+    // Points per second over the last move that took time on the clock.
+    Point velocityInView(const View* view = nullptr) const;
+
+    void touchBegan(const Touch& touch) override;
+    void touchMoved(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void touchCancelled(const Touch& touch) override;
+
+protected:
+    void didReset() override;
+
+private:
+    Point base_;
+    Point last_;
+    Point velocity_;
+    double lastTime_ = 0;
+};
+
+// Attaching moves a recogniser from any view it was on; the view keeps it alive.
+void addGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer);
+void removeGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer);
+std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers(const View& view);
+
+// One finger on the screen, routed as the window routes it.
+class TouchSequence {
+public:
+    // Hit-tests `windowPoint`; none when nothing takes touches there.
+    static std::shared_ptr<TouchSequence> begin(Window& window, Point windowPoint, int tapCount = 1);
+    void move(Point windowPoint);
+    void end();
+    void cancel();
+    std::shared_ptr<View> view() const { return view_; }
+    const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers() const { return recognizers_; }
+    bool viewTouchesCancelled() const { return viewCancelled_; }
+
+private:
+    void cancelViewIfRecognized();
+    std::shared_ptr<View> view_;
+    Touch touch_;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    bool viewCancelled_ = false;
+    bool finished_ = false;
+};
+
+void resetGestureRegistryForTesting();
+
+}  // namespace ui

@@ -1,0 +1,94 @@
+// The on-screen keyboard. It shows while the key window's first responder takes
+// text (a TextInput) or brings its own input view, and hides otherwise; every
+// move is posted through fnd::NotificationCenter::defaultCenter() under the
+// platform's names, with the begin and end frames ({x, y, w, h} in screen
+// points) and the animation duration in the user info. The will-notifications
+// are posted at once, the did-notifications after the animation duration on the
+// clock, unless a later move came first. Its height is a setting (216 points) plus the accessory bar's
+// height; a custom input view uses its own frame height. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "graphics/Geometry.h"
+
+namespace ui {
+
+class View;
+class Window;
+
+inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* kKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+inline constexpr const char* kKeyboardWillChangeFrameNotification = "UIKeyboardWillChangeFrameNotification";
+inline constexpr const char* kKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
+inline constexpr const char* kKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
+inline constexpr const char* kKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+inline constexpr const char* kKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
+inline constexpr const char* kKeyboardAnimationCurveUserInfoKey = "UIKeyboardAnimationCurveUserInfoKey";
+
+struct KeyboardSettings {
+    double height = 216;              // the system keyboard, without an accessory bar
+    double animationDuration = 0.25;  // seconds
+    int animationCurve = 7;           // the platform's keyboard curve
+};
+
+class Keyboard {
+public:
+    static Keyboard& shared();
+
+    KeyboardSettings& settings() { return settings_; }
+    bool isVisible() const { return visible_; }
+    // On screen when visible; just below the screen when hidden.
+    gfx::Rect frame() const { return frame_; }
+    // The responder the keyboard serves, and what it shows for it.
+    std::shared_ptr<View> responder() const { return responder_.lock(); }
+    std::shared_ptr<View> inputView() const { return inputView_.lock(); }
+    std::shared_ptr<View> inputAccessoryView() const { return accessory_.lock(); }
+
+    // Called by Window whenever its first responder changes.
+    void firstResponderDidChange(Window& window, const std::shared_ptr<View>& responder);
+    // The responder changed its input view or accessory: the keyboard takes the new
+    // ones (and posts a frame change when its height moves). Counted per call.
+    void reloadInputViews(View& responder);
+    int reloadCount() const { return reloads_; }
+
+    // Holds keyboard moves while a focus hand-over runs, then applies the final state once.
+    class ChangeBatch {
+    public:
+        ChangeBatch();
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+    };
+
+    // Reads a frame the keyboard put in a notification's user info.
+    static std::optional<gfx::Rect> frameFromUserInfo(const nlohmann::json& userInfo,
+                                                      const char* key = kKeyboardFrameEndUserInfoKey);
+    static nlohmann::json frameToJson(const gfx::Rect& rect);
+
+    void resetForTesting();
+
+private:
+    Keyboard() = default;
+    void apply();
+    void post(const char* willName, const char* didName, const gfx::Rect& begin, const gfx::Rect& end);
+
+    KeyboardSettings settings_;
+    bool visible_ = false;
+    gfx::Rect frame_;
+    std::weak_ptr<View> responder_;
+    std::weak_ptr<View> inputView_;
+    std::weak_ptr<View> accessory_;
+    int batchDepth_ = 0;
+    bool pending_ = false;
+    int reloads_ = 0;
+    std::uint64_t generation_ = 0;  // a did-notification is dropped once a later move or a reset passed
+};
+
+}  // namespace ui

@@ -1,0 +1,100 @@
+#include "ui/SearchBar.h"
+
+namespace ui {
+
+// The field's delegate and action target; it lives and dies with the bar.
+class SearchBar::Relay : public TextFieldDelegate {
+public:
+    explicit Relay(SearchBar& bar) : bar_(bar) {}
+    std::shared_ptr<SearchBarDelegate> d() const { return bar_.delegate_.lock(); }
+    bool textFieldShouldBeginEditing(TextField&) override {
+        auto del = d();
+        return !del || del->searchBarShouldBeginEditing(bar_);
+    }
+    void textFieldDidBeginEditing(TextField&) override {
+        if (auto del = d()) del->searchBarTextDidBeginEditing(bar_);
+    }
+    bool textFieldShouldEndEditing(TextField&) override {
+        auto del = d();
+        return !del || del->searchBarShouldEndEditing(bar_);
+    }
+    void textFieldDidEndEditing(TextField&) override {
+        if (auto del = d()) del->searchBarTextDidEndEditing(bar_);
+    }
+    bool textFieldShouldChangeCharacters(TextField&, gfx::Range range,
+                                         const std::string& replacement) override {
+        auto del = d();
+        return !del || del->searchBarShouldChangeText(bar_, range, replacement);
+    }
+    bool textFieldShouldReturn(TextField&) override {
+        if (auto del = d()) del->searchBarSearchButtonClicked(bar_);
+        return false;
+    }
+    void textChanged() {
+        if (auto del = d()) del->searchBarTextDidChange(bar_, bar_.text());
+    }
+    void cancelTapped() {
+        if (auto del = d()) del->searchBarCancelButtonClicked(bar_);
+    }
+
+private:
+    SearchBar& bar_;
+};
+
+SearchBar::SearchBar(Rect frame)
+    : View(frame),
+      field_(std::make_shared<TextField>()),
+      cancel_(std::make_shared<Button>(Rect{}, ButtonType::System)),
+      relay_(std::make_shared<Relay>(*this)) {
+    field_->returnKeyType = ReturnKeyType::Search;
+    field_->clearButtonMode = TextFieldViewMode::WhileEditing;
+    field_->setDelegate(relay_);
+    field_->setAccessibilityIdentifier("searchBar.field");
+    std::weak_ptr<Relay> relay = relay_;
+    field_->addTarget(
+        relay_,
+        [relay](Control&) {
+            if (auto r = relay.lock()) r->textChanged();
+        },
+        ControlEvent::EditingChanged);
+    cancel_->setTitle("Cancel");
+    cancel_->setAccessibilityIdentifier("searchBar.cancel");
+    cancel_->setHidden(true);
+    cancel_->addTarget(
+        relay_,
+        [relay](Control&) {
+            if (auto r = relay.lock()) r->cancelTapped();
+        },
+        ControlEvent::TouchUpInside);
+}
+
+void SearchBar::build() {
+    if (built_) return;
+    built_ = true;
+    addSubview(field_);
+    addSubview(cancel_);
+    setNeedsLayout();
+}
+
+SearchBar::~SearchBar() = default;
+
+void SearchBar::setShowsCancelButton(bool shows, bool) {
+    cancel_->setHidden(!shows);
+    setNeedsLayout();
+}
+
+void SearchBar::setCancelButtonTitle(std::string title) {
+    cancel_->setTitle(std::move(title));
+    setNeedsLayout();
+}
+
+void SearchBar::layoutSubviews() {
+    build();
+    const Rect b = bounds();
+    double cancelWidth = showsCancelButton() ? 60 : 0;
+    cancel_->setFrame(Rect(b.size.width - cancelWidth, 0, cancelWidth, b.size.height));
+    field_->setFrame(
+        Rect(8, 6, std::max(0.0, b.size.width - cancelWidth - 16), std::max(0.0, b.size.height - 12)));
+}
+
+}  // namespace ui

@@ -1,0 +1,90 @@
+// A search field with an optional cancel button: text, placeholder, the cancel
+// button's title and colours, and the delegate events (should begin, did
+// begin, text did change as the member types, search button (Return), cancel
+// button, did end). Setting the text in code tells nobody. The delegate is
+// held weakly. Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/Button.h"
+#include "ui/TextField.h"
+#include "ui/View.h"
+
+namespace ui {
+
+class SearchBar;
+
+class SearchBarDelegate {
+public:
+    virtual ~SearchBarDelegate() = default;
+    virtual bool searchBarShouldBeginEditing(SearchBar&) { return true; }
+    virtual void searchBarTextDidBeginEditing(SearchBar&) {}
+    virtual bool searchBarShouldEndEditing(SearchBar&) { return true; }
+    virtual void searchBarTextDidEndEditing(SearchBar&) {}
+    virtual bool searchBarShouldChangeText(SearchBar&, gfx::Range /*range*/,
+                                           const std::string& /*replacement*/) {
+        return true;
+    }
+    virtual void searchBarTextDidChange(SearchBar&, const std::string& /*text*/) {}
+    virtual void searchBarSearchButtonClicked(SearchBar&) {}
+    virtual void searchBarCancelButtonClicked(SearchBar&) {}
+};
+
+enum class SearchBarStyle { Default, Prominent, Minimal };
+
+class SearchBar : public View {
+public:
+    explicit SearchBar(Rect frame = {});
+    ~SearchBar() override;
+    std::string className() const override { return "SearchBar"; }
+
+    std::string text() const { return field_->text(); }
+    void setText(std::string_view text) { field_->setText(text); }
+    const std::string& placeholder() const { return field_->placeholder(); }
+    void setPlaceholder(std::string placeholder) { field_->setPlaceholder(std::move(placeholder)); }
+    ReturnKeyType returnKeyType() const { return field_->returnKeyType; }
+    void setReturnKeyType(ReturnKeyType type) { field_->returnKeyType = type; }
+    SearchBarStyle searchBarStyle = SearchBarStyle::Default;
+    std::optional<Color> barTintColor;
+
+    bool showsCancelButton() const { return !cancel_->isHidden(); }
+    void setShowsCancelButton(bool shows, bool animated = false);
+    std::string cancelButtonTitle() const { return cancel_->currentTitle(); }
+    void setCancelButtonTitle(std::string title);
+    void setCancelButtonTitleColor(std::optional<Color> color, ControlState state = ControlState::Normal) {
+        cancel_->setTitleColor(color, state);
+    }
+    const std::shared_ptr<Button>& cancelButton() const { return cancel_; }
+    const std::shared_ptr<TextField>& searchField() const { return field_; }
+
+    std::weak_ptr<SearchBarDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    bool isEditing() const { return field_->isEditing(); }
+    // Focus goes to the search field.
+    bool canBecomeFirstResponder() const override { return field_->canBecomeFirstResponder(); }
+    bool becomeFirstResponder() override { return build(), field_->becomeFirstResponder(); }
+    bool resignFirstResponder() override { return field_->resignFirstResponder(); }
+    void forceResignFirstResponder() override { field_->forceResignFirstResponder(); }
+
+    void layoutSubviews() override;
+    std::string displayedText() const override { return field_->displayedText(); }
+
+protected:
+    void didMoveToSuperview() override { build(); }
+
+private:
+    class Relay;
+    // The field and the button join the tree once shared_from_this() works (not in the constructor).
+    void build();
+    bool built_ = false;
+    std::shared_ptr<TextField> field_;
+    std::shared_ptr<Button> cancel_;
+    std::shared_ptr<Relay> relay_;
+    std::weak_ptr<SearchBarDelegate> delegate_;
+};
+
+}  // namespace ui

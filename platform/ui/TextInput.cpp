@@ -1,0 +1,56 @@
+#include "ui/TextInput.h"
+
+#include <algorithm>
+
+#include "foundation/Testing.h"
+#include "foundation/Text.h"
+
+namespace ui {
+namespace {
+
+std::optional<TextInputMode>& currentMode() {
+    static std::optional<TextInputMode>* mode = [] {
+        auto* m = new std::optional<TextInputMode>(TextInputMode{"en-US"});
+        fnd::registerTestingReset("ui.TextInputMode",
+                                  [] { TextInputMode::setCurrent(TextInputMode{"en-US"}); });
+        return m;
+    }();
+    return *mode;
+}
+
+}  // namespace
+
+std::optional<TextInputMode> TextInputMode::current() {
+    return currentMode();
+}
+void TextInputMode::setCurrent(std::optional<TextInputMode> mode) {
+    currentMode() = std::move(mode);
+}
+
+namespace detail {
+
+std::size_t previousClusterStart(const std::u16string& text, std::size_t caret) {
+    caret = std::min(caret, text.size());
+    if (caret == 0) return 0;
+    // Clusters never reach back past a line start, so a short window is enough
+    // for long texts; 64 units hold the longest emoji sequences.
+    std::size_t windowStart = caret > 64 ? caret - 64 : 0;
+    std::string utf8 = gfx::utf16ToUtf8(std::u16string_view(text).substr(windowStart, caret - windowStart));
+    auto clusters = fnd::text::graphemes(utf8);
+    if (clusters.empty()) return caret - 1;
+    std::size_t last = gfx::utf8ToUtf16(clusters.back()).size();
+    return caret - std::min(last, caret - windowStart);
+}
+
+gfx::Range clampRange(gfx::Range range, std::size_t length) {
+    std::size_t loc = std::min(range.location, length);
+    std::size_t len = std::min(range.length, length - loc);
+    return {loc, len};
+}
+
+std::size_t utf16Length(const std::string& utf8) {
+    return gfx::utf8ToUtf16(utf8).size();
+}
+
+}  // namespace detail
+}  // namespace ui
