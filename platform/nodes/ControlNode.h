@@ -1,0 +1,74 @@
+// A node that turns touches on its view into control events and sends each
+// event to the actions registered for it (target/action). An action whose
+// target has gone is skipped. Adding an action makes the node take touches.
+// Main thread only (touches come from the view).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "nodes/DisplayNode.h"
+#include "ui/Control.h"
+
+namespace nodes {
+
+using ui::ControlEvent;
+using ui::ControlState;
+
+class ControlNode : public DisplayNode {
+public:
+    using Action = std::function<void(ControlNode& sender)>;
+    using ActionId = std::uint64_t;
+
+    ControlNode() = default;
+    std::string className() const override { return "ControlNode"; }
+
+    // `target` empty: the action always runs; otherwise only while the target lives.
+    ActionId addTarget(std::weak_ptr<void> target, Action action, ControlEvent events);
+    ActionId addAction(Action action, ControlEvent events) {
+        return addTarget({}, std::move(action), events);
+    }
+    void removeAction(ActionId id);
+    void removeTarget(const std::shared_ptr<void>& target, ControlEvent events);
+    std::size_t actionCount(ControlEvent events) const;
+    // Runs the actions of `events` in the order they were added, keeping this node alive.
+    void sendActionsForControlEvents(ControlEvent events);
+
+    bool isEnabled() const { return enabled_; }
+    virtual void setEnabled(bool enabled);
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected);
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted);
+    ControlState state() const;
+    bool isTracking() const { return tracking_; }
+
+    void touchesBegan(const ui::Touch& touch) override;
+    void touchesEnded(const ui::Touch& touch) override;
+    void touchesCancelled(const ui::Touch& touch) override;
+
+protected:
+    std::shared_ptr<ui::View> makeView() override;
+    // After enabled, selected or highlighted changed.
+    virtual void stateDidChange() {}
+
+private:
+    struct Entry {
+        ActionId id;
+        bool hasTarget;
+        std::weak_ptr<void> target;
+        Action action;
+        ControlEvent events;
+    };
+    std::vector<Entry> actions_;
+    ActionId nextId_ = 1;
+    bool enabled_ = true;
+    bool selected_ = false;
+    bool highlighted_ = false;
+    bool tracking_ = false;
+};
+
+}  // namespace nodes

@@ -1,0 +1,303 @@
+#include "nodes/DisplayNode.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "foundation/RunLoop.h"
+#include "log/Log.h"
+#include "nodes/detail/NodeViews.h"
+
+namespace nodes {
+
+namespace {
+
+// A node lays itself out in a few ranges (measured, stretched, flexed); more are rare.
+constexpr std::size_t kCacheEntries = 4;
+
+void flatten(const Layout& layout, Point origin, std::vector<Sublayout>& out) {
+    for (const auto& sub : layout.sublayouts) {
+        Point p{origin.x + sub.position.x, origin.y + sub.position.y};
+        auto element = sub.layout->element.lock();
+        if (element && element->asNode()) {
+            out.push_back({sub.layout, p, std::shared_ptr<DisplayNode>(element, element->asNode())});
+        } else {
+            flatten(*sub.layout, p, out);
+        }
+    }
+}
+
+void collectNodes(const LayoutElementPtr& element, std::vector<DisplayNodePtr>& out) {
+    if (!element) return;
+    if (auto* n = element->asNode()) {
+        out.push_back(std::shared_ptr<DisplayNode>(element, n));
+        return;
+    }
+    for (const auto& c : element->layoutChildren()) collectNodes(c, out);
+}
+
+}  // namespace
+
+DisplayNode::DisplayNode() = default;
+
+DisplayNode::~DisplayNode() {
+    // A node gone with its view left in a view tree must not be reached through it.
+    if (view_) view_->removeFromSuperview();
+}
+
+void DisplayNode::setFrame(const Rect& frame) {
+    const bool resized = frame.size != frame_.size;
+    frame_ = frame;
+    if (!view_) return;
+    view_->setFrame(frame);
+    if (resized) applyToView(*view_);  // content views follow the bounds
+}
+
+Rect DisplayNode::frameIn(const DisplayNode* ancestor) const {
+    Rect r = frame_;
+    for (auto s = supernode(); s && s.get() != ancestor; s = s->supernode()) {
+        r = r.offsetBy(s->frame_.origin.x, s->frame_.origin.y);
+    }
+    return r;
+}
+
+void DisplayNode::setName(std::string name) {
+    name_ = std::move(name);
+    refreshView();
+}
+void DisplayNode::setAlpha(double alpha) {
+    alpha_ = std::clamp(alpha, 0.0, 1.0);
+    refreshView();
+}
+void DisplayNode::setHidden(bool hidden) {
+    hidden_ = hidden;
+    refreshView();
+}
+void DisplayNode::setBackgroundColor(std::optional<Color> color) {
+    backgroundColor_ = color;
+    refreshView();
+}
+void DisplayNode::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    refreshView();
+}
+void DisplayNode::setClipsToBounds(bool clips) {
+    clipsToBounds_ = clips;
+    refreshView();
+}
+void DisplayNode::setUserInteractionEnabled(bool enabled) {
+    userInteractionEnabled_ = enabled;
+    refreshView();
+}
+
+void DisplayNode::touchesBegan(const ui::Touch& t) {
+    if (auto* b = dynamic_cast<detail::NodeViewBridge*>(view_.get())) b->baseTouchesBegan(t);
+}
+void DisplayNode::touchesEnded(const ui::Touch& t) {
+    if (auto* b = dynamic_cast<detail::NodeViewBridge*>(view_.get())) b->baseTouchesEnded(t);
+}
+void DisplayNode::touchesCancelled(const ui::Touch& t) {
+    if (auto* b = dynamic_cast<detail::NodeViewBridge*>(view_.get())) b->baseTouchesCancelled(t);
+}
+
+// --- hierarchy ---------------------------------------------------------------
+
+bool DisplayNode::isDescendantOf(const DisplayNode* ancestor) const {
+    for (auto s = supernode(); s; s = s->supernode())
+        if (s.get() == ancestor) return true;
+    return false;
+}
+
+void DisplayNode::addSubnode(const DisplayNodePtr& node) {
+    insertSubnode(node, subnodes_.size() - (node && node->supernode().get() == this ? 1 : 0));
+}
+
+void DisplayNode::insertSubnode(const DisplayNodePtr& node, std::size_t index) {
+    if (!node) return;
+    if (node.get() == this || isDescendantOf(node.get())) {
+        VLOG_WARN("a node cannot become a subnode of itself or of its descendants");
+        return;
+    }
+    auto keep = node;
+    if (auto old = node->supernode()) {
+        auto& list = old->subnodes_;
+        list.erase(std::remove(list.begin(), list.end(), node), list.end());
+        if (old.get() != this && node->view_) node->view_->removeFromSuperview();
+    }
+    index = std::min(index, subnodes_.size());
+    subnodes_.insert(subnodes_.begin() + static_cast<std::ptrdiff_t>(index), node);
+    node->supernode_ = std::static_pointer_cast<DisplayNode>(shared_from_this());
+    if (view_) attachView(node, index);
+}
+
+void DisplayNode::attachView(const DisplayNodePtr& child, std::size_t index) {
+    view_->insertSubview(child->view(), contentViewCount() + index);
+}
+
+void DisplayNode::removeFromSupernode() {
+    auto s = supernode();
+    if (!s) return;
+    auto keep = shared_from_this();
+    auto& list = s->subnodes_;
+    list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+    supernode_.reset();
+    if (view_) view_->removeFromSuperview();
+}
+
+std::vector<DisplayNodePtr> DisplayNode::nodesIn(const LayoutElementPtr& element) {
+    std::vector<DisplayNodePtr> out;
+    collectNodes(element, out);
+    return out;
+}
+
+void DisplayNode::addSubnodes(const LayoutElementPtr& element) {
+    for (auto& n : nodesIn(element))
+        if (n.get() != this) addSubnode(n);
+}
+
+void DisplayNode::removeSubnodes(const LayoutElementPtr& element) {
+    for (auto& n : nodesIn(element)) n->removeFromSupernode();
+}
+
+// --- layout ------------------------------------------------------------------
+
+LayoutElementPtr DisplayNode::layoutSpecThatFits(const SizeRange& range) {
+    return layoutSpecBlock_ ? layoutSpecBlock_(*this, range) : nullptr;
+}
+
+void DisplayNode::setLayoutSpecBlock(LayoutSpecBlock block) {
+    layoutSpecBlock_ = std::move(block);
+    setNeedsLayout();
+}
+
+Size DisplayNode::calculateSizeThatFits(Size) {
+    return {};
+}
+
+LayoutPtr DisplayNode::calculateLeafLayout(const SizeRange& range) {
+    auto l = std::make_shared<Layout>();
+    l->element = weak_from_this();
+    l->size = range.clamp(calculateSizeThatFits(range.max));
+    return l;
+}
+
+LayoutPtr DisplayNode::calculateLayoutThatFits(const SizeRange& range) {
+    for (std::size_t i = 0; i < cache_.size(); ++i) {
+        if (cache_[i].range == range) {
+            if (i != 0)
+                std::rotate(cache_.begin(), cache_.begin() + static_cast<std::ptrdiff_t>(i),
+                            cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return cache_.front().layout;
+        }
+    }
+    ++calculations_;
+    LayoutPtr result;
+    if (auto spec = layoutSpecThatFits(range); spec && spec.get() != this) {
+        auto specLayout = spec->layoutThatFits(range, range.max);
+        auto l = std::make_shared<Layout>();
+        l->element = weak_from_this();
+        l->size = range.clamp(specLayout->size);
+        l->firstBaseline = specLayout->firstBaseline;
+        l->lastBaseline = specLayout->lastBaseline;
+        if (auto* n = spec->asNode()) {
+            l->sublayouts.push_back({specLayout, {}, std::shared_ptr<DisplayNode>(spec, n)});
+        } else {
+            flatten(*specLayout, {}, l->sublayouts);
+        }
+        result = std::move(l);
+    } else {
+        result = calculateLeafLayout(range);
+    }
+    // Managed subnodes join as soon as they are measured, so that their layout
+    // requests reach this node before anything is shown.
+    if (autoManages_) syncSubnodes(result->sublayouts);
+    cache_.insert(cache_.begin(), {range, result});
+    if (cache_.size() > kCacheEntries) cache_.pop_back();
+    calculated_ = result;
+    return result;
+}
+
+void DisplayNode::setNeedsLayout() {
+    cache_.clear();
+    needsLayout_ = true;
+    if (view_) view_->setNeedsLayout();
+    if (auto s = supernode()) {
+        s->setNeedsLayout();
+    } else if (onLayoutInvalidated_) {
+        auto fn = onLayoutInvalidated_;  // the hook may replace itself
+        fn(*this);
+    }
+}
+
+void DisplayNode::layoutIfNeeded() {
+    LayoutPtr l = calculated_;
+    if (!l || needsLayout_ || l->size != frame_.size)
+        l = calculateLayoutThatFits(SizeRange::exactly(frame_.size));
+    applyLayout(l);
+}
+
+Size DisplayNode::layoutToFit(const SizeRange& range) {
+    auto l = layoutThatFits(range, range.max);
+    setFrame({frame_.origin, l->size});
+    applyLayout(l);
+    return l->size;
+}
+
+void DisplayNode::syncSubnodes(const std::vector<Sublayout>& placed) {
+    std::unordered_set<const DisplayNode*> wanted;
+    for (const auto& s : placed) wanted.insert(s.node.get());
+    auto current = subnodes_;
+    for (auto& n : current)
+        if (!wanted.count(n.get())) n->removeFromSupernode();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const auto& n = placed[i].node;
+        if (i < subnodes_.size() && subnodes_[i] == n) continue;
+        insertSubnode(n, i);
+    }
+}
+
+void DisplayNode::applyLayout(const LayoutPtr& layout) {
+    if (!layout) return;
+    calculated_ = layout;
+    needsLayout_ = false;
+    if (autoManages_) syncSubnodes(layout->sublayouts);
+    for (const auto& s : layout->sublayouts) {
+        if (!s.node) continue;
+        s.node->setFrame({s.position, s.layout->size});
+        s.node->applyLayout(s.layout);
+    }
+    layoutDidFinish();
+}
+
+// --- view --------------------------------------------------------------------
+
+std::shared_ptr<ui::View> DisplayNode::makeView() {
+    return std::make_shared<detail::NodeBackedView<ui::View>>(
+        std::static_pointer_cast<DisplayNode>(shared_from_this()), "NodeView");
+}
+
+std::shared_ptr<ui::View> DisplayNode::view() {
+    VELMOR_ASSERT_MAIN_THREAD();
+    if (view_) return view_;
+    view_ = makeView();
+    view_->setFrame(frame_);
+    applyToView(*view_);
+    for (std::size_t i = 0; i < subnodes_.size(); ++i) attachView(subnodes_[i], i);
+    didLoad();
+    return view_;
+}
+
+void DisplayNode::refreshView() {
+    if (view_) applyToView(*view_);
+}
+
+void DisplayNode::applyToView(ui::View& v) {
+    v.setAlpha(alpha_);
+    v.setHidden(hidden_);
+    v.setBackgroundColor(backgroundColor_);
+    v.layer().cornerRadius = cornerRadius_;
+    v.setClipsToBounds(clipsToBounds_);
+    v.setUserInteractionEnabled(userInteractionEnabled_);
+    v.setAccessibilityIdentifier(name_);
+}
+
+}  // namespace nodes

@@ -1,0 +1,153 @@
+#include "nodes/ImageNode.h"
+
+#include <mutex>
+
+#include "log/Log.h"
+#include "ui/ImageView.h"
+
+namespace nodes {
+
+namespace {
+
+class NoImageLoading final : public ImageLoading {
+public:
+    Token loadImage(const std::string&, Completion) override { return 0; }
+};
+
+std::mutex& loaderMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<ImageLoading>& sharedLoader() {
+    static auto* loader = new std::shared_ptr<ImageLoading>(std::make_shared<NoImageLoading>());
+    return *loader;
+}
+
+bool loadableURL(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+// --- ImageNode ---------------------------------------------------------------
+
+ImageNode::ImageNode() {
+    setUserInteractionEnabled(false);
+}
+
+void ImageNode::setImage(gfx::ImagePtr image) {
+    const Size before = image_ ? image_->size() : Size{};
+    image_ = std::move(image);
+    displayed_ = image_ && modification_ ? modification_(image_) : image_;
+    const Size after = image_ ? image_->size() : Size{};
+    // Only a leaf without a preferred size is measured from its image.
+    if (before != after) setNeedsLayout();
+    refreshView();
+}
+
+void ImageNode::setImageModificationBlock(ImageModification block) {
+    modification_ = std::move(block);
+    displayed_ = image_ && modification_ ? modification_(image_) : image_;
+    refreshView();
+}
+
+void ImageNode::setContentMode(ui::ContentMode mode) {
+    contentMode_ = mode;
+    refreshView();
+}
+
+Size ImageNode::calculateSizeThatFits(Size) {
+    return image_ ? image_->size() : Size{};
+}
+
+std::shared_ptr<ui::View> ImageNode::makeView() {
+    auto v = ControlNode::makeView();
+    auto iv = std::make_shared<ui::ImageView>();
+    iv->setUserInteractionEnabled(false);
+    imageView_ = iv;
+    v->addSubview(iv);
+    return v;
+}
+
+void ImageNode::applyToView(ui::View& view) {
+    ControlNode::applyToView(view);
+    auto* iv = dynamic_cast<ui::ImageView*>(imageView_.get());
+    if (!iv) return;
+    iv->setFrame(bounds());
+    iv->setContentMode(contentMode_);
+    iv->setClipsToBounds(clipsToBounds());
+    iv->layer().cornerRadius = cornerRadius();
+    iv->setImage(displayed_);
+    iv->setBackgroundColor(displayed_ ? std::nullopt : emptyColor());
+}
+
+// --- ImageLoading ------------------------------------------------------------
+
+std::shared_ptr<ImageLoading> ImageLoading::shared() {
+    std::lock_guard lock(loaderMutex());
+    return sharedLoader();
+}
+
+void ImageLoading::setShared(std::shared_ptr<ImageLoading> loader) {
+    std::lock_guard lock(loaderMutex());
+    sharedLoader() = loader ? std::move(loader) : std::make_shared<NoImageLoading>();
+}
+
+// --- NetworkImageNode --------------------------------------------------------
+
+NetworkImageNode::~NetworkImageNode() {
+    cancelLoad();
+}
+
+void NetworkImageNode::cancelLoad() {
+    if (token_ != 0 && activeLoader_) activeLoader_->cancel(token_);
+    token_ = 0;
+    activeLoader_.reset();
+}
+
+void NetworkImageNode::setURL(std::string url) {
+    if (url == url_ && (loaded_ || token_ != 0)) return;
+    cancelLoad();
+    url_ = std::move(url);
+    loaded_ = false;
+    const std::uint64_t generation = ++generation_;
+    setImage(defaultImage_);
+    if (!loadableURL(url_)) {
+        if (!url_.empty()) VLOG_DEBUG("image node: not loading a non-web address");
+        return;
+    }
+    activeLoader_ = loader();
+    std::weak_ptr<NetworkImageNode> weak = std::static_pointer_cast<NetworkImageNode>(shared_from_this());
+    token_ = activeLoader_->loadImage(url_, [weak, generation](fnd::Result<gfx::ImagePtr> result) {
+        auto self = weak.lock();
+        // A later address wins over an answer for an earlier one.
+        if (!self || self->generation_ != generation) return;
+        self->token_ = 0;
+        self->completedGeneration_ = generation;
+        self->activeLoader_.reset();
+        if (!result.ok()) {
+            if (self->onLoadFailed) self->onLoadFailed(*self, result.error());
+            return;
+        }
+        self->loaded_ = true;
+        self->setImage(*result);
+        if (self->onImageLoaded) self->onImageLoaded(*self, self->image());
+    });
+    // A loader may answer before it returns.
+    if (token_ == 0 || completedGeneration_ == generation) {
+        token_ = 0;
+        activeLoader_.reset();
+    }
+}
+
+void NetworkImageNode::setDefaultImage(gfx::ImagePtr image) {
+    defaultImage_ = std::move(image);
+    if (!loaded_) setImage(defaultImage_);
+}
+
+void NetworkImageNode::setPlaceholderColor(std::optional<Color> color) {
+    placeholderColor_ = color;
+    refreshView();
+}
+
+}  // namespace nodes

@@ -1,0 +1,555 @@
+#include "nodes/NodeTableView.h"
+
+#include <algorithm>
+
+#include "foundation/Dispatch.h"
+#include "log/Log.h"
+
+namespace nodes {
+
+namespace {
+
+constexpr const char* kReuseIdentifier = "nodes.cell";
+
+ui::TableViewCellSelectionStyle cellStyle(CellSelectionStyle s) {
+    switch (s) {
+        case CellSelectionStyle::None:
+            return ui::TableViewCellSelectionStyle::None;
+        case CellSelectionStyle::Blue:
+            return ui::TableViewCellSelectionStyle::Blue;
+        case CellSelectionStyle::Gray:
+            return ui::TableViewCellSelectionStyle::Gray;
+        case CellSelectionStyle::Default:
+            return ui::TableViewCellSelectionStyle::Default;
+    }
+    return ui::TableViewCellSelectionStyle::Default;
+}
+
+// The cell that shows one row's node in its content view.
+class NodeTableCell : public ui::TableViewCell {
+public:
+    NodeTableCell() : TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {}
+    std::string className() const override { return "NodeTableCell"; }
+
+    void show(const std::shared_ptr<CellNode>& n, double width, double height) {
+        if (node_ != n) detach();
+        node_ = n;
+        auto v = n->view();
+        if (v->superview() != contentView()) contentView()->addSubview(v);
+        n->setFrame({0, 0, width, height});
+        n->layoutIfNeeded();
+        setSelectionStyle(cellStyle(n->selectionStyle()));
+        setBackgroundColor(n->backgroundColor());
+    }
+    const std::shared_ptr<CellNode>& node() const { return node_; }
+
+    void prepareForReuse() override {
+        TableViewCell::prepareForReuse();
+        detach();
+        node_.reset();
+    }
+    ui::Size sizeThatFits(ui::Size size) const override {
+        return {size.width, node_ ? node_->frame().size.height : 0};
+    }
+    void setSelected(bool selected, bool animated) override {
+        TableViewCell::setSelected(selected, animated);
+        if (node_) node_->setSelected(selected);
+    }
+    void setHighlighted(bool highlighted, bool animated) override {
+        TableViewCell::setHighlighted(highlighted, animated);
+        if (node_) node_->setHighlighted(highlighted);
+    }
+
+private:
+    void detach() {
+        if (!node_ || !node_->isNodeLoaded()) return;
+        auto v = node_->view();
+        if (v->superview() == contentView()) v->removeFromSuperview();
+    }
+    std::shared_ptr<CellNode> node_;
+};
+
+}  // namespace
+
+namespace detail {
+
+// Answers the ui table from the committed rows and passes its events on.
+class NodeTableAdapter : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    explicit NodeTableAdapter(NodeTableView& owner) : owner_(&owner) {}
+    void detach() { owner_ = nullptr; }
+
+    std::int64_t numberOfSections(ui::TableView&) override { return owner_ ? owner_->numberOfSections() : 0; }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t section) override {
+        return owner_ ? owner_->numberOfRows(section) : 0;
+    }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
+        auto cell = table.dequeueReusableCell(kReuseIdentifier, ip);
+        if (owner_) owner_->showNode(*cell, ip);
+        return cell;
+    }
+    std::optional<double> heightForRow(ui::TableView&, const IndexPath& ip) override {
+        return owner_ ? owner_->heightForRow(ip) : 0;
+    }
+    void willDisplayCell(ui::TableView&, ui::TableViewCell& cell, const IndexPath& ip) override {
+        auto* c = dynamic_cast<NodeTableCell*>(&cell);
+        if (auto d = delegate(); d && c && c->node()) d->willDisplayRow(*owner_, *c->node(), ip);
+    }
+    void didEndDisplayingCell(ui::TableView&, ui::TableViewCell& cell, const IndexPath& ip) override {
+        auto* c = dynamic_cast<NodeTableCell*>(&cell);
+        if (auto d = delegate(); d && c && c->node()) d->didEndDisplayingRow(*owner_, *c->node(), ip);
+    }
+    bool shouldHighlightRow(ui::TableView&, const IndexPath& ip) override {
+        auto d = delegate();
+        return !d || d->shouldHighlightRow(*owner_, ip);
+    }
+    void didSelectRow(ui::TableView&, const IndexPath& ip) override {
+        if (auto d = delegate()) d->didSelectRow(*owner_, ip);
+    }
+    void didDeselectRow(ui::TableView&, const IndexPath& ip) override {
+        if (auto d = delegate()) d->didDeselectRow(*owner_, ip);
+    }
+
+    void scrollViewDidScroll(ui::ScrollView& s) override {
+        if (auto d = delegate()) d->scrollViewDidScroll(s);
+    }
+    void scrollViewWillBeginDragging(ui::ScrollView& s) override {
+        if (auto d = delegate()) d->scrollViewWillBeginDragging(s);
+    }
+    void scrollViewWillEndDragging(ui::ScrollView& s, ui::Point v, ui::Point& target) override {
+        if (auto d = delegate()) d->scrollViewWillEndDragging(s, v, target);
+    }
+    void scrollViewDidEndDragging(ui::ScrollView& s, bool decelerate) override {
+        if (auto d = delegate()) d->scrollViewDidEndDragging(s, decelerate);
+    }
+    void scrollViewWillBeginDecelerating(ui::ScrollView& s) override {
+        if (auto d = delegate()) d->scrollViewWillBeginDecelerating(s);
+    }
+    void scrollViewDidEndDecelerating(ui::ScrollView& s) override {
+        if (auto d = delegate()) d->scrollViewDidEndDecelerating(s);
+    }
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView& s) override {
+        if (auto d = delegate()) d->scrollViewDidEndScrollingAnimation(s);
+    }
+    bool scrollViewShouldScrollToTop(ui::ScrollView& s) override {
+        auto d = delegate();
+        return !d || d->scrollViewShouldScrollToTop(s);
+    }
+    void scrollViewDidScrollToTop(ui::ScrollView& s) override {
+        if (auto d = delegate()) d->scrollViewDidScrollToTop(s);
+    }
+
+private:
+    std::shared_ptr<NodeTableDelegate> delegate() const { return owner_ ? owner_->delegate() : nullptr; }
+    NodeTableView* owner_;
+};
+
+}  // namespace detail
+
+// --- construction --------------------------------------------------------------
+
+std::shared_ptr<NodeTableView> NodeTableView::make(ui::Rect frame, ui::TableViewStyle style) {
+    return std::shared_ptr<NodeTableView>(new NodeTableView(frame, style));
+}
+
+NodeTableView::NodeTableView(ui::Rect frame, ui::TableViewStyle style)
+    : table_(std::make_shared<ui::TableView>(frame, style)),
+      adapter_(std::make_shared<detail::NodeTableAdapter>(*this)) {
+    table_->registerClass<NodeTableCell>(kReuseIdentifier);
+    table_->setDataSource(adapter_);
+    table_->setDelegate(adapter_);
+}
+
+NodeTableView::~NodeTableView() {
+    adapter_->detach();
+    for (auto& s : sections_)
+        for (auto& r : s)
+            if (r.node) r.node->setOnLayoutInvalidated(nullptr);
+}
+
+// --- queries ----------------------------------------------------------------------
+
+std::int64_t NodeTableView::numberOfRows(std::int64_t section) const {
+    if (section < 0 || section >= numberOfSections()) return 0;
+    return static_cast<std::int64_t>(sections_[static_cast<std::size_t>(section)].size());
+}
+
+std::shared_ptr<CellNode> NodeTableView::nodeForRow(const IndexPath& ip) const {
+    if (ip.row < 0 || ip.row >= numberOfRows(ip.section)) return nullptr;
+    return sections_[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)].node;
+}
+
+std::optional<IndexPath> NodeTableView::indexPathForNode(const CellNode& node) const {
+    for (std::size_t s = 0; s < sections_.size(); ++s)
+        for (std::size_t r = 0; r < sections_[s].size(); ++r)
+            if (sections_[s][r].node.get() == &node)
+                return IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s));
+    return std::nullopt;
+}
+
+std::vector<std::shared_ptr<CellNode>> NodeTableView::visibleNodes() {
+    std::vector<std::shared_ptr<CellNode>> out;
+    for (auto& cell : table_->visibleCells())
+        if (auto* c = dynamic_cast<NodeTableCell*>(cell.get()); c && c->node()) out.push_back(c->node());
+    return out;
+}
+
+double NodeTableView::width() const {
+    return table_->bounds().size.width;
+}
+
+void NodeTableView::measure(Row& row) {
+    const double w = width();
+    row.height = row.node->layoutThatFits({{w, 0}, {w, kInfinity}})->size.height;
+    row.measuredWidth = w;
+}
+
+double NodeTableView::heightForRow(const IndexPath& ip) {
+    if (ip.row < 0 || ip.row >= numberOfRows(ip.section)) return 0;
+    Row& row = sections_[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)];
+    if (row.node && (row.measuredWidth != width() || row.node->needsLayout())) measure(row);
+    return row.height;
+}
+
+void NodeTableView::showNode(ui::TableViewCell& cell, const IndexPath& ip) {
+    auto* c = dynamic_cast<NodeTableCell*>(&cell);
+    auto node = nodeForRow(ip);
+    if (!c || !node) return;
+    c->show(node, width(), heightForRow(ip));
+}
+
+bool NodeTableView::scrollToRow(const IndexPath& ip, ui::TableViewScrollPosition position, bool animated) {
+    return table_->scrollToRow(ip, position, animated);
+}
+
+void NodeTableView::scrollRectToVisible(const ui::Rect& rect, bool animated) {
+    table_->scrollRectToVisible(rect, animated);
+}
+
+// --- recording --------------------------------------------------------------------
+
+void NodeTableView::reloadData(std::function<void()> completion) {
+    Op op;
+    op.kind = Op::Kind::Reload;
+    op.reloadCompletion = std::move(completion);
+    enqueue(std::move(op));
+}
+
+void NodeTableView::performBatchUpdates(const std::function<void()>& updates,
+                                        std::function<void(bool)> completion) {
+    ++batchDepth_;
+    if (updates) updates();
+    if (--batchDepth_ > 0) return;
+    Op op;
+    op.kind = Op::Kind::Batch;
+    op.updates = std::move(batch_);
+    batch_.clear();
+    op.batchCompletion = std::move(completion);
+    enqueue(std::move(op));
+}
+
+void NodeTableView::record(ui::TableUpdate update) {
+    if (batchDepth_ > 0) {
+        batch_.push_back(std::move(update));
+        return;
+    }
+    performBatchUpdates([&] { batch_.push_back(std::move(update)); });
+}
+
+void NodeTableView::insertRows(const std::vector<IndexPath>& rows, ui::TableViewRowAnimation animation) {
+    record({ui::TableUpdate::Kind::InsertRows, rows, {}, animation});
+}
+void NodeTableView::deleteRows(const std::vector<IndexPath>& rows, ui::TableViewRowAnimation animation) {
+    record({ui::TableUpdate::Kind::DeleteRows, rows, {}, animation});
+}
+void NodeTableView::reloadRows(const std::vector<IndexPath>& rows, ui::TableViewRowAnimation animation) {
+    record({ui::TableUpdate::Kind::ReloadRows, rows, {}, animation});
+}
+void NodeTableView::insertSections(const std::vector<std::int64_t>& sections,
+                                   ui::TableViewRowAnimation animation) {
+    record({ui::TableUpdate::Kind::InsertSections, {}, sections, animation});
+}
+void NodeTableView::deleteSections(const std::vector<std::int64_t>& sections,
+                                   ui::TableViewRowAnimation animation) {
+    record({ui::TableUpdate::Kind::DeleteSections, {}, sections, animation});
+}
+void NodeTableView::reloadSections(const std::vector<std::int64_t>& sections,
+                                   ui::TableViewRowAnimation animation) {
+    record({ui::TableUpdate::Kind::ReloadSections, {}, sections, animation});
+}
+
+void NodeTableView::enqueue(Op op) {
+    pending_.push_back(std::move(op));
+    scheduleCommit();
+}
+
+void NodeTableView::scheduleCommit() {
+    if (commitScheduled_) return;
+    commitScheduled_ = true;
+    dispatch::main().async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            self->commitScheduled_ = false;
+            self->commit();
+        }
+    });
+}
+
+bool NodeTableView::hasPendingUpdates() const {
+    return !pending_.empty() || !dirty_.empty();
+}
+
+void NodeTableView::waitUntilAllUpdatesAreCommitted() {
+    commit();
+}
+
+// --- committing -------------------------------------------------------------------
+
+void NodeTableView::commit() {
+    if (committing_) return;  // a completion that records more is committed by the next pass
+    committing_ = true;
+    auto self = shared_from_this();
+    while (!pending_.empty()) {
+        Op op = std::move(pending_.front());
+        pending_.erase(pending_.begin());
+        if (op.kind == Op::Kind::Reload)
+            commitReload(op);
+        else
+            commitBatch(op);
+    }
+    commitRelayouts();
+    committing_ = false;
+}
+
+std::shared_ptr<CellNode> NodeTableView::makeNode(const IndexPath& ip) {
+    std::shared_ptr<CellNode> node;
+    if (auto ds = dataSource()) {
+        if (auto block = ds->nodeBlockForRow(*this, ip)) node = block();
+        if (!node) node = ds->nodeForRow(*this, ip);
+    }
+    if (!node) {
+        VLOG_ERROR("node table: no node for row {}", ip.toString());
+        node = CellNode::make();
+    }
+    std::weak_ptr<NodeTableView> weak = weak_from_this();
+    node->setOnLayoutInvalidated([weak](DisplayNode& n) {
+        if (auto self = weak.lock()) self->nodeNeedsLayout(static_cast<CellNode&>(n));
+    });
+    return node;
+}
+
+std::vector<NodeTableView::Row> NodeTableView::freshRows(std::int64_t section) {
+    auto ds = dataSource();
+    const std::int64_t n = ds ? std::max<std::int64_t>(0, ds->numberOfRows(*this, section)) : 0;
+    std::vector<Row> rows(static_cast<std::size_t>(n));
+    for (auto& r : rows) r.fresh = true;
+    return rows;
+}
+
+void NodeTableView::makeFreshNodes() {
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        for (std::size_t r = 0; r < sections_[s].size(); ++r) {
+            Row& row = sections_[s][r];
+            if (!row.fresh) continue;
+            if (row.node) row.node->setOnLayoutInvalidated(nullptr);
+            row.node =
+                makeNode(IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
+            row.fresh = false;
+            measure(row);
+        }
+    }
+}
+
+void NodeTableView::commitReload(Op& op) {
+    for (auto& s : sections_)
+        for (auto& r : s)
+            if (r.node) r.node->setOnLayoutInvalidated(nullptr);
+    sections_.clear();
+    auto ds = dataSource();
+    const std::int64_t count = ds ? std::max<std::int64_t>(0, ds->numberOfSections(*this)) : 0;
+    for (std::int64_t s = 0; s < count; ++s) sections_.push_back(freshRows(s));
+    makeFreshNodes();
+    table_->reloadData(std::move(op.reloadCompletion));
+}
+
+void NodeTableView::commitBatch(Op& op) {
+    using Kind = ui::TableUpdate::Kind;
+    auto old = sections_;
+    bool consistent = true;
+    auto validOld = [&](const IndexPath& ip) {
+        return ip.section >= 0 && ip.section < static_cast<std::int64_t>(sections_.size()) && ip.row >= 0 &&
+               ip.row < static_cast<std::int64_t>(sections_[static_cast<std::size_t>(ip.section)].size());
+    };
+    std::vector<IndexPath> deletes, inserts;
+    std::vector<std::int64_t> deletedSections, insertedSections, reloadedSections;
+    for (const auto& u : op.updates) {
+        switch (u.kind) {
+            case Kind::ReloadRows:
+                for (const auto& ip : u.indexPaths) {
+                    if (!validOld(ip))
+                        consistent = false;
+                    else
+                        sections_[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]
+                            .fresh = true;
+                }
+                break;
+            case Kind::DeleteRows:
+                deletes.insert(deletes.end(), u.indexPaths.begin(), u.indexPaths.end());
+                break;
+            case Kind::InsertRows:
+                inserts.insert(inserts.end(), u.indexPaths.begin(), u.indexPaths.end());
+                break;
+            case Kind::DeleteSections:
+                deletedSections.insert(deletedSections.end(), u.sections.begin(), u.sections.end());
+                break;
+            case Kind::InsertSections:
+                insertedSections.insert(insertedSections.end(), u.sections.begin(), u.sections.end());
+                break;
+            case Kind::ReloadSections:
+                reloadedSections.insert(reloadedSections.end(), u.sections.begin(), u.sections.end());
+                break;
+            case Kind::MoveRow:
+                consistent = false;
+                break;  // not offered by this table
+        }
+    }
+    // Old indexes: reloaded sections and deletions, from the back so indexes stay put.
+    for (auto s : reloadedSections) {
+        if (s < 0 || s >= static_cast<std::int64_t>(sections_.size()))
+            consistent = false;
+        else
+            sections_[static_cast<std::size_t>(s)] = freshRows(s);
+    }
+    std::sort(deletes.begin(), deletes.end());
+    deletes.erase(std::unique(deletes.begin(), deletes.end()), deletes.end());
+    for (auto it = deletes.rbegin(); it != deletes.rend(); ++it) {
+        if (std::find(deletedSections.begin(), deletedSections.end(), it->section) != deletedSections.end())
+            continue;
+        if (!validOld(*it)) {
+            consistent = false;
+            continue;
+        }
+        auto& rows = sections_[static_cast<std::size_t>(it->section)];
+        rows.erase(rows.begin() + it->row);
+    }
+    std::sort(deletedSections.begin(), deletedSections.end());
+    deletedSections.erase(std::unique(deletedSections.begin(), deletedSections.end()), deletedSections.end());
+    for (auto it = deletedSections.rbegin(); it != deletedSections.rend(); ++it) {
+        if (*it < 0 || *it >= static_cast<std::int64_t>(sections_.size())) {
+            consistent = false;
+            continue;
+        }
+        sections_.erase(sections_.begin() + *it);
+    }
+    // New indexes: insertions from the front.
+    std::sort(insertedSections.begin(), insertedSections.end());
+    for (auto s : insertedSections) {
+        if (s < 0 || s > static_cast<std::int64_t>(sections_.size())) {
+            consistent = false;
+            continue;
+        }
+        sections_.insert(sections_.begin() + s, freshRows(s));
+    }
+    std::sort(inserts.begin(), inserts.end());
+    for (const auto& ip : inserts) {
+        if (std::find(insertedSections.begin(), insertedSections.end(), ip.section) != insertedSections.end())
+            continue;
+        if (ip.section < 0 || ip.section >= static_cast<std::int64_t>(sections_.size())) {
+            consistent = false;
+            continue;
+        }
+        auto& rows = sections_[static_cast<std::size_t>(ip.section)];
+        if (ip.row < 0 || ip.row > static_cast<std::int64_t>(rows.size())) {
+            consistent = false;
+            continue;
+        }
+        Row fresh;
+        fresh.fresh = true;
+        rows.insert(rows.begin() + ip.row, std::move(fresh));
+    }
+    // The result must match what the data source now says.
+    if (auto ds = dataSource()) {
+        if (ds->numberOfSections(*this) != numberOfSections()) consistent = false;
+        for (std::int64_t s = 0; consistent && s < numberOfSections(); ++s)
+            if (ds->numberOfRows(*this, s) != numberOfRows(s)) consistent = false;
+    }
+    if (!consistent) {
+        VLOG_ERROR("node table: a batch update does not match the data source; reloading");
+        sections_ = std::move(old);
+        Op reload;
+        commitReload(reload);
+        if (op.batchCompletion) {
+            dispatch::main().async([c = std::move(op.batchCompletion)] { c(false); });
+        }
+        return;
+    }
+    for (auto& s : old)
+        for (auto& r : s)
+            if (r.node && !indexPathForNode(*r.node)) r.node->setOnLayoutInvalidated(nullptr);
+    makeFreshNodes();
+    auto status = table_->performBatchUpdates(
+        [&] {
+            for (const auto& u : op.updates) {
+                fnd::Status st;
+                switch (u.kind) {
+                    case Kind::InsertRows:
+                        st = table_->insertRows(u.indexPaths, u.animation);
+                        break;
+                    case Kind::DeleteRows:
+                        st = table_->deleteRows(u.indexPaths, u.animation);
+                        break;
+                    case Kind::ReloadRows:
+                        st = table_->reloadRows(u.indexPaths, u.animation);
+                        break;
+                    case Kind::InsertSections:
+                        st = table_->insertSections(u.sections, u.animation);
+                        break;
+                    case Kind::DeleteSections:
+                        st = table_->deleteSections(u.sections, u.animation);
+                        break;
+                    case Kind::ReloadSections:
+                        st = table_->reloadSections(u.sections, u.animation);
+                        break;
+                    case Kind::MoveRow:
+                        break;
+                }
+                (void)st;  // the batch as a whole answers below
+            }
+        },
+        op.batchCompletion);
+    if (!status.ok()) {
+        VLOG_ERROR("node table: the table refused a batch: {}", status.error().message);
+        table_->reloadData();
+    }
+}
+
+void NodeTableView::nodeNeedsLayout(CellNode& node) {
+    auto self = shared_from_this();
+    dirty_.push_back(std::static_pointer_cast<CellNode>(node.shared_from_this()));
+    scheduleCommit();
+}
+
+void NodeTableView::commitRelayouts() {
+    if (dirty_.empty()) return;
+    auto dirty = std::move(dirty_);
+    dirty_.clear();
+    bool heightChanged = false;
+    for (auto& weak : dirty) {
+        auto node = weak.lock();
+        if (!node) continue;
+        auto ip = indexPathForNode(*node);
+        if (!ip) continue;
+        Row& row = sections_[static_cast<std::size_t>(ip->section)][static_cast<std::size_t>(ip->row)];
+        measure(row);
+        // Compared with what the table shows: a height query may have re-measured already.
+        if (table_->rectForRow(*ip).size.height != row.height) heightChanged = true;
+    }
+    // An empty batch makes the table ask every height again and move the rows.
+    if (heightChanged) (void)table_->performBatchUpdates([] {});
+    for (auto& cell : table_->visibleCells()) {
+        auto* c = dynamic_cast<NodeTableCell*>(cell.get());
+        if (!c || !c->node()) continue;
+        if (auto ip = indexPathForNode(*c->node())) showNode(*c, *ip);
+    }
+}
+
+}  // namespace nodes

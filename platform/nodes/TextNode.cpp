@@ -1,0 +1,268 @@
+#include "nodes/TextNode.h"
+
+#include <cmath>
+#include <mutex>
+
+#include <pango/pango.h>
+
+#include "graphics/PangoText.h"
+#include "nodes/detail/NodeViews.h"
+#include "ui/Label.h"
+
+namespace nodes {
+
+namespace {
+
+// Hit testing lays the text out again with the measurer's settings; one context, serialised.
+struct HitTestContext {
+    std::mutex mutex;
+    PangoContext* context = gfx::newMeasuringPangoContext();
+};
+HitTestContext& hitTestContext() {
+    static auto* c = new HitTestContext();  // never released, like the measurer's
+    return *c;
+}
+
+double ceilPoint(double v) {
+    return std::ceil(v - 1e-9);
+}
+
+// UTF-8 byte offset -> UTF-16 index, for the text configurePangoLayout builds.
+std::size_t utf16IndexForByte(const std::u16string& u16, int byte) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < u16.size();) {
+        const char16_t c = u16[i];
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < u16.size();
+        const std::size_t len = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (static_cast<std::size_t>(byte) < bytes + len) return i;
+        bytes += len;
+        i += pair ? 2 : 1;
+    }
+    return u16.size();
+}
+
+}  // namespace
+
+TextNode::TextNode() {
+    setUserInteractionEnabled(false);
+}
+
+void TextNode::setAttributedText(gfx::AttributedString text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    setNeedsLayout();
+    refreshView();
+}
+
+void TextNode::setDefaultFont(gfx::Font font) {
+    defaultFont_ = std::move(font);
+    setNeedsLayout();
+    refreshView();
+}
+
+void TextNode::setMaximumNumberOfLines(int lines) {
+    lines = std::max(0, lines);
+    if (lines == maxLines_) return;
+    maxLines_ = lines;
+    setNeedsLayout();
+    refreshView();
+}
+
+void TextNode::setTruncationMode(gfx::LineBreakMode mode) {
+    truncationMode_ = mode;
+    setNeedsLayout();
+    refreshView();
+}
+
+void TextNode::setTruncationAttributedText(gfx::AttributedString token) {
+    truncationText_ = std::move(token);
+    setNeedsLayout();
+    refreshView();
+}
+
+gfx::TextLayoutOptions TextNode::optionsFor(double width, int maxLines) const {
+    gfx::TextLayoutOptions o;
+    o.width = std::isfinite(width) ? width : 0;
+    o.maxLines = maxLines;
+    o.lineBreakMode = truncationMode_;
+    return o;
+}
+
+bool TextNode::customToken() const {
+    return truncationText_.string() != "\u2026";
+}
+
+gfx::AttributedString TextNode::displayedText(double width) const {
+    if (maxLines_ <= 0 || !customToken() || text_.empty()) return text_;
+    auto& m = gfx::TextMeasurer::shared();
+    auto fits = [&](const gfx::AttributedString& s) {
+        return m.measure(s, defaultFont_, optionsFor(width, 0)).totalLineCount <= maxLines_;
+    };
+    if (fits(text_)) return text_;
+    // The longest head that still leaves room for the token on the last kept line.
+    const auto& u16 = text_.utf16();
+    std::size_t lo = 0, hi = u16.size();
+    auto headWithToken = [&](std::size_t n) {
+        auto s = text_.attributedSubstring({0, n});
+        s.append(truncationText_);
+        return s;
+    };
+    while (lo < hi) {
+        std::size_t mid = (lo + hi + 1) / 2;
+        if (fits(headWithToken(mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    // Never split a surrogate pair.
+    if (lo > 0 && lo < u16.size() && u16[lo - 1] >= 0xD800 && u16[lo - 1] <= 0xDBFF) --lo;
+    return headWithToken(lo);
+}
+
+LayoutPtr TextNode::calculateLeafLayout(const SizeRange& range) {
+    auto l = std::make_shared<Layout>();
+    l->element = weak_from_this();
+    if (text_.empty()) {
+        lastMetrics_ = {};
+        l->size = range.clamp({});
+        l->firstBaseline = l->lastBaseline = 0;
+        return l;
+    }
+    const double width = range.max.width;
+    auto& measurer = gfx::TextMeasurer::shared();
+    gfx::TextMetrics m;
+    if (maxLines_ > 0 && customToken()) {
+        m = measurer.measure(displayedText(width), defaultFont_, optionsFor(width, maxLines_));
+        m.truncated = m.truncated || displayedText(width) != text_;
+    } else {
+        m = measurer.measure(text_, defaultFont_, optionsFor(width, maxLines_));
+    }
+    lastMetrics_ = m;
+    l->size = range.clamp({ceilPoint(m.size.width), ceilPoint(m.size.height)});
+    l->firstBaseline = m.firstBaseline;
+    if (m.lineCount <= 1) {
+        l->lastBaseline = m.firstBaseline;
+    } else {
+        // The last line's baseline sits its font's descent above the bottom.
+        gfx::Font last = defaultFont_;
+        if (const auto& a = text_.attributesAt(text_.length() - 1); a.font) last = *a.font;
+        l->lastBaseline = m.size.height + measurer.fontMetrics(last).descender;
+    }
+    return l;
+}
+
+std::optional<TextLink> TextNode::linkAtPoint(Point point) const {
+    if (linkNames_.empty() || text_.empty()) return std::nullopt;
+    const Rect b = bounds();
+    const gfx::AttributedString shown = displayedText(b.size.width);
+    auto& hc = hitTestContext();
+    std::size_t index = 0;
+    {
+        std::lock_guard lock(hc.mutex);
+        PangoLayout* layout = pango_layout_new(hc.context);
+        gfx::configurePangoLayout(layout, shown, defaultFont_, optionsFor(b.size.width, maxLines_));
+        int w = 0, h = 0;
+        pango_layout_get_size(layout, &w, &h);
+        // The label draws its text centred vertically in the bounds.
+        const double dy = (b.size.height - h / double(PANGO_SCALE)) / 2;
+        const double y = point.y - dy;
+        int byte = 0, trailing = 0;
+        bool inside =
+            y >= 0 && y < h / double(PANGO_SCALE) &&
+            pango_layout_xy_to_index(layout, static_cast<int>(std::lround(point.x * PANGO_SCALE)),
+                                     static_cast<int>(std::lround(y * PANGO_SCALE)), &byte, &trailing);
+        g_object_unref(layout);
+        if (!inside) return std::nullopt;
+        index = utf16IndexForByte(shown.utf16(), byte);
+    }
+    if (index >= shown.length()) return std::nullopt;
+    for (const auto& name : linkNames_) {
+        gfx::Range run;
+        const nlohmann::json* value = shown.attributesAt(index, &run).customValue(name);
+        if (!value) continue;
+        // Widen over neighbouring runs that carry the same link.
+        gfx::Range range = run;
+        while (range.location > 0) {
+            gfx::Range prev;
+            const auto* v = shown.attributesAt(range.location - 1, &prev).customValue(name);
+            if (!v || *v != *value) break;
+            range = {prev.location, range.end() - prev.location};
+        }
+        while (range.end() < shown.length()) {
+            gfx::Range next;
+            const auto* v = shown.attributesAt(range.end(), &next).customValue(name);
+            if (!v || *v != *value) break;
+            range.length = next.end() - range.location;
+        }
+        return TextLink{name, *value, range};
+    }
+    return std::nullopt;
+}
+
+void TextNode::touchesBegan(const ui::Touch& t) {
+    activeLink_.reset();
+    if (auto* v = loadedView()) {
+        const Point p = t.locationIn(*v);
+        if (auto link = linkAtPoint(p)) {
+            auto d = delegate();
+            if (!d || d->shouldHighlightLink(*this, link->attributeName, link->value, p)) {
+                activeLink_ = std::move(link);
+                return;
+            }
+        }
+    }
+    ControlNode::touchesBegan(t);
+}
+
+void TextNode::touchesEnded(const ui::Touch& t) {
+    if (!activeLink_) {
+        ControlNode::touchesEnded(t);
+        return;
+    }
+    auto link = std::move(*activeLink_);
+    activeLink_.reset();
+    auto* v = loadedView();
+    if (!v) return;
+    const Point p = t.locationIn(*v);
+    // A link tap counts only when the finger is still on the same link.
+    auto now = linkAtPoint(p);
+    if (!now || now->range != link.range || now->attributeName != link.attributeName) return;
+    auto self = shared_from_this();
+    if (auto d = delegate()) d->tappedLink(*this, link.value, link.attributeName, p, link.range);
+}
+
+void TextNode::touchesCancelled(const ui::Touch& t) {
+    if (activeLink_) {
+        activeLink_.reset();
+        return;
+    }
+    ControlNode::touchesCancelled(t);
+}
+
+std::shared_ptr<ui::View> TextNode::makeView() {
+    auto v = ControlNode::makeView();
+    auto label = std::make_shared<ui::Label>();
+    label->setUserInteractionEnabled(false);
+    label_ = label;
+    v->addSubview(label);
+    return v;
+}
+
+void TextNode::applyToView(ui::View& view) {
+    ControlNode::applyToView(view);
+    auto* label = dynamic_cast<ui::Label*>(label_.get());
+    if (!label) return;
+    label->setFrame(bounds());
+    label->setFont(defaultFont_);
+    label->setNumberOfLines(maxLines_);
+    label->setLineBreakMode(truncationMode_);
+    label->setAttributedText(displayedText(bounds().size.width));
+    // A wrapping (not truncating) text cut at its line limit must not draw below the node.
+    label->setClipsToBounds(maxLines_ > 0);
+}
+
+void TextNode::layoutDidFinish() {
+    refreshView();
+}
+
+}  // namespace nodes

@@ -1,0 +1,107 @@
+// A node that shows attributed text: measured through the one text measurer
+// (what is measured is what the renderer draws), at most a number of lines,
+// truncated with a token, and with tappable links: runs carrying one of the
+// link attribute names. Taps are hit-tested on the glyph positions Pango gives
+// for the text as laid out in the node's bounds. Text nodes take no touches
+// until user interaction is enabled. Main thread for touches and the view.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "graphics/AttributedString.h"
+#include "graphics/Font.h"
+#include "graphics/TextMeasurer.h"
+#include "nodes/ControlNode.h"
+
+namespace nodes {
+
+class TextNode;
+
+// A link under a point: the attribute's name, its value and the whole run it covers (UTF-16).
+struct TextLink {
+    std::string attributeName;
+    nlohmann::json value;
+    gfx::Range range;
+    friend bool operator==(const TextLink&, const TextLink&) = default;
+};
+
+class TextNodeDelegate {
+public:
+    virtual ~TextNodeDelegate() = default;
+    // Whether a touch on this link is taken as a link tap (default: yes).
+    virtual bool shouldHighlightLink(TextNode& /*node*/, const std::string& /*attributeName*/,
+                                     const nlohmann::json& /*value*/, Point /*point*/) {
+        return true;
+    }
+    virtual void tappedLink(TextNode& /*node*/, const nlohmann::json& /*value*/,
+                            const std::string& /*attributeName*/, Point /*point*/, gfx::Range /*range*/) {}
+};
+
+class TextNode : public ControlNode {
+public:
+    TextNode();
+    static std::shared_ptr<TextNode> make() { return std::make_shared<TextNode>(); }
+    std::string className() const override { return "TextNode"; }
+
+    const gfx::AttributedString& attributedText() const { return text_; }
+    void setAttributedText(gfx::AttributedString text);
+    // The font of runs that name none.
+    const gfx::Font& defaultFont() const { return defaultFont_; }
+    void setDefaultFont(gfx::Font font);
+    int maximumNumberOfLines() const { return maxLines_; }  // 0: as many as needed
+    void setMaximumNumberOfLines(int lines);
+    // How the last kept line ends when the text does not fit (tail truncation by default).
+    gfx::LineBreakMode truncationMode() const { return truncationMode_; }
+    void setTruncationMode(gfx::LineBreakMode mode);
+    // Shown at the end of a text cut at its line limit (default "…").
+    const gfx::AttributedString& truncationAttributedText() const { return truncationText_; }
+    void setTruncationAttributedText(gfx::AttributedString token);
+
+    const std::vector<std::string>& linkAttributeNames() const { return linkNames_; }
+    void setLinkAttributeNames(std::vector<std::string> names) { linkNames_ = std::move(names); }
+    std::shared_ptr<TextNodeDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<TextNodeDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // The text as drawn at `width`: the attributed text, or its head followed by the
+    // truncation token when it was cut at the line limit.
+    gfx::AttributedString displayedText(double width) const;
+    // Of the latest layout.
+    bool isTruncated() const { return lastMetrics_.truncated; }
+    int lineCount() const { return lastMetrics_.lineCount; }
+
+    // The link under `point` (in the node's bounds), if any.
+    std::optional<TextLink> linkAtPoint(Point point) const;
+
+    void touchesBegan(const ui::Touch& touch) override;
+    void touchesEnded(const ui::Touch& touch) override;
+    void touchesCancelled(const ui::Touch& touch) override;
+
+protected:
+    LayoutPtr calculateLeafLayout(const SizeRange& range) override;
+    std::shared_ptr<ui::View> makeView() override;
+    void applyToView(ui::View& view) override;
+    std::size_t contentViewCount() const override { return 1; }
+    void layoutDidFinish() override;
+
+private:
+    gfx::TextLayoutOptions optionsFor(double width, int maxLines) const;
+    bool customToken() const;
+
+    gfx::AttributedString text_;
+    gfx::Font defaultFont_ = gfx::Font::systemFont(12);
+    int maxLines_ = 0;
+    gfx::LineBreakMode truncationMode_ = gfx::LineBreakMode::TruncatingTail;
+    gfx::AttributedString truncationText_{"\u2026"};
+    std::vector<std::string> linkNames_;
+    std::weak_ptr<TextNodeDelegate> delegate_;
+    gfx::TextMetrics lastMetrics_;
+    std::optional<TextLink> activeLink_;
+    std::shared_ptr<ui::View> label_;
+};
+
+}  // namespace nodes

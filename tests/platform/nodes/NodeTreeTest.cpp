@@ -1,0 +1,298 @@
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "graphics/Image.h"
+#include "nodes/ButtonNode.h"
+#include "nodes/DisplayNode.h"
+#include "nodes/ImageNode.h"
+#include "nodes/LayoutSpecs.h"
+#include "nodes/TextNode.h"
+#include "testing/TestEnvironment.h"
+#include "ui/ImageView.h"
+
+namespace {
+
+using namespace nodes;
+
+DisplayNodePtr box(double w, double h, std::string name = {}) {
+    auto n = DisplayNode::make();
+    n->style().setPreferredSize({w, h});
+    n->setName(std::move(name));
+    return n;
+}
+
+std::vector<std::string> names(const DisplayNodePtr& node) {
+    std::vector<std::string> out;
+    for (auto& s : node->subnodes()) out.push_back(s->name());
+    return out;
+}
+
+class NodeTreeTest : public harness::TestEnvironment {};
+
+TEST_F(NodeTreeTest, LayoutManagedSubnodesFollowTheSpecAsItChanges) {
+    auto a = box(10, 10, "a"), b = box(10, 10, "b"), c = box(10, 10, "c");
+    bool withB = true, withC = false;
+    auto root = DisplayNode::make();
+    root->setAutomaticallyManagesSubnodes(true);
+    root->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) -> LayoutElementPtr {
+        std::vector<LayoutElementPtr> inner = {a};
+        if (withB) inner.push_back(InsetLayoutSpec::make({1, 1, 1, 1}, b));
+        auto spec = StackLayoutSpec::vertical({StackLayoutSpec::horizontal(inner)});
+        if (withC) return BackgroundLayoutSpec::make(spec, c);
+        return spec;
+    });
+    root->layoutToFit({});
+    EXPECT_EQ(names(root), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(b->supernode(), root);
+
+    withB = false;
+    withC = true;
+    root->setNeedsLayout();
+    root->layoutToFit({});
+    EXPECT_EQ(names(root), (std::vector<std::string>{"c", "a"}));
+    EXPECT_FALSE(b->supernode());
+
+    // Views follow the subnodes, in order.
+    auto view = root->view();
+    ASSERT_EQ(view->subviews().size(), 2u);
+    EXPECT_EQ(view->subviews()[0], c->view());
+    EXPECT_EQ(view->subviews()[1], a->view());
+    withB = true;
+    root->setNeedsLayout();
+    root->layoutToFit({});
+    EXPECT_EQ(names(root), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(view->subviews()[2], b->view());
+    EXPECT_EQ(b->view()->frame(), b->frame());
+}
+
+TEST_F(NodeTreeTest, AddAndRemoveSubnodesThroughASpecTree) {
+    auto root = DisplayNode::make();
+    auto a = box(1, 1, "a"), b = box(1, 1, "b"), c = box(1, 1, "c");
+    auto inner = DisplayNode::make();
+    auto grandchild = box(1, 1, "inner child");
+    inner->addSubnode(grandchild);
+    auto line =
+        StackLayoutSpec::vertical({InsetLayoutSpec::make({}, StackLayoutSpec::horizontal({a, b})), c, inner});
+    root->addSubnodes(line);
+    EXPECT_EQ(names(root), (std::vector<std::string>{"a", "b", "c", ""}));
+    // Nodes are not walked into: their subnodes stay theirs.
+    EXPECT_EQ(grandchild->supernode(), inner);
+    DisplayNode::removeSubnodes(StackLayoutSpec::horizontal({a, b}));
+    EXPECT_EQ(names(root), (std::vector<std::string>{"c", ""}));
+
+    // Re-adding moves a node to the top; a node cannot become its own descendant.
+    root->addSubnode(a);
+    root->addSubnode(c);
+    EXPECT_EQ(names(root), (std::vector<std::string>{"", "a", "c"}));
+    inner->addSubnode(root);
+    EXPECT_FALSE(root->supernode());
+    inner->addSubnode(inner);
+    EXPECT_EQ(inner->subnodes().size(), 1u);
+    root->insertSubnode(b, 0);
+    EXPECT_EQ(names(root), (std::vector<std::string>{"b", "", "a", "c"}));
+}
+
+TEST_F(NodeTreeTest, LayoutIsCachedPerRangeUntilInvalidatedUpTheTree) {
+    auto leaf = TextNode::make();
+    leaf->setAttributedText(gfx::AttributedString("一段文字"));
+    auto middle = DisplayNode::make();
+    middle->addSubnode(leaf);
+    middle->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) {
+        return InsetLayoutSpec::make({5, 5, 5, 5}, leaf);
+    });
+    auto root = DisplayNode::make();
+    root->addSubnode(middle);
+    int specBuilds = 0;
+    root->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) {
+        ++specBuilds;
+        return StackLayoutSpec::vertical({middle});
+    });
+    int invalidations = 0;
+    root->setOnLayoutInvalidated([&](DisplayNode&) { ++invalidations; });
+
+    const SizeRange range{{0, 0}, {200, kInfinity}};
+    auto first = root->layoutThatFits(range);
+    auto again = root->layoutThatFits(range);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(specBuilds, 1);
+    EXPECT_EQ(leaf->layoutCalculationCountForTesting(), 1u);
+    root->layoutThatFits({{0, 0}, {100, kInfinity}});
+    EXPECT_EQ(specBuilds, 2);
+    root->layoutThatFits(range);  // still cached
+    EXPECT_EQ(specBuilds, 2);
+
+    // Placing the tree at the measured size reuses the measurement.
+    root->layoutToFit(range);
+    EXPECT_EQ(specBuilds, 2);
+    EXPECT_EQ(leaf->layoutCalculationCountForTesting(), 2u);
+
+    const double before = root->frame().size.height;
+    leaf->setMaximumNumberOfLines(1);
+    leaf->setAttributedText(gfx::AttributedString("一段文字\n第二行\n第三行"));
+    EXPECT_GE(invalidations, 1);
+    EXPECT_TRUE(root->needsLayout());
+    EXPECT_TRUE(middle->needsLayout());
+    root->layoutToFit(range);
+    EXPECT_EQ(specBuilds, 3);
+    EXPECT_EQ(root->frame().size.height, before);  // one line still
+    leaf->setMaximumNumberOfLines(0);
+    root->layoutToFit(range);
+    EXPECT_GT(root->frame().size.height, before);
+    EXPECT_EQ(leaf->frame().origin, (Point{5, 5}));
+}
+
+TEST_F(NodeTreeTest, BackingViewMirrorsTheNodeAndLoadsOnce) {
+    struct Loading : DisplayNode {
+        int loads = 0;
+        void didLoad() override { ++loads; }
+    };
+    auto node = std::make_shared<Loading>();
+    node->setName("card");
+    node->setBackgroundColor(gfx::Color::white());
+    node->setCornerRadius(5);
+    node->setClipsToBounds(true);
+    node->setAlpha(0.5);
+    node->setFrame({3, 4, 50, 60});
+    auto child = box(10, 10);
+    node->addSubnode(child);
+    EXPECT_FALSE(node->isNodeLoaded());
+    auto view = node->view();
+    EXPECT_EQ(node->view(), view);
+    EXPECT_EQ(node->loads, 1);
+    EXPECT_TRUE(child->isNodeLoaded());
+    EXPECT_EQ(view->frame(), (Rect{3, 4, 50, 60}));
+    EXPECT_EQ(view->alpha(), 0.5);
+    EXPECT_EQ(view->backgroundColor(), gfx::Color::white());
+    EXPECT_EQ(view->layer().cornerRadius, 5);
+    EXPECT_TRUE(view->clipsToBounds());
+    EXPECT_EQ(view->accessibilityIdentifier(), "card");
+
+    // A subnode that asks for layout is placed again when the view lays out.
+    node->setLayoutSpecBlock([child](DisplayNode&, const SizeRange&) {
+        return CenterLayoutSpec::make(CenteringOptions::XY, CenterSizingOptions::Default, child);
+    });
+    drain();
+    EXPECT_EQ(child->frame(), (Rect{20, 25, 10, 10}));
+    child->style().setPreferredSize({20, 20});
+    child->setNeedsLayout();
+    drain();
+    EXPECT_EQ(child->view()->frame(), (Rect{15, 20, 20, 20}));
+
+    node->setHidden(true);
+    EXPECT_TRUE(view->isHidden());
+    child->removeFromSupernode();
+    EXPECT_TRUE(view->subviews().empty());
+}
+
+class ScriptedLoader : public ImageLoading {
+public:
+    std::map<Token, std::pair<std::string, Completion>> pending;
+    std::vector<Token> cancelled;
+    Token next = 1;
+    Token loadImage(const std::string& url, Completion completion) override {
+        pending[next] = {url, std::move(completion)};
+        return next++;
+    }
+    void cancel(Token t) override {
+        cancelled.push_back(t);
+        pending.erase(t);
+    }
+    void answer(Token t, fnd::Result<gfx::ImagePtr> r) {
+        auto c = std::move(pending.at(t).second);
+        pending.erase(t);
+        c(std::move(r));
+    }
+};
+
+TEST_F(NodeTreeTest, NetworkImageNodeLoadsThroughTheLoader) {
+    auto loader = std::make_shared<ScriptedLoader>();
+    auto node = NetworkImageNode::make();
+    node->setImageLoader(loader);
+    node->style().setPreferredSize({40, 40});
+    auto fallback = gfx::Image::filled(gfx::Color::black(), {4, 4});
+    node->setDefaultImage(fallback);
+    auto square = gfx::Image::filled(gfx::Color::white(), {8, 8});
+    node->setImageModificationBlock([&](const gfx::ImagePtr&) { return square; });
+    int loaded = 0, failed = 0;
+    node->onImageLoaded = [&](NetworkImageNode&, const gfx::ImagePtr&) { ++loaded; };
+    node->onLoadFailed = [&](NetworkImageNode&, const fnd::Error&) { ++failed; };
+    EXPECT_EQ(node->image(), fallback);
+
+    node->setURL("https://example.org/a.jpg");
+    node->setURL("https://example.org/b.jpg");  // the first load is cancelled
+    ASSERT_EQ(loader->cancelled, (std::vector<ImageLoading::Token>{1}));
+    auto photo = gfx::Image::filled(gfx::Color::red(), {100, 50});
+    loader->answer(2, photo);
+    EXPECT_EQ(node->image(), photo);
+    EXPECT_EQ(node->displayedImage(), square);
+    EXPECT_EQ(loaded, 1);
+
+    // A failed load keeps the default image and says so.
+    node->setURL("https://example.org/c.jpg");
+    EXPECT_EQ(node->image(), fallback);
+    loader->answer(3, fnd::makeError("web", 404, "not found"));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(node->image(), fallback);
+
+    // Addresses that are not web addresses load nothing.
+    node->setURL("");
+    node->setURL("javascript:alert(1)");
+    EXPECT_TRUE(loader->pending.empty());
+    EXPECT_FALSE(node->isLoading());
+
+    // The placeholder shows while there is no image.
+    auto bare = NetworkImageNode::make();
+    bare->setFrame({0, 0, 40, 40});
+    auto views = ui::descendantsOfType<ui::ImageView>(bare->view());
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0]->backgroundColor(), kDefaultPlaceholderColor);
+    EXPECT_EQ(views[0]->frame(), (Rect{0, 0, 40, 40}));
+    // The default loader loads nothing and never answers.
+    bare->setURL("https://example.org/d.jpg");
+    EXPECT_FALSE(bare->isLoading());
+}
+
+TEST_F(NodeTreeTest, ButtonStatesAndTargets) {
+    auto normal = gfx::Image::filled(gfx::Color::black(), {10, 10});
+    auto selected = gfx::Image::filled(gfx::Color::red(), {12, 10});
+    auto button = ButtonNode::make();
+    button->setImage(normal);
+    button->setImage(selected, ControlState::Selected);
+    button->setTitle("赞", gfx::Font::systemFont(12), gfx::Color::white());
+    EXPECT_EQ(button->currentImage(), normal);
+    button->setSelected(true);
+    EXPECT_EQ(button->currentImage(), selected);
+    EXPECT_EQ(button->currentTitle(), "赞");  // falls back to the normal title
+    button->setHighlighted(true);
+    EXPECT_EQ(button->currentImage(), selected);
+    button->setSelected(false);
+    EXPECT_EQ(button->currentImage(), normal);
+    button->setHighlighted(false);
+
+    // An image change re-measures the button.
+    const double before = button->layoutThatFits({})->size.width;
+    button->setSelected(true);
+    EXPECT_EQ(button->layoutThatFits({})->size.width, before + 2);
+
+    int runs = 0;
+    auto target = std::make_shared<int>(0);
+    button->addTarget(
+        target, [&](ControlNode&) { ++runs; }, ControlEvent::TouchUpInside);
+    button->addAction([&](ControlNode&) { runs += 10; }, ControlEvent::TouchUpInside);
+    button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    EXPECT_EQ(runs, 11);
+    target.reset();  // a gone target's action is skipped
+    button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    EXPECT_EQ(runs, 21);
+    EXPECT_EQ(button->actionCount(ControlEvent::TouchUpInside), 2u);
+    button->setEnabled(false);
+    auto view = button->view();
+    ui::Touch t{{1, 1}, 1, view};
+    view->touchesBegan(t);
+    view->touchesEnded(t);
+    EXPECT_EQ(runs, 21);
+}
+
+}  // namespace
