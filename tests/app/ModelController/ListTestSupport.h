@@ -23,6 +23,7 @@
 class FeedModel : public PageModel {
 public:
     bool markCache = false;  // marks the very first request for the response cache
+    std::string cellClass = "FeedCell";
     std::vector<json::Value> sentParameters;
 
     std::shared_ptr<APIRequest> makeRequest(const json::Value& parameters) override {
@@ -37,7 +38,7 @@ public:
     void parse(const ApiResult& result) override {
         for (const auto& entry : json::getArray(result.result, "Feed")) {
             json::Value row = json::getObject(entry, "Share");
-            row["cellClass"] = "FeedCell";
+            row["cellClass"] = cellClass;
             items().push_back(row);
         }
     }
@@ -56,20 +57,36 @@ public:
         indexSeenBySetInfo.push_back(index());
         textLabel()->setText(info() ? json::getString(*info(), "Content") : "");
     }
-    static double rowHeightForObject(ui::TableView&, const json::Value&) { return 60; }
+    static double rowHeightForObject(ui::TableView&, const json::Value&) { return 80; }
 };
 
 class FeedDataSource : public BaseListTableViewDataSource {
 public:
     using BaseListTableViewDataSource::BaseListTableViewDataSource;
     bool markCache = false;
+    std::string cellClass = "FeedCell";
     std::shared_ptr<Model> createModel() override {
         auto m = std::make_shared<FeedModel>();
         m->markCache = markCache;
+        m->cellClass = cellClass;
         return m;
     }
     void tableViewWithDidLoadModel(ui::TableView&) override {
         if (auto m = std::dynamic_pointer_cast<PageModel>(model())) setItems(m->items());
+    }
+};
+
+// A node row of the feed.
+class FeedNode : public BaseTableViewCellNode {
+public:
+    using BaseTableViewCellNode::setInfo;
+    std::string className() const override { return "FeedNode"; }
+    std::vector<std::int64_t> indexSeenBySetInfo;
+    bool controllerSetBeforeInfo = false;
+    void setInfo() override {
+        indexSeenBySetInfo.push_back(index());
+        controllerSetBeforeInfo = viewController() != nullptr;
+        style().height = nodes::Dimension::points(50);
     }
 };
 
