@@ -106,8 +106,16 @@ void BaseAsTableViewController::updateTableView() {
     auto page = std::dynamic_pointer_cast<PageModel>(dataSourceAs_->model());
     if (!page) return;
     auto table = tableViewAs();
-    const std::int64_t shown = rowsGiven_;
     const std::int64_t rows = dataSourceAs_->numberOfRows(*table, 0);
+    if (!tableLoaded_) {
+        // A node table that never loaded holds no section for a batch to add up with.
+        tableLoaded_ = true;
+        table->reloadData();
+        rowsGiven_ = rows;
+        itemCount_ = page->count();
+        return;
+    }
+    const std::int64_t shown = rowsGiven_;
     const bool firstPage = page->offset() <= page->limit();
     // The batch must add up with the data source: rows the table already holds are
     // reloaded, rows beyond them inserted, rows the data source no longer has deleted.

@@ -45,4 +45,5 @@ private:
     std::shared_ptr<BaseTableViewDataSource> dataSourceAs_;
     // Rows the node table holds once the updates given to it are committed.
     std::int64_t rowsGiven_ = 0;
+    bool tableLoaded_ = false;
 };
