@@ -54,8 +54,9 @@ TEST_F(RequestLoggingTest, SignInAnswerIsLoggedWithItsSecretsMasked) {
     AppSession::sharedInstance().setUser(member);
 
     // A failing exchange carrying the token in its body, while the header carries it too.
-    server->setRawAnswer("/v1.2.3/Test/fail",
-                         {500, "application/json", json::dump(json::Value{{"Status", 500}, {"Auth", token}}), {}});
+    server->setRawAnswer(
+        "/v1.2.3/Test/fail",
+        {500, "application/json", json::dump(json::Value{{"Status", 500}, {"Auth", token}}), {}});
     Outcome f;
     baseClient().request("Test/fail")->perform(f.onSuccess(), f.onFailure());
     ASSERT_TRUE(runUntil([&] { return f.count() == 1; }));
@@ -66,8 +67,9 @@ TEST_F(RequestLoggingTest, SignInAnswerIsLoggedWithItsSecretsMasked) {
     EXPECT_EQ(text.find(settings.apiSignKey), std::string::npos);
     EXPECT_NE(text.find("\"Auth\":\"***\""), std::string::npos);
     EXPECT_NE(text.find("debug|result {"), std::string::npos);
-    EXPECT_NE(text.find("debug|[Request] success\n ->  " + server->baseURL() + "/v1.2.3/Passport/User/login?"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("debug|[Request] success\n ->  " + server->baseURL() + "/v1.2.3/Passport/User/login?"),
+        std::string::npos);
     // The failed exchange: one entry from the request's logger, one from the client's.
     EXPECT_EQ(count(text, "error|[Request] error\n ->  " + server->baseURL() + "/v1.2.3/Test/fail?"), 2u);
     EXPECT_EQ(count(text, "[Request] success"), 1u);

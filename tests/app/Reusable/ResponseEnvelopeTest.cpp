@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
@@ -5,6 +7,7 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/RequestClient.h"
 #include "ViewControllers/User/NProfileViewController.h"
+#include "foundation/RunLoop.h"
 #include "net/URLError.h"
 #include "ui/Hud.h"
 
@@ -231,6 +234,22 @@ TEST_F(ResponseEnvelopeTest, PluginsRunInOrderAndHUDShowsTheTitle) {
     ASSERT_EQ(ui::Hud::history().size(), 2u);
     EXPECT_EQ(ui::Hud::history()[1].text, "上传中");
     EXPECT_TRUE(ui::Hud::history()[1].hiddenAt.has_value());
+}
+
+TEST_F(ResponseEnvelopeTest, PerformFromAWorkerDeliversOnTheMainThread) {
+    auto request = rawRequest("worker", jsonAnswer(R"({"Status":200,"Result":{"Id":5}})"));
+    bool onMain = false;
+    std::int64_t id = 0;
+    std::thread worker([&] {
+        request->perform([&](const ApiResult& r) {
+            onMain = fnd::RunLoop::main().isCurrentThread();
+            id = json::getInt64(r.result, "Id");
+        });
+    });
+    worker.join();
+    ASSERT_TRUE(runUntil([&] { return id != 0; }));
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(id, 5);
 }
 
 }  // namespace
