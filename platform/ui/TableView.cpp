@@ -691,6 +691,19 @@ void TableView::hideRowActions() {
     shownActions_.clear();
 }
 
+fnd::Status TableView::tapAccessoryButton(const IndexPath& ip) {
+    auto cell = cellForRow(ip);
+    if (!cell) return fnd::makeError("ui.table", 26, "row " + ip.toString() + " is not shown");
+    auto type = cell->accessoryType();
+    if (type != TableViewCellAccessoryType::DetailButton &&
+        type != TableViewCellAccessoryType::DetailDisclosureButton) {
+        return fnd::makeError("ui.table", 27, "row " + ip.toString() + " has no detail button");
+    }
+    auto keep = shared_from_this();
+    if (auto del = delegate()) del->accessoryButtonTapped(*this, ip);
+    return {};
+}
+
 // --- updates ------------------------------------------------------------------
 
 void TableView::beginUpdates() {

@@ -253,6 +253,8 @@ public:
     // Hides the actions, then runs the handler of the one with that title.
     [[nodiscard]] fnd::Status tapRowAction(const std::string& title);
     void hideRowActions();
+    // A touch on a shown row's detail button (DetailButton or DetailDisclosureButton accessory).
+    [[nodiscard]] fnd::Status tapAccessoryButton(const IndexPath& indexPath);
 
     // --- geometry --------------------------------------------------------------
     // Empty rectangles for paths outside the table.

@@ -221,4 +221,14 @@ TEST_F(ScrollViewTest, PullingPastTheThresholdStartsRefreshingOnce) {
     EXPECT_EQ(changed, 1);
 }
 
+TEST_F(ScrollViewTest, EndEventsOfAGoneScrollViewDoNothing) {
+    ASSERT_TRUE(driver.drag(scroll, {0, -50}, {0, 400}));
+    scroll->setContentOffset({0, 10}, true);
+    scroll->removeFromSuperview();
+    scroll.reset();
+    recorder->events.clear();
+    advance(1);
+    EXPECT_TRUE(recorder->events.empty());
+}
+
 }  // namespace

@@ -302,6 +302,9 @@ TEST_F(TableViewTest, TemplateHeightsAreCachedByIndexPathUntilReload) {
 
 class EventLog : public ui::TableViewDelegate {
 public:
+    void accessoryButtonTapped(ui::TableView&, const IndexPath& ip) override {
+        events.push_back("accessory " + ip.toString());
+    }
     void didSelectRow(ui::TableView&, const IndexPath& ip) override {
         events.push_back("select " + ip.toString());
     }
@@ -335,6 +338,13 @@ TEST_F(TableViewTest, TapsSelectRowsAndSwipesShowActions) {
     EXPECT_FALSE(table->indexPathForSelectedRow());
     EXPECT_TRUE(table->selectionHistory().back().animated);
     EXPECT_FALSE(table->cellForRow(IndexPath::forRow(4, 0))->isSelected());
+
+    log->events.clear();
+    table->cellForRow(IndexPath::forRow(1, 0))
+        ->setAccessoryType(ui::TableViewCellAccessoryType::DetailButton);
+    ASSERT_TRUE(table->tapAccessoryButton(IndexPath::forRow(1, 0)));
+    EXPECT_FALSE(table->tapAccessoryButton(IndexPath::forRow(3, 0)));  // a checkmark is no button
+    EXPECT_EQ(log->events, (std::vector<std::string>{"accessory [0, 1]"}));
 
     log->events.clear();
     EXPECT_FALSE(table->swipeRow(IndexPath::forRow(1, 0)));  // no actions for that row
@@ -489,6 +499,67 @@ TEST_F(TableViewTest, NibCellsGroupedSectionsAndFaultyDataSources) {
     EXPECT_EQ(sectionFooter->textLabel()->text(), "the end");
     EXPECT_EQ(footer->frame(), ui::Rect(0, 2 * (18 + 132 + 18), 320, 50));
     EXPECT_EQ(table->contentSize().height, 2 * (18 + 132 + 18) + 50);
+}
+
+}  // namespace
+
+namespace {
+
+class Grid : public ui::TableViewDataSource {
+public:
+    std::int64_t numberOfSections(ui::TableView&) override { return static_cast<std::int64_t>(data.size()); }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t s) override {
+        return static_cast<std::int64_t>(data[static_cast<std::size_t>(s)].size());
+    }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
+        auto cell = table.dequeueReusableCell("row", ip);
+        cell->textLabel()->setText(
+            data[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
+        ++asked;
+        return cell;
+    }
+    std::vector<std::vector<std::string>> data;
+    int asked = 0;
+};
+
+TEST_F(TableViewTest, SectionAndMoveUpdatesKeepCellsWithTheirRows) {
+    auto grid = std::make_shared<Grid>();
+    grid->data = {{"a0", "a1", "a2"}, {"b0", "b1", "b2"}, {"c0", "c1", "c2"}};
+    auto table = std::make_shared<ui::TableView>(screen->view()->bounds());
+    table->registerClass<RowCell>("row");
+    table->setDataSource(grid);
+    screen->view()->addSubview(table);
+    auto shown = [&] {
+        std::vector<std::string> out;
+        for (const auto& ip : table->indexPathsForVisibleRows()) {
+            auto text = table->cellForRow(ip)->textLabel()->text();
+            EXPECT_EQ(text,
+                      grid->data[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
+            out.push_back(text);
+        }
+        return out;
+    };
+    auto b1 = table->cellForRow(IndexPath::forRow(1, 1));
+    int asked = grid->asked;
+
+    // Delete section a, insert n before c, move b0 to the end of c, reload c1.
+    grid->data = {{"b1", "b2"}, {"n0"}, {"c0", "c1*", "c2", "b0"}};
+    ASSERT_TRUE(table->performBatchUpdates([&] {
+        ASSERT_TRUE(table->deleteSections({0}, ui::TableViewRowAnimation::Fade));
+        ASSERT_TRUE(table->insertSections({1}, ui::TableViewRowAnimation::Fade));
+        ASSERT_TRUE(table->moveRow(IndexPath::forRow(0, 1), IndexPath::forRow(3, 2)));
+        ASSERT_TRUE(table->reloadRows({IndexPath::forRow(1, 2)}, ui::TableViewRowAnimation::None));
+    }));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"b1", "b2", "n0", "c0", "c1*", "c2", "b0"}));
+    // Rows that only moved keep their cells; only the new and the reloaded rows were asked for.
+    EXPECT_EQ(table->cellForRow(IndexPath::forRow(0, 0)), b1);
+    EXPECT_EQ(grid->asked - asked, 2);
+
+    grid->data.erase(grid->data.begin() + 1);
+    EXPECT_FALSE(table->deleteSections({1, 2}, ui::TableViewRowAnimation::Fade));
+    EXPECT_EQ(table->numberOfSections(), 3);
+    ASSERT_TRUE(table->deleteSections({1}, ui::TableViewRowAnimation::Fade));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"b1", "b2", "c0", "c1*", "c2", "b0"}));
 }
 
 }  // namespace

@@ -123,9 +123,9 @@ TEST_F(UiTest, HiddenOrCoveredButtonsCannotBeTapped) {
     EXPECT_EQ(taps, 2);
     cover->removeFromSuperview();
 
-    for (auto hideIt : std::vector<std::function<void()>>{[&] { button->setHidden(true); },
-                                                            [&] { button->setAlpha(0); },
-                                                            [&] { root->view()->setHidden(true); }}) {
+    for (auto hideIt :
+         std::vector<std::function<void()>>{[&] { button->setHidden(true); }, [&] { button->setAlpha(0); },
+                                            [&] { root->view()->setHidden(true); }}) {
         button->setHidden(false), button->setAlpha(1), root->view()->setHidden(false);
         hideIt();
         EXPECT_FALSE(driver.tap(button).ok());
@@ -141,7 +141,8 @@ TEST_F(UiTest, AlertsAreRecordedAndAnswered) {
     show(root);
     std::string chosen;
     auto alert = ui::AlertController::make("提示", "确定删除吗？");
-    alert->addAction({"取消", ui::AlertActionStyle::Cancel, [&](const ui::AlertAction& a) { chosen = a.title; }});
+    alert->addAction(
+        {"取消", ui::AlertActionStyle::Cancel, [&](const ui::AlertAction& a) { chosen = a.title; }});
     alert->addAction({"删除", ui::AlertActionStyle::Destructive, [&](const ui::AlertAction& a) {
                           chosen = a.title;
                           // The alert is already gone: the handler can present the next one.
@@ -164,12 +165,13 @@ TEST_F(UiTest, AlertsAreRecordedAndAnswered) {
 TEST_F(UiTest, AnimationCompletionsRunAtTheirVirtualTime) {
     auto v = std::make_shared<ui::View>(ui::Rect(0, 0, 10, 10));
     std::vector<std::pair<std::string, bool>> done;
-    ui::Animator::animate(0.3, 0.2, ui::AnimationOptions::CurveEaseOut,
-                          [&] {
-                              v->setAlpha(0);
-                              v->setFrame(ui::Rect(0, 100, 10, 10));
-                          },
-                          [&](bool finished) { done.emplace_back("fade", finished); });
+    ui::Animator::animate(
+        0.3, 0.2, ui::AnimationOptions::CurveEaseOut,
+        [&] {
+            v->setAlpha(0);
+            v->setFrame(ui::Rect(0, 100, 10, 10));
+        },
+        [&](bool finished) { done.emplace_back("fade", finished); });
     EXPECT_EQ(v->alpha(), 0);  // final values at once
     EXPECT_EQ(v->frame().origin.y, 100);
     const auto* rec = ui::Animator::last();
@@ -196,7 +198,8 @@ TEST_F(UiTest, AnimationCompletionsRunAtTheirVirtualTime) {
     EXPECT_EQ(done.back(), (std::pair<std::string, bool>{"spin", true}));
 
     // Removing a view's animations ends them unfinished.
-    ui::Animator::animate(1.0, [&] { v->setAlpha(1); }, [&](bool finished) { done.emplace_back("back", finished); });
+    ui::Animator::animate(
+        1.0, [&] { v->setAlpha(1); }, [&](bool finished) { done.emplace_back("back", finished); });
     v->layer().removeAllAnimations();
     drain();
     EXPECT_EQ(done.back(), (std::pair<std::string, bool>{"back", false}));
@@ -205,12 +208,14 @@ TEST_F(UiTest, AnimationCompletionsRunAtTheirVirtualTime) {
 }
 
 TEST_F(UiTest, HooksStoryboardsAndTheTabBar) {
-    ASSERT_TRUE(ui::ViewController::addHook(ui::ViewControllerHook::AfterNibInitializer,
-                                            [](ui::ViewController& vc) { vc.hidesBottomBarWhenPushed = true; })
-                    .ok());
-    ASSERT_TRUE(ui::ViewController::addHook(ui::ViewControllerHook::AfterViewDidLoad, [](ui::ViewController& vc) {
-                    vc.navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
-                }).ok());
+    ASSERT_TRUE(
+        ui::ViewController::addHook(ui::ViewControllerHook::AfterNibInitializer, [](ui::ViewController& vc) {
+            vc.hidesBottomBarWhenPushed = true;
+        }).ok());
+    ASSERT_TRUE(
+        ui::ViewController::addHook(ui::ViewControllerHook::AfterViewDidLoad, [](ui::ViewController& vc) {
+            vc.navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("");
+        }).ok());
     EXPECT_FALSE(ui::ViewController::addHook(ui::ViewControllerHook::AfterViewDidLoad, nullptr).ok());
 
     ui::StoryboardDefinition def;
@@ -249,7 +254,9 @@ TEST_F(UiTest, HooksStoryboardsAndTheTabBar) {
     EXPECT_FALSE(tabs->tabBar()->isHidden());
 
     int selected = -1;
-    tabs->onDidSelect = [&](ui::TabBarController& t, ui::ViewController&) { selected = int(t.selectedIndex()); };
+    tabs->onDidSelect = [&](ui::TabBarController& t, ui::ViewController&) {
+        selected = int(t.selectedIndex());
+    };
     tabs->setSelectedIndex(1);
     EXPECT_EQ(selected, -1);  // only taps call back
     harness::UiDriver driver;
