@@ -217,7 +217,12 @@ bool TextField::canBecomeFirstResponder() const {
 
 bool TextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder() || !window()) return false;
+    if (!canBecomeFirstResponder()) return false;
+    if (!window()) {
+        focusWhenInWindow_ = true;
+        return false;
+    }
+    focusWhenInWindow_ = false;
     auto self = shared_from_this();
     if (auto d = lockDelegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
     // The keyboard shows after the field has begun editing, as on the phone.
@@ -237,6 +242,7 @@ bool TextField::becomeFirstResponder() {
 }
 
 bool TextField::resignFirstResponder() {
+    focusWhenInWindow_ = false;
     if (!isFirstResponder()) return true;
     auto self = shared_from_this();
     if (auto d = lockDelegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
@@ -245,6 +251,7 @@ bool TextField::resignFirstResponder() {
 }
 
 void TextField::forceResignFirstResponder() {
+    focusWhenInWindow_ = false;
     if (!isFirstResponder()) return;
     auto self = shared_from_this();
     finishEditing();
@@ -271,6 +278,13 @@ std::string TextField::displayedText() const {
 
 void TextField::didTapInside() {
     becomeFirstResponder();
+}
+
+void TextField::didMoveToWindow() {
+    if (focusWhenInWindow_ && window()) {
+        focusWhenInWindow_ = false;
+        becomeFirstResponder();
+    }
 }
 
 }  // namespace ui

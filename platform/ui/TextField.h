@@ -110,6 +110,8 @@ public:
     int reloadInputViewsCount() const { return reloadCount_; }
 
     // --- focus --------------------------------------------------------------------------
+    // Asked before the field is in a window (a screen focusing it while it builds
+    // itself), it answers false and takes the focus once it joins one.
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -120,6 +122,7 @@ public:
 
 protected:
     void didTapInside() override;
+    void didMoveToWindow() override;
 
 private:
     gfx::TextAttributes baseAttributes() const;
@@ -144,6 +147,7 @@ private:
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> accessory_;
     int reloadCount_ = 0;
+    bool focusWhenInWindow_ = false;
 };
 
 }  // namespace ui

@@ -196,7 +196,12 @@ void TextView::reloadInputViews() {
 
 bool TextView::becomeFirstResponder() {
     if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder() || !window()) return false;
+    if (!canBecomeFirstResponder()) return false;
+    if (!window()) {
+        focusWhenInWindow_ = true;
+        return false;
+    }
+    focusWhenInWindow_ = false;
     auto self = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
     Keyboard::ChangeBatch batch;
@@ -208,6 +213,7 @@ bool TextView::becomeFirstResponder() {
 }
 
 bool TextView::resignFirstResponder() {
+    focusWhenInWindow_ = false;
     if (!isFirstResponder()) return true;
     auto self = shared_from_this();
     if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
@@ -216,6 +222,7 @@ bool TextView::resignFirstResponder() {
 }
 
 void TextView::forceResignFirstResponder() {
+    focusWhenInWindow_ = false;
     if (!isFirstResponder()) return;
     auto self = shared_from_this();
     finishEditing();
@@ -240,6 +247,13 @@ void TextView::touchesEnded(const Touch& touch) {
         return;
     }
     becomeFirstResponder();
+}
+
+void TextView::didMoveToWindow() {
+    if (focusWhenInWindow_ && window()) {
+        focusWhenInWindow_ = false;
+        becomeFirstResponder();
+    }
 }
 
 }  // namespace ui

@@ -107,6 +107,7 @@ public:
     int reloadInputViewsCount() const { return reloadCount_; }
 
     // --- focus ------------------------------------------------------------------------
+    // Asked before the view is in a window, it answers false and takes the focus once it joins one.
     bool canBecomeFirstResponder() const override { return editable_ && !isHidden(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -118,6 +119,7 @@ public:
     std::string displayedText() const override { return text_.string(); }
 
 protected:
+    void didMoveToWindow() override;
     // After every change of the text, typed or set in code (a placeholder follows it).
     virtual void textDidChange() {}
 
@@ -146,6 +148,7 @@ private:
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> accessory_;
     int reloadCount_ = 0;
+    bool focusWhenInWindow_ = false;
 };
 
 }  // namespace ui

@@ -416,6 +416,13 @@ TEST_F(TextInputTest, SearchBarTellsItsDelegateInOrder) {
     EXPECT_EQ(bar->text(), "");
     EXPECT_EQ(bar->cancelButton()->currentTitleColor(), gfx::Color::fromHex("FBBD00"));
     EXPECT_EQ(window->firstResponder(), nullptr);
+
+    // A screen that focuses its bar while building it gets the keyboard once the bar is shown.
+    auto early = std::make_shared<ui::SearchBar>(ui::Rect(50, 0, 275, 44));
+    EXPECT_FALSE(early->becomeFirstResponder());
+    root->view()->addSubview(early);
+    EXPECT_TRUE(early->isEditing());
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
 }
 
 TEST_F(TextInputTest, DatePickerStaysWithinItsLimits) {
