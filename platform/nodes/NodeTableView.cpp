@@ -48,6 +48,13 @@ public:
         detach();
         node_.reset();
     }
+    // The table resized the row (a new width or height): the node follows.
+    void layoutSubviews() override {
+        TableViewCell::layoutSubviews();
+        if (!node_ || node_->frame().size == bounds().size) return;
+        node_->setFrame({{}, bounds().size});
+        node_->layoutIfNeeded();
+    }
     ui::Size sizeThatFits(ui::Size size) const override {
         return {size.width, node_ ? node_->frame().size.height : 0};
     }
@@ -67,6 +74,23 @@ private:
         if (v->superview() == contentView()) v->removeFromSuperview();
     }
     std::shared_ptr<CellNode> node_;
+};
+
+// Tells its owner when its width changed, before it lays its rows out.
+class NodeBackingTable : public ui::TableView {
+public:
+    using TableView::TableView;
+    std::function<void()> onWidthChange;
+    void layoutSubviews() override {
+        if (bounds().size.width != lastWidth_) {
+            lastWidth_ = bounds().size.width;
+            if (onWidthChange) onWidthChange();
+        }
+        TableView::layoutSubviews();
+    }
+
+private:
+    double lastWidth_ = -1;
 };
 
 }  // namespace
@@ -153,8 +177,9 @@ std::shared_ptr<NodeTableView> NodeTableView::make(ui::Rect frame, ui::TableView
 }
 
 NodeTableView::NodeTableView(ui::Rect frame, ui::TableViewStyle style)
-    : table_(std::make_shared<ui::TableView>(frame, style)),
+    : table_(std::make_shared<NodeBackingTable>(frame, style)),
       adapter_(std::make_shared<detail::NodeTableAdapter>(*this)) {
+    static_cast<NodeBackingTable&>(*table_).onWidthChange = [this] { remeasureForWidth(); };
     table_->registerClass<NodeTableCell>(kReuseIdentifier);
     table_->setDataSource(adapter_);
     table_->setDelegate(adapter_);
@@ -327,7 +352,7 @@ std::shared_ptr<CellNode> NodeTableView::makeNode(const IndexPath& ip) {
         if (!node) node = ds->nodeForRow(*this, ip);
     }
     if (!node) {
-        VLOG_ERROR("node table: no node for row {}", ip.toString());
+        VLOG_ERROR("node table: no node for row [{}, {}]", ip.section, ip.row);
         node = CellNode::make();
     }
     std::weak_ptr<NodeTableView> weak = weak_from_this();
@@ -520,6 +545,21 @@ void NodeTableView::commitBatch(Op& op) {
         VLOG_ERROR("node table: the table refused a batch: {}", status.error().message);
         table_->reloadData();
     }
+}
+
+void NodeTableView::remeasureForWidth() {
+    bool changed = false;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        for (std::size_t r = 0; r < sections_[s].size(); ++r) {
+            Row& row = sections_[s][r];
+            if (!row.node || row.measuredWidth == width()) continue;
+            measure(row);
+            changed = changed || table_->rectForRow(IndexPath::forRow(static_cast<std::int64_t>(r),
+                                                                      static_cast<std::int64_t>(s)))
+                                         .size.height != row.height;
+        }
+    }
+    if (changed) (void)table_->performBatchUpdates([] {});
 }
 
 void NodeTableView::nodeNeedsLayout(CellNode& node) {

@@ -142,6 +142,7 @@ private:
     void measure(Row& row);
     double width() const;
     void nodeNeedsLayout(CellNode& node);
+    void remeasureForWidth();
     void showNode(ui::TableViewCell& cell, const IndexPath& ip);
 
     std::shared_ptr<ui::TableView> table_;

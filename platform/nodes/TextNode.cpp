@@ -132,12 +132,15 @@ LayoutPtr TextNode::calculateLeafLayout(const SizeRange& range) {
     auto& measurer = gfx::TextMeasurer::shared();
     gfx::TextMetrics m;
     if (maxLines_ > 0 && customToken()) {
-        m = measurer.measure(displayedText(width), defaultFont_, optionsFor(width, maxLines_));
-        m.truncated = m.truncated || displayedText(width) != text_;
+        const gfx::AttributedString shown = displayedText(width);
+        m = measurer.measure(shown, defaultFont_, optionsFor(width, maxLines_));
+        m.truncated = m.truncated || shown != text_;
     } else {
         m = measurer.measure(text_, defaultFont_, optionsFor(width, maxLines_));
     }
     lastMetrics_ = m;
+    metricsByLayout_.insert(metricsByLayout_.begin(), {l.get(), m});
+    if (metricsByLayout_.size() > 4) metricsByLayout_.pop_back();
     l->size = range.clamp({ceilPoint(m.size.width), ceilPoint(m.size.height)});
     l->firstBaseline = m.firstBaseline;
     if (m.lineCount <= 1) {

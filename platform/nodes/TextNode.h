@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -70,7 +71,7 @@ public:
     // The text as drawn at `width`: the attributed text, or its head followed by the
     // truncation token when it was cut at the line limit.
     gfx::AttributedString displayedText(double width) const;
-    // Of the latest layout.
+    // Of the layout applied last (else the one calculated last).
     bool isTruncated() const { return lastMetrics_.truncated; }
     int lineCount() const { return lastMetrics_.lineCount; }
 
@@ -100,6 +101,7 @@ private:
     std::vector<std::string> linkNames_;
     std::weak_ptr<TextNodeDelegate> delegate_;
     gfx::TextMetrics lastMetrics_;
+    std::vector<std::pair<const Layout*, gfx::TextMetrics>> metricsByLayout_;  // of the cached layouts
     std::optional<TextLink> activeLink_;
     std::shared_ptr<ui::View> label_;
 };

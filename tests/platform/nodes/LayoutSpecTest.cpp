@@ -4,6 +4,7 @@
 
 #include "nodes/DisplayNode.h"
 #include "nodes/LayoutSpecs.h"
+#include "nodes/TextNode.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -81,6 +82,56 @@ TEST_F(LayoutSpecTest, StackJustifiesAndAlignsChildren) {
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_EQ(root->subnodes()[i]->frame(), c.frames[i]) << c.name << " #" << i;
     }
+}
+
+std::shared_ptr<TextNode> text(const std::string& s, double size) {
+    auto t = TextNode::make();
+    gfx::TextAttributes a;
+    a.font = gfx::Font::systemFont(size);
+    t->setAttributedText(gfx::AttributedString(s, a));
+    return t;
+}
+
+TEST_F(LayoutSpecTest, StackAlignsTextsOnFirstOrLastBaselines) {
+    struct Case {
+        const char* name;
+        AlignItems align;
+        bool lastLine;
+    };
+    for (const auto& c : std::vector<Case>{{"first", AlignItems::BaselineFirst, false},
+                                           {"last", AlignItems::BaselineLast, true}}) {
+        // A two-line small text, a large one-line text and a box (its baseline is its bottom).
+        auto small = text("第一行\n第二行", 12), large = text("大字", 28);
+        auto square = box(10, 10);
+        auto stack = StackLayoutSpec::make(StackDirection::Horizontal, 4, JustifyContent::Start, c.align,
+                                           {small, large, square});
+        auto root = layOut(stack, {});
+        auto baseline = [&](const DisplayNodePtr& n) {
+            const auto& l = *n->calculatedLayout();
+            double b =
+                c.lastLine ? l.lastBaseline.value_or(l.size.height) : l.firstBaseline.value_or(l.size.height);
+            return n->frame().origin.y + b;
+        };
+        const double common = baseline(large);
+        EXPECT_NEAR(baseline(small), common, 1e-9) << c.name;
+        EXPECT_NEAR(baseline(square), common, 1e-9) << c.name;
+        double lowest = 0, highest = 1e9;
+        for (auto& n : root->subnodes()) {
+            lowest = std::max(lowest, n->frame().maxY());
+            highest = std::min(highest, n->frame().origin.y);
+        }
+        EXPECT_EQ(highest, 0) << c.name;
+        EXPECT_EQ(root->frame().size.height, lowest) << c.name;
+        EXPECT_EQ(small->frame().origin.x, 0);
+        EXPECT_EQ(large->frame().origin.x, small->frame().size.width + 4);
+    }
+    // On last baselines a tall three-line text pushes the one-line text down to its last line.
+    auto small = text("第一行\n第二行\n第三行", 10), large = text("大字", 28);
+    layOut(StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start,
+                                 AlignItems::BaselineLast, {small, large}),
+           {});
+    EXPECT_EQ(small->frame().origin.y, 0);
+    EXPECT_GT(large->frame().origin.y, 0);
 }
 
 TEST_F(LayoutSpecTest, StackSizesToContentInsideItsRange) {

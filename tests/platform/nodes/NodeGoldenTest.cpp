@@ -192,6 +192,99 @@ TEST_F(NodeGoldenTest, ToolBarButtonsAndStrip) {
     }
 }
 
+// --- the record card ------------------------------------------------------------
+
+// The row body: a timeline rule stretched beside a card column that may shrink;
+// the tool bar's screen-wide lines make the card shrink to the row width minus 34.
+TEST_F(NodeGoldenTest, RecordCardShrinksToTheRowAndLaysItsTextOutAtScreenWidthMinus54) {
+    for (double sw : {320.0, 375.0}) {
+        for (int photoCount : {0, 1, 4, 5}) {
+            SCOPED_TRACE(::testing::Message() << "screen " << sw << ", " << photoCount << " photos");
+            auto row = DisplayNode::make();
+            auto rule = box(1, 10);
+            auto card = DisplayNode::make();
+            card->setBackgroundColor(gfx::Color::white());
+            card->setCornerRadius(5);
+            auto desc = text(
+                std::string(12, 'x') + "今天宝宝第一次自己走路了，奶奶说要把这一天记下来，晚上吃了半碗粥。",
+                15);
+            desc->style().flexShrink = 1;
+            auto poster = box(200, 40);
+            ToolBar toolBar(sw, 0);
+            const double side = (sw - 59) / 3;
+            std::vector<DisplayNodePtr> photos;
+            for (int i = 0; i < photoCount; ++i)
+                photos.push_back(photoCount == 1 ? box(150, 120) : box(side, side));
+            row->setAutomaticallyManagesSubnodes(true);
+            row->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) -> LayoutElementPtr {
+                auto pad = [](LayoutElementPtr e) {
+                    return InsetLayoutSpec::make({0, 10, 0, 10}, std::move(e));
+                };
+                std::vector<LayoutElementPtr> rows{pad(desc)};
+                if (!photos.empty()) {
+                    const std::size_t per = photos.size() == 4 ? 2 : 3;
+                    std::vector<LayoutElementPtr> grid, current;
+                    for (std::size_t i = 0; i < photos.size(); ++i) {
+                        current.push_back(photos[i]);
+                        if (current.size() == per || i + 1 == photos.size()) {
+                            grid.push_back(StackLayoutSpec::horizontal(current, 2));
+                            current.clear();
+                        }
+                    }
+                    rows.push_back(pad(StackLayoutSpec::vertical(grid, 2)));
+                }
+                rows.push_back(InsetLayoutSpec::make({10, 10, 0, 10}, poster));
+                rows.push_back(toolBar.node);
+                auto column = StackLayoutSpec::make(StackDirection::Vertical, 10, JustifyContent::Center,
+                                                    AlignItems::Start, rows);
+                column->style().flexShrink = 1;
+                auto content =
+                    BackgroundLayoutSpec::make(InsetLayoutSpec::make({10, 0, 10, 0}, column), card);
+                auto outer = InsetLayoutSpec::make({0, 10, 10, 10}, content);
+                outer->style().flexShrink = 1;
+                auto line = InsetLayoutSpec::make({0, 13, 0, 0}, rule);
+                line->style().alignSelf = AlignSelf::Stretch;
+                return StackLayoutSpec::horizontal({line, outer});
+            });
+            row->layoutToFit({{sw, 0}, {sw, kInfinity}});
+
+            const double cardWidth = sw - 34;
+            EXPECT_EQ(card->frame().origin, (Point{24, 0}));
+            EXPECT_DOUBLE_EQ(card->frame().size.width, cardWidth);
+            EXPECT_DOUBLE_EQ(card->frame().maxX(), sw - 10);
+            // The text wraps at the screen width minus 54 and starts 10 inside the card.
+            EXPECT_EQ(desc->frame().origin, (Point{34, 10}));
+            EXPECT_LE(desc->frame().size.width, sw - 54);
+            auto wrapped = gfx::TextMeasurer::shared().measure(desc->attributedText(), Font::systemFont(12),
+                                                               {.width = sw - 54});
+            EXPECT_EQ(desc->frame().size.height, std::ceil(wrapped.size.height));
+            EXPECT_GT(wrapped.lineCount, 1);
+            // The rule runs the full height of the row, 13 points in.
+            EXPECT_EQ(rule->frame(), (Rect{13, 0, 1, row->frame().size.height}));
+            EXPECT_EQ(row->frame().size.height, card->frame().size.height + 10);
+            // Photos keep their own sizes with 2 points between them, rows of 3 (2 for four).
+            double y = desc->frame().maxY() + 10;
+            if (photoCount == 1) {
+                EXPECT_EQ(photos[0]->frame(), (Rect{34, y, 150, 120}));
+            }
+            if (photoCount == 4) {
+                EXPECT_EQ(photos[3]->frame(), (Rect{34 + side + 2, y + side + 2, side, side}));
+            }
+            if (photoCount == 5) {
+                EXPECT_EQ(photos[2]->frame(), (Rect{34 + 2 * (side + 2), y, side, side}));
+                EXPECT_EQ(photos[4]->frame(), (Rect{34 + side + 2, y + side + 2, side, side}));
+            }
+            // The poster line is 20 points below the row above it; the tool bar spans the card.
+            const double above = photoCount == 0 ? desc->frame().maxY() : photos.back()->frame().maxY();
+            EXPECT_DOUBLE_EQ(poster->frame().origin.y, above + 20);
+            EXPECT_EQ(poster->frame().origin.x, 34);
+            EXPECT_EQ(toolBar.node->frame().origin.x, 24);
+            EXPECT_DOUBLE_EQ(toolBar.top->frame().size.width, cardWidth);
+            EXPECT_DOUBLE_EQ(toolBar.node->frame().maxY(), card->frame().maxY() - 10);
+        }
+    }
+}
+
 // --- the poster line ---------------------------------------------------------
 
 struct PosterLine {

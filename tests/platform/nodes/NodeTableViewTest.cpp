@@ -134,6 +134,58 @@ TEST_F(NodeTableViewTest, RowHeightFollowsTheNodesLayout) {
     EXPECT_EQ(first->box()->frame().size.height, 100);
 }
 
+TEST_F(NodeTableViewTest, RowsAreMeasuredAgainWhenTheTableWidthChanges) {
+    class TextRow : public CellNode {
+    public:
+        std::shared_ptr<TextNode> text = TextNode::make();
+        TextRow() {
+            text->setAttributedText(gfx::AttributedString(std::string(300, 'x') + " 宝宝今天学会了走路"));
+            setAutomaticallyManagesSubnodes(true);
+        }
+        LayoutElementPtr layoutSpecThatFits(const SizeRange&) override {
+            return StackLayoutSpec::vertical({text});
+        }
+    };
+    struct OneRow : NodeTableDataSource {
+        std::int64_t numberOfRows(NodeTableView&, std::int64_t) override { return 1; }
+        std::shared_ptr<CellNode> nodeForRow(NodeTableView&, const IndexPath&) override {
+            return std::make_shared<TextRow>();
+        }
+    };
+    auto rows = std::make_shared<OneRow>();
+    table->setDataSource(rows);
+    table->reloadData();
+    table->waitUntilAllUpdatesAreCommitted();
+    table->view()->layoutIfNeeded();
+    const double wide = rowHeight(0);
+    table->view()->setFrame({0, 0, 160, 300});
+    table->view()->layoutIfNeeded();
+    EXPECT_GT(rowHeight(0), wide);
+    EXPECT_EQ(rowHeight(0), table->nodeForRow(IndexPath::forRow(0, 0))->frame().size.height);
+    EXPECT_LE(std::static_pointer_cast<TextRow>(table->nodeForRow(IndexPath::forRow(0, 0)))
+                  ->text->frame()
+                  .size.width,
+              160);
+}
+
+TEST_F(NodeTableViewTest, ADataSourceWithoutANodeGetsAnEmptyRow) {
+    struct NoNodes : NodeTableDataSource {
+        std::int64_t numberOfRows(NodeTableView&, std::int64_t) override { return 2; }
+    };
+    auto none = std::make_shared<NoNodes>();
+    table->setDataSource(none);
+    table->reloadData();
+    table->waitUntilAllUpdatesAreCommitted();
+    table->view()->layoutIfNeeded();
+    ASSERT_TRUE(table->nodeForRow(IndexPath::forRow(1, 0)));
+    EXPECT_EQ(rowHeight(1), 0);
+    // A table whose data source is gone shows nothing.
+    none.reset();
+    table->reloadData();
+    table->waitUntilAllUpdatesAreCommitted();
+    EXPECT_EQ(table->numberOfSections(), 0);
+}
+
 TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
     table->reloadData();
     table->waitUntilAllUpdatesAreCommitted();
