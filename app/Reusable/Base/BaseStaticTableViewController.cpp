@@ -64,16 +64,33 @@ void BaseStaticTableViewController::createErrorPlace() {
     if (auto activity = place->activityView()) activity->setHidden(true);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     place->tapGestureRecognizer()->addTarget(weak, [weak](ui::GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<BaseStaticTableViewController>(weak.lock())) self->refresh();
+        if (auto self = std::dynamic_pointer_cast<BaseStaticTableViewController>(weak.lock()))
+            self->refresh();
     });
     if (bgView_) bgView_->addSubview(place);
 }
 
-std::string BaseStaticTableViewController::emptyTitleString() { return kListEmptyMessage; }
-ui::Rect BaseStaticTableViewController::reactForPlace() { return view()->frame(); }
-std::string BaseStaticTableViewController::titleForLoading() { return kPlaceholderLoadingTitle; }
-std::string BaseStaticTableViewController::titleForEmpty() { return kPlaceholderEmptyTitle; }
-std::string BaseStaticTableViewController::titleForErro() { return kPlaceholderErrorTitle; }
-gfx::ImagePtr BaseStaticTableViewController::imageForEmpty() { return gfx::Image::named(kPlaceholderEmptyImage); }
-gfx::ImagePtr BaseStaticTableViewController::imageForLoading() { return nullptr; }
-gfx::ImagePtr BaseStaticTableViewController::imageForErro() { return gfx::Image::named(kPlaceholderErrorImage); }
+std::string BaseStaticTableViewController::emptyTitleString() {
+    return kListEmptyMessage;
+}
+ui::Rect BaseStaticTableViewController::reactForPlace() {
+    return view()->frame();
+}
+std::string BaseStaticTableViewController::titleForLoading() {
+    return kPlaceholderLoadingTitle;
+}
+std::string BaseStaticTableViewController::titleForEmpty() {
+    return kPlaceholderEmptyTitle;
+}
+std::string BaseStaticTableViewController::titleForErro() {
+    return kPlaceholderErrorTitle;
+}
+gfx::ImagePtr BaseStaticTableViewController::imageForEmpty() {
+    return gfx::Image::named(kPlaceholderEmptyImage);
+}
+gfx::ImagePtr BaseStaticTableViewController::imageForLoading() {
+    return nullptr;
+}
+gfx::ImagePtr BaseStaticTableViewController::imageForErro() {
+    return gfx::Image::named(kPlaceholderErrorImage);
+}

@@ -31,7 +31,9 @@ public:
     // The view whose constraint constant kPlaceholderCenterYConstraint centres the content.
     std::shared_ptr<ui::View> centerYConstraint() const { return centerYConstraint_.lock(); }
     std::shared_ptr<ui::View> loadingView() const { return loadingView_.lock(); }
-    const std::shared_ptr<ui::TapGestureRecognizer>& tapGestureRecognizer() const { return tapGestureRecognizer_; }
+    const std::shared_ptr<ui::TapGestureRecognizer>& tapGestureRecognizer() const {
+        return tapGestureRecognizer_;
+    }
 
     void awakeFromNib() override;
     // Attaches the recogniser to the view (once, however often it runs).
@@ -45,7 +47,8 @@ private:
     std::weak_ptr<ui::ActivityIndicator> activityView_;
     std::weak_ptr<ui::View> centerYConstraint_;
     std::weak_ptr<ui::View> loadingView_;
-    std::shared_ptr<ui::TapGestureRecognizer> tapGestureRecognizer_ = std::make_shared<ui::TapGestureRecognizer>();
+    std::shared_ptr<ui::TapGestureRecognizer> tapGestureRecognizer_ =
+        std::make_shared<ui::TapGestureRecognizer>();
 };
 
 // Registers the nib "PlaceholderView": one PlaceholderView with its six parts wired;

@@ -39,8 +39,7 @@ void UILoadMoreControl::setScrollView(const std::shared_ptr<ui::ScrollView>& scr
 }
 
 void UILoadMoreControl::setTableFull(bool full) {
-    std::weak_ptr<UILoadMoreControl> weak =
-        std::static_pointer_cast<UILoadMoreControl>(shared_from_this());
+    std::weak_ptr<UILoadMoreControl> weak = std::static_pointer_cast<UILoadMoreControl>(shared_from_this());
     dispatch::main().after(kReloadDelay, [weak] {
         if (auto self = weak.lock()) self->bLoading_ = false;
     });

@@ -32,7 +32,9 @@ public:
     std::string className() const override { return "UILoadMoreControl"; }
 
     virtual std::shared_ptr<UILoadMoreControlDelegate> delegate() const { return delegate_.lock(); }
-    virtual void setDelegate(std::weak_ptr<UILoadMoreControlDelegate> delegate) { delegate_ = std::move(delegate); }
+    virtual void setDelegate(std::weak_ptr<UILoadMoreControlDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
     // The scroll view of the last load. Held weakly: it is also the footer's superview.
     virtual std::shared_ptr<ui::ScrollView> scrollView() const { return scrollView_.lock(); }
     // Records the scroll view's current content inset (cleared with none).

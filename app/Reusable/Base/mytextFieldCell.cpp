@@ -19,25 +19,28 @@ bool mytextFieldCell::connectOutlet(std::string_view name, const std::shared_ptr
 }
 
 void registerMytextFieldCellNib() {
-    ui::Nib::registerNib(kMytextFieldCellNib, [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        auto cell = std::make_shared<mytextFieldCell>(ui::TableViewCellStyle::Default, kMytextFieldCellNib);
-        cell->setFrame(ui::Rect(0, 0, 320, 44));
-        auto title = std::make_shared<ui::Label>(ui::Rect(15, 11, 80, 21));
-        title->setFont(gfx::Font::systemFont(15));
-        auto field = std::make_shared<ui::TextField>(ui::Rect(100, 7, 205, 30));
-        field->setFont(gfx::Font::systemFont(15));
-        cell->contentView()->addSubview(title);
-        cell->contentView()->addSubview(field);
-        nib.connect(*cell, "titleOfTextFieldCell", title);
-        nib.connect(*cell, "myTextField", field);
-        std::weak_ptr<mytextFieldCell> weak = cell;
-        field->addTarget(
-            weak,
-            [weak](ui::Control& sender) {
-                auto self = weak.lock();
-                if (auto* f = dynamic_cast<ui::TextField*>(&sender); self && f) self->textFieldEditingChanged(*f);
-            },
-            ui::ControlEvent::EditingChanged);
-        return {cell};
-    });
+    ui::Nib::registerNib(
+        kMytextFieldCellNib, [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+            auto cell =
+                std::make_shared<mytextFieldCell>(ui::TableViewCellStyle::Default, kMytextFieldCellNib);
+            cell->setFrame(ui::Rect(0, 0, 320, 44));
+            auto title = std::make_shared<ui::Label>(ui::Rect(15, 11, 80, 21));
+            title->setFont(gfx::Font::systemFont(15));
+            auto field = std::make_shared<ui::TextField>(ui::Rect(100, 7, 205, 30));
+            field->setFont(gfx::Font::systemFont(15));
+            cell->contentView()->addSubview(title);
+            cell->contentView()->addSubview(field);
+            nib.connect(*cell, "titleOfTextFieldCell", title);
+            nib.connect(*cell, "myTextField", field);
+            std::weak_ptr<mytextFieldCell> weak = cell;
+            field->addTarget(
+                weak,
+                [weak](ui::Control& sender) {
+                    auto self = weak.lock();
+                    if (auto* f = dynamic_cast<ui::TextField*>(&sender); self && f)
+                        self->textFieldEditingChanged(*f);
+                },
+                ui::ControlEvent::EditingChanged);
+            return {cell};
+        });
 }

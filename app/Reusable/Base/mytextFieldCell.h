@@ -28,7 +28,9 @@ public:
     void awakeFromNib() override { ui::TableViewCell::awakeFromNib(); }
     // The field's editing-changed action (connected by the nib).
     virtual void textFieldEditingChanged(ui::TextField& sender);
-    void setSelected(bool selected, bool animated) override { ui::TableViewCell::setSelected(selected, animated); }
+    void setSelected(bool selected, bool animated) override {
+        ui::TableViewCell::setSelected(selected, animated);
+    }
     bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override;
 
 private:

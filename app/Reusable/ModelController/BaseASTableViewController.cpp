@@ -72,7 +72,8 @@ void BaseASTableViewController::showLoading() {
 void BaseASTableViewController::beginLoadingState() {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     placeholderStates()->startLoading(false, [weak] {
-        if (auto self = std::dynamic_pointer_cast<BaseASTableViewController>(weak.lock())) self->showLoading();
+        if (auto self = std::dynamic_pointer_cast<BaseASTableViewController>(weak.lock()))
+            self->showLoading();
     });
 }
 
@@ -177,7 +178,8 @@ void BaseASTableViewController::setupTopRefreshControl() {
     topRefreshControl_->addTarget(
         weak,
         [weak](ui::Control&) {
-            if (auto self = std::dynamic_pointer_cast<BaseASTableViewController>(weak.lock())) self->refresh();
+            if (auto self = std::dynamic_pointer_cast<BaseASTableViewController>(weak.lock()))
+                self->refresh();
         },
         ui::ControlEvent::ValueChanged);
     tableViewAs()->setRefreshControl(topRefreshControl_);

@@ -43,7 +43,9 @@ public:
     virtual std::shared_ptr<Model> model() const { return model_; }
     virtual void setModel(std::shared_ptr<Model> model) { model_ = std::move(model); }
     virtual std::shared_ptr<BaseTableViewDelegate> delegate();
-    virtual void setDelegate(std::shared_ptr<BaseTableViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    virtual void setDelegate(std::shared_ptr<BaseTableViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
     virtual bool variableHeightRows() const { return variableHeightRows_; }
     virtual void setVariableHeightRows(bool v) { variableHeightRows_ = v; }
     virtual std::shared_ptr<BaseTableViewDataSource> dataSourceAs() const { return dataSourceAs_; }

@@ -88,7 +88,8 @@ void BaseAsTableViewController::setupTopRefreshControl() {
     topRefreshControl_->addTarget(
         weak,
         [weak](ui::Control&) {
-            if (auto self = std::dynamic_pointer_cast<BaseAsTableViewController>(weak.lock())) self->refresh();
+            if (auto self = std::dynamic_pointer_cast<BaseAsTableViewController>(weak.lock()))
+                self->refresh();
         },
         ui::ControlEvent::ValueChanged);
     tableViewAs()->view()->setRefreshControl(topRefreshControl_);
@@ -146,7 +147,8 @@ void BaseAsTableViewController::asDidSelect(const std::any& /*object*/, const ui
     tableViewAs()->view()->deselectRow(indexPath, true);
 }
 
-void BaseAsTableViewController::didSelectObject(const json::Value& /*object*/, const ui::IndexPath& indexPath) {
+void BaseAsTableViewController::didSelectObject(const json::Value& /*object*/,
+                                                const ui::IndexPath& indexPath) {
     tableViewAs()->view()->deselectRow(indexPath, true);
 }
 

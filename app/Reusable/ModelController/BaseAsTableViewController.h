@@ -30,7 +30,9 @@ public:
     virtual void setItemCount(std::int64_t count) { itemCount_ = count; }
     // Made on first read: the view's bounds, tableViewStyle, its view added to the view.
     virtual std::shared_ptr<nodes::NodeTableView> tableViewAs();
-    virtual void setTableViewAs(std::shared_ptr<nodes::NodeTableView> table) { tableViewAs_ = std::move(table); }
+    virtual void setTableViewAs(std::shared_ptr<nodes::NodeTableView> table) {
+        tableViewAs_ = std::move(table);
+    }
     std::shared_ptr<BaseTableViewDataSource> dataSourceAs() const override { return dataSourceAs_; }
     // Wires model, node table and delegate, then refresh.
     virtual void setDataSourceAs(std::shared_ptr<BaseTableViewDataSource> dataSource);

@@ -7,7 +7,8 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
-BaseTableViewController::BaseTableViewController() : topRefreshControl_(std::make_shared<ui::RefreshControl>()) {}
+BaseTableViewController::BaseTableViewController()
+    : topRefreshControl_(std::make_shared<ui::RefreshControl>()) {}
 
 BaseTableViewController::~BaseTableViewController() = default;
 

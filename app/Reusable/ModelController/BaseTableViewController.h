@@ -60,7 +60,9 @@ public:
     const std::shared_ptr<ui::RefreshControl>& topRefreshControl() const { return topRefreshControl_; }
     // Made on first read by createDelegate.
     virtual std::shared_ptr<BaseTableViewDelegate> delegate();
-    virtual void setDelegate(std::shared_ptr<BaseTableViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    virtual void setDelegate(std::shared_ptr<BaseTableViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
     virtual ui::TableViewStyle tableViewStyle() const { return tableViewStyle_; }
     virtual void setTableViewStyle(ui::TableViewStyle style) { tableViewStyle_ = style; }
     virtual bool variableHeightRows() const { return variableHeightRows_; }

@@ -22,7 +22,8 @@ std::int64_t BaseTableViewDataSource::numberOfRows(ui::TableView& /*table*/, std
     return 0;
 }
 
-std::int64_t BaseTableViewDataSource::numberOfRows(nodes::NodeTableView& /*table*/, std::int64_t /*section*/) {
+std::int64_t BaseTableViewDataSource::numberOfRows(nodes::NodeTableView& /*table*/,
+                                                   std::int64_t /*section*/) {
     return 0;
 }
 
@@ -33,11 +34,12 @@ bool BaseTableViewDataSource::hasContent() const {
 }
 
 std::shared_ptr<ui::TableViewCell> BaseTableViewDataSource::cellForRow(ui::TableView& /*table*/,
-                                                                      const ui::IndexPath& /*indexPath*/) {
+                                                                       const ui::IndexPath& /*indexPath*/) {
     return std::make_shared<ui::TableViewCell>();
 }
 
-std::optional<json::Value> BaseTableViewDataSource::objectForRowAtIndexPath(const ui::IndexPath& /*indexPath*/) {
+std::optional<json::Value> BaseTableViewDataSource::objectForRowAtIndexPath(
+    const ui::IndexPath& /*indexPath*/) {
     return std::nullopt;
 }
 
@@ -50,12 +52,13 @@ std::shared_ptr<BaseTableViewController> BaseTableViewDataSource::cellController
 }
 
 std::shared_ptr<ui::TableViewCell> BaseTableViewDataSource::dequeueFilledCell(ui::TableView& table,
-                                                                             const ui::IndexPath& indexPath,
-                                                                             const json::Value& row, bool setIndex) {
+                                                                              const ui::IndexPath& indexPath,
+                                                                              const json::Value& row,
+                                                                              bool setIndex) {
     const std::string name = cellClassOfRow(row);
     if (name.empty() || !table.isRegistered(name)) {
-        VLOG_ERROR("row {} of section {}: no cell class registered as \"{}\"; drawing an empty cell", indexPath.row,
-                   indexPath.section, fullClassName(name));
+        VLOG_ERROR("row {} of section {}: no cell class registered as \"{}\"; drawing an empty cell",
+                   indexPath.row, indexPath.section, fullClassName(name));
         return std::make_shared<ui::TableViewCell>();
     }
     auto cell = table.dequeueReusableCell(name, indexPath);
@@ -73,12 +76,13 @@ std::int64_t BaseListTableViewDataSource::numberOfRows(ui::TableView& /*table*/,
     return static_cast<std::int64_t>(items_.size());
 }
 
-std::int64_t BaseListTableViewDataSource::numberOfRows(nodes::NodeTableView& /*table*/, std::int64_t /*section*/) {
+std::int64_t BaseListTableViewDataSource::numberOfRows(nodes::NodeTableView& /*table*/,
+                                                       std::int64_t /*section*/) {
     return static_cast<std::int64_t>(items_.size());
 }
 
 std::shared_ptr<ui::TableViewCell> BaseListTableViewDataSource::cellForRow(ui::TableView& table,
-                                                                          const ui::IndexPath& indexPath) {
+                                                                           const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(items_.size())) {
         return std::make_shared<ui::TableViewCell>();
     }
@@ -103,7 +107,8 @@ std::shared_ptr<nodes::CellNode> BaseListTableViewDataSource::nodeForRow(nodes::
     return node;
 }
 
-std::optional<json::Value> BaseListTableViewDataSource::objectForRowAtIndexPath(const ui::IndexPath& indexPath) {
+std::optional<json::Value> BaseListTableViewDataSource::objectForRowAtIndexPath(
+    const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(items_.size())) return std::nullopt;
     return rowAsDictionary(items_[static_cast<std::size_t>(indexPath.row)]);
 }
@@ -131,15 +136,17 @@ std::int64_t BaseSectionTableViewDataSource::numberOfRows(ui::TableView& /*table
     return static_cast<std::int64_t>(items_[static_cast<std::size_t>(section)].size());
 }
 
-std::shared_ptr<ui::TableViewCell> BaseSectionTableViewDataSource::cellForRow(ui::TableView& table,
-                                                                             const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell> BaseSectionTableViewDataSource::cellForRow(
+    ui::TableView& table, const ui::IndexPath& indexPath) {
     auto row = objectForRowAtIndexPath(indexPath);
     if (!row) return std::make_shared<ui::TableViewCell>();
     return dequeueFilledCell(table, indexPath, *row, false);
 }
 
-std::optional<json::Value> BaseSectionTableViewDataSource::objectForRowAtIndexPath(const ui::IndexPath& indexPath) {
-    if (indexPath.section < 0 || indexPath.section >= static_cast<std::int64_t>(items_.size())) return std::nullopt;
+std::optional<json::Value> BaseSectionTableViewDataSource::objectForRowAtIndexPath(
+    const ui::IndexPath& indexPath) {
+    if (indexPath.section < 0 || indexPath.section >= static_cast<std::int64_t>(items_.size()))
+        return std::nullopt;
     const auto& rows = items_[static_cast<std::size_t>(indexPath.section)];
     if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(rows.size())) return std::nullopt;
     return rowAsDictionary(rows[static_cast<std::size_t>(indexPath.row)]);

@@ -34,7 +34,9 @@ public:
     virtual std::shared_ptr<Model> model();
     virtual void setModel(std::shared_ptr<Model> model) { model_ = std::move(model); }
     virtual std::shared_ptr<ui::ViewController> viewController() const { return viewController_.lock(); }
-    virtual void setViewController(std::weak_ptr<ui::ViewController> screen) { viewController_ = std::move(screen); }
+    virtual void setViewController(std::weak_ptr<ui::ViewController> screen) {
+        viewController_ = std::move(screen);
+    }
 
     // A new plain PageModel; each screen's data source makes its own model class.
     virtual std::shared_ptr<Model> createModel();
@@ -43,7 +45,8 @@ public:
     std::int64_t numberOfRows(nodes::NodeTableView& table, std::int64_t section) override;
     void tableViewWithDidLoadModel(ui::TableView& tableView) override;
     virtual bool hasContent() const;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                  const ui::IndexPath& indexPath) override;
     // The row at an index path, as a dictionary; none in the base.
     virtual std::optional<json::Value> objectForRowAtIndexPath(const ui::IndexPath& indexPath);
     // The node-table counterpart of the row lookup; empty in the base.
@@ -69,12 +72,14 @@ public:
     virtual std::vector<json::Value>& items() { return items_; }
     virtual const std::vector<json::Value>& items() const { return items_; }
     virtual void setItems(std::vector<json::Value> items) { items_ = std::move(items); }
-    std::shared_ptr<nodes::CellNode> nodeForRow(nodes::NodeTableView& table, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<nodes::CellNode> nodeForRow(nodes::NodeTableView& table,
+                                                const ui::IndexPath& indexPath) override;
     virtual void updateTableView() {}
 
     std::int64_t numberOfRows(ui::TableView& table, std::int64_t section) override;
     std::int64_t numberOfRows(nodes::NodeTableView& table, std::int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                  const ui::IndexPath& indexPath) override;
     std::optional<json::Value> objectForRowAtIndexPath(const ui::IndexPath& indexPath) override;
     bool hasContent() const override;
 
@@ -95,7 +100,8 @@ public:
     std::optional<std::string> titleForHeader(ui::TableView& table, std::int64_t section) override;
 
     std::int64_t numberOfRows(ui::TableView& table, std::int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                  const ui::IndexPath& indexPath) override;
     std::optional<json::Value> objectForRowAtIndexPath(const ui::IndexPath& indexPath) override;
     bool hasContent() const override;
 

@@ -58,7 +58,8 @@ void BaseTableViewDelegate::scrollViewDidEndDragging(ui::ScrollView& scrollView,
     if (auto footer = footerFor(controller(), scrollView)) footer->scrollViewDidEndDragging(scrollView);
 }
 
-double BaseTableViewVarHeightDelegate::heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+double BaseTableViewVarHeightDelegate::heightForRowAtIndexPath(ui::TableView& table,
+                                                               const ui::IndexPath& indexPath) {
     auto ds = std::dynamic_pointer_cast<BaseTableViewDataSource>(table.dataSource());
     if (!ds) return 0;
     auto row = ds->objectForRowAtIndexPath(indexPath);

@@ -31,7 +31,9 @@ public:
     ~BaseTableViewDelegate() override = default;
 
     virtual std::shared_ptr<ui::ViewController> controller() const { return controller_.lock(); }
-    virtual void setController(std::weak_ptr<ui::ViewController> controller) { controller_ = std::move(controller); }
+    virtual void setController(std::weak_ptr<ui::ViewController> controller) {
+        controller_ = std::move(controller);
+    }
 
     // tableView:didSelectRowAtIndexPath: (the table argument is not used).
     virtual void didSelectRowAtIndexPath(const ui::IndexPath& indexPath);

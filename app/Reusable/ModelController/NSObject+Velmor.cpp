@@ -1,7 +1,6 @@
-#include "Reusable/ModelController/NSObject+Velmor.h"
-
 #include <map>
 
+#include "Reusable/ModelController/NSObject+Velmor.h"
 #include "foundation/Testing.h"
 #include "log/Log.h"
 

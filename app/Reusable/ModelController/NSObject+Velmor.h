@@ -27,12 +27,14 @@ struct CellClass {
 [[nodiscard]] std::string fullClassName(const std::string& shortName);
 
 void registerCellClass(CellClass cellClass);
-void registerCellNodeClass(const std::string& fullName, std::function<std::shared_ptr<BaseTableViewCellNode>()> make);
+void registerCellNodeClass(const std::string& fullName,
+                           std::function<std::shared_ptr<BaseTableViewCellNode>()> make);
 
 template <typename T>
 void registerCellClass(const std::string& shortName) {
-    registerCellClass(CellClass{fullClassName(shortName), [] { return std::make_shared<T>(); },
-                                [](ui::TableView& t, const json::Value& o) { return T::rowHeightForObject(t, o); }});
+    registerCellClass(
+        CellClass{fullClassName(shortName), [] { return std::make_shared<T>(); },
+                  [](ui::TableView& t, const json::Value& o) { return T::rowHeightForObject(t, o); }});
 }
 
 template <typename T>

@@ -4,7 +4,8 @@
 
 std::string localizedDescription(const fnd::Error& error) {
     if (!error.message.empty()) return error.message;
-    return "The operation couldn’t be completed. (" + error.domain + " error " + std::to_string(error.code) + ".)";
+    return "The operation couldn’t be completed. (" + error.domain + " error " + std::to_string(error.code) +
+           ".)";
 }
 
 PageModel::PageModel() = default;

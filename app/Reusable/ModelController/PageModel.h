@@ -59,7 +59,7 @@ public:
 private:
     struct LoadTicket {
         std::uint64_t generation = 0;
-        std::size_t pageStart = 0;     // rows before this load's page
+        std::size_t pageStart = 0;  // rows before this load's page
         int answersApplied = 0;
         bool networkAnswered = false;
     };

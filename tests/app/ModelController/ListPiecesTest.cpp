@@ -139,8 +139,8 @@ TEST_F(ListViewsTest, ThePlaceholderNibWiresItsSixParts) {
     registerListFrameworkNibs();
     auto view = loadPlaceholderView(nullptr);
     ASSERT_TRUE(view);
-    EXPECT_TRUE(view->tipTitleLabel() && view->tipDescLabel() && view->tipImageView() && view->activityView() &&
-                view->loadingView() && view->centerYConstraint());
+    EXPECT_TRUE(view->tipTitleLabel() && view->tipDescLabel() && view->tipImageView() &&
+                view->activityView() && view->loadingView() && view->centerYConstraint());
     EXPECT_TRUE(view->activityView()->isAnimating());
     EXPECT_EQ(view->constraintConstant(kPlaceholderCenterYConstraint), 0);
     EXPECT_EQ(ui::gestureRecognizers(*view).size(), 1u);
@@ -213,8 +213,8 @@ TEST_F(RowClassTest, TheBaseCellRunsSetInfoOnEveryAssignmentAndStartsEmpty) {
 TEST_F(RowClassTest, AnUnknownCellClassIsLoggedAndDrawnAsAnEmptyCell) {
     LogRecorder log;
     auto ds = std::make_shared<BaseListTableViewDataSource>(std::weak_ptr<ui::ViewController>{});
-    ds->setItems({json::Value{{"cellClass", "Nope"}}, json::Value{{"cellClass", "FeedCell"}, {"Content", "x"}},
-                  json::Value("not a row")});
+    ds->setItems({json::Value{{"cellClass", "Nope"}},
+                  json::Value{{"cellClass", "FeedCell"}, {"Content", "x"}}, json::Value("not a row")});
     auto unknown = ds->cellForRow(*table, ui::IndexPath::forRow(0, 0));
     ASSERT_TRUE(unknown);
     EXPECT_FALSE(std::dynamic_pointer_cast<BaseTableViewCell>(unknown));
@@ -223,7 +223,8 @@ TEST_F(RowClassTest, AnUnknownCellClassIsLoggedAndDrawnAsAnEmptyCell) {
     ASSERT_TRUE(known);
     EXPECT_EQ(known->index(), 1);
     EXPECT_EQ(known->indexSeenBySetInfo, (std::vector<std::int64_t>{-1}));  // index comes last
-    EXPECT_FALSE(std::dynamic_pointer_cast<BaseTableViewCell>(ds->cellForRow(*table, ui::IndexPath::forRow(2, 0))));
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<BaseTableViewCell>(ds->cellForRow(*table, ui::IndexPath::forRow(2, 0))));
     EXPECT_EQ(ds->objectForRowAtIndexPath(ui::IndexPath::forRow(2, 0)), json::Value::object());
 
     EXPECT_FALSE(cellFromName("Nope").ok());

@@ -25,10 +25,10 @@ protected:
 TEST_F(ListScreenTest, HooksRunInTheirOrderAndTheFirstLoadStartsWhenTheDataSourceIsSet) {
     auto screen = showScreen();
     waitForLoads(*screen, 1);
-    EXPECT_EQ(screen->calls,
-              (std::vector<std::string>{"viewDidLoad", "setupTableView", "registerCell", "setupPlaceholderViews",
-                                        "createEmptyPlace", "createErrorPlace", "createLoadingPlace", "createDelegate",
-                                        "refresh", "showLoading", "modelDidFinishLoad"}));
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{
+                                 "viewDidLoad", "setupTableView", "registerCell", "setupPlaceholderViews",
+                                 "createEmptyPlace", "createErrorPlace", "createLoadingPlace",
+                                 "createDelegate", "refresh", "showLoading", "modelDidFinishLoad"}));
     auto table = screen->tableView();
     EXPECT_EQ(table->dataSource(), screen->dataSource());
     EXPECT_EQ(table->delegate(), screen->delegate());
@@ -50,8 +50,8 @@ TEST_F(ListScreenTest, FirstPageThenLoadMorePastFortyPointsThenNoMoreData) {
     auto footer = screen->loadmoreControl();
     ASSERT_TRUE(footer);
     EXPECT_EQ(footer->superview(), table);
-    EXPECT_EQ(footer->frame(), ui::Rect(0, table->frame().size.height, table->frame().size.width,
-                                       table->frame().size.height));
+    EXPECT_EQ(footer->frame(),
+              ui::Rect(0, table->frame().size.height, table->frame().size.width, table->frame().size.height));
     EXPECT_FALSE(footer->bFull());
     EXPECT_TRUE(footer->labelInfo()->isHidden());
 
@@ -193,9 +193,10 @@ TEST_F(ListScreenTest, CachedFirstPageThenNetworkPageShowsTheFreshRowsOnce) {
         auto first = showScreen([](FeedListController& s) { s.markCache = true; });
         waitForLoads(*first, 1);
         bool stored = false;
-        ResponseCache::sharedCache().objectForKey("", [&](const std::string&, const std::optional<std::string>&) {
-            dispatch::main().async([&] { stored = true; });
-        });
+        ResponseCache::sharedCache().objectForKey("",
+                                                  [&](const std::string&, const std::optional<std::string>&) {
+                                                      dispatch::main().async([&] { stored = true; });
+                                                  });
         ASSERT_TRUE(runUntil([&] { return stored; }));
     }
     seedShares(1);
@@ -229,7 +230,8 @@ TEST_F(ListScreenTest, ATappedRowReachesDidSelectObjectAndARowPastTheEndNothing)
     harness::UiDriver driver(window);
     ASSERT_TRUE(driver.tap(cell).ok());
     ASSERT_EQ(screen->selected.size(), 1u);
-    EXPECT_EQ(screen->selected[0], *screen->dataSource()->objectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+    EXPECT_EQ(screen->selected[0],
+              *screen->dataSource()->objectForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
     ASSERT_FALSE(table->selectionHistory().empty());
     EXPECT_FALSE(table->selectionHistory().back().selected);
     EXPECT_TRUE(table->selectionHistory().back().animated);

@@ -25,7 +25,8 @@ std::shared_ptr<FeedListController> ListTest::showScreen(std::function<void(Feed
 
 void ListTest::waitForLoads(FeedListController& screen, std::size_t count) {
     ASSERT_TRUE(runUntil([&] {
-        return countOf(screen.calls, "modelDidFinishLoad") + countOf(screen.calls, "modelDidFailLoadWithError") >=
+        return countOf(screen.calls, "modelDidFinishLoad") +
+                   countOf(screen.calls, "modelDidFailLoadWithError") >=
                count;
     }));
     // Let the placeholder switch (a fade on the clock) finish.
@@ -39,6 +40,7 @@ std::size_t ListTest::countOf(const std::vector<std::string>& calls, const std::
 
 std::vector<std::string> ListTest::feedOffsets() {
     std::vector<std::string> out;
-    for (const auto& r : server->requestsFor("Center/Feed/getFamilyFeed")) out.push_back(r.queryValue("offset").value_or("?"));
+    for (const auto& r : server->requestsFor("Center/Feed/getFamilyFeed"))
+        out.push_back(r.queryValue("offset").value_or("?"));
     return out;
 }

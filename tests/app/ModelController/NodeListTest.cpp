@@ -9,7 +9,8 @@ namespace {
 
 class FeedNodeDataSource : public FeedDataSource {
 public:
-    explicit FeedNodeDataSource(std::weak_ptr<ui::ViewController> screen) : FeedDataSource(std::move(screen)) {
+    explicit FeedNodeDataSource(std::weak_ptr<ui::ViewController> screen)
+        : FeedDataSource(std::move(screen)) {
         cellClass = "FeedNode";
     }
     std::any asObjectForRowAtIndexPath(const ui::IndexPath& indexPath) override {
@@ -127,7 +128,8 @@ TEST_F(NodeListTest, TheNodeTableBaseBringsRowsInByBatchesAndRoutesSelections) {
     nodeTable->waitUntilAllUpdatesAreCommitted();
     EXPECT_EQ(nodeTable->numberOfRows(0), 10);
     EXPECT_TRUE(nodeTable->view()->updateHistory().back().applied);
-    EXPECT_EQ(nodeTable->view()->updateHistory().back().updates.back().kind, ui::TableUpdate::Kind::ReloadRows);
+    EXPECT_EQ(nodeTable->view()->updateHistory().back().updates.back().kind,
+              ui::TableUpdate::Kind::ReloadRows);
 
     screen->delegate()->didSelectRow(*nodeTable, ui::IndexPath::forRow(2, 0));
     EXPECT_EQ(screen->asSelected, (std::vector<ui::IndexPath>{ui::IndexPath::forRow(2, 0)}));

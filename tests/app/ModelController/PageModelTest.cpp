@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "ListTestSupport.h"
 #include "Reusable/ResponseCache.h"
@@ -215,7 +215,8 @@ TEST_F(PageModelServerTest, PagesThroughTheFamilyFeedWithLimitAndOffset) {
     EXPECT_TRUE(model->finished());
     EXPECT_EQ(model->offset(), 30);
     EXPECT_EQ(feedOffsets(), (std::vector<std::string>{"0", "10", "20"}));
-    for (const auto& r : server->requestsFor("Center/Feed/getFamilyFeed")) EXPECT_EQ(r.queryValue("limit"), "10");
+    for (const auto& r : server->requestsFor("Center/Feed/getFamilyFeed"))
+        EXPECT_EQ(r.queryValue("limit"), "10");
     EXPECT_EQ(json::getString(model->items().front(), "cellClass"), "FeedCell");
 }
 
@@ -229,9 +230,10 @@ TEST_F(PageModelServerTest, CachedFirstPageThenNetworkPageLeavesNoStaleOrDuplica
         model->load(0, false, json::Value::object());
         ASSERT_TRUE(runUntil([&] { return d->finished >= 1; }));
         bool stored = false;  // the store runs behind the answer: wait for it
-        ResponseCache::sharedCache().objectForKey("", [&](const std::string&, const std::optional<std::string>&) {
-            dispatch::main().async([&] { stored = true; });
-        });
+        ResponseCache::sharedCache().objectForKey("",
+                                                  [&](const std::string&, const std::optional<std::string>&) {
+                                                      dispatch::main().async([&] { stored = true; });
+                                                  });
         ASSERT_TRUE(runUntil([&] { return stored; }));
     }
     seedShares(1);  // the server's first page moved on: "记录 0" is now second
