@@ -241,9 +241,29 @@ TEST_F(ListScreenTest, ATappedRowReachesDidSelectObjectAndARowPastTheEndNothing)
 }
 
 TEST_F(ListScreenTest, AScreenWithoutPagingNeverGetsAFooterAndAReleasedScreenIgnoresLateAnswers) {
-    auto screen = showScreen([](FeedListController& s) { s.pages = false; });
+    auto screen = showScreen([](FeedListController& s) {
+        s.pages = false;
+        s.setVariableHeightRows(false);  // before the delegate is first read
+    });
     waitForLoads(*screen, 1);
     EXPECT_FALSE(screen->loadmoreControl());
+    EXPECT_FALSE(std::dynamic_pointer_cast<BaseTableViewVarHeightDelegate>(screen->delegate()));
+    screen->setVariableHeightRows(true);  // later: no effect
+    EXPECT_FALSE(std::dynamic_pointer_cast<BaseTableViewVarHeightDelegate>(screen->delegate()));
+
+    // No data source: no model, no table data source, and a refresh that loads nothing.
+    screen->setDataSource(nullptr);
+    EXPECT_FALSE(screen->model());
+    EXPECT_FALSE(screen->tableView()->dataSource());
+    EXPECT_EQ(screen->placeholderStates()->lastState(), ui::PlaceholderState::Loading);
+    advance(1);
+    drain();
+    EXPECT_EQ(feedRequests(), 1u);
+
+    // A delegate whose screen is gone does nothing.
+    BaseTableViewDelegate orphan{std::weak_ptr<ui::ViewController>{}};
+    orphan.didSelectRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+    orphan.scrollViewDidScroll(*screen->tableView());
 
     // A screen closed before its answer arrives: the answer finds no model and does nothing.
     std::weak_ptr<FeedListController> weak;
