@@ -1,0 +1,96 @@
+#include "Reusable/Base/BaseStaticTableViewController.h"
+
+#include "Reusable/Constants.h"
+#include "Reusable/ModelController/BaseTableViewController.h"
+#include "ui/Screen.h"
+
+BaseStaticTableViewController::BaseStaticTableViewController(ui::TableViewStyle style) : style_(style) {}
+
+void BaseStaticTableViewController::loadView() {
+    setView(std::make_shared<ui::TableView>(ui::Screen::main().bounds, style_));
+}
+
+std::shared_ptr<ui::TableView> BaseStaticTableViewController::tableView() {
+    return std::dynamic_pointer_cast<ui::TableView>(view());
+}
+
+void BaseStaticTableViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    auto root = view();
+    root->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
+    auto frame = root->frame();
+    frame.size.width = screenWidth();
+    root->setFrame(frame);
+    if (auto table = tableView()) {
+        table->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
+        table->setSeparatorColor(ui::Color::fromHex(colorE4E4E4));
+    }
+    setupPlaceholderViews();
+}
+
+void BaseStaticTableViewController::setupPlaceholderViews() {
+    createBgView();
+    createErrorPlace();
+    createLoadingPlace();
+}
+
+void BaseStaticTableViewController::createBgView() {
+    auto cover = std::make_shared<ui::View>(view()->bounds());
+    cover->setBackgroundColor(ui::Color::white());
+    cover->setHidden(true);
+    view()->addSubview(cover);
+    bgView_ = cover;
+}
+
+void BaseStaticTableViewController::createLoadingPlace() {
+    auto place = loadPlaceholderView(this);
+    loadingView_ = place;
+    if (!place) return;
+    place->setFrame(reactForPlace());
+    if (auto desc = place->tipDescLabel()) desc->setHidden(true);
+    if (auto activity = place->activityView()) activity->startAnimating();
+    if (auto image = place->tipImageView()) image->setImage(imageForLoading());
+    if (auto title = place->tipTitleLabel()) title->setText(titleForLoading());
+    if (bgView_) bgView_->addSubview(place);
+}
+
+void BaseStaticTableViewController::createErrorPlace() {
+    auto place = loadPlaceholderView(this);
+    errorView_ = place;
+    if (!place) return;
+    if (auto image = place->tipImageView()) image->setImage(imageForErro());
+    if (auto title = place->tipTitleLabel()) title->setText(titleForErro());
+    place->setFrame(reactForPlace());
+    if (auto activity = place->activityView()) activity->setHidden(true);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    place->tapGestureRecognizer()->addTarget(weak, [weak](ui::GestureRecognizer&) {
+        if (auto self = std::dynamic_pointer_cast<BaseStaticTableViewController>(weak.lock()))
+            self->refresh();
+    });
+    if (bgView_) bgView_->addSubview(place);
+}
+
+std::string BaseStaticTableViewController::emptyTitleString() {
+    return kListEmptyMessage;
+}
+ui::Rect BaseStaticTableViewController::reactForPlace() {
+    return view()->frame();
+}
+std::string BaseStaticTableViewController::titleForLoading() {
+    return kPlaceholderLoadingTitle;
+}
+std::string BaseStaticTableViewController::titleForEmpty() {
+    return kPlaceholderEmptyTitle;
+}
+std::string BaseStaticTableViewController::titleForErro() {
+    return kPlaceholderErrorTitle;
+}
+gfx::ImagePtr BaseStaticTableViewController::imageForEmpty() {
+    return gfx::Image::named(kPlaceholderEmptyImage);
+}
+gfx::ImagePtr BaseStaticTableViewController::imageForLoading() {
+    return nullptr;
+}
+gfx::ImagePtr BaseStaticTableViewController::imageForErro() {
+    return gfx::Image::named(kPlaceholderErrorImage);
+}

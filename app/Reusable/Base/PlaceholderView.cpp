@@ -1,0 +1,88 @@
+#include "Reusable/Base/PlaceholderView.h"
+
+#include <algorithm>
+
+#include "log/Log.h"
+#include "ui/Nib.h"
+
+std::shared_ptr<PlaceholderView> PlaceholderView::make(ui::Rect frame) {
+    auto view = std::make_shared<PlaceholderView>(frame);
+    view->setupView();
+    return view;
+}
+
+PlaceholderView::PlaceholderView(ui::Rect frame) : ui::View(frame) {}
+
+void PlaceholderView::awakeFromNib() {
+    ui::View::awakeFromNib();
+    setupView();
+}
+
+void PlaceholderView::setupView() {
+    const auto attached = ui::gestureRecognizers(*this);
+    const bool already = std::any_of(attached.begin(), attached.end(),
+                                     [&](const auto& g) { return g == tapGestureRecognizer_; });
+    if (!already) ui::addGestureRecognizer(*this, tapGestureRecognizer_);
+}
+
+bool PlaceholderView::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
+    if (name == "tipTitleLabel")
+        return (tipTitleLabel_ = std::dynamic_pointer_cast<ui::Label>(view)).lock() != nullptr;
+    if (name == "tipDescLabel")
+        return (tipDescLabel_ = std::dynamic_pointer_cast<ui::Label>(view)).lock() != nullptr;
+    if (name == "tipImageView") {
+        return (tipImageView_ = std::dynamic_pointer_cast<ui::ImageView>(view)).lock() != nullptr;
+    }
+    if (name == "activityView") {
+        return (activityView_ = std::dynamic_pointer_cast<ui::ActivityIndicator>(view)).lock() != nullptr;
+    }
+    if (name == "centerYConstraint") return (centerYConstraint_ = view).lock() != nullptr;
+    if (name == "loadingView") return (loadingView_ = view).lock() != nullptr;
+    return ui::View::connectOutlet(name, view);
+}
+
+void registerPlaceholderViewNib() {
+    ui::Nib::registerNib(
+        kPlaceholderViewNib, [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+            const ui::Rect frame(0, 0, 320, 480);
+            auto view = std::make_shared<PlaceholderView>(frame);
+            auto content = std::make_shared<ui::View>(ui::Rect(0, 140, 320, 200));
+            content->setAccessibilityIdentifier("placeholder.content");
+            auto image = std::make_shared<ui::ImageView>(ui::Rect(110, 0, 100, 100));
+            auto activity = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+            activity->setCenter({160, 50});
+            activity->startAnimating();
+            auto title = std::make_shared<ui::Label>(ui::Rect(0, 110, 320, 21));
+            title->setTextAlignment(gfx::TextAlignment::Center);
+            title->setFont(gfx::Font::systemFont(15));
+            title->setTextColor(ui::Color::fromHex("808080"));
+            title->setAccessibilityIdentifier("placeholder.title");
+            auto desc = std::make_shared<ui::Label>(ui::Rect(0, 136, 320, 18));
+            desc->setTextAlignment(gfx::TextAlignment::Center);
+            desc->setFont(gfx::Font::systemFont(13));
+            desc->setTextColor(ui::Color::fromHex("c6c6c6"));
+            desc->setAccessibilityIdentifier("placeholder.desc");
+            view->setBackgroundColor(ui::Color::fromHex("F1F1F1"));
+            view->addSubview(content);
+            for (const auto& v : std::vector<std::shared_ptr<ui::View>>{image, activity, title, desc})
+                content->addSubview(v);
+            view->setConstraintConstant(kPlaceholderCenterYConstraint, 0);
+            nib.connect(*view, "tipTitleLabel", title);
+            nib.connect(*view, "tipDescLabel", desc);
+            nib.connect(*view, "tipImageView", image);
+            nib.connect(*view, "activityView", activity);
+            nib.connect(*view, "centerYConstraint", view);
+            nib.connect(*view, "loadingView", content);
+            return {view};
+        });
+}
+
+std::shared_ptr<PlaceholderView> loadPlaceholderView(ui::ViewController* owner) {
+    auto views = ui::Nib::load(kPlaceholderViewNib, owner);
+    if (!views.ok()) {
+        VLOG_ERROR("placeholder nib: {}", views.error().message);
+        return nullptr;
+    }
+    return views.value().empty() ? nullptr
+                                 : std::dynamic_pointer_cast<PlaceholderView>(views.value().front());
+}
