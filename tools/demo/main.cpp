@@ -87,7 +87,9 @@ int screenshot(const std::shared_ptr<ui::Window>& window, const std::string& pat
 }  // namespace
 
 int main(int argc, char** argv) {
-    vlog::setup({.console = true, .level = vlog::Level::Info});
+    vlog::Options logging;
+    logging.level = vlog::Level::Info;
+    vlog::setup(logging);
     std::string shot;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) shot = argv[++i];
