@@ -39,7 +39,9 @@ protected:
     // step on the main queue just after its write becomes visible, so advancing between the
     // two would push the step past the advanced interval.
     void advance(fnd::TimeInterval seconds) {
-        if (auto* m = manager()) EXPECT_TRUE(runUntil([m] { return !m->workerBusyForTesting(); }));
+        if (auto* m = manager()) {
+            EXPECT_TRUE(runUntil([m] { return !m->workerBusyForTesting(); }));
+        }
         AppTest::advance(seconds);
     }
 
