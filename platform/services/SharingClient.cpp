@@ -60,7 +60,7 @@ std::string callbackSchemeOf(const PlatformAccount& account) {
         case SharePlatform::Messenger:
             return lower(account.appId);
         case SharePlatform::QQ:
-            return "tencent" + lower(account.appId);
+            return "qq" + lower(account.appId);
         case SharePlatform::Microblog:
             return "wb" + lower(account.appId.empty() ? account.appKey : account.appId);
     }

@@ -181,7 +181,7 @@ TEST_F(ServicesTest, SharingRecordsAndAnswersLater) {
     EXPECT_EQ(token, "t-1");
 
     EXPECT_TRUE(SharingClient::shared()->handleOpenUrl("wx0123456789abcdef://oauth?code=1"));
-    EXPECT_TRUE(SharingClient::shared()->handleOpenUrl("tencent1104567890://response"));
+    EXPECT_TRUE(SharingClient::shared()->handleOpenUrl("qq1104567890://response"));
     EXPECT_FALSE(SharingClient::shared()->handleOpenUrl("Tamzukoapp://feed"));
     EXPECT_EQ(sharing->openedUrls().size(), 3u);
 }
