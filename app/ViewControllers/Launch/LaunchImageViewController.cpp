@@ -73,8 +73,10 @@ double LaunchImageViewController::retryDelay(int failures) {
 void LaunchImageViewController::loadView() {
     BaseViewController::loadView();
     auto image = std::make_shared<ui::ImageView>(nullptr);
-    image->setFrame(view()->bounds());
-    view()->addSubview(image);
+    const auto& root = viewIfLoaded();
+    if (!root) return;
+    image->setFrame(root->bounds());
+    root->addSubview(image);
     launchImageView = image;
 }
 

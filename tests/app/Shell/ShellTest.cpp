@@ -261,9 +261,10 @@ TEST_F(ShellTest, LaunchRoutesByTheStoredMember) {
     launch = showLaunch();
     launch->startAnswered(json::Value::object());
     drain();
-    ASSERT_TRUE(topScreen());
-    EXPECT_EQ(topScreen()->screenName(), "NAddBabyViewController");
-    EXPECT_EQ(topScreen()->values().at("type"), "-1");
+    auto pushed = std::dynamic_pointer_cast<RouteScreen>(launch->navigationController()->topViewController());
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->screenName(), "NAddBabyViewController");
+    EXPECT_EQ(pushed->values().at("type"), "-1");
 
     // With a nickname: the tab bar.
     storeMember("Mama");
@@ -305,7 +306,7 @@ TEST_F(ShellTest, AFailedStartCallIsSentAgainAfterAPause) {
     EXPECT_EQ(server->requestsFor("Common/Init/start").size(), 1u);
     advance(LaunchImageViewController::retryDelay(1));
     ASSERT_TRUE(runUntil([&] { return server->requestsFor("Common/Init/start").size() == 2; }));
-    const auto& sent = server->requestsFor("Common/Init/start").back();
+    const auto sent = server->requestsFor("Common/Init/start").back();
     EXPECT_EQ(sent.queryValue("width"), sent.queryValue("height"));
     EXPECT_GE(LaunchImageViewController::retryDelay(100), LaunchImageViewController::retryDelay(2));
 }
