@@ -1,0 +1,63 @@
+// The application delegate: the one long-lived object holding the window, the
+// installed tab bar controller, the launch payload and link waiting for the tab
+// bar and the playing flag. Runs the start-up steps (outside services, routes,
+// appearance, logging, notifications, audio), activation and termination.
+// Created once per process; main thread only; nothing here is persisted.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "json/Json.h"
+#include "services/PushClient.h"
+#include "ui/Application.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
+
+class AppDelegate : public ui::ApplicationDelegate,
+                    public services::PushClientDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+public:
+    // User-defaults mark: this process has already been active once.
+    static constexpr const char* kAppHasInitKey = "AppHasInit";
+
+    // The shared application's delegate, none when another one is installed.
+    static std::shared_ptr<AppDelegate> shared();
+    // The delegate's window, else the key window.
+    static std::shared_ptr<ui::Window> appWindow();
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TabBarController> tabBarController;
+    std::optional<json::Value> feedNoitceData;
+    std::vector<json::Value> discoverList;
+    std::string intiveRelationBadgeNum = "0";
+    std::optional<std::map<std::string, json::Value>> lastSelectedBabyInfo;
+    bool reciveInExitApp = false;
+    bool hasAddDeviceToken = false;
+    std::optional<json::Value> pushInfo;  // an object
+    std::optional<std::string> externalProtocolInfo;
+    bool isPlay = false;
+
+    bool didFinishLaunchingWithOptions(ui::Application& application, const nlohmann::json& options) override;
+    void applicationDidBecomeActive(ui::Application& application) override;
+    void applicationWillTerminate(ui::Application& application) override;
+
+    void registerUserNotification();
+    // Appearance defaults and the two controller hooks; once per process.
+    static void initStyle();
+    static void setupLogging();
+
+    // A stored member with a non-empty token.
+    [[nodiscard]] bool isLogin() const;
+    // The counts answer; the badges that follow it are drawn elsewhere.
+    void applyAllNumResult(const json::Value& result);
+    // Hands the payload kept for the launch screen on; the routing itself lives elsewhere.
+    virtual void processPushNotification(const json::Value& payload, bool active);
+    virtual void exterProtocolJump(const std::string& link);
+    virtual void getLastSenderBabyInfo();
+
+    // Points the session's seams at this delegate (start-up; tests call it directly).
+    void installShellHooks();
+};

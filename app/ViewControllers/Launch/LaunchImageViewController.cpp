@@ -1,0 +1,181 @@
+#include "ViewControllers/Launch/LaunchImageViewController.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "AppDelegate.h"
+#include "Reusable/API.h"
+#include "Reusable/AppSession.h"
+#include "Reusable/Base/ToolUntil.h"
+#include "Reusable/Constants.h"
+#include "ViewControllers/Launch/RouteScreen.h"
+#include "foundation/Dispatch.h"
+#include "foundation/UserDefaults.h"
+#include "log/Log.h"
+#include "ui/AlertController.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/Router.h"
+
+namespace {
+
+constexpr const char* kGuideKey = "guide";
+
+std::int64_t status(const json::Value& result, const char* envelope) {
+    if (!result.is_object() || !result.contains(envelope)) return 0;
+    return json::getInt64(result[envelope], "Status");
+}
+
+bool isHttpAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+std::string LaunchImageViewController::launchImageName(double height) {
+    if (height == 568) return "LaunchImage-700-568h@2x.png";
+    if (height == 667) return "LaunchImage-800-667h@2x.png";
+    if (height == 736) return "LaunchImage-800-Portrait-736h@3x.png";
+    return "LaunchImage-700@2x.png";
+}
+
+bool LaunchImageViewController::checkVersion(const json::Value& update, const std::string& installed) {
+    std::string server = json::getString(update, "VerCode");
+    server.erase(std::remove(server.begin(), server.end(), 'v'), server.end());
+    // Whole-text matches only, so every piece compared below is a number.
+    static const std::regex pattern(R"(\d+(\.\d+){2})");
+    if (!std::regex_match(server, pattern) || !std::regex_match(installed, pattern)) return true;
+    auto pieces = [](const std::string& text) {
+        std::vector<unsigned long long> out;
+        std::size_t start = 0;
+        while (out.size() < 3) {
+            auto dot = text.find('.', start);
+            // Overlong pieces saturate instead of throwing.
+            auto piece = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+            out.push_back(piece.size() > 18 ? ~0ull : std::stoull(piece));
+            if (dot == std::string::npos) break;
+            start = dot + 1;
+        }
+        return out;
+    };
+    auto s = pieces(server);
+    auto i = pieces(installed);
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (s[k] != i[k]) return s[k] < i[k];
+    }
+    return true;
+}
+
+double LaunchImageViewController::retryDelay(int failures) {
+    return std::min(30.0, static_cast<double>(1 << std::min(failures - 1, 5)));
+}
+
+void LaunchImageViewController::loadView() {
+    BaseViewController::loadView();
+    auto image = std::make_shared<ui::ImageView>(nullptr);
+    const auto& root = viewIfLoaded();
+    if (!root) return;
+    image->setFrame(root->bounds());
+    root->addSubview(image);
+    launchImageView = image;
+}
+
+void LaunchImageViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    ui::Application::shared().setStatusBarHidden(true, false);
+    showLaunchImage();
+    apiStart();
+}
+
+void LaunchImageViewController::viewWillDisappear(bool animated) {
+    BaseViewController::viewWillDisappear(animated);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, true);
+}
+
+void LaunchImageViewController::showLaunchImage() {
+    auto image = gfx::Image::named(launchImageName(screenHeight()));
+    if (!image) return;
+    if (auto view = launchImageView.lock()) view->setImage(image);
+}
+
+void LaunchImageViewController::apiStart() {
+    // The server has always been sent the width twice.
+    json::Value parameters = {{"width", screenWidth()}, {"height", screenWidth()}};
+    auto self = std::static_pointer_cast<LaunchImageViewController>(shared_from_this());
+    // The pending call keeps the screen: routing must run even if it is covered meanwhile.
+    auto retry = [self](const APIError&) {
+        ++self->failures_;
+        double pause = retryDelay(self->failures_);
+        VLOG_WARN("start call failed; again in {} s", pause);
+        dispatch::main().after(pause, [self] { self->apiStart(); });
+    };
+    API::Common::Init::start(parameters)->perform([self](const ApiResult& answer) { self->startAnswered(answer.result); },
+                                                  retry);
+}
+
+void LaunchImageViewController::startAnswered(const json::Value& result) {
+    if (status(result, "DeviceId") == 200) {
+        userDefaults().setString(deviceIdKey, json::getString(result["DeviceId"], "Result"));
+        userDefaults().synchronize();
+    }
+    if (status(result, "IsLogin") == 551) AppSession::sharedInstance().clearInfo();
+    if (status(result, "Update") == 200) {
+        const auto& update = result["Update"]["Result"];
+        if (!checkVersion(update, appVersion())) showUpdateAlert(update);
+    }
+    toPage();
+}
+
+void LaunchImageViewController::showUpdateAlert(const json::Value& update) {
+    auto alert = ui::AlertController::make("发现新版本 " + json::getString(update, "VerCode"),
+                                           json::getString(update, "Feature"));
+    alert->addAction({"稍后再说", ui::AlertActionStyle::Cancel, nullptr});
+    std::string url = json::getString(update, "Url");
+    alert->addAction({"立即去更新", ui::AlertActionStyle::Destructive, [url](const ui::AlertAction&) {
+                          // Only a web address from the server is handed to the system.
+                          if (isHttpAddress(url)) ui::Application::shared().openURL(url);
+                      }});
+    dispatch::main().after(0.8, [alert] {
+        if (auto current = ToolUntil::currentViewController()) current->present(alert, true);
+    });
+}
+
+void LaunchImageViewController::toPage() {
+    auto member = AppSession::sharedInstance().user();
+    bool signedIn = member && member->auth && !member->auth->empty();
+    auto delegate = AppDelegate::shared();
+    if (signedIn && member->userNick && !member->userNick->empty()) {
+        if (delegate) delegate->getLastSenderBabyInfo();
+        ui::Router::shared().open("main");
+        if (!delegate) return;
+        std::weak_ptr<AppDelegate> weak = delegate;
+        if (delegate->reciveInExitApp) {
+            dispatch::main().after(0.5, [weak] {
+                auto d = weak.lock();
+                if (!d || !d->pushInfo) return;
+                d->processPushNotification(*d->pushInfo, false);
+                d->reciveInExitApp = false;
+            });
+        }
+        if (delegate->externalProtocolInfo && delegate->externalProtocolInfo->rfind("Tamzukoapp:", 0) == 0) {
+            dispatch::main().after(0.2, [weak] {
+                auto d = weak.lock();
+                if (d && d->externalProtocolInfo) d->exterProtocolJump(*d->externalProtocolInfo);
+            });
+        }
+        return;
+    }
+    if (signedIn) {
+        ui::RouteParameters given{{"type", "-1"}};
+        ui::Router::shared().pushViewController(std::make_shared<RouteScreen>("NAddBabyViewController", given), true);
+        return;
+    }
+    auto& defaults = userDefaults();
+    if (!defaults.stringForKey(kGuideKey)) {
+        ui::Router::shared().open("guide");
+        defaults.setString(kGuideKey, "guide");
+        defaults.synchronize();
+    } else {
+        ui::Router::shared().open("login/1");
+    }
+}

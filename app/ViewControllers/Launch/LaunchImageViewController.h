@@ -1,0 +1,45 @@
+// The first screen: shows the launch picture for the screen's height, sends the
+// start call until one succeeds (with a growing pause between attempts, so a dead
+// network is never hammered), keeps the device id the server issues, offers a
+// newer version, then routes the member on. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Reusable/Base/BaseViewController.h"
+#include "json/Json.h"
+#include "ui/ImageView.h"
+
+class LaunchImageViewController : public BaseViewController {
+public:
+    std::string className() const override { return "LaunchImageViewController"; }
+
+    std::weak_ptr<ui::ImageView> launchImageView;
+
+    // The launch picture's name for a screen height in points.
+    [[nodiscard]] static std::string launchImageName(double screenHeight);
+    // True when `installed` is current against the update object's "VerCode".
+    [[nodiscard]] static bool checkVersion(const json::Value& update, const std::string& installed);
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+
+    void apiStart();
+    void showUpdateAlert(const json::Value& update);
+    void toPage();
+    void showLaunchImage();
+
+    // Pause before the next start call after `failures` failed ones.
+    [[nodiscard]] static double retryDelay(int failures);
+    int failedStartCalls() const { return failures_; }
+    // The steps that follow a successful start call, with its "Result".
+    void startAnswered(const json::Value& result);
+
+protected:
+    void loadView() override;
+
+private:
+
+    int failures_ = 0;
+};
