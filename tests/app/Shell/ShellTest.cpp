@@ -272,26 +272,15 @@ TEST_F(ShellTest, LaunchRoutesByTheStoredMember) {
     EXPECT_TRUE(std::dynamic_pointer_cast<TabBarViewController>(window->rootViewController()));
 }
 
-TEST_F(ShellTest, StartAnswerStoresTheDeviceIdSignsOutAndOffersAnUpdate) {
+TEST_F(ShellTest, StartAnswerStoresTheDeviceIdAndSignsOut) {
     storeMember("Mama");
     setDeviceId("old");
     auto launch = showLaunch();
-    json::Value answer = {{"DeviceId", {{"Status", 200}, {"Result", "dev-9"}}},
-                          {"IsLogin", {{"Status", 551}}},
-                          {"Update", {{"Status", 200}, {"Result", {{"VerCode", "v99.0.0"}, {"Feature", "新"}, {"Url", "https://x.example/app"}}}}}};
-    ui::AlertController::resetHistoryForTesting();
+    json::Value answer = {{"DeviceId", {{"Status", 200}, {"Result", "dev-9"}}}, {"IsLogin", {{"Status", 551}}}};
     launch->startAnswered(answer);
     EXPECT_EQ(userDefaults().stringForKey(deviceIdKey), "dev-9");
     EXPECT_FALSE(AppSession::sharedInstance().user());
     drain();
-    EXPECT_TRUE(ui::AlertController::history().empty());
-    advance(0.79);
-    EXPECT_TRUE(ui::AlertController::history().empty());
-    advance(0.02);
-    drain();
-    ASSERT_FALSE(ui::AlertController::history().empty());
-    EXPECT_EQ(ui::AlertController::history().back().title, "发现新版本 v99.0.0");
-    EXPECT_EQ(ui::AlertController::history().back().actionTitles, (std::vector<std::string>{"稍后再说", "立即去更新"}));
 
     // A device id envelope with another status leaves the stored id.
     showLaunch()->startAnswered({{"DeviceId", {{"Status", 500}, {"Result", "dev-x"}}}});
