@@ -169,6 +169,7 @@ void LoginViewController::buildForm() {
             if (auto self = weak.lock()) self->showProvision();
         },
         ui::ControlEvent::TouchUpInside);
+    insetBelowBars(*this, *table);
     table->reloadData();
 }
 

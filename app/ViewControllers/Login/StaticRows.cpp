@@ -1,5 +1,7 @@
 #include "ViewControllers/Login/StaticRows.h"
 
+#include "ui/NavigationController.h"
+
 std::shared_ptr<ui::TableViewCell> StaticRows::addRow(double height) {
     if (sections_.empty()) sections_.emplace_back();
     auto cell = std::make_shared<ui::TableViewCell>();
@@ -33,4 +35,13 @@ std::optional<double> StaticRows::heightForRow(ui::TableView&, const ui::IndexPa
 
 void StaticRows::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
     if (auto handler = onSelect) handler(table, indexPath);
+}
+
+void insetBelowBars(const ui::ViewController& screen, ui::TableView& table) {
+    auto nav = screen.navigationController();
+    if (!nav || nav->isNavigationBarHidden() || !nav->navigationBar()->translucent) return;
+    auto inset = table.contentInset();
+    inset.top = 64;
+    table.setContentInset(inset);
+    table.setContentOffset({0, -64});
 }

@@ -9,6 +9,7 @@
 
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
 
 class StaticRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
@@ -36,3 +37,7 @@ public:
 private:
     std::vector<std::vector<Row>> sections_;
 };
+
+// A table that is its screen's whole view starts under the status and navigation bars;
+// its rows begin below them (the platform's automatic inset for table screens).
+void insetBelowBars(const ui::ViewController& screen, ui::TableView& table);
