@@ -341,59 +341,64 @@ void LoginViewController::send(const std::shared_ptr<APIRequest>& request,
             });
 }
 
-bool LoginViewController::storeMember(const ApiResult& answer) {
+std::optional<User> LoginViewController::memberOf(const ApiResult& answer) {
     auto member = User::initWithJson(answer.result);
     // A member without a token would look signed in to nobody: every later request
     // would be refused. Treat such an answer as the failure it is.
     if (!member.auth || member.auth->empty()) {
         VLOG_ERROR("sign-in answer without a member token");
         ToolUntil::showAlert("", kNoNetworkMessage);
-        return false;
+        return std::nullopt;
     }
+    return member;
+}
+
+void LoginViewController::storeMember(const User& member) {
     auto& session = AppSession::sharedInstance();
     session.setLasetPhone(phoneText());
     session.setUser(member);
-    return true;
+}
+
+void LoginViewController::signedIn(const ApiResult& answer, bool byPassword) {
+    auto member = memberOf(answer);
+    if (!member) return;
+    usageEvent("Login_Succ");
+    view()->endEditing(true);
+    storeMember(*member);
+    DataBaseManager::sharedInstance().setupDatabase();
+    auto& destinations = SignInDestinations::current();
+    if (hasNickname(*member)) {
+        if (destinations.refreshLastSender) destinations.refreshLastSender();
+        ui::Router::shared().open("main");
+        return;
+    }
+    // Only the code sign-in answer says whether the member skipped adding a child.
+    if (!byPassword && json::getInt64(answer.result, "SkipAddBaby") == 1) {
+        if (auto nav = navigationController())
+            nav->pushViewController(std::make_shared<NProfileViewController>(), true);
+        return;
+    }
+    if (!destinations.makeAddBabyScreen) {
+        VLOG_WARN("no add-a-child form installed");
+        return;
+    }
+    // 0: the sign-up form that offers skipping; 1: the in-app form.
+    if (auto form = destinations.makeAddBabyScreen(byPassword ? 1 : 0, 0))
+        ui::Router::shared().pushViewController(form, true);
 }
 
 void LoginViewController::codeSignInSucceeded(const ApiResult& answer) {
-    if (!User::initWithJson(answer.result).auth.value_or("").empty()) usageEvent("Login_Succ");
-    view()->endEditing(true);
-    if (!storeMember(answer)) return;
-    DataBaseManager::sharedInstance().setupDatabase();
-    const auto member = User::initWithJson(answer.result);
-    const std::int64_t skip = json::getInt64(answer.result, "SkipAddBaby");
-    if (hasNickname(member)) {
-        if (auto refresh = SignInDestinations::current().refreshLastSender) refresh();
-        ui::Router::shared().open("main");
-    } else if (skip == 1) {
-        if (auto nav = navigationController())
-            nav->pushViewController(std::make_shared<NProfileViewController>(), true);
-    } else if (auto make = SignInDestinations::current().makeAddBabyScreen) {
-        if (auto form = make(0, 0)) ui::Router::shared().pushViewController(form, true);
-    } else {
-        VLOG_WARN("no add-a-child form installed");
-    }
+    signedIn(answer, false);
 }
 
 void LoginViewController::passwordSignInSucceeded(const ApiResult& answer) {
-    if (!User::initWithJson(answer.result).auth.value_or("").empty()) usageEvent("Login_Succ");
-    view()->endEditing(true);
-    if (!storeMember(answer)) return;
-    DataBaseManager::sharedInstance().setupDatabase();
-    const auto member = User::initWithJson(answer.result);
-    if (hasNickname(member)) {
-        if (auto refresh = SignInDestinations::current().refreshLastSender) refresh();
-        ui::Router::shared().open("main");
-    } else if (auto make = SignInDestinations::current().makeAddBabyScreen) {
-        if (auto form = make(1, 0)) ui::Router::shared().pushViewController(form, true);
-    } else {
-        VLOG_WARN("no add-a-child form installed");
-    }
+    signedIn(answer, true);
 }
 
 void LoginViewController::bindingSucceeded(const ApiResult& answer) {
-    if (!storeMember(answer)) return;
+    auto member = memberOf(answer);
+    if (!member) return;
+    storeMember(*member);
     view()->endEditing(true);
     auto& session = AppSession::sharedInstance();
     if (session.accountInfo && session.accountInfo->is_object())

@@ -15,6 +15,7 @@
 #include "Reusable/APIError.h"
 #include "Reusable/ApiResult.h"
 #include "Reusable/Base/BaseStaticTableViewController.h"
+#include "Reusable/User.h"
 #include "ViewControllers/Login/CountdownLabel.h"
 #include "ViewControllers/Login/StaticRows.h"
 #include "ui/Button.h"
@@ -80,9 +81,11 @@ private:
     void showProvision();
     std::string phoneText() const;
     std::string phoneDigits() const;
-    // Stores the member of a sign-in or binding answer and the last phone; false (and an
-    // alert) when the answer holds no usable member.
-    bool storeMember(const ApiResult& answer);
+    // The member of a sign-in or binding answer; none (and an alert) without a token.
+    std::optional<User> memberOf(const ApiResult& answer);
+    // The member and, as typed, the last phone.
+    void storeMember(const User& member);
+    void signedIn(const ApiResult& answer, bool byPassword);
     void send(const std::shared_ptr<class APIRequest>& request, std::optional<std::string> loadingText,
               void (LoginViewController::*onSuccess)(const ApiResult&));
 
