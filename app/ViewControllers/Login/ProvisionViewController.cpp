@@ -1,0 +1,16 @@
+#include "ViewControllers/Login/ProvisionViewController.h"
+
+#include "Reusable/Constants.h"
+
+std::string ProvisionViewController::pageAddress() {
+    return webSiteURL() + "/help/privacy.html";
+}
+
+void ProvisionViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    webView_ = std::make_shared<ui::WebView>(view()->bounds());
+    view()->addSubview(webView_);
+    net::Request request;
+    request.url = pageAddress();
+    webView_->loadRequest(std::move(request));
+}

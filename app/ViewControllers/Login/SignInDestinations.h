@@ -1,0 +1,20 @@
+// Where a completed sign-in leads that lies outside the sign-in screens: the first-child
+// form of the child profiles and the last-sender refresh of the application delegate.
+// Their owners install them at start-up; until then the form is not shown (logged)
+// and the refresh does nothing. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "ui/ViewController.h"
+
+struct SignInDestinations {
+    // The add-a-child form with its `type` (0: sign-up, offers skipping; 1: in-app) and `enterType`.
+    std::function<ui::ViewControllerPtr(std::int64_t type, std::int64_t enterType)> makeAddBabyScreen;
+    // Refreshes the last-sender child information (runs just before the "main" route).
+    std::function<void()> refreshLastSender;
+
+    static SignInDestinations& current();
+    static void install(SignInDestinations destinations);
+};
