@@ -8,6 +8,8 @@
 #include "Reusable/Constants.h"
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/Base/ToolUntil.h"
+#include "ViewControllers/Login/LoginStoryboard.h"
+#include "ViewControllers/User/AccountInfoViewController.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
@@ -60,6 +62,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
 
     application.setApplicationIconBadgeNumber(0);
     registerShellStoryboards();
+    registerLoginStoryboard();
+    registerUserStoryboard();
     URLNavigationMap::registerRoutes();
     initStyle();
     setupLogging();
