@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
     if (!args.screenshot.empty()) return headless(window, args.screenshot, args.seconds);
     const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (hasDisplay) {
-        auto desktop = render::DesktopWindow::open("Velmor", ui::Screen::main().bounds.size, ui::Screen::main().scale);
+        auto desktop =
+            render::DesktopWindow::open("Velmor", ui::Screen::main().bounds.size, ui::Screen::main().scale);
         if (desktop.ok()) return windowed(window, **desktop);
         std::fprintf(stderr, "velmor: %s; running headless\n", desktop.error().message.c_str());
     }

@@ -15,6 +15,8 @@
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/TabBarController.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 
 namespace render {
 namespace {
@@ -138,6 +140,61 @@ void paintLabel(cairo_t* cr, const ui::Label& label) {
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);
+}
+
+// One line of text (or an attributed text) laid out as the measurer lays it out.
+void drawTextIn(cairo_t* cr, const gfx::AttributedString* attributed, const std::string& plain,
+                const gfx::Font& font, const gfx::Color& color, const Rect& area,
+                gfx::TextLayoutOptions options, bool centreVertically) {
+    PangoLayout* layout = pango_layout_new(pangoContext());
+    if (attributed) {
+        gfx::configurePangoLayout(layout, *attributed, font, options);
+    } else {
+        gfx::configurePangoLayout(layout, plain, font, options);
+    }
+    int w = 0, h = 0;
+    pango_layout_get_size(layout, &w, &h);
+    const double textHeight = static_cast<double>(h) / PANGO_SCALE;
+    const double y = centreVertically ? area.origin.y + (area.size.height - textHeight) / 2.0 : area.origin.y;
+    cairo_save(cr);
+    setSourceColor(cr, color);
+    cairo_move_to(cr, area.origin.x, y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+// A text field shows its text (bullets when secure) or its placeholder on one line,
+// centred vertically.
+void paintTextField(cairo_t* cr, const ui::TextField& field) {
+    gfx::TextLayoutOptions options;
+    options.width = field.bounds().size.width;
+    options.maxLines = 1;
+    options.lineBreakMode = gfx::LineBreakMode::Clipping;
+    options.alignment = field.textAlignment();
+    if (field.isShowingPlaceholder()) {
+        const auto placeholder = field.attributedPlaceholder();
+        if (placeholder.length() == 0) return;
+        drawTextIn(cr, &placeholder, {}, field.font(), gfx::Color::white(0.7), field.bounds(), options, true);
+        return;
+    }
+    const gfx::Color color = field.textColor().value_or(gfx::Color::black());
+    if (field.isSecureTextEntry()) {
+        drawTextIn(cr, nullptr, field.displayedText(), field.font(), color, field.bounds(), options, true);
+    } else {
+        drawTextIn(cr, &field.attributedText(), {}, field.font(), color, field.bounds(), options, true);
+    }
+}
+
+// A text view's text wraps from the top, inside the platform's default inset (8 above, 5 aside).
+void paintTextView(cairo_t* cr, const ui::TextView& view) {
+    if (view.attributedText().length() == 0) return;
+    const Rect area = view.bounds().inset(gfx::EdgeInsets{8, 5, 8, 5});
+    gfx::TextLayoutOptions options;
+    options.width = area.size.width;
+    options.alignment = view.textAlignment();
+    drawTextIn(cr, &view.attributedText(), {}, view.font(), view.textColor().value_or(gfx::Color::black()),
+               area, options, false);
 }
 
 void paintImageView(cairo_t* cr, const ui::ImageView& view) {
@@ -271,6 +328,8 @@ Painters::Painters() {
     add<ui::Button>(paintButton);
     add<ui::NavigationBar>(paintNavigationBar);
     add<ui::TabBar>(paintTabBar);
+    add<ui::TextField>(paintTextField);
+    add<ui::TextView>(paintTextView);
 }
 
 bool Painters::paint(cairo_t* cr, const ui::View& view) const {

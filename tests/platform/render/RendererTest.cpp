@@ -27,13 +27,13 @@ Rgba pixelAt(cairo_surface_t* s, double xPoints, double yPoints, double scale = 
             static_cast<int>(px & 0xff), static_cast<int>(px >> 24)};
 }
 
-// Counts pixels in a rect (points) that are far from white.
-int inkIn(cairo_surface_t* s, const Rect& r, double scale = 2.0) {
+// Counts pixels in a rect (points) darker than `threshold` (the sum of red, green and blue).
+int inkIn(cairo_surface_t* s, const Rect& r, double scale = 2.0, int threshold = 600) {
     int ink = 0;
     for (int y = static_cast<int>(r.origin.y * scale); y < static_cast<int>(r.maxY() * scale); ++y)
         for (int x = static_cast<int>(r.origin.x * scale); x < static_cast<int>(r.maxX() * scale); ++x) {
             auto p = pixelAt(s, x / scale, y / scale, scale);
-            if (p.r + p.g + p.b < 600) ++ink;
+            if (p.r + p.g + p.b < threshold) ++ink;
         }
     return ink;
 }
@@ -153,6 +153,27 @@ TEST_F(RendererTest, NavigationBarTintReachesBehindTheStatusBar) {
     EXPECT_EQ(pixelAt(surface->get(), 300, 5).g, 0);  // status bar area: the bar's tint
     EXPECT_EQ(pixelAt(surface->get(), 300, 40).g, 0);
     EXPECT_EQ(pixelAt(surface->get(), 300, 80).g, 255);  // below the bar and its hairline
+}
+
+}  // namespace
+
+#include "ui/TextField.h"
+
+namespace {
+
+TEST_F(RendererTest, TextFieldsShowTheirTextOrPlaceholder) {
+    auto root = std::make_shared<ui::View>(Rect{0, 0, 200, 120});
+    auto placeholder = std::make_shared<ui::TextField>(Rect{0, 0, 200, 40});
+    placeholder->setPlaceholder("请输入手机号");
+    auto typed = std::make_shared<ui::TextField>(Rect{0, 40, 200, 40});
+    typed->setText("13800000000");
+    auto empty = std::make_shared<ui::TextField>(Rect{0, 80, 200, 40});
+    for (auto& f : {placeholder, typed, empty}) root->addSubview(f);
+    auto surface = render::renderToSurface(*root);
+    ASSERT_TRUE(surface.ok());
+    EXPECT_GT(inkIn(surface->get(), {0, 0, 200, 40}, 2.0, 700), 20);  // the light placeholder grey
+    EXPECT_GT(inkIn(surface->get(), {0, 40, 200, 40}), 20);
+    EXPECT_EQ(inkIn(surface->get(), {0, 81, 200, 38}, 2.0, 700), 0);
 }
 
 }  // namespace
