@@ -11,7 +11,7 @@
 
 #include "graphics/TextMeasurer.h"
 #include "nodes/CellNode.h"
-#include "nodes/LayoutSpecs.h"
+#include "nodes/CompositeLayouts.h"
 #include "nodes/TextNode.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "nodes/ButtonNode.h"
 
-#include "nodes/LayoutSpecs.h"
+#include "nodes/CompositeLayouts.h"
 
 namespace nodes {
 

@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 #include "Reusable/Base/CommentNode.h"
 #include "Reusable/Base/ToolUntil.h"
-#include "nodes/LayoutSpecs.h"
+#include "nodes/CompositeLayouts.h"
 #include "ui/Window.h"
 
 namespace {

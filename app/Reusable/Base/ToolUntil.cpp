@@ -10,7 +10,7 @@
 #include "foundation/Testing.h"
 #include "log/Log.h"
 #include "nodes/DisplayNode.h"
-#include "nodes/LayoutSpecs.h"
+#include "nodes/CompositeLayouts.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
 #include "ui/Button.h"

@@ -9,7 +9,7 @@
 #include "nodes/ButtonNode.h"
 #include "nodes/DisplayNode.h"
 #include "nodes/ImageNode.h"
-#include "nodes/LayoutSpecs.h"
+#include "nodes/CompositeLayouts.h"
 #include "nodes/TextNode.h"
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"

@@ -3,7 +3,7 @@
 
 #include "graphics/Image.h"
 #include "nodes/ImageNode.h"
-#include "nodes/LayoutSpecs.h"
+#include "nodes/CompositeLayouts.h"
 #include "nodes/TextNode.h"
 #include "render/Renderer.h"
 #include "testing/TestEnvironment.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "nodes/CellNode.h"
-#include "nodes/LayoutSpecs.h"
+#include "nodes/CompositeLayouts.h"
 #include "nodes/NodeTableView.h"
 #include "nodes/TextNode.h"
 #include "testing/TestEnvironment.h"

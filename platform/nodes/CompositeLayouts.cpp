@@ -1,4 +1,4 @@
-#include "nodes/LayoutSpecs.h"
+#include "nodes/CompositeLayouts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "nodes/DisplayNode.h"
-#include "nodes/LayoutSpecs.h"
+#include "nodes/CompositeLayouts.h"
 #include "nodes/TextNode.h"
 #include "testing/TestEnvironment.h"
 
@@ -26,7 +26,7 @@ DisplayNodePtr layOut(const LayoutElementPtr& spec, SizeRange range) {
     return root;
 }
 
-class LayoutSpecTest : public harness::TestEnvironment {};
+class CompositeLayoutTest : public harness::TestEnvironment {};
 
 struct StackCase {
     const char* name;
@@ -37,7 +37,7 @@ struct StackCase {
 };
 
 // Children 10x10, 20x20, 30x5 with spacing 5 in a stack of exactly 100 x 40 (40 x 100 when vertical).
-TEST_F(LayoutSpecTest, StackJustifiesAndAlignsChildren) {
+TEST_F(CompositeLayoutTest, StackJustifiesAndAlignsChildren) {
     using D = StackDirection;
     using J = JustifyContent;
     using A = AlignItems;
@@ -92,7 +92,7 @@ std::shared_ptr<TextNode> text(const std::string& s, double size) {
     return t;
 }
 
-TEST_F(LayoutSpecTest, StackAlignsTextsOnFirstOrLastBaselines) {
+TEST_F(CompositeLayoutTest, StackAlignsTextsOnFirstOrLastBaselines) {
     struct Case {
         const char* name;
         AlignItems align;
@@ -134,7 +134,7 @@ TEST_F(LayoutSpecTest, StackAlignsTextsOnFirstOrLastBaselines) {
     EXPECT_GT(large->frame().origin.y, 0);
 }
 
-TEST_F(LayoutSpecTest, StackSizesToContentInsideItsRange) {
+TEST_F(CompositeLayoutTest, StackSizesToContentInsideItsRange) {
     auto stack = StackLayoutSpec::horizontal({box(10, 10), box(20, 30)}, 4);
     auto l = stack->layoutThatFits({{0, 0}, {kInfinity, kInfinity}});
     EXPECT_EQ(l->size, (Size{34, 30}));
@@ -143,7 +143,7 @@ TEST_F(LayoutSpecTest, StackSizesToContentInsideItsRange) {
     EXPECT_EQ(l->size, (Size{50, 40}));
 }
 
-TEST_F(LayoutSpecTest, FlexGrowShrinkBasisAndPerChildSpacing) {
+TEST_F(CompositeLayoutTest, FlexGrowShrinkBasisAndPerChildSpacing) {
     struct Case {
         const char* name;
         double width;
@@ -188,7 +188,7 @@ TEST_F(LayoutSpecTest, FlexGrowShrinkBasisAndPerChildSpacing) {
     EXPECT_EQ(c->frame(), (Rect{54, 0, 25, 4}));
 }
 
-TEST_F(LayoutSpecTest, StretchedChildIgnoresItsPreferredCrossSize) {
+TEST_F(CompositeLayoutTest, StretchedChildIgnoresItsPreferredCrossSize) {
     // A 1-point rule inset 13 on the leading side, stretched to the height of a 200-point column.
     auto rule = box(1, 10);
     auto inset = InsetLayoutSpec::make({0, 13, 0, 0}, rule);
@@ -200,7 +200,7 @@ TEST_F(LayoutSpecTest, StretchedChildIgnoresItsPreferredCrossSize) {
     EXPECT_EQ(root->frame().size, (Size{375, 200}));
 }
 
-TEST_F(LayoutSpecTest, InsetOverlayBackgroundCenterRatioWrapper) {
+TEST_F(CompositeLayoutTest, InsetOverlayBackgroundCenterRatioWrapper) {
     {
         auto child = box(20, 10);
         auto root = layOut(InsetLayoutSpec::make({1, 2, 3, 4}, child), {});
@@ -252,7 +252,7 @@ TEST_F(LayoutSpecTest, InsetOverlayBackgroundCenterRatioWrapper) {
     }
 }
 
-TEST_F(LayoutSpecTest, AbsoluteSpecReachesTheFarthestChildEdge) {
+TEST_F(CompositeLayoutTest, AbsoluteSpecReachesTheFarthestChildEdge) {
     struct Case {
         Point linePos;
         double lineLength;
@@ -272,7 +272,7 @@ TEST_F(LayoutSpecTest, AbsoluteSpecReachesTheFarthestChildEdge) {
     }
 }
 
-TEST_F(LayoutSpecTest, SpacerTakesTheFreeRoomAndEmptySpecIsZero) {
+TEST_F(CompositeLayoutTest, SpacerTakesTheFreeRoomAndEmptySpecIsZero) {
     auto left = box(30, 10), right = box(20, 10);
     layOut(StackLayoutSpec::horizontal({left, makeSpacer(), right}), {{200, 0}, {200, kInfinity}});
     EXPECT_EQ(right->frame(), (Rect{180, 0, 20, 10}));
@@ -284,7 +284,7 @@ TEST_F(LayoutSpecTest, SpacerTakesTheFreeRoomAndEmptySpecIsZero) {
     EXPECT_EQ(l->size, (Size{5, 5}));
 }
 
-TEST_F(LayoutSpecTest, SizeRangeIntersectionLetsTheConstraintWin) {
+TEST_F(CompositeLayoutTest, SizeRangeIntersectionLetsTheConstraintWin) {
     SizeRange wish = SizeRange::exactly({500, 10});
     SizeRange limit{{0, 20}, {300, 40}};
     auto r = wish.within(limit);
