@@ -61,30 +61,7 @@ int headless(const std::shared_ptr<ui::Window>& window, const std::string& path,
 }
 
 int windowed(const std::shared_ptr<ui::Window>& window, render::DesktopWindow& desktop) {
-    auto& loop = fnd::RunLoop::main();
-    std::shared_ptr<ui::View> touched;
-    render::DesktopInput input;
-    input.onPointer = [&](render::PointerPhase phase, gfx::Point p) {
-        if (phase == render::PointerPhase::Began) {
-            touched = window->hitTest(p);
-            if (touched) touched->touchesBegan(ui::Touch{p, 1, touched});
-        } else if (phase == render::PointerPhase::Ended && touched) {
-            auto view = touched;
-            touched.reset();
-            view->touchesEnded(ui::Touch{p, 1, view});
-        }
-    };
-    input.onKey = [&](render::Key key) {
-        if (key == render::Key::Quit) loop.stop();
-    };
-    input.onClose = [&] { loop.stop(); };
-    auto frames = fnd::Timer::scheduled(1.0 / 60.0, fnd::Timer::Repeat::Repeating, [&](fnd::Timer&) {
-        desktop.pumpEvents(input);
-        window->layoutIfNeeded();
-        if (auto frame = render::renderToSurface(*window); frame.ok()) desktop.present(frame->get());
-    });
-    loop.run();
-    frames->invalidate();
+    render::runDesktopLoop(window, desktop);
     ui::Application::shared().terminate();
     return 0;
 }

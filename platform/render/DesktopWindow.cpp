@@ -4,6 +4,11 @@
 
 #include <SDL.h>
 
+#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
+#include "render/Renderer.h"
+#include "ui/Window.h"
+
 namespace render {
 
 struct DesktopWindow::Impl {
@@ -137,6 +142,38 @@ void DesktopWindow::pumpEvents(const DesktopInput& input) {
                 break;
         }
     }
+}
+
+void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
+                    std::function<void(Key)> onKey) {
+    auto& loop = fnd::RunLoop::main();
+    std::shared_ptr<ui::View> touched;
+    DesktopInput input;
+    input.onPointer = [&](PointerPhase phase, gfx::Point p) {
+        if (phase == PointerPhase::Began) {
+            touched = window->hitTest(p);
+            if (touched) touched->touchesBegan(ui::Touch{p, 1, touched});
+        } else if (phase == PointerPhase::Ended && touched) {
+            auto view = touched;  // the touch may release the view's screen
+            touched.reset();
+            view->touchesEnded(ui::Touch{p, 1, view});
+        }
+    };
+    input.onKey = [&](Key key) {
+        if (key == Key::Quit) {
+            loop.stop();
+        } else if (onKey) {
+            onKey(key);
+        }
+    };
+    input.onClose = [&] { loop.stop(); };
+    auto frames = fnd::Timer::scheduled(1.0 / 60.0, fnd::Timer::Repeat::Repeating, [&](fnd::Timer&) {
+        desktop.pumpEvents(input);
+        window->layoutIfNeeded();
+        if (auto frame = renderToSurface(*window); frame.ok()) desktop.present(frame->get());
+    });
+    loop.run();
+    frames->invalidate();
 }
 
 }  // namespace render

@@ -12,6 +12,10 @@
 #include "foundation/Result.h"
 #include "graphics/Geometry.h"
 
+namespace ui {
+class Window;
+}
+
 namespace render {
 
 enum class PointerPhase { Began, Moved, Ended };
@@ -51,5 +55,11 @@ private:
     double scale_ = 1;
     bool pointerDown_ = false;
 };
+
+// Shows `window` in `desktop` until it is closed or Ctrl+Q is pressed: runs the main
+// run loop, turns clicks into touches on the view under the pointer (through hit
+// testing) and draws a frame 60 times a second. `onKey` sees the other keys.
+void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
+                    std::function<void(Key)> onKey = {});
 
 }  // namespace render

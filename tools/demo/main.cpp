@@ -9,7 +9,6 @@
 #include <string>
 
 #include "foundation/RunLoop.h"
-#include "foundation/Timer.h"
 #include "log/Log.h"
 #include "render/DesktopWindow.h"
 #include "render/Renderer.h"
@@ -44,8 +43,9 @@ std::shared_ptr<ui::Window> buildShowcase() {
     view->setBackgroundColor(gfx::Color::fromHex("f4f4f4"));
     auto intro = std::make_shared<ui::Label>(gfx::Rect{20, 84, 335, 120});
     intro->setNumberOfLines(0);
-    intro->setText("宝宝成长记录 — the platform layer: run loop, timers, views, controllers, navigation, "
-                   "alerts and the HUD, drawn with Cairo and Pango.");
+    intro->setText(
+        "宝宝成长记录 — the platform layer: run loop, timers, views, controllers, navigation, "
+        "alerts and the HUD, drawn with Cairo and Pango.");
     view->addSubview(intro);
 
     auto button = std::make_shared<ui::Button>(gfx::Rect{20, 220, 335, 44}, ui::ButtonType::System);
@@ -60,11 +60,13 @@ std::shared_ptr<ui::Window> buildShowcase() {
         [weakTabs, weakWindow](ui::Control&) {
             auto t = weakTabs.lock();
             if (!t) return;
-            auto alert = ui::AlertController::make("发现新版本 1.2.4", "修复了一些问题", ui::AlertStyle::Alert);
+            auto alert =
+                ui::AlertController::make("发现新版本 1.2.4", "修复了一些问题", ui::AlertStyle::Alert);
             alert->addAction({"稍后再说", ui::AlertActionStyle::Cancel, nullptr});
-            alert->addAction({"立即去更新", ui::AlertActionStyle::Default, [weakWindow](const ui::AlertAction&) {
-                                  if (auto w = weakWindow.lock()) ui::Hud::flash(w, "已是最新版本", 1.5);
-                              }});
+            alert->addAction(
+                {"立即去更新", ui::AlertActionStyle::Default, [weakWindow](const ui::AlertAction&) {
+                     if (auto w = weakWindow.lock()) ui::Hud::flash(w, "已是最新版本", 1.5);
+                 }});
             t->present(alert, true, nullptr);
         },
         ui::ControlEvent::TouchUpInside);
@@ -101,32 +103,10 @@ int main(int argc, char** argv) {
     const auto size = ui::Screen::main().bounds.size;
     auto desktop = render::DesktopWindow::open("Velmor", size, ui::Screen::main().scale);
     if (!desktop.ok()) {
-        std::fprintf(stderr, "velmor-demo: %s; writing a screenshot instead\n", desktop.error().message.c_str());
+        std::fprintf(stderr, "velmor-demo: %s; writing a screenshot instead\n",
+                     desktop.error().message.c_str());
         return screenshot(window, "velmor-demo.png");
     }
-    auto& loop = fnd::RunLoop::main();
-    std::shared_ptr<ui::View> touched;
-    render::DesktopInput input;
-    input.onPointer = [&](render::PointerPhase phase, gfx::Point p) {
-        if (phase == render::PointerPhase::Began) {
-            touched = window->hitTest(p);
-            if (touched) touched->touchesBegan(ui::Touch{p, 1, touched});
-        } else if (phase == render::PointerPhase::Ended && touched) {
-            auto view = touched;
-            touched.reset();
-            view->touchesEnded(ui::Touch{p, 1, view});
-        }
-    };
-    input.onKey = [&](render::Key key) {
-        if (key == render::Key::Quit) loop.stop();
-    };
-    input.onClose = [&] { loop.stop(); };
-    auto frameTimer = fnd::Timer::scheduled(1.0 / 60.0, fnd::Timer::Repeat::Repeating, [&](fnd::Timer&) {
-        (*desktop)->pumpEvents(input);
-        window->layoutIfNeeded();
-        if (auto frame = render::renderToSurface(*window); frame.ok()) (*desktop)->present(frame->get());
-    });
-    loop.run();
-    frameTimer->invalidate();
+    render::runDesktopLoop(window, **desktop);
     return 0;
 }

@@ -66,3 +66,31 @@ TEST_F(DesktopWindowTest, ClicksAndDragsBecomePointerPhasesInPoints) {
 }
 
 }  // namespace
+
+#include "foundation/RunLoop.h"
+#include "ui/Button.h"
+#include "ui/Window.h"
+
+namespace {
+
+// The loop's frame timer runs on the real clock, so this test runs without the virtual one.
+TEST(DesktopLoopTest, TurnsAClickIntoATapAndEndsWhenTheWindowCloses) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    fnd::RunLoop::main().resetForTesting();
+    auto desktop = render::DesktopWindow::open("test", {375, 667}, 2.0);
+    if (!desktop.ok()) GTEST_SKIP() << "no SDL video driver here: " << desktop.error().message;
+    auto window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 375, 667});
+    auto button = std::make_shared<ui::Button>(gfx::Rect{100, 100, 100, 44});
+    int taps = 0;
+    button->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+    window->addSubview(button);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 150, 120);
+    pushMouse(SDL_MOUSEBUTTONUP, 150, 120);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    render::runDesktopLoop(window, **desktop);  // returns on the close request
+    EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
