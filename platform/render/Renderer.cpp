@@ -178,7 +178,8 @@ void showLayout(cairo_t* cr, PangoLayout* layout, const gfx::AttributedString* t
         const double top = baseline - (b.origin.y + b.size.height);
         // An attachment on a line cut by the line limit stays hidden.
         if (top >= layoutBottom) return;
-        const Rect r{origin.x + pos.x / double(PANGO_SCALE) + b.origin.x, origin.y + top, b.size.width, b.size.height};
+        const Rect r{origin.x + pos.x / double(PANGO_SCALE) + b.origin.x, origin.y + top, b.size.width,
+                     b.size.height};
         if (attachment.image) {
             drawImage(cr, attachment.image, r);
         } else {
@@ -288,7 +289,8 @@ void paintTextField(cairo_t* cr, const ui::TextField& field) {
             return;
         }
         if (caret) caret->index = 0;
-        drawTextIn(cr, &placeholder, {}, field.font(), gfx::Color::white(0.7), field.bounds(), options, true, caret);
+        drawTextIn(cr, &placeholder, {}, field.font(), gfx::Color::white(0.7), field.bounds(), options, true,
+                   caret);
         return;
     }
     const gfx::Color color = field.textColor().value_or(gfx::Color::black());
@@ -298,7 +300,8 @@ void paintTextField(cairo_t* cr, const ui::TextField& field) {
         if (caret) caret->index = gfx::utf8ToUtf16(bullets).size();
         drawTextIn(cr, nullptr, bullets, field.font(), color, field.bounds(), options, true, caret);
     } else {
-        drawTextIn(cr, &field.attributedText(), {}, field.font(), color, field.bounds(), options, true, caret);
+        drawTextIn(cr, &field.attributedText(), {}, field.font(), color, field.bounds(), options, true,
+                   caret);
     }
 }
 

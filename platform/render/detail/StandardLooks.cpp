@@ -29,11 +29,11 @@ PangoContext* keyTextContext() {
 }
 
 // One line of text centred in `area`.
-void drawCentredText(cairo_t* cr, const std::string& text, double pointSize, const Color& color, const Rect& area,
-                     bool bold = false) {
+void drawCentredText(cairo_t* cr, const std::string& text, double pointSize, const Color& color,
+                     const Rect& area, bool bold = false) {
     PangoLayout* layout = pango_layout_new(keyTextContext());
-    gfx::configurePangoLayout(layout, text, bold ? gfx::Font::boldSystemFont(pointSize) : gfx::Font::systemFont(pointSize),
-                              {});
+    gfx::configurePangoLayout(
+        layout, text, bold ? gfx::Font::boldSystemFont(pointSize) : gfx::Font::systemFont(pointSize), {});
     int w = 0, h = 0;
     pango_layout_get_size(layout, &w, &h);
     cairo_save(cr);
@@ -102,9 +102,8 @@ void paintHud(cairo_t* cr, const ui::Hud& hud) {
 
 void paintActivityIndicator(cairo_t* cr, const ui::ActivityIndicator& spinner) {
     const Rect b = spinner.bounds();
-    const Color color = spinner.color.value_or(spinner.style() == ui::ActivityIndicatorStyle::Gray
-                                                   ? Color::white(0.45)
-                                                   : Color::white());
+    const Color color = spinner.color.value_or(
+        spinner.style() == ui::ActivityIndicatorStyle::Gray ? Color::white(0.45) : Color::white());
     drawSpinner(cr, {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2},
                 std::min(b.size.width, b.size.height) / 2, color);
 }
@@ -165,7 +164,8 @@ void drawDigitPad(cairo_t* cr, const Rect& area, bool decimal) {
     const double w = (area.size.width - 2 * pad - 2 * gap) / 3;
     const double h = (area.size.height - 2 * pad - 3 * gap) / 4;
     for (int i = 0; i < 12; ++i) {
-        const Rect r{area.origin.x + pad + (i % 3) * (w + gap), area.origin.y + pad + (i / 3) * (h + gap), w, h};
+        const Rect r{area.origin.x + pad + (i % 3) * (w + gap), area.origin.y + pad + (i / 3) * (h + gap), w,
+                     h};
         const bool blank = i == 9 && !decimal;
         if (blank) continue;
         drawKey(cr, r, keys[i], i == 11, 24);
@@ -187,7 +187,8 @@ void drawLetterKeys(cairo_t* cr, const Rect& area, const std::string& returnTitl
         const double rowW = keys.size() * keyW + (keys.size() - 1) * gap;
         const double start = x0 + (area.size.width - rowW) / 2;
         const double y = y0 + row * (keyH + rowGap);
-        for (std::size_t i = 0; i < keys.size(); ++i) drawKey(cr, {start + i * (keyW + gap), y, keyW, keyH}, keys[i], false, 22);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            drawKey(cr, {start + i * (keyW + gap), y, keyW, keyH}, keys[i], false, 22);
         if (row == 2) {
             const double wide = keyW * 1.3;
             drawKey(cr, {x0 + side, y, wide, keyH}, "⇧", true, 18);
@@ -229,8 +230,10 @@ void drawSpinner(cairo_t* cr, gfx::Point centre, double radius, const Color& col
         Color c = color;
         c.a *= 0.25 + 0.75 * (12 - i) / 12.0;  // the head of the turn is the darkest spoke
         setSourceColor(cr, c);
-        cairo_move_to(cr, centre.x + std::cos(angle) * radius * 0.45, centre.y + std::sin(angle) * radius * 0.45);
-        cairo_line_to(cr, centre.x + std::cos(angle) * radius * 0.9, centre.y + std::sin(angle) * radius * 0.9);
+        cairo_move_to(cr, centre.x + std::cos(angle) * radius * 0.45,
+                      centre.y + std::sin(angle) * radius * 0.45);
+        cairo_line_to(cr, centre.x + std::cos(angle) * radius * 0.9,
+                      centre.y + std::sin(angle) * radius * 0.9);
         cairo_stroke(cr);
     }
     cairo_restore(cr);

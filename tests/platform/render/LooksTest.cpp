@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "PixelProbe.h"
 #include "graphics/AttributedString.h"
 #include "graphics/Image.h"
 #include "render/Renderer.h"
@@ -13,8 +14,6 @@
 #include "ui/TextField.h"
 #include "ui/Window.h"
 
-#include "PixelProbe.h"
-
 namespace {
 
 using gfx::Color;
@@ -23,8 +22,12 @@ using probe::countIn;
 using probe::pixelAt;
 using probe::Rgba;
 
-bool isRed(Rgba p) { return p.r > 200 && p.g < 60 && p.b < 60; }
-bool isWhite(Rgba p) { return p.r > 250 && p.g > 250 && p.b > 250; }
+bool isRed(Rgba p) {
+    return p.r > 200 && p.g < 60 && p.b < 60;
+}
+bool isWhite(Rgba p) {
+    return p.r > 250 && p.g > 250 && p.b > 250;
+}
 
 class LooksTest : public harness::TestEnvironment {
 protected:
@@ -75,13 +78,15 @@ TEST_F(LooksTest, RoundedCornersClipTheirSubviewsAndShadowsFallOutside) {
 TEST_F(LooksTest, AttachmentsShowTheirPicturesInTheLineAndHideOnCutLines) {
     auto root = std::make_shared<ui::View>(Rect{0, 0, 200, 80});
     gfx::AttributedString text("好");
-    text.append(gfx::AttributedString::withAttachment({gfx::Image::filled(Color::red(), {20, 20}), {0, -4, 20, 20}, ""}));
+    text.append(gfx::AttributedString::withAttachment(
+        {gfx::Image::filled(Color::red(), {20, 20}), {0, -4, 20, 20}, ""}));
     text.append(gfx::AttributedString("好"));
     auto label = std::make_shared<ui::Label>(Rect{0, 0, 200, 40});
     label->setAttributedText(text);
     // The same picture on a second line the label has no room for.
     gfx::AttributedString cut("第一行\n");
-    cut.append(gfx::AttributedString::withAttachment({gfx::Image::filled(Color::red(), {20, 20}), {0, -4, 20, 20}, ""}));
+    cut.append(gfx::AttributedString::withAttachment(
+        {gfx::Image::filled(Color::red(), {20, 20}), {0, -4, 20, 20}, ""}));
     auto oneLine = std::make_shared<ui::Label>(Rect{0, 40, 200, 40});
     oneLine->setNumberOfLines(1);
     oneLine->setAttributedText(cut);
@@ -93,7 +98,8 @@ TEST_F(LooksTest, AttachmentsShowTheirPicturesInTheLineAndHideOnCutLines) {
     const int red = countIn(s.get(), {0, 0, 200, 40}, isRed);
     EXPECT_NEAR(red, 1600, 120);
     EXPECT_EQ(countIn(s.get(), {0, 0, 15, 40}, isRed), 0);
-    EXPECT_GT(countIn(s.get(), {0, 0, 200, 40}, [](Rgba p) { return p.r + p.g + p.b < 200; }), 40);  // the text
+    EXPECT_GT(countIn(s.get(), {0, 0, 200, 40}, [](Rgba p) { return p.r + p.g + p.b < 200; }),
+              40);  // the text
     EXPECT_EQ(countIn(s.get(), {0, 40, 200, 40}, isRed), 0);
 }
 
@@ -162,7 +168,8 @@ TEST_F(LooksTest, AnAlertDimsTheScreenAroundItsCentredCardWithLinesAboveTheButto
     for (const auto& sub : alert->view()->subviews().at(0)->subviews()) {
         if (!dynamic_cast<ui::Button*>(sub.get())) continue;
         const double lineY = card.origin.y + sub->frame().origin.y;
-        EXPECT_GT(countIn(s.get(), {card.origin.x + 2, lineY - 0.5, 10, 1.5}, [](Rgba p) { return p.r < 240; }), 10)
+        EXPECT_GT(
+            countIn(s.get(), {card.origin.x + 2, lineY - 0.5, 10, 1.5}, [](Rgba p) { return p.r < 240; }), 10)
             << "no line above " << sub->frame().origin.y;
     }
 }

@@ -20,8 +20,8 @@ inline Rgba pixelAt(cairo_surface_t* s, double xPoints, double yPoints, double s
     const unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
     const auto px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
-    return {static_cast<int>((px >> 16) & 0xff), static_cast<int>((px >> 8) & 0xff), static_cast<int>(px & 0xff),
-            static_cast<int>(px >> 24)};
+    return {static_cast<int>((px >> 16) & 0xff), static_cast<int>((px >> 8) & 0xff),
+            static_cast<int>(px & 0xff), static_cast<int>(px >> 24)};
 }
 
 // Counts the device pixels in a rect (points) that `match`.
@@ -36,7 +36,8 @@ inline int countIn(cairo_surface_t* s, const gfx::Rect& r, const std::function<b
 
 // Counts pixels in a rect (points) darker than `threshold` (the sum of red, green and blue).
 inline int inkIn(cairo_surface_t* s, const gfx::Rect& r, double scale = 2.0, int threshold = 600) {
-    return countIn(s, r, [threshold](Rgba p) { return p.r + p.g + p.b < threshold; }, scale);
+    return countIn(
+        s, r, [threshold](Rgba p) { return p.r + p.g + p.b < threshold; }, scale);
 }
 
 }  // namespace probe

@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "PixelProbe.h"
 #include "graphics/Image.h"
 #include "render/Renderer.h"
 #include "testing/TestEnvironment.h"
@@ -8,8 +9,6 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/View.h"
-
-#include "PixelProbe.h"
 
 namespace {
 
