@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AppDelegate.h"
+#include "Reusable/Base/MainBundle.h"
 #include "Reusable/Settings.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "foundation/RunLoop.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
     if (auto status = Settings::installFromEnvironment(); !status.ok()) {
         return fail("cannot read the settings: " + status.error().message);
     }
+
+    // Named images come from the app's resource folder ($VELMOR_RESOURCES, else the build's).
+    MainBundle::install(MainBundle::resourceFolder());
 
     // As the platform does before launch: the window and its first controller from "Main".
     registerShellStoryboards();

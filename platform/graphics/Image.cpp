@@ -405,23 +405,36 @@ ImagePtr ImageBundle::imageNamed(std::string_view name) {
         preferred = bundle().preferredScale;
     }
     if (folder.empty()) return nullptr;
-    std::vector<double> scales = {preferred, 3, 2, 1};
-    for (double scale : scales) {
-        for (const char* ext : {".png", ".jpg"}) {
-            std::string file = std::string(name) + (scale == 1 ? "" : "@" + std::to_string(int(scale)) + "x") + ext;
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(folder / file, ec)) continue;
-            auto loaded = Image::fromFile(folder / file, scale);
-            if (!loaded.ok()) {
-                VLOG_WARN("bundle image {}: {}", file, loaded.error().message);
-                continue;
-            }
-            auto img = std::make_shared<Image>(**loaded);
-            img->name_ = std::string(name);
-            std::lock_guard lock(bundle().mutex);
-            bundle().cache[std::string(name)] = img;
-            return img;
+    // A whole file name ("LaunchImage-800-667h@2x.png") is that file, at the scale its name carries.
+    std::vector<std::pair<std::string, double>> candidates;
+    const std::string_view stem = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string_view{};
+    if (!stem.empty() && (name.ends_with(".png") || name.ends_with(".jpg"))) {
+        double scale = 1;
+        if (stem.size() > 3 && stem[stem.size() - 3] == '@' && stem.back() == 'x' &&
+            stem[stem.size() - 2] >= '1' && stem[stem.size() - 2] <= '3') {
+            scale = stem[stem.size() - 2] - '0';
         }
+        candidates.emplace_back(std::string(name), scale);
+    }
+    for (double scale : {preferred, 3.0, 2.0, 1.0}) {
+        for (const char* ext : {".png", ".jpg"}) {
+            candidates.emplace_back(
+                std::string(name) + (scale == 1 ? "" : "@" + std::to_string(int(scale)) + "x") + ext, scale);
+        }
+    }
+    for (const auto& [file, scale] : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(folder / file, ec)) continue;
+        auto loaded = Image::fromFile(folder / file, scale);
+        if (!loaded.ok()) {
+            VLOG_WARN("bundle image {}: {}", file, loaded.error().message);
+            continue;
+        }
+        auto img = std::make_shared<Image>(**loaded);
+        img->name_ = std::string(name);
+        std::lock_guard lock(bundle().mutex);
+        bundle().cache[std::string(name)] = img;
+        return img;
     }
     return nullptr;
 }

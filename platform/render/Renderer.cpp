@@ -10,6 +10,8 @@
 #include "graphics/PangoText.h"
 #include "graphics/TextMeasurer.h"
 #include "log/Log.h"
+#include "render/detail/StandardLooks.h"
+#include "ui/AlertController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -17,6 +19,7 @@
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
+#include "ui/Window.h"
 
 namespace render {
 namespace {
@@ -111,6 +114,99 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, doub
     cairo_restore(cr);
 }
 
+// The UTF-8 byte offset of a UTF-16 index of `text` (clamped to its end).
+int byteOffset(const std::u16string& text, std::size_t index) {
+    index = std::min(index, text.size());
+    // Never split a surrogate pair.
+    if (index > 0 && index < text.size() && text[index - 1] >= 0xD800 && text[index - 1] <= 0xDBFF) --index;
+    return static_cast<int>(gfx::utf16ToUtf8(std::u16string_view(text).substr(0, index)).size());
+}
+
+// The height of the first `maxLines` lines (all when 0), as the measurer counts them.
+double keptHeight(PangoLayout* layout, int maxLines) {
+    if (maxLines <= 0 || pango_layout_get_line_count(layout) <= maxLines) {
+        int w = 0, h = 0;
+        pango_layout_get_size(layout, &w, &h);
+        return h / double(PANGO_SCALE);
+    }
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    int bottom = 0, line = 0;
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        bottom = logical.y + logical.height;
+    } while (++line < maxLines && pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    return bottom / double(PANGO_SCALE);
+}
+
+// Shows the first `maxLines` lines of `layout` (all when 0) with its top left at
+// `origin`, then the pictures of the text's attachments in the spaces the layout
+// keeps for them. Pango limits lines per paragraph only, so lines past the limit
+// are left out here.
+void showLayout(cairo_t* cr, PangoLayout* layout, const gfx::AttributedString* text, gfx::Point origin,
+                int maxLines = 0) {
+    if (maxLines <= 0 || pango_layout_get_line_count(layout) <= maxLines) {
+        cairo_move_to(cr, origin.x, origin.y);
+        pango_cairo_show_layout(cr, layout);
+    } else {
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        int line = 0;
+        do {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            cairo_move_to(cr, origin.x + logical.x / double(PANGO_SCALE),
+                          origin.y + pango_layout_iter_get_baseline(it) / double(PANGO_SCALE));
+            pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(it));
+        } while (++line < maxLines && pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+    }
+    if (!text) return;
+    const double layoutBottom = keptHeight(layout, maxLines);
+    text->enumerateAttachments([&](std::size_t index, const gfx::TextAttachment& attachment) {
+        const int byte = byteOffset(text->utf16(), index);
+        int line = 0, x = 0;
+        pango_layout_index_to_line_x(layout, byte, FALSE, &line, &x);
+        PangoRectangle pos;
+        pango_layout_index_to_pos(layout, byte, &pos);
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        for (int i = 0; i < line && pango_layout_iter_next_line(it); ++i) {
+        }
+        const double baseline = pango_layout_iter_get_baseline(it) / double(PANGO_SCALE);
+        pango_layout_iter_free(it);
+        const gfx::Rect& b = attachment.bounds;
+        const double top = baseline - (b.origin.y + b.size.height);
+        // An attachment on a line cut by the line limit stays hidden.
+        if (top >= layoutBottom) return;
+        const Rect r{origin.x + pos.x / double(PANGO_SCALE) + b.origin.x, origin.y + top, b.size.width,
+                     b.size.height};
+        if (attachment.image) {
+            drawImage(cr, attachment.image, r);
+        } else {
+            cairo_save(cr);
+            setSourceColor(cr, gfx::Color::white(0.85));
+            cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+    });
+}
+
+// The caret of a focused text input: a bar in the tint colour before the UTF-16 `index`.
+void drawCaret(cairo_t* cr, PangoLayout* layout, const std::u16string& text, std::size_t index,
+               gfx::Point origin, double lineHeight, const gfx::Color& color) {
+    PangoRectangle pos;
+    pango_layout_index_to_pos(layout, byteOffset(text, index), &pos);
+    const double x = origin.x + pos.x / double(PANGO_SCALE);
+    const double y = origin.y + pos.y / double(PANGO_SCALE);
+    const double h = pos.height > 0 ? pos.height / double(PANGO_SCALE) : lineHeight;
+    cairo_save(cr);
+    setSourceColor(cr, color);
+    cairo_rectangle(cr, std::max(0.0, x - 1), y, 2, h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void paintLabel(cairo_t* cr, const ui::Label& label) {
     const auto& bounds = label.bounds();
     const std::string text = label.text();
@@ -129,39 +225,50 @@ void paintLabel(cairo_t* cr, const ui::Label& label) {
     } else {
         gfx::configurePangoLayout(layout, text, font, options);
     }
-    int w = 0, h = 0;
-    pango_layout_get_size(layout, &w, &h);
-    const double textHeight = static_cast<double>(h) / PANGO_SCALE;
+    const double textHeight = keptHeight(layout, options.maxLines);
     // A label centres its text vertically in its bounds.
     const double y = bounds.origin.y + (bounds.size.height - textHeight) / 2.0;
     cairo_save(cr);
     setSourceColor(cr, label.textColor());
-    cairo_move_to(cr, bounds.origin.x, y);
-    pango_cairo_show_layout(cr, layout);
+    showLayout(cr, layout, label.attributedText() ? &*label.attributedText() : nullptr, {bounds.origin.x, y},
+               options.maxLines);
     cairo_restore(cr);
     g_object_unref(layout);
 }
 
 // One line of text (or an attributed text) laid out as the measurer lays it out.
+struct Caret {
+    std::size_t index;  // UTF-16, in the text shown
+    gfx::Color color;
+};
+
 void drawTextIn(cairo_t* cr, const gfx::AttributedString* attributed, const std::string& plain,
                 const gfx::Font& font, const gfx::Color& color, const Rect& area,
-                gfx::TextLayoutOptions options, bool centreVertically) {
+                gfx::TextLayoutOptions options, bool centreVertically, std::optional<Caret> caret = {}) {
     PangoLayout* layout = pango_layout_new(pangoContext());
     if (attributed) {
         gfx::configurePangoLayout(layout, *attributed, font, options);
     } else {
         gfx::configurePangoLayout(layout, plain, font, options);
     }
-    int w = 0, h = 0;
-    pango_layout_get_size(layout, &w, &h);
-    const double textHeight = static_cast<double>(h) / PANGO_SCALE;
+    const double textHeight = keptHeight(layout, options.maxLines);
     const double y = centreVertically ? area.origin.y + (area.size.height - textHeight) / 2.0 : area.origin.y;
     cairo_save(cr);
     setSourceColor(cr, color);
-    cairo_move_to(cr, area.origin.x, y);
-    pango_cairo_show_layout(cr, layout);
+    showLayout(cr, layout, attributed, {area.origin.x, y}, options.maxLines);
     cairo_restore(cr);
+    if (caret) {
+        const std::u16string shown = attributed ? attributed->utf16() : gfx::utf8ToUtf16(plain);
+        drawCaret(cr, layout, shown, caret->index, {area.origin.x, y}, font.pointSize() * 1.2, caret->color);
+    }
     g_object_unref(layout);
+}
+
+// The caret shows in the focused input of the key window.
+bool showsCaret(const ui::View& input) {
+    if (!input.isFirstResponder()) return false;
+    const auto window = input.window();
+    return window && window->isKeyWindow();
 }
 
 // A text field shows its text (bullets when secure) or its placeholder on one line,
@@ -172,29 +279,43 @@ void paintTextField(cairo_t* cr, const ui::TextField& field) {
     options.maxLines = 1;
     options.lineBreakMode = gfx::LineBreakMode::Clipping;
     options.alignment = field.textAlignment();
+    std::optional<Caret> caret;
+    if (showsCaret(field)) caret = Caret{field.selectedRange().end(), field.tintColor()};
     if (field.isShowingPlaceholder()) {
+        // The caret stands where the first letter will, in front of the placeholder.
         const auto placeholder = field.attributedPlaceholder();
-        if (placeholder.length() == 0) return;
-        drawTextIn(cr, &placeholder, {}, field.font(), gfx::Color::white(0.7), field.bounds(), options, true);
+        if (placeholder.length() == 0) {
+            if (caret) drawTextIn(cr, nullptr, {}, field.font(), {}, field.bounds(), options, true, caret);
+            return;
+        }
+        if (caret) caret->index = 0;
+        drawTextIn(cr, &placeholder, {}, field.font(), gfx::Color::white(0.7), field.bounds(), options, true,
+                   caret);
         return;
     }
     const gfx::Color color = field.textColor().value_or(gfx::Color::black());
     if (field.isSecureTextEntry()) {
-        drawTextIn(cr, nullptr, field.displayedText(), field.font(), color, field.bounds(), options, true);
+        // One bullet stands for each character typed.
+        const std::string bullets = field.displayedText();
+        if (caret) caret->index = gfx::utf8ToUtf16(bullets).size();
+        drawTextIn(cr, nullptr, bullets, field.font(), color, field.bounds(), options, true, caret);
     } else {
-        drawTextIn(cr, &field.attributedText(), {}, field.font(), color, field.bounds(), options, true);
+        drawTextIn(cr, &field.attributedText(), {}, field.font(), color, field.bounds(), options, true,
+                   caret);
     }
 }
 
 // A text view's text wraps from the top, inside the platform's default inset (8 above, 5 aside).
 void paintTextView(cairo_t* cr, const ui::TextView& view) {
-    if (view.attributedText().length() == 0) return;
+    std::optional<Caret> caret;
+    if (showsCaret(view)) caret = Caret{view.selectedRange().end(), view.tintColor()};
+    if (view.attributedText().length() == 0 && !caret) return;
     const Rect area = view.bounds().inset(gfx::EdgeInsets{8, 5, 8, 5});
     gfx::TextLayoutOptions options;
     options.width = area.size.width;
     options.alignment = view.textAlignment();
     drawTextIn(cr, &view.attributedText(), {}, view.font(), view.textColor().value_or(gfx::Color::black()),
-               area, options, false);
+               area, options, false, caret);
 }
 
 void paintImageView(cairo_t* cr, const ui::ImageView& view) {
@@ -303,6 +424,12 @@ void drawContentsAndSubviews(cairo_t* cr, const ui::View& view) {
     }
     Painters::shared().paint(cr, view);
     for (const auto& sub : view.subviews()) drawTree(cr, *sub);
+    // What the platform draws above a view's subviews: an alert card's lines, the keyboard.
+    if (dynamic_cast<const ui::AlertController*>(view.viewController().get()) &&
+        view.viewController()->viewIfLoaded().get() == &view) {
+        detail::drawAlertLines(cr, view);
+    }
+    if (const auto* window = dynamic_cast<const ui::Window*>(&view)) detail::drawKeyboardOver(cr, *window);
     cairo_restore(cr);
 
     if (layer.borderWidth > 0 && layer.borderColor) {
@@ -330,6 +457,7 @@ Painters::Painters() {
     add<ui::TabBar>(paintTabBar);
     add<ui::TextField>(paintTextField);
     add<ui::TextView>(paintTextView);
+    detail::addStandardLooks(*this);
 }
 
 bool Painters::paint(cairo_t* cr, const ui::View& view) const {

@@ -16,6 +16,7 @@
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/Router.h"
+#include "ui/Screen.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ double LaunchImageViewController::retryDelay(int failures) {
 
 void LaunchImageViewController::loadView() {
     BaseViewController::loadView();
+    // Without a nib the platform makes the plain view only after loadView; the picture needs it now.
+    if (!viewIfLoaded()) setView(std::make_shared<ui::View>(ui::Screen::main().bounds));
     auto image = std::make_shared<ui::ImageView>(nullptr);
     const auto& root = viewIfLoaded();
     if (!root) return;

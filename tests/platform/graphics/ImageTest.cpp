@@ -107,6 +107,13 @@ TEST_F(ImageTest, NamedImagesComeFromTheFolderAtTheirScale) {
     EXPECT_FALSE(Image::named("nothing"));
     EXPECT_FALSE(Image::named("broken"));
     EXPECT_FALSE(Image::named("../Resources/backArrow@2x"));
+    // A whole file name is that file, at the scale in its name.
+    std::filesystem::copy_file(folder / "backArrow@2x.png", folder / "LaunchImage-800-667h@2x.png");
+    ImagePtr launch = Image::named("LaunchImage-800-667h@2x.png");
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->scale(), 2);
+    EXPECT_EQ(launch->size(), (gfx::Size{22, 20}));
+    EXPECT_FALSE(Image::named("LaunchImage-700@2x.png"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "PixelProbe.h"
 #include "graphics/Image.h"
 #include "render/Renderer.h"
 #include "testing/TestEnvironment.h"
@@ -14,29 +15,8 @@ namespace {
 using gfx::Color;
 using gfx::Rect;
 
-struct Rgba {
-    int r, g, b, a;
-};
-
-Rgba pixelAt(cairo_surface_t* s, double xPoints, double yPoints, double scale = 2.0) {
-    const int x = static_cast<int>(xPoints * scale), y = static_cast<int>(yPoints * scale);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const auto px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
-    return {static_cast<int>((px >> 16) & 0xff), static_cast<int>((px >> 8) & 0xff),
-            static_cast<int>(px & 0xff), static_cast<int>(px >> 24)};
-}
-
-// Counts pixels in a rect (points) darker than `threshold` (the sum of red, green and blue).
-int inkIn(cairo_surface_t* s, const Rect& r, double scale = 2.0, int threshold = 600) {
-    int ink = 0;
-    for (int y = static_cast<int>(r.origin.y * scale); y < static_cast<int>(r.maxY() * scale); ++y)
-        for (int x = static_cast<int>(r.origin.x * scale); x < static_cast<int>(r.maxX() * scale); ++x) {
-            auto p = pixelAt(s, x / scale, y / scale, scale);
-            if (p.r + p.g + p.b < threshold) ++ink;
-        }
-    return ink;
-}
+using probe::inkIn;
+using probe::pixelAt;
 
 class RendererTest : public harness::TestEnvironment {};
 

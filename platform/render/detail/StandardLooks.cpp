@@ -1,0 +1,289 @@
+#include "render/detail/StandardLooks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <pango/pangocairo.h>
+
+#include "graphics/PangoText.h"
+#include "render/Renderer.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/AlertController.h"
+#include "ui/Button.h"
+#include "ui/Hud.h"
+#include "ui/Keyboard.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+
+namespace render::detail {
+namespace {
+
+using gfx::Color;
+using gfx::Rect;
+
+PangoContext* keyTextContext() {
+    static PangoContext* context = gfx::newMeasuringPangoContext();
+    return context;
+}
+
+// One line of text centred in `area`.
+void drawCentredText(cairo_t* cr, const std::string& text, double pointSize, const Color& color,
+                     const Rect& area, bool bold = false) {
+    PangoLayout* layout = pango_layout_new(keyTextContext());
+    gfx::configurePangoLayout(
+        layout, text, bold ? gfx::Font::boldSystemFont(pointSize) : gfx::Font::systemFont(pointSize), {});
+    int w = 0, h = 0;
+    pango_layout_get_size(layout, &w, &h);
+    cairo_save(cr);
+    setSourceColor(cr, color);
+    cairo_move_to(cr, area.origin.x + (area.size.width - w / double(PANGO_SCALE)) / 2,
+                  area.origin.y + (area.size.height - h / double(PANGO_SCALE)) / 2);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+void fillRounded(cairo_t* cr, const Rect& r, double radius, const Color& color) {
+    setSourceColor(cr, color);
+    roundedRectPath(cr, r, radius);
+    cairo_fill(cr);
+}
+
+// --- the heads-up indicator --------------------------------------------------
+
+constexpr double kHudMargin = 20;
+constexpr double kHudIndicator = 37;
+
+void paintHud(cairo_t* cr, const ui::Hud& hud) {
+    // The label (a subview) sits centred in the cover; the box grows around it and
+    // around the spinner or ring above it.
+    const Rect b = hud.bounds();
+    Rect text;
+    for (const auto& sub : hud.subviews()) {
+        if (dynamic_cast<const ui::Label*>(sub.get())) text = sub->frame();
+    }
+    const bool hasText = !hud.text().empty();
+    const bool indicator = hud.kind() != ui::HudKind::Text;
+    const double contentW = std::max(indicator ? kHudIndicator : 0.0, hasText ? text.size.width : 0.0);
+    double contentH = (indicator ? kHudIndicator : 0.0) + (hasText ? text.size.height : 0.0);
+    if (indicator && hasText) contentH += 8;
+    if (contentW <= 0 || contentH <= 0) return;
+    const double cx = b.origin.x + b.size.width / 2;
+    // The text keeps its place; an indicator above it lifts the box's top.
+    const double bottom = hasText ? text.maxY() : b.origin.y + (b.size.height + kHudIndicator) / 2;
+    const double top = bottom - contentH;
+    const Rect box{cx - contentW / 2 - kHudMargin, top - kHudMargin, contentW + 2 * kHudMargin,
+                   contentH + 2 * kHudMargin};
+    fillRounded(cr, box, 5, Color::rgba(0, 0, 0, 0.8));
+    if (!indicator) return;
+    const gfx::Point centre{cx, top + kHudIndicator / 2};
+    if (hud.kind() == ui::HudKind::Loading) {
+        drawSpinner(cr, centre, kHudIndicator / 2, Color::white());
+        return;
+    }
+    // The progress ring: a faint full circle and the done part from twelve o'clock, clockwise.
+    const double r = kHudIndicator / 2 - 2;
+    cairo_save(cr);
+    cairo_set_line_width(cr, 3);
+    setSourceColor(cr, Color::white(1, 0.25));
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, r, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    if (hud.progress() > 0) {
+        setSourceColor(cr, Color::white());
+        cairo_new_path(cr);
+        cairo_arc(cr, centre.x, centre.y, r, -M_PI / 2, -M_PI / 2 + 2 * M_PI * hud.progress());
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+void paintActivityIndicator(cairo_t* cr, const ui::ActivityIndicator& spinner) {
+    const Rect b = spinner.bounds();
+    const Color color = spinner.color.value_or(
+        spinner.style() == ui::ActivityIndicatorStyle::Gray ? Color::white(0.45) : Color::white());
+    drawSpinner(cr, {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2},
+                std::min(b.size.width, b.size.height) / 2, color);
+}
+
+// --- the keyboard ------------------------------------------------------------
+
+const Color kKeyboardBackground = Color::rgba(0.82, 0.835, 0.86, 1);
+const Color kKeyShadow = Color::rgba(0.53, 0.54, 0.56, 1);
+const Color kDarkKey = Color::rgba(0.67, 0.70, 0.74, 1);
+
+void drawKey(cairo_t* cr, const Rect& r, const std::string& label, bool dark, double pointSize) {
+    fillRounded(cr, r.offsetBy(0, 1), 5, kKeyShadow);
+    fillRounded(cr, r, 5, dark ? kDarkKey : Color::white());
+    if (!label.empty()) drawCentredText(cr, label, pointSize, Color::black(), r);
+}
+
+std::string returnKeyTitle(const ui::View* responder) {
+    const auto* field = dynamic_cast<const ui::TextField*>(responder);
+    if (!field) return "换行";
+    switch (field->returnKeyType) {
+        case ui::ReturnKeyType::Go:
+            return "前往";
+        case ui::ReturnKeyType::Next:
+            return "下一项";
+        case ui::ReturnKeyType::Search:
+        case ui::ReturnKeyType::Google:
+        case ui::ReturnKeyType::Yahoo:
+            return "搜索";
+        case ui::ReturnKeyType::Send:
+            return "发送";
+        case ui::ReturnKeyType::Done:
+            return "完成";
+        case ui::ReturnKeyType::Join:
+            return "加入";
+        case ui::ReturnKeyType::Continue:
+            return "继续";
+        default:
+            return "换行";
+    }
+}
+
+bool wantsDigits(const ui::View* responder) {
+    const auto* field = dynamic_cast<const ui::TextField*>(responder);
+    if (!field) return false;
+    switch (field->keyboardType) {
+        case ui::KeyboardType::NumberPad:
+        case ui::KeyboardType::PhonePad:
+        case ui::KeyboardType::DecimalPad:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void drawDigitPad(cairo_t* cr, const Rect& area, bool decimal) {
+    const char* keys[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", decimal ? "." : "", "0", "⌫"};
+    const double gap = 6, pad = 6;
+    const double w = (area.size.width - 2 * pad - 2 * gap) / 3;
+    const double h = (area.size.height - 2 * pad - 3 * gap) / 4;
+    for (int i = 0; i < 12; ++i) {
+        const Rect r{area.origin.x + pad + (i % 3) * (w + gap), area.origin.y + pad + (i / 3) * (h + gap), w,
+                     h};
+        const bool blank = i == 9 && !decimal;
+        if (blank) continue;
+        drawKey(cr, r, keys[i], i == 11, 24);
+    }
+}
+
+void drawLetterKeys(cairo_t* cr, const Rect& area, const std::string& returnTitle) {
+    static const std::vector<std::string> rows[3] = {
+        {"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"},
+        {"a", "s", "d", "f", "g", "h", "j", "k", "l"},
+        {"z", "x", "c", "v", "b", "n", "m"},
+    };
+    const double side = 3, gap = 6, top = 10, rowGap = 12;
+    const double keyW = (area.size.width - 2 * side - 9 * gap) / 10;
+    const double keyH = (area.size.height - top - 4 - 3 * rowGap) / 4;
+    const double x0 = area.origin.x, y0 = area.origin.y + top;
+    for (int row = 0; row < 3; ++row) {
+        const auto& keys = rows[row];
+        const double rowW = keys.size() * keyW + (keys.size() - 1) * gap;
+        const double start = x0 + (area.size.width - rowW) / 2;
+        const double y = y0 + row * (keyH + rowGap);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            drawKey(cr, {start + i * (keyW + gap), y, keyW, keyH}, keys[i], false, 22);
+        if (row == 2) {
+            const double wide = keyW * 1.3;
+            drawKey(cr, {x0 + side, y, wide, keyH}, "⇧", true, 18);
+            drawKey(cr, {x0 + area.size.width - side - wide, y, wide, keyH}, "⌫", true, 18);
+        }
+    }
+    const double y = y0 + 3 * (keyH + rowGap);
+    const double small = keyW * 1.3, ret = keyW * 2.4;
+    drawKey(cr, {x0 + side, y, small, keyH}, "123", true, 16);
+    drawKey(cr, {x0 + side + small + gap, y, small, keyH}, "🌐", true, 16);
+    const double spaceX = x0 + side + 2 * (small + gap);
+    const double retX = x0 + area.size.width - side - ret;
+    drawKey(cr, {spaceX, y, retX - gap - spaceX, keyH}, "空格", false, 16);
+    drawKey(cr, {retX, y, ret, keyH}, returnTitle, true, 16);
+}
+
+// Draws a view that lives outside the tree (an input view) with its top left at `at`.
+void drawDetachedAt(cairo_t* cr, const ui::View& view, gfx::Point at) {
+    cairo_save(cr);
+    cairo_translate(cr, at.x - view.frame().origin.x, at.y - view.frame().origin.y);
+    drawTree(cr, view);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void addStandardLooks(Painters& painters) {
+    painters.add<ui::Hud>(paintHud);
+    painters.add<ui::ActivityIndicator>(paintActivityIndicator);
+}
+
+void drawSpinner(cairo_t* cr, gfx::Point centre, double radius, const Color& color) {
+    if (radius <= 0) return;
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, std::max(1.5, radius * 0.2));
+    for (int i = 0; i < 12; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 6;
+        Color c = color;
+        c.a *= 0.25 + 0.75 * (12 - i) / 12.0;  // the head of the turn is the darkest spoke
+        setSourceColor(cr, c);
+        cairo_move_to(cr, centre.x + std::cos(angle) * radius * 0.45,
+                      centre.y + std::sin(angle) * radius * 0.45);
+        cairo_line_to(cr, centre.x + std::cos(angle) * radius * 0.9,
+                      centre.y + std::sin(angle) * radius * 0.9);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+void drawKeyboardOver(cairo_t* cr, const ui::Window& window) {
+    auto& keyboard = ui::Keyboard::shared();
+    if (!keyboard.isVisible()) return;
+    const auto responder = keyboard.responder();
+    // Only the window holding the responder shows the keyboard.
+    if (!responder || responder->window().get() != &window) return;
+    const Rect frame = keyboard.frame();
+    if (frame.size.height <= 0) return;
+    Rect keys = frame;
+    if (auto accessory = keyboard.inputAccessoryView(); accessory && !accessory->superview()) {
+        drawDetachedAt(cr, *accessory, frame.origin);
+        keys.origin.y += accessory->frame().size.height;
+        keys.size.height -= accessory->frame().size.height;
+    }
+    if (keys.size.height <= 0) return;
+    if (auto input = keyboard.inputView()) {
+        if (!input->superview()) drawDetachedAt(cr, *input, keys.origin);
+        return;
+    }
+    setSourceColor(cr, kKeyboardBackground);
+    cairo_rectangle(cr, keys.origin.x, keys.origin.y, keys.size.width, keys.size.height);
+    cairo_fill(cr);
+    if (wantsDigits(responder.get())) {
+        const auto* field = dynamic_cast<const ui::TextField*>(responder.get());
+        drawDigitPad(cr, keys, field->keyboardType == ui::KeyboardType::DecimalPad);
+    } else {
+        drawLetterKeys(cr, keys, returnKeyTitle(responder.get()));
+    }
+}
+
+void drawAlertLines(cairo_t* cr, const ui::View& root) {
+    for (const auto& card : root.subviews()) {
+        if (card->isHidden()) continue;
+        const Rect f = card->frame();
+        cairo_save(cr);
+        roundedRectPath(cr, f, card->layer().cornerRadius);
+        cairo_clip(cr);
+        setSourceColor(cr, Color::white(0.8));
+        for (const auto& sub : card->subviews()) {
+            if (!dynamic_cast<const ui::Button*>(sub.get()) || sub->isHidden()) continue;
+            cairo_rectangle(cr, f.origin.x, f.origin.y + sub->frame().origin.y, f.size.width, 0.5);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+    }
+}
+
+}  // namespace render::detail

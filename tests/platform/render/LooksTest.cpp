@@ -1,0 +1,203 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include "PixelProbe.h"
+#include "graphics/AttributedString.h"
+#include "graphics/Image.h"
+#include "render/Renderer.h"
+#include "testing/TestEnvironment.h"
+#include "ui/AlertController.h"
+#include "ui/Animation.h"
+#include "ui/Hud.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+
+namespace {
+
+using gfx::Color;
+using gfx::Rect;
+using probe::countIn;
+using probe::pixelAt;
+using probe::Rgba;
+
+bool isRed(Rgba p) {
+    return p.r > 200 && p.g < 60 && p.b < 60;
+}
+bool isWhite(Rgba p) {
+    return p.r > 250 && p.g > 250 && p.b > 250;
+}
+
+class LooksTest : public harness::TestEnvironment {
+protected:
+    // A key window showing one screen whose view holds `content`.
+    std::shared_ptr<ui::ViewController> showInWindow(const std::vector<std::shared_ptr<ui::View>>& content) {
+        window = std::make_shared<ui::Window>(Rect{0, 0, 375, 667});
+        auto screen = std::make_shared<ui::ViewController>();
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        for (const auto& v : content) screen->view()->addSubview(v);
+        return screen;
+    }
+    std::shared_ptr<cairo_surface_t> draw(const ui::View& root) {
+        auto surface = render::renderToSurface(root);
+        EXPECT_TRUE(surface.ok());
+        return surface.ok() ? *surface : nullptr;
+    }
+    std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(LooksTest, RoundedCornersClipTheirSubviewsAndShadowsFallOutside) {
+    auto root = std::make_shared<ui::View>(Rect{0, 0, 100, 100});
+    auto card = std::make_shared<ui::View>(Rect{0, 0, 40, 40});
+    card->layer().cornerRadius = 10;
+    card->setClipsToBounds(true);
+    auto fill = std::make_shared<ui::View>(Rect{0, 0, 40, 40});
+    fill->setBackgroundColor(Color::black());
+    card->addSubview(fill);
+    auto lifted = std::make_shared<ui::View>(Rect{50, 50, 30, 30});
+    lifted->setBackgroundColor(Color::white());
+    lifted->layer().shadowColor = Color::black();
+    lifted->layer().shadowOpacity = 0.5;
+    lifted->layer().shadowRadius = 3;
+    lifted->layer().shadowOffset = {0, 2};
+    root->addSubview(card);
+    root->addSubview(lifted);
+    render::RenderOptions clear;
+    clear.background.reset();
+    auto surface = render::renderToSurface(*root, clear);
+    ASSERT_TRUE(surface.ok());
+    EXPECT_EQ(pixelAt(surface->get(), 0.5, 0.5).a, 0);  // the corner is cut, not painted
+    EXPECT_EQ(pixelAt(surface->get(), 20, 20).a, 255);
+    EXPECT_EQ(pixelAt(surface->get(), 39.5, 20).a, 255);  // the straight edge is kept
+    EXPECT_GT(pixelAt(surface->get(), 65, 81.5).a, 0);    // the shadow under the view
+    EXPECT_EQ(pixelAt(surface->get(), 65, 95).a, 0);
+}
+
+TEST_F(LooksTest, AttachmentsShowTheirPicturesInTheLineAndHideOnCutLines) {
+    auto root = std::make_shared<ui::View>(Rect{0, 0, 200, 80});
+    gfx::AttributedString text("好");
+    text.append(gfx::AttributedString::withAttachment(
+        {gfx::Image::filled(Color::red(), {20, 20}), {0, -4, 20, 20}, ""}));
+    text.append(gfx::AttributedString("好"));
+    auto label = std::make_shared<ui::Label>(Rect{0, 0, 200, 40});
+    label->setAttributedText(text);
+    // The same picture on a second line the label has no room for.
+    gfx::AttributedString cut("第一行\n");
+    cut.append(gfx::AttributedString::withAttachment(
+        {gfx::Image::filled(Color::red(), {20, 20}), {0, -4, 20, 20}, ""}));
+    auto oneLine = std::make_shared<ui::Label>(Rect{0, 40, 200, 40});
+    oneLine->setNumberOfLines(1);
+    oneLine->setAttributedText(cut);
+    root->addSubview(label);
+    root->addSubview(oneLine);
+    auto s = draw(*root);
+    ASSERT_TRUE(s);
+    // 20 x 20 points at two pixels a point, between the two characters, inside the label.
+    const int red = countIn(s.get(), {0, 0, 200, 40}, isRed);
+    EXPECT_NEAR(red, 1600, 120);
+    EXPECT_EQ(countIn(s.get(), {0, 0, 15, 40}, isRed), 0);
+    EXPECT_GT(countIn(s.get(), {0, 0, 200, 40}, [](Rgba p) { return p.r + p.g + p.b < 200; }),
+              40);  // the text
+    EXPECT_EQ(countIn(s.get(), {0, 40, 200, 40}, isRed), 0);
+}
+
+TEST_F(LooksTest, TheFocusedFieldShowsItsCaretAndTheKeyboardShowsBelow) {
+    auto field = std::make_shared<ui::TextField>(Rect{20, 100, 200, 40});
+    field->setText("12");
+    auto other = std::make_shared<ui::TextField>(Rect{20, 160, 200, 40});
+    other->setText("34");
+    showInWindow({field, other});
+    auto tinted = [](Rgba p) { return p.b > 200 && p.r < 100; };
+
+    auto before = draw(*window);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(countIn(before.get(), {20, 100, 200, 40}, tinted), 0);
+    EXPECT_TRUE(isWhite(pixelAt(before.get(), 126, 480)));  // no keyboard
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    auto focused = draw(*window);
+    ASSERT_TRUE(focused);
+    // A bar two points wide after the text, in the field's tint, none in the other field.
+    const int caret = countIn(focused.get(), {20, 100, 200, 40}, tinted);
+    EXPECT_GT(caret, 40);
+    EXPECT_LT(caret, 200);
+    EXPECT_EQ(countIn(focused.get(), {20, 100, 10, 40}, tinted), 0);
+    EXPECT_EQ(countIn(focused.get(), {20, 160, 200, 40}, tinted), 0);
+    // The keyboard: its grey in the margin beside the keys, white keys in the top row.
+    const auto frame = ui::Keyboard::shared().frame();
+    const auto margin = pixelAt(focused.get(), 1, frame.origin.y + 5);
+    EXPECT_NEAR(margin.r, 209, 3);
+    EXPECT_NEAR(margin.b, 219, 3);
+    EXPECT_TRUE(isWhite(pixelAt(focused.get(), 126, 480)));
+    EXPECT_FALSE(isWhite(pixelAt(focused.get(), 126, 455)));
+
+    // A number field gets the digit pad: three wide keys a row, a gap where a letter key stood.
+    ASSERT_TRUE(other->becomeFirstResponder());
+    other->keyboardType = ui::KeyboardType::NumberPad;
+    auto digits = draw(*window);
+    ASSERT_TRUE(digits);
+    EXPECT_NEAR(pixelAt(digits.get(), 126, 480).r, 209, 3);
+    EXPECT_TRUE(isWhite(pixelAt(digits.get(), 60, 480)));
+
+    ASSERT_TRUE(other->resignFirstResponder());
+    auto after = draw(*window);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(isWhite(pixelAt(after.get(), 1, frame.origin.y + 5)));
+    EXPECT_EQ(countIn(after.get(), {20, 160, 200, 40}, tinted), 0);
+}
+
+TEST_F(LooksTest, AnAlertDimsTheScreenAroundItsCentredCardWithLinesAboveTheButtons) {
+    auto screen = showInWindow({});
+    auto alert = ui::AlertController::make("提示", "确定删除吗？");
+    alert->addAction({"取消", ui::AlertActionStyle::Cancel, nullptr});
+    alert->addAction({"删除", ui::AlertActionStyle::Destructive, nullptr});
+    screen->present(alert, false);
+    advance(ui::kTransitionDuration);
+    auto s = draw(*window);
+    ASSERT_TRUE(s);
+    const auto dim = pixelAt(s.get(), 5, 5);
+    EXPECT_NEAR(dim.r, 153, 3);  // white under black at 0.4
+    const auto card = alert->view()->subviews().at(0)->frame();
+    EXPECT_NEAR(card.midX(), 187.5, 0.5);
+    EXPECT_NEAR(card.midY(), 333.5, 0.5);
+    EXPECT_TRUE(isWhite(pixelAt(s.get(), card.origin.x + 6, card.midY())));
+    EXPECT_NEAR(pixelAt(s.get(), card.origin.x + 0.5, card.origin.y + 0.5).r, 153, 3);  // the rounded corner
+    for (const auto& sub : alert->view()->subviews().at(0)->subviews()) {
+        if (!dynamic_cast<ui::Button*>(sub.get())) continue;
+        const double lineY = card.origin.y + sub->frame().origin.y;
+        EXPECT_GT(
+            countIn(s.get(), {card.origin.x + 2, lineY - 0.5, 10, 1.5}, [](Rgba p) { return p.r < 240; }), 10)
+            << "no line above " << sub->frame().origin.y;
+    }
+}
+
+TEST_F(LooksTest, TheHudShowsADarkBoxWithItsSpinnerOrProgressRing) {
+    auto view = std::make_shared<ui::View>(Rect{0, 0, 375, 667});
+    view->setBackgroundColor(Color::white());
+    auto loading = ui::Hud::showLoading(view, "加载中");
+    auto s = draw(*view);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(isWhite(pixelAt(s.get(), 10, 10)));
+    // The box reaches from the spinner above the text to a margin under it.
+    EXPECT_LT(pixelAt(s.get(), 187.5, 333.5 + 20).r, 80);
+    EXPECT_GT(countIn(s.get(), {170, 260, 35, 50}, [](Rgba p) { return p.r > 150; }), 30);  // spokes
+    loading->hide();
+
+    auto progress = ui::Hud::showProgress(view, 0.5);
+    s = draw(*view);
+    ASSERT_TRUE(s);
+    const double cx = 187.5, cy = 333.5, r = 16.5;
+    EXPECT_GT(pixelAt(s.get(), cx + r, cy).r, 200);  // done: the right half, clockwise from the top
+    const int undone = pixelAt(s.get(), cx - r, cy).r;
+    EXPECT_GT(undone, 80);
+    EXPECT_LT(undone, 150);
+    EXPECT_LT(pixelAt(s.get(), cx, cy).r, 80);
+    progress->hide();
+    s = draw(*view);
+    EXPECT_TRUE(isWhite(pixelAt(s.get(), cx, cy)));
+}
+
+}  // namespace
