@@ -3,7 +3,7 @@
 // Main thread only.
 #pragma once
 
-#include <vector>
+#include <optional>
 
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "json/Json.h"
@@ -13,7 +13,11 @@ public:
     HomeViewController() : RouteScreen("HomeViewController", {}) {}
 
     // The whole counts answer; the home tab's own badges are drawn from it.
-    virtual void refreshNotice(const json::Value& counts) { receivedNotices.push_back(counts); }
+    virtual void refreshNotice(const json::Value& counts) {
+        lastNotice = counts;
+        ++noticeCount;
+    }
 
-    std::vector<json::Value> receivedNotices;
+    std::optional<json::Value> lastNotice;
+    int noticeCount = 0;
 };

@@ -143,8 +143,8 @@ TEST_F(BadgeCountsTest, ASecondAnswerReplacesAllThreeGroups) {
     EXPECT_EQ(mark(2), (Mark{std::nullopt, false}));
     EXPECT_TRUE(delegate->discoverList.empty());
     // Each answer reaches the home screen whole.
-    ASSERT_EQ(home()->receivedNotices.size(), 3u);
-    EXPECT_EQ(home()->receivedNotices.back()["Discover"]["List"], json::Value::array());
+    ASSERT_EQ(home()->noticeCount, 3);
+    EXPECT_EQ((*home()->lastNotice)["Discover"]["List"], json::Value::array());
 }
 
 TEST_F(BadgeCountsTest, ScreensThatChangeTheStoredCountsRedrawThroughTheRefreshes) {
@@ -170,7 +170,7 @@ TEST_F(BadgeCountsTest, WithoutATabBarOnlyTheNotificationsGoOut) {
     EXPECT_EQ(discoverPosts, 1);
     EXPECT_EQ(userPosts, 1);
     EXPECT_EQ(mark(2), (Mark{std::nullopt, false}));
-    EXPECT_TRUE(home()->receivedNotices.empty());
+    EXPECT_EQ(home()->noticeCount, 0);
 
     // A tab bar that is not the four main tabs gets no badges and no crash.
     delegate->tabBarController = shell->tabs;
@@ -192,10 +192,10 @@ TEST_F(BadgeCountsTest, ActivationFetchesTheCountsAndAFailureKeepsTheBadges) {
     auto& app = ui::Application::shared();
     delegate->applicationDidBecomeActive(app);  // the process's first activation asks nothing
     delegate->applicationDidBecomeActive(app);
-    ASSERT_TRUE(runUntil([&] { return home()->receivedNotices.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return home()->noticeCount == 1; }));
     EXPECT_EQ(mark(2), (Mark{"7", false}));
     EXPECT_EQ(mark(3), (Mark{"3", false}));
-    EXPECT_EQ(home()->receivedNotices[0]["Remind"]["Num"], "2");
+    EXPECT_EQ((*home()->lastNotice)["Remind"]["Num"], "2");
     EXPECT_EQ(discover->reloadCount, 1);
     EXPECT_EQ(my->shownBadge, "3");
 
@@ -205,11 +205,11 @@ TEST_F(BadgeCountsTest, ActivationFetchesTheCountsAndAFailureKeepsTheBadges) {
     drain();
     EXPECT_EQ(mark(2), (Mark{"7", false}));
     EXPECT_EQ(delegate->intiveRelationBadgeNum, "3");
-    EXPECT_EQ(home()->receivedNotices.size(), 1u);
+    EXPECT_EQ(home()->noticeCount, 1);
 
     server->selectAnswer("Home/Index/getAllNum", "quiet");
     delegate->applicationDidBecomeActive(app);
-    ASSERT_TRUE(runUntil([&] { return home()->receivedNotices.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return home()->noticeCount == 2; }));
     EXPECT_EQ(mark(2), (Mark{std::nullopt, false}));
     EXPECT_EQ(mark(3), (Mark{std::nullopt, false}));
     EXPECT_EQ(my->shownBadge, std::nullopt);
