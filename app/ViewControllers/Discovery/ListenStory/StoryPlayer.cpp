@@ -23,6 +23,7 @@ StoryPlayer& StoryPlayer::shareInstance() {
 void StoryPlayer::reset() {
     currentStoryId.clear();
     readyToPlay = false;
+    isPlay = false;
     if (player) player->pause();
     auto& button = StoryPlayButton::sharedInstance();
     button.isFirstPlay = true;
