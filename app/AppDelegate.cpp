@@ -140,10 +140,6 @@ bool AppDelegate::isLogin() const {
     return AppSession::sharedInstance().isSignedIn();
 }
 
-void AppDelegate::applyAllNumResult(const json::Value& result) {
-    feedNoitceData = result;
-}
-
 void AppDelegate::processPushNotification(const json::Value&, bool) {
     VLOG_INFO("kept push payload handed on");
 }
@@ -152,8 +148,6 @@ void AppDelegate::exterProtocolJump(const std::string&) {
     VLOG_INFO("kept link handed on");
     externalProtocolInfo.reset();
 }
-
-void AppDelegate::getLastSenderBabyInfo() {}
 
 void AppDelegate::installShellHooks() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();

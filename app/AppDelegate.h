@@ -49,9 +49,26 @@ public:
     static void initStyle();
     static void setupLogging();
 
+    // ---- tab badges from the server's counts, the last sender's child ----
+    // Posted after the discover badge was redrawn; the discover and my pages observe it.
+    static constexpr const char* kDiscoverNoticeNotification = "NOTICE_NOTIIFCATION";
+    // Posted after the my badge was redrawn.
+    static constexpr const char* kUserBadgeNotification = "NOTICE_REFRESH_USER_BADGE";
+    static constexpr const char* kLastFamilyGroupKey = "LastFamilyGroup";
+    static constexpr std::size_t kDiscoverTabIndex = 2;
+    static constexpr std::size_t kUserTabIndex = 3;
+    // Discover tab: nothing until a feed notice is stored; then the count ("99+" from
+    // 100), else a red dot while something is new. Posts kDiscoverNoticeNotification.
+    virtual void refreshDiscoverTabbarItemNotice();
+    // My tab: the new-relative count ("99+" from 100) or nothing. Posts kUserBadgeNotification.
+    virtual void refreshUserTabbarItemNotice();
+    // The feed notice or any discover module is marked new.
+    [[nodiscard]] virtual bool discoverHasBadgeNews() const;
+
     // A stored member with a non-empty token.
     [[nodiscard]] bool isLogin() const;
-    // The counts answer; the badges that follow it are drawn elsewhere.
+    // The counts answer: keeps its feed, discover and new-relative groups, redraws both
+    // badges and hands the whole answer to the home screen.
     void applyAllNumResult(const json::Value& result);
     // Hands the payload kept for the launch screen on; the routing itself lives elsewhere.
     virtual void processPushNotification(const json::Value& payload, bool active);

@@ -41,6 +41,7 @@ struct DeviceSettings {
     std::string systemName = "iOS";
     std::string systemVersion = "9.3";
     double screenWidth = 375;
+    bool multitaskingSupported = true;  // every supported phone has it
 };
 
 class Device {
@@ -53,6 +54,7 @@ public:
     const std::string& machine() const { return settings_.model; }
     const std::string& systemName() const { return settings_.systemName; }
     const std::string& systemVersion() const { return settings_.systemVersion; }
+    bool isMultitaskingSupported() const { return settings_.multitaskingSupported; }
 
     // Also sets the main screen; a screen width other than 320, 375 or 414 is an
     // error value and changes nothing.

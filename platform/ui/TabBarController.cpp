@@ -4,6 +4,7 @@
 
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/ViewBadge.h"
 
 namespace ui {
 
@@ -93,6 +94,7 @@ void TabBarController::refreshItems() {
         if (ia.selectedTitle.color) b->setTitleColor(ia.selectedTitle.color, ControlState::Selected);
         b->setSelected(i == selected_);
         b->setAccessibilityIdentifier("tab." + std::to_string(i));
+        if (item.badgeValue) showBadgeText(*b, *item.badgeValue);
         b->addAction([weak = weak_from_this(), i](Control&) {
             if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->userSelect(i);
         }, ControlEvent::TouchUpInside);
@@ -100,6 +102,18 @@ void TabBarController::refreshItems() {
         bar->insertSubview(b, i);
     }
     bar->setNeedsLayout();
+}
+
+void TabBarController::setBadgeValue(std::size_t index, std::optional<std::string> value) {
+    if (index >= tabs_.size()) return;
+    tabs_[index]->tabBarItem().badgeValue = value;
+    const auto& buttons = tabBar()->buttons_;
+    if (index >= buttons.size()) return;
+    if (value) {
+        showBadgeText(*buttons[index], *value);
+    } else {
+        clearBadge(*buttons[index]);
+    }
 }
 
 void TabBarController::show(std::size_t index) {

@@ -44,6 +44,8 @@ public:
     const std::shared_ptr<TabBar>& tabBar();
     // The tab items as the bar shows them (from each controller's tab bar item).
     void refreshItems();
+    // Sets tab `index`'s item badge text (none clears it) and redraws it on the bar.
+    void setBadgeValue(std::size_t index, std::optional<std::string> value);
     // Hidden while the selected navigation stack holds a pushed controller that hides it.
     void updateTabBarVisibility();
 

@@ -1,29 +1,64 @@
 #include "ViewControllers/TabBar/TabBarViewController.h"
 
+#include <iostream>
+
 #include "AppDelegate.h"
+#include "Reusable/Constants.h"
+#include "ViewControllers/Discovery/DiscoveryViewController.h"
+#include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
+#include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
+#include "ViewControllers/Home/HomeViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RootNavigationController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
-#include "foundation/NotificationCenter.h"
+#include "ViewControllers/User/UserViewController.h"
+#include "foundation/UserDefaults.h"
+#include "media/AudioSession.h"
 #include "ui/Application.h"
+#include "ui/Device.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
 
+namespace {
+
+constexpr const char* kLastStoryIdKey = "LastStoryID";
+
+void setTabItem(ui::ViewController& controller, std::string title, const char* image, const char* selected) {
+    auto& item = controller.tabBarItem();
+    item.title = std::move(title);
+    // A picture missing from the bundle leaves the item without one.
+    item.image = gfx::Image::named(image);
+    item.selectedImage = gfx::Image::named(selected);
+}
+
+void toggleStory() {
+    auto& player = StoryPlayer::shareInstance();
+    player.playBtnClick(*player.playerView->playBtn);
+}
+
+void writeLine(const char* line) {
+    std::cout << line << std::endl;
+}
+
+}  // namespace
+
 TabBarViewController::TabBarViewController() {
-    shouldSelect = [](ui::TabBarController&, ui::ViewController& chosen) {
-        // Every tap on the ranking item asks it to reload, also when it is shown already.
-        if (chosen.title() == "排行榜") fnd::NotificationCenter::defaultCenter().post("REFRESH_HAPPINSESS_VC");
-        return true;
+    onDidSelect = [](ui::TabBarController& tabs, ui::ViewController& chosen) {
+        static_cast<TabBarViewController&>(tabs).tabBarDidSelectItem(chosen.tabBarItem());
     };
 }
 
 std::shared_ptr<TabBarViewController> TabBarViewController::makeWithTabs() {
     auto tabs = std::make_shared<TabBarViewController>();
-    auto home = ui::NavigationController::withRoot(std::make_shared<RouteScreen>("HomeViewController", ui::RouteParameters{}));
+    auto home = ui::NavigationController::withRoot(std::make_shared<HomeViewController>());
+    setTabItem(*home, "首页", "home01", "home02");
     auto ranking = std::make_shared<RouteScreen>("HappinessRankingViewController", ui::RouteParameters{});
-    ranking->setTitle("排行榜");
-    auto discover = std::make_shared<RouteScreen>("DiscoveryViewController", ui::RouteParameters{});
-    auto my = std::make_shared<RouteScreen>("UserViewController", ui::RouteParameters{});
+    ranking->setTitle(kRankingTitle);
+    setTabItem(*ranking, kRankingTitle, "happinesslist", "happinesslist_on");
+    auto discover = std::make_shared<DiscoveryViewController>();
+    setTabItem(*discover, "发现", "find01", "find02");
+    auto my = std::make_shared<UserViewController>();
+    setTabItem(*my, "我的", "my01", "my02");
     tabs->setViewControllers({home, ranking, discover, my});
     return tabs;
 }
@@ -34,6 +69,95 @@ void TabBarViewController::viewDidLoad() {
         delegate->tabBarController = std::static_pointer_cast<ui::TabBarController>(shared_from_this());
     }
     ui::Application::shared().setStatusBarHidden(false, false);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    interruptions_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::kAudioSessionInterruptionNotification, [weak](const fnd::Notification& notification) {
+            if (auto self = std::static_pointer_cast<TabBarViewController>(weak.lock()))
+                self->onAudioSessionEvent(notification);
+        });
+}
+
+void TabBarViewController::viewDidAppear(bool animated) {
+    ui::TabBarController::viewDidAppear(animated);
+    if (!ui::Device::current().isMultitaskingSupported()) return;
+    ui::Application::shared().beginReceivingRemoteControlEvents();
+    media::RemoteControlCenter::shared().beginReceivingRemoteControlEvents();
+    becomeFirstResponder();
+}
+
+bool TabBarViewController::becomeFirstResponder() {
+    if (!canBecomeFirstResponder()) return false;
+    auto self = std::static_pointer_cast<TabBarViewController>(shared_from_this());
+    media::RemoteControlCenter::shared().setReceiver(std::shared_ptr<media::RemoteControlReceiver>(
+        self, static_cast<media::RemoteControlReceiver*>(this)));
+    return true;
+}
+
+void TabBarViewController::tabBarDidSelectItem(const ui::TabBarItem& item) {
+    if (item.title == kRankingTitle)
+        fnd::NotificationCenter::defaultCenter().post(kRefreshRankingNotification);
+}
+
+void TabBarViewController::remoteControlReceivedWithEvent(const media::RemoteControlEvent& event) {
+    media::RemoteControlReceiver::remoteControlReceivedWithEvent(event);
+    writeLine("0");
+    const auto& floating = StoryPlayButton::sharedInstance();
+    if (!userDefaults().contains(kLastStoryIdKey) || floating.isFirstPlay ||
+        event.type != media::EventType::RemoteControl) {
+        return;
+    }
+    writeLine("1");
+    switch (event.subtype) {
+        case media::EventSubtype::RemoteControlPlay:
+            writeLine("2");
+            if (!floating.playFailed) toggleStory();
+            break;
+        case media::EventSubtype::RemoteControlPause:
+            writeLine("3");
+            if (!floating.playFailed) toggleStory();
+            break;
+        case media::EventSubtype::RemoteControlPreviousTrack:
+            writeLine("4");
+            break;
+        case media::EventSubtype::RemoteControlNextTrack:
+            writeLine("5");
+            break;
+        default:
+            break;
+    }
+}
+
+void TabBarViewController::onAudioSessionEvent(const fnd::Notification& notification) {
+    const auto& info = notification.userInfo;
+    if (!info.is_object()) return;
+    const auto type = info.find(media::kInterruptionTypeKey);
+    if (type == info.end() || !type->is_number_integer()) return;
+    const auto option = info.find(media::kInterruptionOptionKey);
+    // Without an option the interruption's end does not ask to resume.
+    const bool shouldResume =
+        option != info.end() && option->is_number_integer() &&
+        option->get<std::int64_t>() == static_cast<std::int64_t>(media::InterruptionOptions::ShouldResume);
+
+    switch (type->get<std::int64_t>()) {
+        case static_cast<std::int64_t>(media::InterruptionType::Began):
+            if (StoryPlayButton::sharedInstance().isPlay && userDefaults().contains(kLastStoryIdKey)) {
+                writeLine("******************打断了******************");
+                toggleStory();
+                isNeed = true;
+            } else {
+                isNeed = false;
+            }
+            break;
+        case static_cast<std::int64_t>(media::InterruptionType::Ended):
+            writeLine("******************恢复了******************");
+            if (isNeed && shouldResume) {
+                StoryPlayer::shareInstance().configNowPlayingInfoCenter();
+                toggleStory();
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 void registerShellStoryboards() {

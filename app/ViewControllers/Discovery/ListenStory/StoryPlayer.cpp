@@ -1,8 +1,10 @@
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 
+#include "Reusable/AppShellHooks.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "foundation/Testing.h"
 #include "foundation/UserDefaults.h"
+#include "media/NowPlayingInfoCenter.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ StoryPlayer& StoryPlayer::shareInstance() {
 void StoryPlayer::reset() {
     currentStoryId.clear();
     readyToPlay = false;
+    isPlay = false;
     if (player) player->pause();
     auto& button = StoryPlayButton::sharedInstance();
     button.isFirstPlay = true;
@@ -32,6 +35,36 @@ void StoryPlayer::reset() {
     defaults.remove("LastStoryID");
     defaults.synchronize();
     keepPlayingTimerActive = false;
+}
+
+std::shared_ptr<StoryPlayerView> StoryPlayerView::make() {
+    auto view = std::make_shared<StoryPlayerView>();
+    view->playBtn = std::make_shared<ui::Button>();
+    view->playBtn->setImage(gfx::Image::named("play"));
+    view->addSubview(view->playBtn);
+    return view;
+}
+
+void StoryPlayer::playBtnClick(ui::Button& button) {
+    auto& floating = StoryPlayButton::sharedInstance();
+    const bool playing = !floating.isPlay;
+    floating.isPlay = playing;
+    isPlay = playing;
+    keepPlayingTimerActive = playing;
+    AppShellHooks::current().setIsPlay(playing);
+    button.setImage(gfx::Image::named(playing ? "pause" : "play"));
+    if (!player) return;
+    if (playing) {
+        player->play();
+    } else {
+        player->pause();
+    }
+}
+
+void StoryPlayer::configNowPlayingInfoCenter() {
+    media::NowPlayingInfo info;
+    if (!currentStoryTitle.empty()) info.title = currentStoryTitle;
+    media::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
 }
 
 void StoryPlayer::clearNowPlayingInfoCenter() {

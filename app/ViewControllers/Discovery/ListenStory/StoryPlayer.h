@@ -1,10 +1,14 @@
-// The single story player: so far only what sign-out and the network's return need
-// of it (its audio player, its reset). Created on first use, never released.
-// Main thread.
+// The single story player: so far only what sign-out, the network's return and the
+// lock-screen controls need of it (its audio player, its view's play button, the
+// play/pause toggle, the now-playing information, its reset). Created on first use,
+// never released. Main thread.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "ui/Button.h"
+#include "ui/View.h"
 
 // The audio player of a loaded story.
 class StoryAudioPlayer {
@@ -12,6 +16,14 @@ public:
     virtual ~StoryAudioPlayer() = default;
     virtual void play() = 0;
     virtual void pause() = 0;
+};
+
+// The player's full-screen view; so far only its play/pause button.
+class StoryPlayerView : public ui::View {
+public:
+    static std::shared_ptr<StoryPlayerView> make();
+    std::string className() const override { return "StoryPlayerView"; }
+    std::shared_ptr<ui::Button> playBtn;
 };
 
 class StoryPlayer {
@@ -23,6 +35,16 @@ public:
     bool readyToPlay = false;
     bool keepPlayingTimerActive = false;
     int nowPlayingInfoClearCount = 0;
+    bool isPlay = false;
+    std::string currentStoryTitle;
+    std::shared_ptr<StoryPlayerView> playerView = StoryPlayerView::make();
+
+    // The play/pause toggle: flips the player's and the floating button's state, the
+    // keep-playing timer and the delegate's playing flag, swaps the button's image and
+    // plays or pauses the audio.
+    void playBtnClick(ui::Button& button);
+    // Writes the current story into the lock screen's now-playing information.
+    void configNowPlayingInfoCenter();
 
     // Forgets the story: ids and flags, pauses, resets the floating button, clears the
     // lock-screen information and the stored last story, drops the keep-playing timer.
