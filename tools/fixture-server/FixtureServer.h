@@ -29,6 +29,8 @@ struct ServerSettings {
     std::string basePath;             // a path prefix before "/v<version>", e.g. "/api"; empty for none
     std::uint16_t port = 0;           // 0: any free port
     std::filesystem::path stateFile;  // SQLite file for the state; in memory when empty
+    // PEM RSA private key that opens the "pwd" values the app sends; empty: the test key.
+    std::filesystem::path passwordKeyFile;
     int workerThreads = 32;           // one per open connection
 };
 
@@ -117,6 +119,10 @@ public:
 
     // A token accepted in "Auth" for the member (as a sign-in would give).
     std::string signInForTesting(std::int64_t userId);
+    // The verification code the last "sendMobileCode" sent to that number (the SMS a person reads).
+    std::optional<std::string> sentCodeForTesting(const std::string& mobile) const;
+    // The member record as the server holds it now.
+    std::optional<nlohmann::json> memberForTesting(const std::string& mobile) const;
 
     int openConnections() const;
     int peakOpenConnections() const;

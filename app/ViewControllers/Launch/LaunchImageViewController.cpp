@@ -16,6 +16,7 @@
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/Router.h"
+#include "ui/Screen.h"
 
 namespace {
 
@@ -72,9 +73,10 @@ double LaunchImageViewController::retryDelay(int failures) {
 
 void LaunchImageViewController::loadView() {
     BaseViewController::loadView();
-    auto image = std::make_shared<ui::ImageView>(nullptr);
+    // The base makes its plain view only after loadView; the picture needs it now.
+    if (!viewIfLoaded()) setView(std::make_shared<ui::View>(ui::Screen::main().bounds));
     const auto& root = viewIfLoaded();
-    if (!root) return;
+    auto image = std::make_shared<ui::ImageView>(nullptr);
     image->setFrame(root->bounds());
     root->addSubview(image);
     launchImageView = image;

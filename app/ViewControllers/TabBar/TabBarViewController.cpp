@@ -1,6 +1,7 @@
 #include "ViewControllers/TabBar/TabBarViewController.h"
 
 #include "AppDelegate.h"
+#include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RootNavigationController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
@@ -49,9 +50,6 @@ void registerShellStoryboards() {
         nav->setViewControllers({std::make_shared<LaunchImageViewController>()}, false);
         return std::static_pointer_cast<ui::ViewController>(nav);
     };
-    main.scenes["GuideView"] = [] {
-        return std::static_pointer_cast<ui::ViewController>(
-            std::make_shared<RouteScreen>("GuideViewController", ui::RouteParameters{}));
-    };
+    main.scenes["GuideView"] = makeGuideScene;
     ui::Storyboard::registerStoryboard("Main", std::move(main));
 }
