@@ -11,6 +11,7 @@
 #include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/User/AccountInfoViewController.h"
 #include "foundation/UserDefaults.h"
 #include "services/Analytics.h"
 #include "services/PushClient.h"
@@ -94,6 +95,19 @@ protected:
         return std::dynamic_pointer_cast<TabBarViewController>(window->rootViewController());
     }
 
+    // On the sign-in screen: asks for a code, reads it as the SMS would bring it, types it, signs in.
+    void signInByCode(const std::string& number, const char* submitTitle = "登录") {
+        tapField("login.phone");
+        type(number);
+        tap("获取验证码");
+        ASSERT_TRUE(runUntil([&] { return server->sentCodeForTesting(number).has_value(); }));
+        const std::string code = *server->sentCodeForTesting(number);
+        ASSERT_TRUE(runUntil([&] { return driver.findByText("获取验证码") == nullptr; }));  // counting down
+        tapField("login.code");
+        type(code);
+        tap(submitTitle);
+    }
+
     std::shared_ptr<AppDelegate> delegate;
     harness::UiDriver driver{window};
 };
@@ -117,15 +131,7 @@ TEST_F(EndToEndTest, FirstRunGuideThenSignUpByCodeLeadsToTheFirstChildForm) {
 
     tap(GuideViewController::kLoginTitle);
     waitFor("LoginViewController");
-    tapField("login.phone");
-    type(kNewNumber);
-    tap("获取验证码");
-    ASSERT_TRUE(runUntil([&] { return server->sentCodeForTesting(kNewNumber).has_value(); }));
-    const std::string code = *server->sentCodeForTesting(kNewNumber);
-    ASSERT_TRUE(runUntil([&] { return driver.findByText("获取验证码") == nullptr; }));  // counting down
-    tapField("login.code");
-    type(code);
-    tap("登录");
+    signInByCode(kNewNumber);
     waitFor("NAddBabyViewController");
 
     // A new member without a nickname: the sign-up form of the first child, which offers skipping.
@@ -247,6 +253,60 @@ TEST_F(EndToEndTest, AStartAnswerSayingSignedOutClearsTheStoredMember) {
     ASSERT_EQ(start.size(), 1u);
     EXPECT_EQ(start[0].header("Auth"), "stale-token");
     EXPECT_FALSE(tabBar());
+}
+
+// The account page of a member who just signed up, against the server's own state.
+TEST_F(EndToEndTest, ANewMemberSetsAPasswordAndBindsANewNumber) {
+    launchAgain();
+    waitFor("LoginViewController");
+    signInByCode(kNewNumber);
+    waitFor("NAddBabyViewController");
+    // Opened as the settings screen opens it.
+    auto page = ui::Storyboard::named(kUserStoryboard).value()->instantiateViewController(kAccountInfoScene);
+    ASSERT_TRUE(page.ok());
+    ASSERT_TRUE(ui::Router::shared().pushViewController(page.value(), false));
+    ASSERT_TRUE(runUntil([&] { return driver.findByText("未设置") != nullptr; }));
+    EXPECT_TRUE(driver.findByText(kNewNumber));
+
+    tapField("account.password");
+    waitFor("PwdSetViewController");
+    tapField("pwd.first");
+    type("new-pass-9");
+    tapField("pwd.second");
+    type("new-pass-9");
+    tap("完成");
+    ASSERT_TRUE(
+        runUntil([&] { return showing("AccountInfoViewController") && driver.findByText("已设置"); }));
+    EXPECT_EQ(server->memberForTesting(kNewNumber)->value("Pwd", ""), "new-pass-9");
+    EXPECT_EQ(server->requestsFor("Passport/User/setPwd").at(0).body.find("new-pass-9"), std::string::npos);
+    EXPECT_EQ(server->requestsFor("Passport/Account/accountInfo").size(), 1u);
+
+    tapField("account.mobile");
+    waitFor("LoginViewController");
+    EXPECT_EQ(top()->title(), "绑定新手机号码");
+    tapField("login.phone");
+    ASSERT_TRUE(driver.deleteBackward(11).ok());
+    // A number that belongs to someone else is refused before any code is sent.
+    type("13800000001");
+    tap("获取验证码");
+    auto taken = waitForAlert();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->message(), "该手机号码已被绑定");
+    ASSERT_TRUE(driver.tapAlertAction("确定").ok());
+    settle();
+    tapField("login.phone");
+    ASSERT_TRUE(driver.deleteBackward(11).ok());
+    signInByCode("13987654321", "提交");
+    ASSERT_TRUE(
+        runUntil([&] { return showing("AccountInfoViewController") && driver.findByText("13987654321"); }));
+    EXPECT_TRUE(driver.findByText("已设置"));
+
+    const auto moved = server->memberForTesting("13987654321");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ((*moved)["UserId"].get<std::int64_t>(), AppSession::sharedInstance().user()->userId);
+    EXPECT_FALSE(server->memberForTesting(kNewNumber));
+    EXPECT_EQ(AppSession::sharedInstance().LasetPhone(), "13987654321");
+    EXPECT_EQ(server->requestsFor("Passport/User/sendMobileCode").back().formValue("type"), "4");
 }
 
 }  // namespace
