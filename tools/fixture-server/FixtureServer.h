@@ -1,8 +1,10 @@
 // A loopback HTTP server that answers the application's server routes
 // ("<base>/v<version>/<Group>/<Controller>/<action>") from JSON fixture files
-// and a small state (members, records, photos, likes, comments). It checks the
-// signed query items and the "Auth" header, records every request, can be told
-// to fail in scripted ways, and counts the connections open at once.
+// and a small state (members, including those who sign up by code, verification
+// codes, passwords, records, photos, likes, comments). It checks the signed query
+// items and the "Auth" header, opens encrypted passwords with its private key,
+// records every request, can be told to fail in scripted ways, and counts the
+// connections open at once.
 // Binds 127.0.0.1 only. Every method is thread-safe.
 #pragma once
 

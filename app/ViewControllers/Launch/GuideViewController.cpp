@@ -65,12 +65,13 @@ void GuideViewController::viewDidLoad() {
     carousel->onCurrentItemIndexChanged = [self](std::int64_t index) {
         if (auto guide = self()) guide->currentItemIndexDidChange(index);
     };
-    // The carousel is the data source's owner only weakly; the screen keeps itself.
+    // The carousel holds its data source weakly: the screen itself, under the screen's own ownership.
     carousel->setDataSource(std::shared_ptr<ui::CarouselDataSource>(shared_from_this(), this));
     auto pager = std::make_shared<ui::PanGestureRecognizer>();
     pager->addAction([self](ui::GestureRecognizer& recognizer) {
         if (auto guide = self()) guide->pan(recognizer);
     });
+    // Swipes page through the pan, which turns at most one page each.
     ui::addGestureRecognizer(*carousel, pager);
     root->sendSubviewToBack(carousel);
 
