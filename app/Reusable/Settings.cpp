@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Reusable/Base/RsaPublicKey.h"
 #include "foundation/Paths.h"
 #include "foundation/Testing.h"
 #include "json/Json.h"
@@ -104,6 +105,9 @@ const Settings& Settings::current() {
 }
 
 void Settings::install(Settings settings) {
+    // The password encryption reads its key from its own setting slot: fill it from here,
+    // or no password could ever be sent.
+    RsaPublicKey::installSetting(settings.rsaPublicKey);
     std::lock_guard lock(gMutex);
     gCurrent = std::make_shared<const Settings>(std::move(settings));
     gInstalled.push_back(gCurrent);

@@ -46,6 +46,9 @@ std::vector<ViewControllerPtr> NavigationController::childrenForAppearance() con
 }
 
 ViewControllerPtr NavigationController::visibleViewController() const {
+    // Controllers are presented by the root of their containers, so a modal screen
+    // over this stack hangs on the navigation controller itself, not on its top.
+    if (auto presented = presentedViewController(); presented && !presented->isBeingDismissed()) return presented;
     auto top = topViewController();
     if (top && top->presentedViewController()) return top->presentedViewController();
     return top;

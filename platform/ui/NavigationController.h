@@ -36,7 +36,7 @@ public:
 
     const std::vector<ViewControllerPtr>& viewControllers() const { return stack_; }
     ViewControllerPtr topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
-    // The presented controller of the top, if any, else the top.
+    // The controller presented over this stack (or over its top), if any, else the top.
     ViewControllerPtr visibleViewController() const;
 
     const std::shared_ptr<NavigationBar>& navigationBar();

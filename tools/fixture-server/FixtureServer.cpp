@@ -15,6 +15,9 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/rsa.h>
 #include <sys/socket.h>
 
 #include "FixtureState.h"
@@ -155,6 +158,60 @@ void dropConnection(int localPort, int remotePort) {
     ::closedir(dir);
 }
 
+// Opens the password wire form: Base64 of RSAES-PKCS1-v1_5 blocks of "<unix seconds>|<password>".
+std::optional<std::string> openPassword(EVP_PKEY* key, const std::string& wire) {
+    if (!key || wire.empty() || wire.size() % 4 != 0) return std::nullopt;
+    const bool base64 = std::all_of(wire.begin(), wire.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '+' || c == '/' || c == '=';
+    });
+    if (!base64) return std::nullopt;
+    std::vector<unsigned char> bytes(wire.size());
+    const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(wire.data()),
+                                  static_cast<int>(wire.size()));
+    if (n < 0) return std::nullopt;
+    const std::size_t pad = wire.ends_with("==") ? 2 : wire.ends_with("=") ? 1 : 0;
+    bytes.resize(static_cast<std::size_t>(n) - pad);
+    const auto k = static_cast<std::size_t>(EVP_PKEY_get_size(key));
+    if (k == 0 || bytes.empty() || bytes.size() % k != 0) return std::nullopt;
+    std::string plain;
+    for (std::size_t off = 0; off < bytes.size(); off += k) {
+        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
+        std::vector<unsigned char> block(k);
+        std::size_t length = k;
+        const bool ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 &&
+                        EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
+                        EVP_PKEY_decrypt(ctx, block.data(), &length, bytes.data() + off, k) > 0;
+        EVP_PKEY_CTX_free(ctx);
+        if (!ok) return std::nullopt;
+        plain.append(reinterpret_cast<const char*>(block.data()), length);
+    }
+    const auto bar = plain.find('|');
+    if (bar == std::string::npos || bar == 0 ||
+        !std::all_of(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(bar),
+                     [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    return plain.substr(bar + 1);
+}
+
+// User-perceived length is near enough counted in code points here.
+std::size_t codePoints(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool isPhoneNumber(const std::string& mobile) {
+    return mobile.size() == 11 &&
+           std::all_of(mobile.begin(), mobile.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string randomDigits(std::size_t count) {
+    std::vector<unsigned char> b(count);
+    RAND_bytes(b.data(), static_cast<int>(b.size()));
+    std::string out;
+    for (unsigned char c : b) out += static_cast<char>('0' + c % 10);
+    return out;
+}
+
 struct Route {
     std::map<std::string, json> answers;  // by name; "default" is used unless another is selected
     std::optional<bool> requiresAuth;     // from meta.json; routes ask for a member unless it says no
@@ -178,6 +235,7 @@ struct FixtureServer::Impl {
     std::thread listener;
     int port = 0;
     std::unique_ptr<FixtureState> state;
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> passwordKey{nullptr, &EVP_PKEY_free};
     std::map<std::string, Route> routes;
     std::regex routePattern;
 
@@ -204,6 +262,15 @@ struct FixtureServer::Impl {
                                        const std::string& route);
     json answerRoute(const std::string& route, const RecordedRequest& r, std::optional<std::int64_t> user);
     json fixtureAnswer(const std::string& route);
+    bool loadPasswordKey(std::string* error);
+    // The password a "pwd" value carries. A value that is not the wire form is taken
+    // as sent: the transport tests post plain forms by hand.
+    std::string passwordOf(const std::string& sent) const {
+        if (auto opened = openPassword(passwordKey.get(), sent)) return *opened;
+        return sent;
+    }
+    json startAnswer(const RecordedRequest& r, std::optional<std::int64_t> user);
+    json accountAnswer(const std::string& route, const RecordedRequest& r, std::int64_t userId);
     json feed(const std::string& route, const RecordedRequest& r, std::optional<std::int64_t> babyId);
     // Fixtures name their own images as "{{base}}/photos/1.jpg", whatever port the server got.
     std::string withBase(std::string text) const {
@@ -371,32 +438,152 @@ json FixtureServer::Impl::feed(const std::string& route, const RecordedRequest& 
     return base;
 }
 
+bool FixtureServer::Impl::loadPasswordKey(std::string* error) {
+    const bool given = !settings.passwordKeyFile.empty();
+    const fs::path file = given ? settings.passwordKeyFile : fs::path(VELMOR_FIXTURE_PASSWORD_KEY);
+    FILE* f = std::fopen(file.c_str(), "r");
+    if (!f) {
+        if (!given) return true;  // without the key only plain forms are understood
+        if (error) *error = "cannot read the password key " + file.string();
+        return false;
+    }
+    passwordKey.reset(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
+    std::fclose(f);
+    if (!passwordKey && given) {
+        if (error) *error = "the password key is not a PEM private key: " + file.string();
+        return false;
+    }
+    return true;
+}
+
+// The start answer: the fixture's envelopes where it has them, else the device id
+// (the one the app sent, or a new one), whether the token is still signed in, and
+// the newest version (the server's own unless the fixture names another).
+json FixtureServer::Impl::startAnswer(const RecordedRequest& r, std::optional<std::int64_t> user) {
+    json answer = fixtureAnswer("Common/Init/start");
+    if (!answer.is_object()) answer = envelope(200, json::object());
+    json& result = answer["Result"];
+    if (!result.is_object()) result = json::object();
+    auto given = [&](const char* key) { return result.contains(key) && result[key].is_object(); };
+    if (!given("DeviceId")) {
+        std::string device = r.queryValue("deviceid").value_or("");
+        if (device.empty()) device = "fixture-device-" + randomDigits(12);
+        result["DeviceId"] = envelope(200, device);
+    }
+    if (!given("IsLogin")) result["IsLogin"] = user ? envelope(200, "") : envelope(551, "请登录");
+    if (!given("Update")) result["Update"] = envelope(200, json{{"Feature", ""}, {"Url", ""}});
+    json& update = result["Update"];
+    if (update.value("Status", 0) == 200) {
+        if (!update.contains("Result") || !update["Result"].is_object()) update["Result"] = json::object();
+        if (!update["Result"].contains("VerCode")) update["Result"]["VerCode"] = settings.version;
+    }
+    return answer;
+}
+
+json FixtureServer::Impl::accountAnswer(const std::string& route, const RecordedRequest& r, std::int64_t userId) {
+    const std::string mobile = param(r, "mobile");
+    const std::string token = r.header("Auth").value_or("");
+    auto record = [&](const json& m) {
+        json rec{{"UserId", m.value("UserId", std::int64_t{0})},
+                 {"Auth", token},
+                 {"Hx", {{"User", m.value("HxUser", "")}, {"Pwd", m.value("HxPwd", "")}}}};
+        if (m.contains("UserNick")) rec["UserNick"] = m["UserNick"];
+        return envelope(200, rec);
+    };
+    if (route == "Passport/User/sendMobileCode") {
+        if (!isPhoneNumber(mobile)) return envelope(400, "请输入正确的手机号码");
+        // 4: a code for binding a new number, which must not belong to anyone yet.
+        if (param(r, "type") == "4" && state->memberByMobile(mobile)) return envelope(400, "该手机号码已被绑定");
+        state->setSentCode(mobile, randomDigits(6));
+        return envelope(200, "验证码已发送");
+    }
+    auto m = state->member(userId);
+    if (!m) return envelope(404, "用户不存在");
+    if (route == "Passport/Account/accountInfo") {
+        return envelope(200, json{{"Mobile", m->value("Mobile", "")}, {"Password", m->contains("Pwd") ? 1 : 0}});
+    }
+    if (route == "Passport/User/setPwd") {
+        const std::string first = passwordOf(param(r, "pwd1"));
+        const std::string second = passwordOf(param(r, "pwd2"));
+        if (first.empty()) return envelope(400, "请输入密码");
+        if (first != second) return envelope(400, "两次输入密码不一致");
+        if (codePoints(first) < 6) return envelope(400, "不能少于6位");
+        state->updateMember(userId, [&](json& member) { member["Pwd"] = first; });
+        return record(*state->member(userId));
+    }
+    // Passport/User/modifyMobile
+    const auto sent = state->sentCode(mobile);
+    if (!sent || param(r, "code").empty() || *sent != param(r, "code")) return envelope(400, "验证码错误");
+    if (auto owner = state->memberByMobile(mobile); owner && owner->value("UserId", std::int64_t{0}) != userId)
+        return envelope(400, "该手机号码已被绑定");
+    state->clearSentCode(mobile);
+    state->updateMember(userId, [&](json& member) {
+        member["Mobile"] = mobile;
+        if (member.contains("Info") && member["Info"].is_object()) member["Info"]["Mobile"] = mobile;
+    });
+    return record(*state->member(userId));
+}
+
 json FixtureServer::Impl::answerRoute(const std::string& route, const RecordedRequest& r,
                                       std::optional<std::int64_t> user) {
     const std::int64_t userId = user.value_or(0);
     auto memberAnswer = [&](const json& m, const std::string& token) {
-        return envelope(200, json{{"UserId", m.value("UserId", std::int64_t{0})},
-                                  {"UserNick", m.value("UserNick", "")},
-                                  {"Auth", token},
-                                  {"Hx", {{"User", m.value("HxUser", "")}, {"Pwd", m.value("HxPwd", "")}}}});
+        json record{{"UserId", m.value("UserId", std::int64_t{0})},
+                    {"Auth", token},
+                    {"Hx", {{"User", m.value("HxUser", "")}, {"Pwd", m.value("HxPwd", "")}}}};
+        // A member who signed up has no nickname until the profile form sets one.
+        if (m.contains("UserNick")) record["UserNick"] = m["UserNick"];
+        return envelope(200, record);
     };
     if (route == "Passport/User/login") {
         auto m = state->memberByMobile(param(r, "mobile"));
-        if (!m || m->value("Pwd", "") != param(r, "pwd")) return envelope(400, "手机号或密码错误");
+        // A member who never set a password cannot sign in with one.
+        if (!m || !m->contains("Pwd") || m->value("Pwd", "") != passwordOf(param(r, "pwd")))
+            return envelope(400, "手机号或密码错误");
         return memberAnswer(*m, state->issueToken(m->value("UserId", std::int64_t{0})));
     }
     if (route == "Passport/User/loginByCode") {
-        auto m = state->memberByMobile(param(r, "mobile"));
-        if (!m || m->value("Code", "") != param(r, "code")) return envelope(400, "验证码错误");
-        return memberAnswer(*m, state->issueToken(m->value("UserId", std::int64_t{0})));
+        const std::string mobile = param(r, "mobile");
+        const std::string code = param(r, "code");
+        auto m = state->memberByMobile(mobile);
+        const auto sent = state->sentCode(mobile);
+        const bool sentMatches = sent && !code.empty() && *sent == code;
+        const bool fixedMatches = m && !code.empty() && m->value("Code", "") == code;
+        if (!sentMatches && !fixedMatches) return envelope(400, "验证码错误");
+        if (sentMatches) state->clearSentCode(mobile);
+        if (!m) {
+            // A number the server does not know signs up: a new member without a nickname.
+            const std::int64_t id = state->addMember(json{{"Mobile", mobile}});
+            state->updateMember(id, [id](json& member) {
+                member["HxUser"] = "hx" + std::to_string(id);
+                member["HxPwd"] = "hx-" + randomDigits(8);
+            });
+            m = state->member(id);
+        }
+        json answer = memberAnswer(*m, state->issueToken(m->value("UserId", std::int64_t{0})));
+        answer["Result"]["SkipAddBaby"] = m->value("SkipAddBaby", 0);
+        return answer;
     }
-    if (route == "Passport/User/sendMobileCode") return envelope(200, "验证码已发送");
+    if (route == "Passport/User/sendMobileCode" || route == "Passport/User/setPwd" ||
+        route == "Passport/User/modifyMobile" || route == "Passport/Account/accountInfo") {
+        // A fixture folder of its own answers as written; the state answers otherwise.
+        json fixed = fixtureAnswer(route);
+        if (!fixed.is_null()) return fixed;
+        return accountAnswer(route, r, userId);
+    }
+    if (route == "Common/Init/start") return startAnswer(r, user);
     if (route == "Passport/User/logout") {
         if (auto token = r.header("Auth")) state->revokeToken(*token);
         return envelope(200, "");
     }
     if (route == "Center/User/getUserInfo") {
         auto m = state->member(userId);
+        if (m && !m->contains("Info")) {
+            // A member who signed up here: what is known of them so far.
+            json info{{"UserId", userId}, {"Mobile", m->value("Mobile", "")}};
+            if (m->contains("UserNick")) info["UserNick"] = m->value("UserNick", "");
+            return envelope(200, info);
+        }
         return m ? envelope(200, m->value("Info", json::object())) : envelope(404, "用户不存在");
     }
     if (route == "Center/Feed/getFamilyFeed") return feed(route, r, std::nullopt);
@@ -565,6 +752,7 @@ std::unique_ptr<FixtureServer> FixtureServer::start(ServerSettings settings, std
     impl->settings = std::move(settings);
     impl->routePattern = std::regex("/v([^/]+)/([A-Za-z0-9_]+/[A-Za-z0-9_]+/[A-Za-z0-9_]+)");
     if (!impl->loadFixtures(error)) return nullptr;
+    if (!impl->loadPasswordKey(error)) return nullptr;
     json members = json::array();
     {
         std::ifstream in(impl->settings.fixturesDir / "members.json", std::ios::binary);
@@ -736,6 +924,14 @@ void FixtureServer::setRawAnswer(const std::string& path, RawAnswer answer) {
 
 std::string FixtureServer::signInForTesting(std::int64_t userId) {
     return impl_->state->issueToken(userId);
+}
+
+std::optional<std::string> FixtureServer::sentCodeForTesting(const std::string& mobile) const {
+    return impl_->state->sentCode(mobile);
+}
+
+std::optional<nlohmann::json> FixtureServer::memberForTesting(const std::string& mobile) const {
+    return impl_->state->memberByMobile(mobile);
 }
 
 int FixtureServer::openConnections() const {

@@ -1,8 +1,10 @@
 // A loopback HTTP server that answers the application's server routes
 // ("<base>/v<version>/<Group>/<Controller>/<action>") from JSON fixture files
-// and a small state (members, records, photos, likes, comments). It checks the
-// signed query items and the "Auth" header, records every request, can be told
-// to fail in scripted ways, and counts the connections open at once.
+// and a small state (members, including those who sign up by code, verification
+// codes, passwords, records, photos, likes, comments). It checks the signed query
+// items and the "Auth" header, opens encrypted passwords with its private key,
+// records every request, can be told to fail in scripted ways, and counts the
+// connections open at once.
 // Binds 127.0.0.1 only. Every method is thread-safe.
 #pragma once
 
@@ -29,6 +31,8 @@ struct ServerSettings {
     std::string basePath;             // a path prefix before "/v<version>", e.g. "/api"; empty for none
     std::uint16_t port = 0;           // 0: any free port
     std::filesystem::path stateFile;  // SQLite file for the state; in memory when empty
+    // PEM RSA private key that opens the "pwd" values the app sends; empty: the test key.
+    std::filesystem::path passwordKeyFile;
     int workerThreads = 32;           // one per open connection
 };
 
@@ -117,6 +121,10 @@ public:
 
     // A token accepted in "Auth" for the member (as a sign-in would give).
     std::string signInForTesting(std::int64_t userId);
+    // The verification code the last "sendMobileCode" sent to that number (the SMS a person reads).
+    std::optional<std::string> sentCodeForTesting(const std::string& mobile) const;
+    // The member record as the server holds it now.
+    std::optional<nlohmann::json> memberForTesting(const std::string& mobile) const;
 
     int openConnections() const;
     int peakOpenConnections() const;

@@ -55,6 +55,8 @@ std::unique_ptr<FixtureState> FixtureState::open(const std::filesystem::path& fi
             state->comments_[id] = value;
         else if (kind == "token")
             state->tokens_[value.value("token", "")] = value.value("userId", std::int64_t{0});
+        else if (kind == "member")
+            state->mergeMember(value);
         else if (kind == "like")
             state->likes_.emplace(value.value("userId", std::int64_t{0}), value.value("type", ""),
                                   value.value("itemId", ""));
@@ -104,15 +106,66 @@ std::int64_t FixtureState::nextId(const char* kind) {
 }
 
 std::optional<nlohmann::json> FixtureState::memberByMobile(const std::string& mobile) const {
+    std::lock_guard lock(mutex_);
     for (const auto& m : members_)
         if (m.value("Mobile", "") == mobile) return m;
     return std::nullopt;
 }
 
 std::optional<nlohmann::json> FixtureState::member(std::int64_t userId) const {
+    std::lock_guard lock(mutex_);
     for (const auto& m : members_)
         if (m.value("UserId", std::int64_t{0}) == userId) return m;
     return std::nullopt;
+}
+
+void FixtureState::mergeMember(const nlohmann::json& member) {
+    const auto id = member.value("UserId", std::int64_t{0});
+    for (auto& m : members_) {
+        if (m.value("UserId", std::int64_t{0}) == id) {
+            m = member;
+            return;
+        }
+    }
+    members_.push_back(member);
+}
+
+std::int64_t FixtureState::addMember(nlohmann::json member) {
+    std::lock_guard lock(mutex_);
+    const std::int64_t id = nextId("member");
+    member["UserId"] = id;
+    members_.push_back(member);
+    store("member", id, member);
+    return id;
+}
+
+bool FixtureState::updateMember(std::int64_t userId, const std::function<void(nlohmann::json&)>& change) {
+    std::lock_guard lock(mutex_);
+    for (auto& m : members_) {
+        if (m.value("UserId", std::int64_t{0}) != userId) continue;
+        change(m);
+        m["UserId"] = userId;
+        store("member", userId, m);
+        return true;
+    }
+    return false;
+}
+
+void FixtureState::setSentCode(const std::string& mobile, const std::string& code) {
+    std::lock_guard lock(mutex_);
+    sentCodes_[mobile] = code;
+}
+
+std::optional<std::string> FixtureState::sentCode(const std::string& mobile) const {
+    std::lock_guard lock(mutex_);
+    auto it = sentCodes_.find(mobile);
+    if (it == sentCodes_.end()) return std::nullopt;
+    return it->second;
+}
+
+void FixtureState::clearSentCode(const std::string& mobile) {
+    std::lock_guard lock(mutex_);
+    sentCodes_.erase(mobile);
 }
 
 std::string FixtureState::issueToken(std::int64_t userId) {

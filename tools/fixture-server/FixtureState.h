@@ -1,10 +1,12 @@
-// The server's changing state: members and their tokens, posted records,
-// uploaded photos, likes and comments. Kept in memory and in a small SQLite
+// The server's changing state: members (the fixtures' and those who signed up)
+// and their tokens, sent verification codes, posted records, uploaded photos,
+// likes and comments. Kept in memory and in a small SQLite
 // file (values bound, never spliced into SQL). Thread-safe.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,15 @@ public:
 
     std::optional<nlohmann::json> memberByMobile(const std::string& mobile) const;
     std::optional<nlohmann::json> member(std::int64_t userId) const;
+    // A member who signed up on this server (assigns "UserId"); kept across restarts.
+    std::int64_t addMember(nlohmann::json member);
+    // Changes a member's record in place; false when there is no such member.
+    bool updateMember(std::int64_t userId, const std::function<void(nlohmann::json&)>& change);
+
+    // The verification code last sent to a phone number, until it is used.
+    void setSentCode(const std::string& mobile, const std::string& code);
+    std::optional<std::string> sentCode(const std::string& mobile) const;
+    void clearSentCode(const std::string& mobile);
 
     std::string issueToken(std::int64_t userId);
     std::optional<std::int64_t> userForToken(const std::string& token) const;
@@ -48,6 +59,8 @@ public:
 private:
     FixtureState() = default;
     bool exec(const char* sql);
+    // A stored member replaces the fixture member with the same id.
+    void mergeMember(const nlohmann::json& member);
     void store(const char* kind, std::int64_t id, const nlohmann::json& value,
                const std::string* blob = nullptr);
     void erase(const char* kind, std::int64_t id);
@@ -61,6 +74,7 @@ private:
     std::map<std::int64_t, nlohmann::json> comments_;
     std::set<std::tuple<std::int64_t, std::string, std::string>> likes_;
     std::map<std::string, std::int64_t> counters_;
+    std::map<std::string, std::string> sentCodes_;
 };
 
 }  // namespace fixture

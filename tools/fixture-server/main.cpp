@@ -1,4 +1,5 @@
 // fixture-server <port> <fixtures dir> <signing key> <app id> <version> <channel> [state file]
+//                [password private key]
 // Serves the fixtures on 127.0.0.1 and prints "port <n>" once it listens.
 #include <csignal>
 #include <cstdio>
@@ -17,7 +18,7 @@ void onSignal(int) {
 int main(int argc, char** argv) {
     if (argc < 7) {
         std::cerr << "usage: fixture-server <port> <fixtures dir> <signing key> <app id> <version> <channel> "
-                     "[state file]\n";
+                     "[state file] [password private key]\n";
         return 2;
     }
     fixture::ServerSettings settings;
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     settings.version = argv[5];
     settings.channel = argv[6];
     if (argc > 7) settings.stateFile = argv[7];
+    if (argc > 8) settings.passwordKeyFile = argv[8];
     std::string error;
     auto server = fixture::FixtureServer::start(settings, &error);
     if (!server) {

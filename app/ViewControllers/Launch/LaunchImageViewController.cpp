@@ -73,11 +73,10 @@ double LaunchImageViewController::retryDelay(int failures) {
 
 void LaunchImageViewController::loadView() {
     BaseViewController::loadView();
-    // Without a nib the platform makes the plain view only after loadView; the picture needs it now.
+    // The base makes its plain view only after loadView; the picture needs it now.
     if (!viewIfLoaded()) setView(std::make_shared<ui::View>(ui::Screen::main().bounds));
-    auto image = std::make_shared<ui::ImageView>(nullptr);
     const auto& root = viewIfLoaded();
-    if (!root) return;
+    auto image = std::make_shared<ui::ImageView>(nullptr);
     image->setFrame(root->bounds());
     root->addSubview(image);
     launchImageView = image;

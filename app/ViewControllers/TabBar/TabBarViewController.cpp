@@ -8,6 +8,7 @@
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Home/HomeViewController.h"
+#include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RootNavigationController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
@@ -173,9 +174,6 @@ void registerShellStoryboards() {
         nav->setViewControllers({std::make_shared<LaunchImageViewController>()}, false);
         return std::static_pointer_cast<ui::ViewController>(nav);
     };
-    main.scenes["GuideView"] = [] {
-        return std::static_pointer_cast<ui::ViewController>(
-            std::make_shared<RouteScreen>("GuideViewController", ui::RouteParameters{}));
-    };
+    main.scenes["GuideView"] = makeGuideScene;
     ui::Storyboard::registerStoryboard("Main", std::move(main));
 }

@@ -225,9 +225,9 @@ TEST_F(LoginTest, SignInByPasswordSendsOnlyTheEncryptedPassword) {
     typeInto(screen->phoneField(), "13900000001");
     typeInto(screen->codeField(), "plain-pass-1");
     tap(screen->doneBtn());
-    // The fixture server compares the text it received with the stored password, so it
-    // refuses the encrypted form; what matters here is what went over the wire.
-    EXPECT_EQ(waitForAlert().second, "手机号或密码错误");
+    // The fixture server opens the encrypted form with its private key and accepts it.
+    ASSERT_TRUE(runUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened, (std::vector<std::string>{"lastSender", "main"}));
     auto sent = server->requestsFor("Passport/User/login");
     ASSERT_EQ(sent.size(), 1u);
     const auto pwd = sent[0].formValue("pwd").value_or("");

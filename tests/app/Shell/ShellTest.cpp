@@ -5,8 +5,10 @@
 #include "AppTestSupport.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "Reusable/Base/ToolUntil.h"
 #include "Reusable/UIViewController+Velmor.h"
 #include "ViewControllers/Launch/BaseNavigationViewController.h"
+#include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
@@ -15,6 +17,9 @@
 #include "services/Analytics.h"
 #include "services/PushClient.h"
 #include "services/SharingClient.h"
+#include "testing/ui/UiDriver.h"
+#include "ui/Device.h"
+#include "ui/ImageView.h"
 #include "ui/AlertController.h"
 #include "ui/Router.h"
 #include "ui/Storyboard.h"
@@ -241,12 +246,27 @@ TEST_F(ShellTest, CheckVersionComparesThreeWholeNumbers) {
     EXPECT_EQ(LaunchImageViewController::launchImageName(667), "LaunchImage-800-667h@2x.png");
 }
 
+TEST_F(ShellTest, TheLaunchPictureFitsTheScreenAndAMissingOneShowsNothing) {
+    auto bare = showLaunch();
+    bare->loadViewIfNeeded();
+    ASSERT_TRUE(bare->launchImageView.lock());
+    EXPECT_FALSE(bare->launchImageView.lock()->image());
+
+    auto picture = gfx::Image::filled(gfx::Color::black(), {2, 2});
+    gfx::ImageBundle::registerImage(LaunchImageViewController::launchImageName(screenHeight()), picture);
+    auto launch = showLaunch();
+    launch->loadViewIfNeeded();
+    ASSERT_TRUE(launch->launchImageView.lock());
+    EXPECT_EQ(launch->launchImageView.lock()->image(), picture);
+    EXPECT_EQ(launch->launchImageView.lock()->frame(), launch->view()->bounds());
+}
+
 TEST_F(ShellTest, LaunchRoutesByTheStoredMember) {
     auto launch = showLaunch();
     // First run without a member: the guide, and the mark.
     launch->startAnswered(json::Value::object());
-    ASSERT_TRUE(topScreen());
-    EXPECT_EQ(topScreen()->screenName(), "GuideViewController");
+    ASSERT_TRUE(ui::Router::topMostViewController());
+    EXPECT_EQ(ui::Router::topMostViewController()->className(), "GuideViewController");
     EXPECT_EQ(userDefaults().stringForKey("guide"), "guide");
 
     // Later run: sign-in over the launch screen.
@@ -298,6 +318,142 @@ TEST_F(ShellTest, AFailedStartCallIsSentAgainAfterAPause) {
     const auto sent = server->requestsFor("Common/Init/start").back();
     EXPECT_EQ(sent.queryValue("width"), sent.queryValue("height"));
     EXPECT_GE(LaunchImageViewController::retryDelay(100), LaunchImageViewController::retryDelay(2));
+}
+
+// The sign-in screen is presented by the launch stack's container; the update alert
+// that follows it must still reach the screen, over the sign-in screen.
+TEST_F(ShellTest, UpdateAlertShowsOverTheSignInScreenThatRoutingPresented) {
+    userDefaults().setString("guide", "guide");
+    auto launch = showLaunch();
+    launch->startAnswered(
+        {{"Update", {{"Status", 200}, {"Result", {{"VerCode", "v9.0.0"}, {"Feature", "新功能"}, {"Url", ""}}}}}});
+    drain();
+    auto signIn = window->rootViewController()->presentedViewController();
+    ASSERT_TRUE(signIn);
+    advance(0.7);
+    EXPECT_FALSE(signIn->presentedViewController());
+    advance(0.1);
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(signIn->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle(), "发现新版本 v9.0.0");
+    EXPECT_EQ(alert->message(), "新功能");
+    // The lookup every alert uses finds the presented sign-in stack, not the screen beneath it.
+    EXPECT_EQ(ToolUntil::currentViewController(), signIn);
+}
+
+class GuideTest : public ShellTest {
+protected:
+    // The guide pushed on a stack in the window, as the "guide" route opens it.
+    std::shared_ptr<GuideViewController> showGuide() {
+        window->setRootViewController(ui::NavigationController::withRoot(std::make_shared<ui::ViewController>()));
+        EXPECT_TRUE(ui::Router::shared().open("guide"));
+        window->layoutIfNeeded();
+        auto guide = std::dynamic_pointer_cast<GuideViewController>(ui::Router::topMostViewController());
+        EXPECT_TRUE(guide);
+        return guide;
+    }
+    void swipe(const std::shared_ptr<GuideViewController>& guide, double dx, int steps, double seconds) {
+        auto status = driver.drag(guide->carouselView.lock(), {dx, 0}, steps, seconds,
+                                  [this](double s) { advance(s); });
+        ASSERT_TRUE(status.ok()) << status.error().message;
+        advance(ui::CarouselView::kScrollDuration);
+    }
+    harness::UiDriver driver{window};
+};
+
+TEST_F(GuideTest, FourPicturesByNameAndAMissingOneLeavesOnlyItsPageEmpty) {
+    for (int i = 1; i <= 3; ++i) {
+        gfx::ImageBundle::registerImage("guide" + std::to_string(i), gfx::Image::filled(gfx::Color::white(), {4, 4}));
+    }
+    auto guide = showGuide();
+    ASSERT_TRUE(guide);
+    auto nav = guide->navigationController();
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    auto carousel = guide->carouselView.lock();
+    ASSERT_EQ(carousel->numberOfItems(), 4);
+    EXPECT_EQ(carousel->itemWidth(), screenWidth());
+    EXPECT_FALSE(carousel->isWrapEnabled());
+    // The pictures lie beneath the page control and the sign-in button.
+    EXPECT_EQ(guide->view()->subviews().front(), carousel);
+
+    auto dots = guide->pageControl.lock();
+    const double width = screenWidth();
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(carousel->currentItemIndex(), page);
+        EXPECT_EQ(dots->currentPage(), page);
+        auto picture = std::dynamic_pointer_cast<ui::ImageView>(carousel->itemView(page));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->contentMode(), ui::ContentMode::ScaleAspectFill);
+        EXPECT_EQ(picture->bounds().size, guide->view()->bounds().size);
+        EXPECT_EQ(picture->image() != nullptr, page < 3);
+        if (page < 3) swipe(guide, -width * 0.6, 6, 0.6);
+    }
+    // The last page without its picture still leads to sign-in.
+    ASSERT_TRUE(driver.tapText(GuideViewController::kLoginTitle).ok());
+    drain();
+    ASSERT_TRUE(nav->presentedViewController());
+    EXPECT_EQ(ui::Router::topMostViewController()->className(), "LoginViewController");
+}
+
+TEST_F(GuideTest, EverySwipeMovesAtMostOnePageAndTheEndsDoNotBounce) {
+    auto guide = showGuide();
+    ASSERT_TRUE(guide);
+    auto carousel = guide->carouselView.lock();
+    auto dots = guide->pageControl.lock();
+    const double width = screenWidth();
+    double lowest = 0;
+    carousel->onCurrentItemIndexChanged = [&, previous = carousel->onCurrentItemIndexChanged](std::int64_t i) {
+        previous(i);
+        lowest = std::min(lowest, carousel->scrollOffset());
+    };
+
+    swipe(guide, width * 0.8, 8, 0.8);  // past the first page
+    EXPECT_EQ(carousel->scrollOffset(), 0);
+    swipe(guide, -60, 6, 0.6);  // short and slow: stays
+    EXPECT_EQ(carousel->scrollOffset(), 0);
+    swipe(guide, -60, 2, 0.02);  // short and quick: turns
+    EXPECT_EQ(carousel->scrollOffset(), 1);
+    EXPECT_EQ(dots->currentPage(), 1);
+    swipe(guide, -width * 3, 6, 0.06);  // a long fling: still one page
+    EXPECT_EQ(carousel->scrollOffset(), 2);
+    EXPECT_EQ(dots->currentPage(), 2);
+    swipe(guide, -width * 0.7, 7, 0.7);
+    swipe(guide, -width * 0.9, 9, 0.9);  // past the last page
+    EXPECT_EQ(carousel->scrollOffset(), 3);
+    EXPECT_EQ(dots->currentPage(), 3);
+    swipe(guide, width * 0.7, 7, 0.7);
+    EXPECT_EQ(dots->currentPage(), 2);
+    EXPECT_GE(lowest, 0);
+}
+
+TEST_F(GuideTest, BottomDistancesFollowTheDeviceModel) {
+    struct Case {
+        const char* model;
+        double width;
+        double loginBottom;
+        double pageControlBottom;
+    };
+    const Case cases[] = {
+        {"iPhone 5s", 320, 15, 55},
+        {"iPhone 6", 375, GuideViewController::kStoryboardLoginButtonBottom, 10},
+        {"iPhone 7", 375, GuideViewController::kStoryboardLoginButtonBottom, 10},
+        {"iPhone 4S", 320, GuideViewController::kStoryboardLoginButtonBottom,
+         GuideViewController::kStoryboardPageControlBottom},
+        {"iPhone 7 Plus", 414, GuideViewController::kStoryboardLoginButtonBottom,
+         GuideViewController::kStoryboardPageControlBottom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        ASSERT_TRUE(ui::Device::current().configure({c.model, "iOS", "9.3", c.width}).ok());
+        auto guide = std::make_shared<GuideViewController>();
+        guide->loadViewIfNeeded();
+        EXPECT_EQ(guide->loginButtonBottomConstraint, c.loginBottom);
+        EXPECT_EQ(guide->pageControlBottomConstraint, c.pageControlBottom);
+        const double height = guide->view()->bounds().size.height;
+        EXPECT_EQ(guide->loginButton.lock()->frame().maxY(), height - c.loginBottom);
+        EXPECT_EQ(guide->pageControl.lock()->frame().maxY(), height - c.pageControlBottom);
+    }
 }
 
 }  // namespace
