@@ -144,15 +144,6 @@ void AppDelegate::applyAllNumResult(const json::Value& result) {
     feedNoitceData = result;
 }
 
-void AppDelegate::processPushNotification(const json::Value&, bool) {
-    VLOG_INFO("kept push payload handed on");
-}
-
-void AppDelegate::exterProtocolJump(const std::string&) {
-    VLOG_INFO("kept link handed on");
-    externalProtocolInfo.reset();
-}
-
 void AppDelegate::getLastSenderBabyInfo() {}
 
 void AppDelegate::installShellHooks() {
