@@ -31,7 +31,8 @@ std::string AppDelegate::linkHost() {
     return std::string(site.substr(0, site.find_first_of("/?#")));
 }
 
-bool AppDelegate::openURL(ui::Application&, const std::string& url, const std::string&, const nlohmann::json&) {
+bool AppDelegate::openURL(ui::Application&, const std::string& url, const std::string&,
+                          const nlohmann::json&) {
     const auto colon = url.find(':');
     // Compared with case: a scheme that differs only by case belongs to the sharing client.
     if (colon != std::string::npos && url.compare(0, colon, kLinkScheme) == 0) {
@@ -54,14 +55,15 @@ void AppDelegate::exterProtocolJump(const std::string& link) {
 
     if (startsWith(link, feed)) {
         if (isLogin()) {
-            router.pushViewController(std::make_shared<RouteScreen>("TimeLineViewController", ui::RouteParameters{}),
-                                      true);
+            router.pushViewController(
+                std::make_shared<RouteScreen>("TimeLineViewController", ui::RouteParameters{}), true);
         }
     } else if (startsWith(link, baby)) {
         if (isLogin()) {
             const auto start = link.find("id=") + 3;
             const auto next = link.find("id=", start);
-            const std::string id = link.substr(start, next == std::string::npos ? std::string::npos : next - start);
+            const std::string id =
+                link.substr(start, next == std::string::npos ? std::string::npos : next - start);
             if (isWholeNumber(id)) {
                 router.push("babyHome/" + std::to_string(fnd::num::parseInt64(id)), true);
             } else {

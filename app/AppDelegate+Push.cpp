@@ -48,11 +48,13 @@ bool isWebAddress(const std::string& address) {
     const auto schemeEnd = address.find("://");
     if (schemeEnd == std::string::npos) return false;
     std::string scheme = address.substr(0, schemeEnd);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (scheme != "http" && scheme != "https") return false;
     const auto hostStart = schemeEnd + 3;
     if (hostStart >= address.size() || address[hostStart] == '/' || address[hostStart] == '?') return false;
-    return std::none_of(address.begin(), address.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
+    return std::none_of(address.begin(), address.end(),
+                        [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
 }
 
 // ICU reads broken sequences as U+FFFD, so only valid text survives the round trip.
@@ -128,7 +130,8 @@ void AppDelegate::pushClientDidSendMessage(const std::string& messageId, std::in
     VLOG_INFO("sendmessage={},result={}", messageId, result);
 }
 
-void AppDelegate::performFetchWithCompletionHandler(ui::Application&, ui::BackgroundFetchCompletion completion) {
+void AppDelegate::performFetchWithCompletionHandler(ui::Application&,
+                                                    ui::BackgroundFetchCompletion completion) {
     services::PushClient::shared()->resume();
     if (completion) completion(ui::BackgroundFetchResult::NoData);
 }
@@ -164,8 +167,8 @@ void AppDelegate::pushClientDidReceivePayloadData(const std::optional<std::vecto
                                                   bool offline, const std::string&) {
     std::string text = payload ? std::string(payload->begin(), payload->end()) : std::string();
     if (!isValidUtf8(text)) {
-        VLOG_WARN("Receive Payload: ({} bytes, not UTF-8), taskId:{}, messageId:{}: dropped", text.size(), taskId,
-                  messageId);
+        VLOG_WARN("Receive Payload: ({} bytes, not UTF-8), taskId:{}, messageId:{}: dropped", text.size(),
+                  taskId, messageId);
         return;
     }
     VLOG_INFO("Receive Payload: {}, taskId:{}, messageId:{}", text, taskId, messageId);
@@ -214,8 +217,8 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
     }
     const auto type = typeText(payload);
     static const char* const kOpening[] = {"2", "3", "4", "6", "7", "8", "9", "10"};
-    const bool opens =
-        type && std::any_of(std::begin(kOpening), std::end(kOpening), [&](const char* t) { return *type == t; });
+    const bool opens = type && std::any_of(std::begin(kOpening), std::end(kOpening),
+                                           [&](const char* t) { return *type == t; });
     if (!opens) {
         if (!type || (*type != "1" && *type != "5")) VLOG_WARN("push payload of no known type: dropped");
         return;
@@ -262,7 +265,8 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
             return;
         }
         const auto dateEnd = data->find('|', bar + 1);
-        const std::string date = data->substr(bar + 1, dateEnd == std::string::npos ? std::string::npos : dateEnd - bar - 1);
+        const std::string date =
+            data->substr(bar + 1, dateEnd == std::string::npos ? std::string::npos : dateEnd - bar - 1);
         push(std::make_shared<RouteScreen>(
             "HappinessRankingRealTimeViewController",
             ui::RouteParameters{{"dateString", date}, {"currentSelectedIndex", std::to_string(n - 1)}}));
@@ -271,7 +275,8 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
         services::Analytics::shared()->event("Index_GrowBtn_Click");
         ui::RouteParameters given{{"type", "0"}};
         if (data) given["babyID"] = *data;
-        auto composer = ui::NavigationController::withRoot(std::make_shared<RouteScreen>("RecordSendViewController", given));
+        auto composer = ui::NavigationController::withRoot(
+            std::make_shared<RouteScreen>("RecordSendViewController", given));
         if (auto root = rootNavigationController()) {
             root->present(composer, true);
         } else {
@@ -288,7 +293,8 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
             return;
         }
         // The player comes up with that story.
-        push(std::make_shared<RouteScreen>("StoryPlayerViewController", ui::RouteParameters{{"storyId", *data}}));
+        push(std::make_shared<RouteScreen>("StoryPlayerViewController",
+                                           ui::RouteParameters{{"storyId", *data}}));
     }
 }
 

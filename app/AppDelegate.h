@@ -79,7 +79,8 @@ public:
                  const nlohmann::json& annotation) override;
     void didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& application,
                                                           const std::vector<std::uint8_t>& token) override;
-    void didReceiveLocalNotification(ui::Application& application, const ui::LocalNotification& notification) override;
+    void didReceiveLocalNotification(ui::Application& application,
+                                     const ui::LocalNotification& notification) override;
     void didReceiveRemoteNotification(ui::Application& application, const nlohmann::json& userInfo) override;
     [[nodiscard]] virtual bool isFristShowCommentTypeView();
     virtual void goRootPageWithIndex(std::size_t index);
@@ -87,8 +88,8 @@ public:
     void pushClientDidFail(const fnd::Error& error) override;
     void pushClientDidSendMessage(const std::string& messageId, std::int32_t result) override;
     void pushClientDidReceivePayloadData(const std::optional<std::vector<std::uint8_t>>& payload,
-                                         const std::string& taskId, const std::string& messageId, bool offline,
-                                         const std::string& appId) override;
+                                         const std::string& taskId, const std::string& messageId,
+                                         bool offline, const std::string& appId) override;
     // An already decoded message: handled as its JSON text.
     void pushClientDidReceivePayload(const nlohmann::json& payload, bool offline) override;
     virtual void addLocalNotification(const json::Value& payload);

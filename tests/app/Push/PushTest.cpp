@@ -39,10 +39,11 @@ protected:
         URLNavigationMap::registerRoutes();
         push->start({}, delegate);
         for (const char* name : {"refuseBabyHomeWithBabyId", "refreshInvitationFamilyView"}) {
-            observers.add(fnd::NotificationCenter::defaultCenter().addObserver(name, [this](const fnd::Notification& n) {
-                auto id = std::static_pointer_cast<std::string>(n.object);
-                posted.push_back(n.name + (id ? ":" + *id : ""));
-            }));
+            observers.add(fnd::NotificationCenter::defaultCenter().addObserver(
+                name, [this](const fnd::Notification& n) {
+                    auto id = std::static_pointer_cast<std::string>(n.object);
+                    posted.push_back(n.name + (id ? ":" + *id : ""));
+                }));
         }
     }
     void TearDown() override {
@@ -89,8 +90,11 @@ TEST_F(PushTest, EachPayloadTypeOpensItsScreen) {
     struct Case {
         Case(json::Value payload, std::string screen, Values values, bool presented = false,
              std::vector<std::string> posted = {})
-            : payload(std::move(payload)), screen(std::move(screen)), values(std::move(values)),
-              presented(presented), posted(std::move(posted)) {}
+            : payload(std::move(payload)),
+              screen(std::move(screen)),
+              values(std::move(values)),
+              presented(presented),
+              posted(std::move(posted)) {}
         json::Value payload;
         std::string screen;  // empty: nothing opens
         Values values;
@@ -110,7 +114,9 @@ TEST_F(PushTest, EachPayloadTypeOpensItsScreen) {
          "RelationshipSettingViewController",
          {{"relationType", "AcceptInvitation"}, {"fid", "55"}}},
         // Not a text: the page opens with no member named.
-        {{{"Type", 6}, {"Data", 55}}, "RelationshipSettingViewController", {{"relationType", "AcceptInvitation"}}},
+        {{{"Type", 6}, {"Data", 55}},
+         "RelationshipSettingViewController",
+         {{"relationType", "AcceptInvitation"}}},
         {{{"Type", 7}, {"Data", "2|2026-12-01|later"}},
          "HappinessRankingRealTimeViewController",
          {{"dateString", "2026-12-01"}, {"currentSelectedIndex", "1"}}},
@@ -131,7 +137,8 @@ TEST_F(PushTest, EachPayloadTypeOpensItsScreen) {
         drain();
         ui::ViewControllerPtr shown;
         if (c.presented) {
-            auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shell->tabs->presentedViewController());
+            auto nav =
+                std::dynamic_pointer_cast<ui::NavigationController>(shell->tabs->presentedViewController());
             ASSERT_TRUE(nav);
             shown = nav->viewControllers().front();
             EXPECT_EQ(pushedCount(), 0u);
@@ -155,28 +162,28 @@ TEST_F(PushTest, MalformedPayloadsOpenNothing) {
     inTabBar();
     const std::vector<json::Value> payloads = {
         json::Value::array({1, 2}),
-        {{"Data", "3"}},                      // no type
-        {{"Type", 11}},                       // out of the table
+        {{"Data", "3"}},  // no type
+        {{"Type", 11}},   // out of the table
         {{"Type", -3}},
         {{"Type", 3.0}},
         {{"Type", true}},
         {{"Type", "03"}},
         {{"Type", nullptr}},
-        {{"Type", 4}},                        // no id
+        {{"Type", 4}},  // no id
         {{"Type", 4}, {"Data", "12a"}},
         {{"Type", 4}, {"Data", "-3"}},
         {{"Type", 4}, {"Data", ""}},
         {{"Type", 4}, {"Data", "1/../2"}},
         {{"Type", 4}, {"Data", 12}},
         {{"Type", 4}, {"Data", "1234567890123456789012"}},
-        {{"Type", 2}},                        // "?ZIDIZUDEVO=1" alone
+        {{"Type", 2}},  // "?ZIDIZUDEVO=1" alone
         {{"Type", 2}, {"Data", "javascript:alert(1)"}},
         {{"Type", 2}, {"Data", "file:///etc/passwd"}},
         {{"Type", 2}, {"Data", "Tamzukoapp://x/feed"}},
         {{"Type", 2}, {"Data", "https://"}},
         {{"Type", 2}, {"Data", "https://a b.example"}},
         {{"Type", 6}, {"Data", "5 OR 1=1"}},
-        {{"Type", 7}, {"Data", "2"}},         // no date
+        {{"Type", 7}, {"Data", "2"}},  // no date
         {{"Type", 7}, {"Data", "5|2026-12-01"}},
         {{"Type", 7}, {"Data", "0|2026-12-01"}},
         {{"Type", 7}, {"Data", "x|2026-12-01"}},
@@ -200,7 +207,8 @@ TEST_F(PushTest, MalformedPayloadsOpenNothing) {
 
 TEST_F(PushTest, AChildPageOnTopTakesTheChildInsteadOfAPush) {
     inTabBar();
-    tab(0)->pushViewController(std::make_shared<RouteScreen>("BabyHomeViewController", Values{{"babyid", "3"}}), false);
+    tab(0)->pushViewController(
+        std::make_shared<RouteScreen>("BabyHomeViewController", Values{{"babyid", "3"}}), false);
     drain();
     delegate->processPushNotification({{"Type", 4}, {"Data", "012"}}, false);
     delegate->processPushNotification({{"Type", 9}, {"Data", "66"}}, false);
