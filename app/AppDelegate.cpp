@@ -140,15 +140,6 @@ bool AppDelegate::isLogin() const {
     return AppSession::sharedInstance().isSignedIn();
 }
 
-void AppDelegate::processPushNotification(const json::Value&, bool) {
-    VLOG_INFO("kept push payload handed on");
-}
-
-void AppDelegate::exterProtocolJump(const std::string&) {
-    VLOG_INFO("kept link handed on");
-    externalProtocolInfo.reset();
-}
-
 void AppDelegate::installShellHooks() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     AppShellHooks hooks;

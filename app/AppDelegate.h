@@ -5,10 +5,12 @@
 // Created once per process; main thread only; nothing here is persisted.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "json/Json.h"
 #include "services/PushClient.h"
@@ -70,11 +72,49 @@ public:
     // The counts answer: keeps its feed, discover and new-relative groups, redraws both
     // badges and hands the whole answer to the home screen.
     void applyAllNumResult(const json::Value& result);
-    // Hands the payload kept for the launch screen on; the routing itself lives elsewhere.
+    // Opens the screen a payload names by its "Type" and "Data", for a signed-in member
+    // and only when `active` is false; malformed payloads are logged and dropped.
     virtual void processPushNotification(const json::Value& payload, bool active);
     virtual void exterProtocolJump(const std::string& link);
     virtual void getLastSenderBabyInfo();
 
     // Points the session's seams at this delegate (start-up; tests call it directly).
     void installShellHooks();
+
+    // --- push registration, push payloads, links of the own scheme ---------------
+    // Outside input: a payload or link that names no whole-number id, no known type
+    // or no http(s) address opens nothing and is logged.
+    static constexpr const char* kDeviceTokenKey = "token";
+    static constexpr const char* kPushClientIdKey = "GeTuiId";
+    static constexpr const char* kFirstShowCommentTypeViewKey = "firstShowCommentTypeView";
+    static constexpr const char* kLinkScheme = "Tamzukoapp";
+    // The token's bytes as lower-case hexadecimal, two digits a byte.
+    [[nodiscard]] static std::string deviceTokenText(const std::vector<std::uint8_t>& token);
+    // The links' host: the host (and port) of the product's web site.
+    [[nodiscard]] static std::string linkHost();
+
+    bool openURL(ui::Application& application, const std::string& url, const std::string& sourceApplication,
+                 const nlohmann::json& annotation) override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& application,
+                                                          const std::vector<std::uint8_t>& token) override;
+    void didReceiveLocalNotification(ui::Application& application,
+                                     const ui::LocalNotification& notification) override;
+    void didReceiveRemoteNotification(ui::Application& application, const nlohmann::json& userInfo) override;
+    [[nodiscard]] virtual bool isFristShowCommentTypeView();
+    virtual void goRootPageWithIndex(std::size_t index);
+    void pushClientDidRegister(const std::string& clientId) override;
+    void pushClientDidFail(const fnd::Error& error) override;
+    void pushClientDidSendMessage(const std::string& messageId, std::int32_t result) override;
+    void pushClientDidReceivePayloadData(const std::optional<std::vector<std::uint8_t>>& payload,
+                                         const std::string& taskId, const std::string& messageId,
+                                         bool offline, const std::string& appId) override;
+    // An already decoded message: handled as its JSON text.
+    void pushClientDidReceivePayload(const nlohmann::json& payload, bool offline) override;
+    virtual void addLocalNotification(const json::Value& payload);
+    void performFetchWithCompletionHandler(ui::Application& application,
+                                           ui::BackgroundFetchCompletion completion) override;
+
+private:
+    // At most one registration request per process, whichever callback comes second.
+    void sendDeviceTokenOnce(const std::string& clientId, const std::string& deviceToken);
 };

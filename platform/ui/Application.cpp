@@ -70,6 +70,45 @@ void Application::deliverRemoteNotification(const nlohmann::json& userInfo) {
     if (delegate_) delegate_->didReceiveRemoteNotification(*this, userInfo);
 }
 
+template <typename Deliver>
+void Application::openFromOutside(Deliver deliver) {
+    if (state_ == ApplicationState::Background) {
+        state_ = ApplicationState::Inactive;
+        if (delegate_) delegate_->applicationWillEnterForeground(*this);
+        fnd::NotificationCenter::defaultCenter().post(kApplicationWillEnterForegroundNotification);
+    } else if (state_ == ApplicationState::Active) {
+        if (delegate_) delegate_->applicationWillResignActive(*this);
+        fnd::NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
+        state_ = ApplicationState::Inactive;
+    }
+    deliver();
+    becomeActive();
+}
+
+void Application::openRemoteNotification(const nlohmann::json& userInfo) {
+    openFromOutside([&] {
+        if (delegate_) delegate_->didReceiveRemoteNotification(*this, userInfo);
+    });
+}
+
+bool Application::openDeliveredLocalNotification(std::size_t index) {
+    if (index >= delivered_.size()) return false;
+    LocalNotification n = std::move(delivered_[index]);
+    delivered_.erase(delivered_.begin() + static_cast<std::ptrdiff_t>(index));
+    openFromOutside([&] {
+        if (delegate_) delegate_->didReceiveLocalNotification(*this, n);
+    });
+    return true;
+}
+
+void Application::deliverBackgroundFetch(BackgroundFetchCompletion completion) {
+    if (delegate_) {
+        delegate_->performFetchWithCompletionHandler(*this, std::move(completion));
+    } else if (completion) {
+        completion(BackgroundFetchResult::NoData);
+    }
+}
+
 void Application::deliverDeviceToken(const std::vector<std::uint8_t>& token) {
     if (delegate_) delegate_->didRegisterForRemoteNotificationsWithDeviceToken(*this, token);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,9 +27,17 @@ class Window;
 
 enum class ApplicationState { Active, Inactive, Background };
 
+// What a background fetch reports to the system.
+enum class BackgroundFetchResult { NewData, NoData, Failed };
+using BackgroundFetchCompletion = std::function<void(BackgroundFetchResult)>;
+
+// The sound name that asks for the system's default notification sound.
+inline constexpr const char* kLocalNotificationDefaultSoundName = "UILocalNotificationDefaultSoundName";
+
 struct LocalNotification {
     fnd::Date fireDate;
     std::string alertBody;
+    std::string alertAction;
     std::string soundName;
     std::int64_t applicationIconBadgeNumber = 0;
     nlohmann::json userInfo;
@@ -57,6 +66,9 @@ public:
     virtual void didFailToRegisterForRemoteNotificationsWithError(Application&, const fnd::Error&) {}
     virtual void didReceiveRemoteNotification(Application&, const nlohmann::json& /*userInfo*/) {}
     virtual void didReceiveLocalNotification(Application&, const LocalNotification&) {}
+    virtual void performFetchWithCompletionHandler(Application&, BackgroundFetchCompletion completion) {
+        if (completion) completion(BackgroundFetchResult::NoData);
+    }
 };
 
 class Application {
@@ -75,7 +87,16 @@ public:
     void terminate();
     bool deliverOpenURL(const std::string& url, const std::string& sourceApplication = "",
                         const nlohmann::json& annotation = nullptr);
+    // Arrives at the current state (active: in front; background: not opened).
     void deliverRemoteNotification(const nlohmann::json& userInfo);
+    // The member opened a notification from outside: the delegate hears of it while
+    // inactive (coming from the background, or over the app in front), then the app
+    // becomes active.
+    void openRemoteNotification(const nlohmann::json& userInfo);
+    // The member opened a shown local notification (index into delivered ones), as
+    // above; false when there is none at that index.
+    bool openDeliveredLocalNotification(std::size_t index = 0);
+    void deliverBackgroundFetch(BackgroundFetchCompletion completion);
     void deliverDeviceToken(const std::vector<std::uint8_t>& token);
     void deliverRemoteRegistrationFailure(const fnd::Error& error);
 
@@ -125,6 +146,8 @@ private:
     };
     void fire(std::size_t id);
     void becomeActive();
+    template <typename Deliver>
+    void openFromOutside(Deliver deliver);
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::Inactive;
