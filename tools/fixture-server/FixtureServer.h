@@ -117,6 +117,12 @@ public:
 
     // A token accepted in "Auth" for the member (as a sign-in would give).
     std::string signInForTesting(std::int64_t userId);
+    // What the state holds: the records it took (newest first) and an uploaded photo's bytes.
+    std::vector<nlohmann::json> sharesForTesting() const;
+    std::optional<std::string> photoForTesting(std::int64_t id) const;
+    // Called on the server's thread with each request as soon as it is recorded, before it is
+    // answered (none to remove).
+    void setRequestObserverForTesting(std::function<void(const RecordedRequest&)> observer);
 
     int openConnections() const;
     int peakOpenConnections() const;
