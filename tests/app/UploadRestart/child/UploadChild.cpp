@@ -108,6 +108,15 @@ int main(int argc, char** argv) {
     if (!AppSession::sharedInstance().isSignedIn()) return fail("no member is signed in");
     // What a launch does: the main screen sets the store up, then the application becomes active.
     (void)DataBaseManager::sharedInstance();
+    // Nothing has started the queue yet, so a picture still "being uploaded" is one the set-up
+    // left unrepaired.
+    {
+        auto handle = database();
+        auto interrupted = handle ? handle->objects<Pics>("status == 1")
+                                  : fnd::Result<db::Results>(fnd::makeError("child", 1, "no store"));
+        if (!interrupted.ok() || interrupted.value().count() > 0)
+            return fail("an interrupted upload was not repaired at set-up");
+    }
     fnd::NotificationCenter::defaultCenter().post(ui::kApplicationDidBecomeActiveNotification);
 
     auto& loop = fnd::RunLoop::main();
