@@ -4,12 +4,6 @@
 // route on the background client, one picture at a time), beside the same work done by one
 // `vipsthumbnail` run over the fifty files and one `curl` run uploading the fifty results, in the
 // same run. The ratio bench reports the median of three rounds and fails above 1.5x.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -18,6 +12,11 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vips/vips8>
 
 #include "FixtureServer.h"
@@ -63,8 +62,8 @@ struct World {
             vips::VImage r = x * (255.0 / kWidth);
             vips::VImage g = y * (255.0 / kHeight);
             vips::VImage b = ((x + y + i * 37) % 256);
-            vips::VImage grain = vips::VImage::gaussnoise(kWidth, kHeight,
-                                                          vips::VImage::option()->set("sigma", 6.0));
+            vips::VImage grain =
+                vips::VImage::gaussnoise(kWidth, kHeight, vips::VImage::option()->set("sigma", 6.0));
             vips::VImage rgb = (r.bandjoin(g).bandjoin(b) + grain).cast(VIPS_FORMAT_UCHAR);
             rgb.jpegsave(file.c_str(), vips::VImage::option()->set("Q", 90));
             pictures.push_back(file);
@@ -108,7 +107,8 @@ bool uploadsLookRight(std::size_t from, std::size_t expected) {
     for (std::size_t i = from; i < uploads.size(); i += 7) {
         if (uploads[i].parts.size() != 1) return false;
         const std::string& data = uploads[i].parts[0].data;
-        auto image = gfx::Image::decode(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+        auto image =
+            gfx::Image::decode(std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
         if (!image.ok() || image.value()->pixelWidth() != kTargetWidth) return false;
     }
     return true;
@@ -177,11 +177,10 @@ double commands(int& failures) {
     for (std::size_t i = 0; i < world().pictures.size(); ++i) {
         if (i > 0) upload.push_back("--next");
         const auto now = static_cast<std::int64_t>(fnd::Clock::current().unixNow());
-        upload.insert(upload.end(),
-                      {"--header", "Auth: " + world().token, "--form",
-                       "image=@" + (out / world().pictures[i].filename()).string() +
-                           ";filename=avatar.jpg;type=image/jpeg",
-                       "--output", "/dev/null", world().server->signedURL(kRoute, now)});
+        upload.insert(upload.end(), {"--header", "Auth: " + world().token, "--form",
+                                     "image=@" + (out / world().pictures[i].filename()).string() +
+                                         ";filename=avatar.jpg;type=image/jpeg",
+                                     "--output", "/dev/null", world().server->signedURL(kRoute, now)});
     }
     if (!run(upload)) ++failures;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -208,7 +207,10 @@ void BM_FiftyPicturesThroughTheUploadPath(benchmark::State& state) {
     if (failures > 0) state.SkipWithError("a picture did not arrive 600 px wide");
     state.SetItemsProcessed(state.iterations() * kPictures);
 }
-BENCHMARK(BM_FiftyPicturesThroughTheUploadPath)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FiftyPicturesThroughTheUploadPath)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_FiftyPicturesThroughVipsthumbnailAndCurl(benchmark::State& state) {
     if (!ready(state)) return;

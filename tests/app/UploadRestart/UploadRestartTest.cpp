@@ -2,14 +2,14 @@
 // the queue against the fixture server here; the server's request observer kills it (SIGKILL) at
 // chosen requests, and the child is started again on the same home folder until it has sent
 // everything.
+#include <map>
+#include <mutex>
+#include <optional>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <map>
-#include <mutex>
-#include <optional>
 
 #include "AppTestSupport.h"
 #include "Reusable/DataBaseManager.h"
@@ -54,8 +54,8 @@ protected:
         int n = 0;
         for (const auto& r : records()) {
             for (int i = 0; i < r.pictures; ++i, ++n) {
-                auto image = gfx::Image::filled(gfx::Color::rgba(0.1 * n, 0.5, 1.0 - 0.1 * n),
-                                                gfx::Size{1600, 1200});
+                auto image =
+                    gfx::Image::filled(gfx::Color::rgba(0.1 * n, 0.5, 1.0 - 0.1 * n), gfx::Size{1600, 1200});
                 auto jpeg = image->jpegData(0.9);
                 ASSERT_TRUE(jpeg.ok());
                 ASSERT_TRUE(fnd::writeFileAtomically(photos / uploadrestart::photoFile(r, i),
@@ -98,8 +98,8 @@ protected:
         const std::string base = server->baseURL();
         const std::string settingsFile = VELMOR_TEST_SETTINGS;
         const std::string token = compose ? server->signInForTesting(1001) : "";
-        std::vector<std::string> args = {UPLOAD_RESTART_CHILD, compose ? "compose" : "resume", home,
-                                         settingsFile, base, photoDir};
+        std::vector<std::string> args = {
+            UPLOAD_RESTART_CHILD, compose ? "compose" : "resume", home, settingsFile, base, photoDir};
         if (compose) args.insert(args.end(), {token, "1001"});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -189,12 +189,12 @@ TEST_F(UploadRestartTest, KilledWhileUploadingAndPostingItSendsEverythingOnResta
     const std::vector<std::int64_t> uploaded{Pics::Uploaded, Pics::Uploaded};
 
     // Killed while record-A's second picture uploads: it is left at "being uploaded".
-    runChild(true, KillPoint{"Center/Share/uploadPhoto", 2, ""});
+    ASSERT_NO_FATAL_FAILURE(runChild(true, KillPoint{"Center/Share/uploadPhoto", 2, ""}));
     EXPECT_EQ(readLocal().picStatus["record-A"], uploading);
 
     // The set-up repair sends it again; killed as record-A's post reaches the server, which
     // takes it while the child still holds it as ready.
-    runChild(false, KillPoint{"Center/Share/addShare", 1, "record-A"});
+    ASSERT_NO_FATAL_FAILURE(runChild(false, KillPoint{"Center/Share/addShare", 1, "record-A"}));
     {
         const LocalState local = readLocal();
         EXPECT_EQ(local.picStatus.at("record-A"), uploaded);
@@ -202,18 +202,19 @@ TEST_F(UploadRestartTest, KilledWhileUploadingAndPostingItSendsEverythingOnResta
     }
 
     // Killed while record-D's first picture uploads (record-B's one went before it).
-    runChild(false, KillPoint{"Center/Share/uploadPhoto", 2, ""});
+    ASSERT_NO_FATAL_FAILURE(runChild(false, KillPoint{"Center/Share/uploadPhoto", 2, ""}));
     {
         const LocalState local = readLocal();
         EXPECT_EQ(local.picStatus.at("record-B"), std::vector<std::int64_t>{Pics::Uploaded});
-        EXPECT_EQ(local.picStatus.at("record-D"), (std::vector<std::int64_t>{Pics::Uploading, Pics::Waiting}));
+        EXPECT_EQ(local.picStatus.at("record-D"),
+                  (std::vector<std::int64_t>{Pics::Uploading, Pics::Waiting}));
     }
 
     // Killed as record-D's post reaches the server.
-    runChild(false, KillPoint{"Center/Share/addShare", 1, "record-D"});
+    ASSERT_NO_FATAL_FAILURE(runChild(false, KillPoint{"Center/Share/addShare", 1, "record-D"}));
     EXPECT_EQ(readLocal().shareStatus.at("record-D"), Share::Ready);
 
-    runChild(false, std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(runChild(false, std::nullopt));
 
     // Every record is on the server, once more for each copy the child could not know about;
     // those arise only from a kill between the server taking a post and the child writing it.
@@ -243,7 +244,7 @@ TEST_F(UploadRestartTest, KilledWhileUploadingAndPostingItSendsEverythingOnResta
         }
         EXPECT_EQ(newest->value("images", ""), images);
     }
-    // The two kills that fell on a post in flight are the only duplicates.
+    // The two kills on a post in flight each left the server a copy the child never learnt of.
     EXPECT_EQ(orphaned["record-A"], 1U);
     EXPECT_EQ(orphaned["record-D"], 1U);
 }

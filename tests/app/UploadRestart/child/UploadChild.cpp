@@ -39,8 +39,8 @@ int fail(const std::string& message) {
 }
 
 fnd::Status compose(const std::string& token, std::int64_t userId) {
-    AppSession::sharedInstance().setUser(User::initWithJson(
-        json::Value{{"UserId", userId}, {"UserNick", "妈妈"}, {"Auth", token}}));
+    AppSession::sharedInstance().setUser(
+        User::initWithJson(json::Value{{"UserId", userId}, {"UserNick", "妈妈"}, {"Auth", token}}));
     auto handle = database();
     if (!handle) return fnd::makeError("child", 1, "the store did not open");
     // One transaction, so the queue sees every record at once and in their order.
