@@ -246,6 +246,7 @@ struct FixtureServer::Impl {
     std::map<std::string, std::deque<ScriptedFailure>> failures;
     std::map<std::string, std::string> selected;
     std::map<std::string, RawAnswer> raw;
+    std::function<void(const RecordedRequest&)> observer;
 
     std::mutex stopMutex;
     std::condition_variable stopWake;
@@ -678,10 +679,13 @@ void FixtureServer::Impl::handle(const httplib::Request& req, httplib::Response&
         }
     }
     r.route = route;
+    std::function<void(const RecordedRequest&)> observe;
     {
         std::lock_guard lock(mutex);
         recorded.push_back(r);
+        observe = observer;
     }
+    if (observe) observe(r);
 
     std::optional<ScriptedFailure> failure = route.empty() ? std::nullopt : takeFailure(route);
     if (!failure) failure = takeFailure(route.empty() ? path : route);
@@ -932,6 +936,19 @@ std::optional<std::string> FixtureServer::sentCodeForTesting(const std::string& 
 
 std::optional<nlohmann::json> FixtureServer::memberForTesting(const std::string& mobile) const {
     return impl_->state->memberByMobile(mobile);
+}
+
+std::vector<nlohmann::json> FixtureServer::sharesForTesting() const {
+    return impl_->state->shares();
+}
+
+std::optional<std::string> FixtureServer::photoForTesting(std::int64_t id) const {
+    return impl_->state->photo(id);
+}
+
+void FixtureServer::setRequestObserverForTesting(std::function<void(const RecordedRequest&)> observer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->observer = std::move(observer);
 }
 
 int FixtureServer::openConnections() const {

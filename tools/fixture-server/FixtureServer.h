@@ -125,6 +125,12 @@ public:
     std::optional<std::string> sentCodeForTesting(const std::string& mobile) const;
     // The member record as the server holds it now.
     std::optional<nlohmann::json> memberForTesting(const std::string& mobile) const;
+    // What the state holds: the records it took (newest first) and an uploaded photo's bytes.
+    std::vector<nlohmann::json> sharesForTesting() const;
+    std::optional<std::string> photoForTesting(std::int64_t id) const;
+    // Called on the server's thread with each request as soon as it is recorded, before it is
+    // answered (none to remove).
+    void setRequestObserverForTesting(std::function<void(const RecordedRequest&)> observer);
 
     int openConnections() const;
     int peakOpenConnections() const;
