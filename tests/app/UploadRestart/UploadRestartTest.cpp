@@ -206,8 +206,12 @@ TEST_F(UploadRestartTest, KilledWhileUploadingAndPostingItSendsEverythingOnResta
     {
         const LocalState local = readLocal();
         EXPECT_EQ(local.picStatus.at("record-B"), std::vector<std::int64_t>{Pics::Uploaded});
-        EXPECT_EQ(local.picStatus.at("record-D"),
-                  (std::vector<std::int64_t>{Pics::Uploading, Pics::Waiting}));
+        // The activation check may already have put the interrupted picture back to waiting
+        // when its answer was slow; either way it is not taken for uploaded.
+        const auto& d = local.picStatus.at("record-D");
+        ASSERT_EQ(d.size(), 2u);
+        EXPECT_TRUE(d[0] == Pics::Uploading || d[0] == Pics::Waiting) << d[0];
+        EXPECT_EQ(d[1], Pics::Waiting);
     }
 
     // Killed as record-D's post reaches the server.
