@@ -19,6 +19,7 @@
 #include "log/Log.h"
 #include "media/AudioSession.h"
 #include "services/Analytics.h"
+#include "services/LocationService.h"
 #include "services/SharingClient.h"
 #include "ui/Appearance.h"
 #include "ui/Router.h"
@@ -47,6 +48,7 @@ std::shared_ptr<ui::Window> AppDelegate::appWindow() {
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const nlohmann::json& options) {
+    installShellHooks();
     const auto& sharing = services::SharingClient::shared();
     sharing->registerPlatform({services::SharePlatform::Messenger, weChatAppId(), "", "", ""});
     sharing->registerPlatform({services::SharePlatform::QQ, qqAppId(), "", "", ""});
@@ -140,6 +142,21 @@ bool AppDelegate::isLogin() const {
     return AppSession::sharedInstance().isSignedIn();
 }
 
+namespace {
+
+// Hands the location service's fixes to the session, which keeps one fix per start.
+class SessionLocationBridge final : public services::LocationDelegate {
+public:
+    void didUpdateUserLocation(const services::Coordinate& location) override {
+        AppSession::sharedInstance().didUpdateUserLocation(LocationCoordinate{location.latitude, location.longitude});
+    }
+    void didFailToLocateUserWithError(const fnd::Error& error) override {
+        VLOG_DEBUG("no location fix: {}", error.message);
+    }
+};
+
+}  // namespace
+
 void AppDelegate::installShellHooks() {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
     AppShellHooks hooks;
@@ -154,6 +171,15 @@ void AppDelegate::installShellHooks() {
         if (auto self = weak.lock()) self->isPlay = play;
     };
     hooks.openRoute = [](const std::string& route) { ui::Router::shared().open(route); };
+    static const auto locationBridge = std::make_shared<SessionLocationBridge>();
+    hooks.locationServicesEnabled = [] { return services::LocationService::shared()->locationServicesEnabled(); };
+    hooks.requestWhenInUseAuthorization = [] { services::LocationService::shared()->requestWhenInUseAuthorization(); };
+    hooks.startUserLocationService = [] {
+        const auto service = services::LocationService::shared();
+        service->setDelegate(locationBridge);
+        service->startUserLocationService();
+    };
+    hooks.stopUserLocationService = [] { services::LocationService::shared()->stopUserLocationService(); };
     AppShellHooks::install(std::move(hooks));
     DataBaseManager::installSessionHooks();
     ToolUntil::setWindowProvider([] { return appWindow(); });

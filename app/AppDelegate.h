@@ -78,7 +78,8 @@ public:
     virtual void exterProtocolJump(const std::string& link);
     virtual void getLastSenderBabyInfo();
 
-    // Points the session's seams at this delegate (start-up; tests call it directly).
+    // Points the session's seams at this delegate, the router, the location service and the
+    // database owner; the first start-up step (tests that script the seams install theirs after it).
     void installShellHooks();
 
     // --- push registration, push payloads, links of the own scheme ---------------

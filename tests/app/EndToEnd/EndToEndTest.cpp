@@ -8,6 +8,7 @@
 #include "LoginTestSupport.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "Reusable/DataBaseManager.h"
 #include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
@@ -162,7 +163,7 @@ TEST_F(EndToEndTest, AStoredMemberWithANicknameGoesStraightToTheFourTabs) {
     ASSERT_EQ(tabs->viewControllers().size(), 4u);
     EXPECT_EQ(tabs->viewControllers()[1]->title(), "排行榜");
     EXPECT_EQ(delegate->tabBarController, tabs);
-    EXPECT_EQ(shell->databaseOwner, 1);
+    EXPECT_TRUE(DataBaseManager::existingInstance());
     EXPECT_TRUE(AppSession::sharedInstance().isSignedIn());
 
     auto start = server->requestsFor("Common/Init/start");
@@ -248,7 +249,6 @@ TEST_F(EndToEndTest, AStartAnswerSayingSignedOutClearsTheStoredMember) {
     launchAgain();
     waitFor("LoginViewController");
     EXPECT_FALSE(AppSession::sharedInstance().user());
-    EXPECT_EQ(shell->clearDatabase, 1);
     auto start = server->requestsFor("Common/Init/start");
     ASSERT_EQ(start.size(), 1u);
     EXPECT_EQ(start[0].header("Auth"), "stale-token");

@@ -52,9 +52,10 @@ protected:
         AppTest::TearDown();
     }
 
+    // With a token the fixture server issued, so that requests the screens send stay signed in.
     void storeMember() {
-        AppSession::sharedInstance().setUser(
-            User::initWithJson({{"UserId", 1001}, {"UserNick", "Mama"}, {"Auth", "token-1"}}));
+        AppSession::sharedInstance().setUser(User::initWithJson(
+            {{"UserId", 1001}, {"UserNick", "Mama"}, {"Auth", server->signInForTesting(1001)}}));
     }
     // Signed in, the tab bar installed, the first tab showing its root only.
     void inTabBar() {
