@@ -7,6 +7,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
 #include "render/Renderer.h"
+#include "ui/TextInput.h"
 #include "ui/Window.h"
 
 namespace render {
@@ -159,11 +160,24 @@ void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& de
             view->touchesEnded(ui::Touch{p, 1, view});
         }
     };
+    auto focusedInput = [&]() -> ui::TextInput* {
+        auto focused = window->firstResponder();
+        return dynamic_cast<ui::TextInput*>(focused.get());
+    };
+    input.onText = [&](const std::string& text) {
+        if (auto* field = focusedInput()) field->insertText(text);
+    };
     input.onKey = [&](Key key) {
+        auto* field = focusedInput();
         if (key == Key::Quit) {
             loop.stop();
+        } else if (key == Key::Backspace && field) {
+            field->deleteBackward();
+        } else if (key == Key::Return && field) {
+            field->insertText("\n");
         } else if (onKey) {
-            onKey(key);
+            // Backspace with nothing focused goes back, as Escape does.
+            onKey(key == Key::Backspace ? Key::Back : key);
         }
     };
     input.onClose = [&] { loop.stop(); };

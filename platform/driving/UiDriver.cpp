@@ -1,4 +1,4 @@
-#include "testing/ui/UiDriver.h"
+#include "driving/UiDriver.h"
 
 #include <algorithm>
 #include <functional>
@@ -179,6 +179,29 @@ fnd::Status UiDriver::drag(const std::shared_ptr<ui::View>& view, ui::Point tran
     }
     (*seq)->end();
     return {};
+}
+
+fnd::Status UiDriver::goBack(bool animated) {
+    auto top = topmostController();
+    if (!top) return fnd::makeError("harness.ui", 7, "no screen is showing");
+    auto shown = top;
+    for (;;) {
+        if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(shown); tabs && tabs->selectedViewController()) {
+            shown = tabs->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shown); nav && nav->viewControllers().size() > 1) {
+        (void)nav->popViewController(animated);
+        return {};
+    }
+    auto w = window();
+    if (w && top != w->rootViewController()) {
+        top->dismiss(animated);
+        return {};
+    }
+    return fnd::makeError("harness.ui", 7, "there is nothing to go back from");
 }
 
 ui::ViewControllerPtr UiDriver::topmostController() const {
