@@ -8,7 +8,8 @@
 
 fnd::Result<std::shared_ptr<ui::Window>> AppLauncher::launch() {
     auto& application = ui::Application::shared();
-    if (application.delegate()) return fnd::makeError("velmor.launch", 1, "the application is already running");
+    if (application.delegate())
+        return fnd::makeError("velmor.launch", 1, "the application is already running");
     registerShellStoryboards();
     auto main = ui::Storyboard::named("Main");
     if (!main.ok()) return main.error();

@@ -50,22 +50,28 @@ int HeadlessRun::run(const Options& options) {
     harness::MainLoopPump pump(clock);
     harness::ScriptRunner runner(pump, options.outputFolder);
     bool launched = false;
-    runner.addCommand("launch", [&](const harness::ScriptStep&) -> fnd::Status {
-        if (launched) return fnd::makeError("velmor.script", 1, "the application is already launched");
-        auto window = AppLauncher::launch();
-        if (!window.ok()) return window.error();
-        launched = true;
-        return {};
-    }, harness::ScriptRunner::After::LeaveUnanswered);
+    runner.addCommand(
+        "launch",
+        [&](const harness::ScriptStep&) -> fnd::Status {
+            if (launched) return fnd::makeError("velmor.script", 1, "the application is already launched");
+            auto window = AppLauncher::launch();
+            if (!window.ok()) return window.error();
+            launched = true;
+            return {};
+        },
+        harness::ScriptRunner::After::LeaveUnanswered);
     // An in-app route, as a link inside the app would open it ("login/1", "main").
     runner.addCommand("route", [](const harness::ScriptStep& step) -> fnd::Status {
         if (step.argument.empty()) return fnd::makeError("velmor.script", 2, "expected: route <path>");
         if (!ui::Router::shared().open(step.argument))
-            return fnd::makeError("velmor.script", 3, "no screen answers the route \"" + step.argument + "\"");
+            return fnd::makeError("velmor.script", 3,
+                                  "no screen answers the route \"" + step.argument + "\"");
         return {};
     });
-    runner.addCommand("open-link", [](const harness::ScriptStep& step) { return AppLauncher::openLink(step.argument); });
-    runner.addCommand("push", [](const harness::ScriptStep& step) { return AppLauncher::deliverPush(step.argument); });
+    runner.addCommand("open-link",
+                      [](const harness::ScriptStep& step) { return AppLauncher::openLink(step.argument); });
+    runner.addCommand(
+        "push", [](const harness::ScriptStep& step) { return AppLauncher::deliverPush(step.argument); });
     runner.addCommand("back", [&](const harness::ScriptStep&) { return runner.driver().goBack(); });
 
     auto status = runner.run(*script);

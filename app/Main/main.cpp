@@ -70,7 +70,8 @@ int headless(const std::shared_ptr<ui::Window>& window, const std::string& path,
     window->layoutIfNeeded();
     render::RenderOptions options;
     options.scale = ui::Screen::main().scale;
-    if (auto status = render::writePng(*window, path, options); !status.ok()) return fail(status.error().message);
+    if (auto status = render::writePng(*window, path, options); !status.ok())
+        return fail(status.error().message);
     std::printf("velmor: wrote %s\n", path.c_str());
     return 0;
 }

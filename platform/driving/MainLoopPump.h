@@ -2,8 +2,8 @@
 // the pump moves, with real network answers. Before virtual time moves, the pump
 // settles: it runs the main loop until no network exchange is in flight (see
 // net::Session::exchangesInFlight), the background pool is idle and nothing is
-// due now, waiting real time for the answers. So an answer always lands before any later timer fires, and a run
-// is the same run to run however fast the server answers. Main thread only.
+// due now, waiting real time for the answers. So an answer always lands before any later timer fires, and a
+// run is the same run to run however fast the server answers. Main thread only.
 #pragma once
 
 #include <functional>
@@ -32,7 +32,8 @@ public:
     [[nodiscard]] fnd::Status waitReal(double seconds);
     // Advances virtual time (settling at each due task) until `done` holds, for
     // at most `seconds` of virtual time. Returns whether it held.
-    [[nodiscard]] fnd::Result<bool> advanceUntil(const std::function<bool()>& done, fnd::TimeInterval seconds);
+    [[nodiscard]] fnd::Result<bool> advanceUntil(const std::function<bool()>& done,
+                                                 fnd::TimeInterval seconds);
 
 private:
     std::shared_ptr<fnd::VirtualClock> clock_;

@@ -12,10 +12,10 @@
 namespace harness {
 
 struct ScriptStep {
-    int line = 0;           // 1-based line in the script
-    std::string verb;       // the first word
-    std::string argument;   // the rest of the line, trimmed
-    std::string text;       // the whole step as written, for messages
+    int line = 0;          // 1-based line in the script
+    std::string verb;      // the first word
+    std::string argument;  // the rest of the line, trimmed
+    std::string text;      // the whole step as written, for messages
 };
 
 struct Script {

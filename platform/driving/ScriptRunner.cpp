@@ -82,8 +82,10 @@ ScriptRunner::ScriptRunner(MainLoopPump& pump, std::filesystem::path outputFolde
     addCommand("wait", [this](const ScriptStep& s) { return wait(s); });
     addCommand("wait-for", [this](const ScriptStep& s) { return waitFor(s); });
     // Looking must not change what is looked at: the picture and the dump leave the loop alone.
-    addCommand("screenshot", [this](const ScriptStep& s) { return screenshot(s); }, After::LeaveUnanswered);
-    addCommand("dump", [this](const ScriptStep& s) { return dump(s); }, After::LeaveUnanswered);
+    addCommand(
+        "screenshot", [this](const ScriptStep& s) { return screenshot(s); }, After::LeaveUnanswered);
+    addCommand(
+        "dump", [this](const ScriptStep& s) { return dump(s); }, After::LeaveUnanswered);
 }
 
 void ScriptRunner::addCommand(const std::string& verb, Command command, After after) {
@@ -143,8 +145,7 @@ std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWithId(const std::st
 fnd::Status ScriptRunner::tap(const ScriptStep& step) {
     VELMOR_TRY_ASSIGN(auto sel, selector(step.argument));
     if (!driver_.window()) return stepError("there is no window yet (launch first)");
-    auto candidates =
-        sel.kind == Selector::Kind::Id ? showingWithId(sel.value) : showingWithText(sel.value);
+    auto candidates = sel.kind == Selector::Kind::Id ? showingWithId(sel.value) : showingWithText(sel.value);
     if (candidates.empty()) return stepError("nothing showing has " + sel.describe());
     // The first one a finger can reach: the same text may also sit on a covered screen.
     fnd::Status first;
@@ -204,8 +205,9 @@ fnd::Status ScriptRunner::waitFor(const ScriptStep& step) {
     const double limit = timeout.value_or(10.0);
     VELMOR_TRY_ASSIGN(bool shown, pump_.advanceUntil(
                                       [&] {
-                                          return !(sel.kind == Selector::Kind::Id ? showingWithId(sel.value)
-                                                                                  : showingWithText(sel.value))
+                                          return !(sel.kind == Selector::Kind::Id
+                                                       ? showingWithId(sel.value)
+                                                       : showingWithText(sel.value))
                                                       .empty();
                                       },
                                       limit));

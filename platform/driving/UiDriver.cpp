@@ -85,8 +85,12 @@ fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point
     return {};
 }
 
-fnd::Status UiDriver::tapById(const std::string& id) { return tap(findById(id)); }
-fnd::Status UiDriver::tapText(const std::string& text) { return tap(findByText(text)); }
+fnd::Status UiDriver::tapById(const std::string& id) {
+    return tap(findById(id));
+}
+fnd::Status UiDriver::tapText(const std::string& text) {
+    return tap(findByText(text));
+}
 
 fnd::Status UiDriver::typeText(const std::string& text) {
     auto w = window();
@@ -186,13 +190,15 @@ fnd::Status UiDriver::goBack(bool animated) {
     if (!top) return fnd::makeError("harness.ui", 7, "no screen is showing");
     auto shown = top;
     for (;;) {
-        if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(shown); tabs && tabs->selectedViewController()) {
+        if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(shown);
+            tabs && tabs->selectedViewController()) {
             shown = tabs->selectedViewController();
         } else {
             break;
         }
     }
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shown); nav && nav->viewControllers().size() > 1) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shown);
+        nav && nav->viewControllers().size() > 1) {
         (void)nav->popViewController(animated);
         return {};
     }
@@ -219,7 +225,8 @@ fnd::Status UiDriver::tapAlertAction(const std::string& title) {
     return tapById("alert.action." + title);
 }
 
-std::vector<std::string> UiDriver::navigationStack(const std::shared_ptr<ui::NavigationController>& nav) const {
+std::vector<std::string> UiDriver::navigationStack(
+    const std::shared_ptr<ui::NavigationController>& nav) const {
     std::vector<std::string> out;
     if (nav) {
         for (const auto& c : nav->viewControllers()) out.push_back(c->className());

@@ -10,14 +10,6 @@
 // under <out>/actual and a diff (differing pixels red over a faded reference)
 // under <out>/diff. With VELMOR_UPDATE_SCREENS=1 the screenshots replace the
 // references (and the pictures in --docs) instead.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cairo.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,7 +26,13 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -140,7 +138,8 @@ struct Comparison {
 };
 
 // Compares pixel by pixel; writes a diff picture when anything differs.
-Comparison compare(cairo_surface_t* actual, cairo_surface_t* reference, int tolerance, const fs::path& diffPath) {
+Comparison compare(cairo_surface_t* actual, cairo_surface_t* reference, int tolerance,
+                   const fs::path& diffPath) {
     Comparison result;
     const int w = cairo_image_surface_get_width(actual), h = cairo_image_surface_get_height(actual);
     if (w != cairo_image_surface_get_width(reference) || h != cairo_image_surface_get_height(reference)) {
@@ -174,7 +173,8 @@ Comparison compare(cairo_surface_t* actual, cairo_surface_t* reference, int tole
                 // The reference, faded to a light grey, so the red stands out where it is.
                 const std::uint32_t px = pr[x];
                 const int grey = (static_cast<int>((px >> 16) & 0xff) + static_cast<int>((px >> 8) & 0xff) +
-                                  static_cast<int>(px & 0xff)) / 3;
+                                  static_cast<int>(px & 0xff)) /
+                                 3;
                 const auto faded = static_cast<std::uint32_t>(192 + grey / 4);
                 pd[x] = 0xff000000u | (faded << 16) | (faded << 8) | faded;
             }
@@ -244,8 +244,8 @@ int main(int argc, char** argv) {
         stopServer();
         return fail("cannot write " + runSettings.string());
     }
-    auto app = spawn({options["velmor"], "--settings", runSettings.string(), "--script", options["script"], "--out",
-                      actualDir.string()},
+    auto app = spawn({options["velmor"], "--settings", runSettings.string(), "--script", options["script"],
+                      "--out", actualDir.string()},
                      false);
     const int appStatus = app ? waitFor(app->pid) : -1;
     stopServer();
@@ -303,9 +303,9 @@ int main(int argc, char** argv) {
                          shot.c_str());
             ++failures;
         } else if (result.differing > 0) {
-            std::fprintf(stderr,
-                         "screen-check: %s: %ld pixel(s) differ by up to %d (tolerance %d); see %s and %s\n",
-                         name.c_str(), result.differing, result.worst, tolerance, shot.c_str(), diffPath.c_str());
+            std::fprintf(
+                stderr, "screen-check: %s: %ld pixel(s) differ by up to %d (tolerance %d); see %s and %s\n",
+                name.c_str(), result.differing, result.worst, tolerance, shot.c_str(), diffPath.c_str());
             ++failures;
         } else {
             std::printf("screen-check: %s matches\n", name.c_str());
@@ -319,10 +319,11 @@ int main(int argc, char** argv) {
         }
     }
     if (failures) {
-        std::fprintf(stderr,
-                     "screen-check: %d screen(s) changed; if that is intended, run scripts/screens to rewrite "
-                     "the references\n",
-                     failures);
+        std::fprintf(
+            stderr,
+            "screen-check: %d screen(s) changed; if that is intended, run scripts/screens to rewrite "
+            "the references\n",
+            failures);
         return 1;
     }
     return 0;

@@ -4,8 +4,8 @@ namespace harness {
 
 ::testing::AssertionResult succeeded(const fnd::Status& status) {
     if (status.ok()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << status.error().domain << " " << status.error().code << ": "
-                                         << status.error().message;
+    return ::testing::AssertionFailure()
+           << status.error().domain << " " << status.error().code << ": " << status.error().message;
 }
 
 }  // namespace harness

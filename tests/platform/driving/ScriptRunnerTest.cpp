@@ -1,5 +1,3 @@
-#include <httplib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "driving/MainLoopPump.h"
 #include "driving/Script.h"
@@ -29,7 +28,8 @@
 namespace {
 
 TEST(Script, StepsKeepTheirLinesAndSkipCommentsAndBlankLines) {
-    auto script = harness::Script::parse("# a tour\n\nlaunch\n  tap   text=Sign in  \n# done\nadvance 2\n", "t.script");
+    auto script =
+        harness::Script::parse("# a tour\n\nlaunch\n  tap   text=Sign in  \n# done\nadvance 2\n", "t.script");
     ASSERT_EQ(script.steps.size(), 3u);
     EXPECT_EQ(script.steps[0].line, 3);
     EXPECT_EQ(script.steps[0].verb, "launch");
@@ -94,7 +94,9 @@ protected:
         view->addSubview(scroll);
     }
 
-    fnd::Status run(const std::string& source) { return runner->run(harness::Script::parse(source, "t.script")); }
+    fnd::Status run(const std::string& source) {
+        return runner->run(harness::Script::parse(source, "t.script"));
+    }
     double seconds() const { return static_cast<double>(clock->monotonicNanos()) * 1e-9; }
 
     std::shared_ptr<fnd::VirtualClock> clock;
@@ -108,7 +110,8 @@ protected:
 };
 
 TEST_F(ScriptRunnerTest, TapsTypesAndScrollsAsAFingerWould) {
-    ASSERT_TRUE(harness::succeeded(run("tap id=ok\ntap text=OK\ntap id=field\ntype 138\\n\nscroll 0 -300 id=list\n")));
+    ASSERT_TRUE(harness::succeeded(
+        run("tap id=ok\ntap text=OK\ntap id=field\ntype 138\\n\nscroll 0 -300 id=list\n")));
     EXPECT_EQ(taps, 2);
     EXPECT_EQ(field->text(), "138");
     EXPECT_GT(scroll->contentOffset().y, 0);
@@ -121,7 +124,8 @@ TEST_F(ScriptRunnerTest, AStepThatCannotBeDoneStopsTheRunNamingItsLine) {
     };
     const std::vector<Case> cases = {
         {"tap id=ok\nfrobnicate\ntap id=ok\n", "t.script:2: frobnicate: unknown step \"frobnicate\""},
-        {"tap text=Under\n", "t.script:1: tap text=Under: the Label is hidden or covered (a View takes the touch)"},
+        {"tap text=Under\n",
+         "t.script:1: tap text=Under: the Label is hidden or covered (a View takes the touch)"},
         {"tap text=Secret\n", "t.script:1: tap text=Secret: nothing showing has text=Secret"},
         {"tap ok\n", "t.script:1: tap ok: expected id=<accessibility id> or text=<visible text>, not \"ok\""},
         {"advance soon\n", "t.script:1: advance soon: \"soon\" is not a number of seconds"},
@@ -142,14 +146,16 @@ TEST_F(ScriptRunnerTest, WaitForAdvancesOnlyUntilTheViewShowsAndFailsAfterItsTim
     ready->setText("Ready");
     ready->setHidden(true);
     window->rootViewController()->view()->addSubview(ready);
-    auto show = fnd::Timer::scheduled(3.0, fnd::Timer::Repeat::Once, [&](fnd::Timer&) { ready->setHidden(false); });
+    auto show =
+        fnd::Timer::scheduled(3.0, fnd::Timer::Repeat::Once, [&](fnd::Timer&) { ready->setHidden(false); });
 
     ASSERT_TRUE(harness::succeeded(run("wait-for text=Ready 5\n")));
     EXPECT_DOUBLE_EQ(seconds(), 3.0);
 
     auto status = run("\nwait-for text=\"Never 2\"\nwait-for id=nothing 2\n");
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message, "t.script:2: wait-for text=\"Never 2\": nothing with text=Never 2 showed within 10 s");
+    EXPECT_EQ(status.error().message,
+              "t.script:2: wait-for text=\"Never 2\": nothing with text=Never 2 showed within 10 s");
     EXPECT_DOUBLE_EQ(seconds(), 13.0);
     status = run("wait-for id=nothing 2\n");
     ASSERT_FALSE(status.ok());
@@ -209,7 +215,8 @@ TEST_F(ScriptRunnerTest, AnAnswerLandsBeforeAnyLaterTimerWhateverTheServersSpeed
         order.push_back("released");
         release.set_value();
     });
-    auto later = fnd::Timer::scheduled(0.01, fnd::Timer::Repeat::Once, [&](fnd::Timer&) { order.push_back("later"); });
+    auto later =
+        fnd::Timer::scheduled(0.01, fnd::Timer::Repeat::Once, [&](fnd::Timer&) { order.push_back("later"); });
 
     ASSERT_TRUE(harness::succeeded(run("advance 0.1\n")));
     EXPECT_EQ(order, (std::vector<std::string>{"released", "answer", "later"}));
