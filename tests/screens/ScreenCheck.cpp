@@ -322,7 +322,8 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "screen-check: %d screen(s) changed; if that is intended, run scripts/screens to rewrite "
-            "the references\n",
+            "the references (text is drawn with Noto Sans CJK SC from fonts-noto-cjk, which "
+            "scripts/install-deps installs: another font changes every screen)\n",
             failures);
         return 1;
     }
