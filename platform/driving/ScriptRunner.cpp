@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <sstream>
 #include <system_error>
 
 #include "foundation/Paths.h"
@@ -36,7 +37,7 @@ fnd::Result<double> seconds(const std::string& word) {
 bool isShowing(const ui::View& view, const ui::Window& window) {
     if (view.window().get() != &window) return false;
     for (const ui::View* v = &view; v; v = v->superview().get()) {
-        if (v->isHidden() || v->alpha() <= 0.01) return false;
+        if (v->isHidden() || v->alpha() < 0.01) return false;
     }
     return true;
 }
@@ -212,8 +213,9 @@ fnd::Status ScriptRunner::waitFor(const ScriptStep& step) {
                                       },
                                       limit));
     if (!shown) {
-        return stepError("nothing with " + sel.describe() + " showed within " +
-                         std::to_string(static_cast<int>(std::ceil(limit))) + " s");
+        std::ostringstream limitText;
+        limitText << limit;
+        return stepError("nothing with " + sel.describe() + " showed within " + limitText.str() + " s");
     }
     return {};
 }
