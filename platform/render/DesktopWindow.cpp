@@ -6,8 +6,8 @@
 
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
+#include "render/DesktopKeys.h"
 #include "render/Renderer.h"
-#include "ui/TextInput.h"
 #include "ui/Window.h"
 
 namespace render {
@@ -160,24 +160,14 @@ void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& de
             view->touchesEnded(ui::Touch{p, 1, view});
         }
     };
-    auto focusedInput = [&]() -> ui::TextInput* {
-        auto focused = window->firstResponder();
-        return dynamic_cast<ui::TextInput*>(focused.get());
-    };
-    input.onText = [&](const std::string& text) {
-        if (auto* field = focusedInput()) field->insertText(text);
-    };
+    input.onText = [&](const std::string& text) { (void)deliverDesktopText(*window, text); };
     input.onKey = [&](Key key) {
-        auto* field = focusedInput();
-        if (key == Key::Quit) {
+        auto left = deliverDesktopKey(*window, key);
+        if (!left) return;
+        if (*left == Key::Quit) {
             loop.stop();
-        } else if (key == Key::Backspace && field) {
-            field->deleteBackward();
-        } else if (key == Key::Return && field) {
-            field->insertText("\n");
         } else if (onKey) {
-            // Backspace with nothing focused goes back, as Escape does.
-            onKey(key == Key::Backspace ? Key::Back : key);
+            onKey(*left);
         }
     };
     input.onClose = [&] { loop.stop(); };
