@@ -1,45 +1,57 @@
-// The process entry: reads the settings file, makes the window from the "Main"
-// storyboard, starts the application with AppDelegate, and shows the phone
-// screen in a desktop window; without a display (or with --screenshot) it runs
-// headless for a few seconds and writes what the screen shows to a PNG.
+// The process entry: reads the settings file, starts the application and shows
+// the phone screen in a desktop window. With --script it runs the steps of a
+// script headless (see docs/ui.md, "Headless runs"); without a display (or with
+// --screenshot) it runs a few seconds headless and writes the screen to a PNG.
 //
 //   velmor [--settings FILE] [--screenshot FILE] [--seconds N]
-#include <chrono>
+//   velmor [--settings FILE] --script FILE [--out DIR] [--home DIR]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 
-#include "AppDelegate.h"
-#include "Reusable/Base/MainBundle.h"
+#include "AppLauncher.h"
+#include "HeadlessRun.h"
 #include "Reusable/Settings.h"
-#include "ViewControllers/TabBar/TabBarViewController.h"
+#include "driving/UiDriver.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
 #include "render/DesktopWindow.h"
 #include "render/Renderer.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
-#include "ui/Storyboard.h"
-#include "ui/Window.h"
 
 namespace {
 
 struct Arguments {
     std::string settings;
     std::string screenshot;
+    std::string script;
+    std::string out = ".";
+    std::string home;
     double seconds = 3.0;
+    std::string unknown;
 };
 
 Arguments parse(int argc, char** argv) {
     Arguments a;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--settings") == 0 && i + 1 < argc) {
+        auto option = [&](const char* name) { return std::strcmp(argv[i], name) == 0 && i + 1 < argc; };
+        if (option("--settings")) {
             a.settings = argv[++i];
-        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+        } else if (option("--screenshot")) {
             a.screenshot = argv[++i];
-        } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+        } else if (option("--seconds")) {
             a.seconds = std::atof(argv[++i]);
+        } else if (option("--script")) {
+            a.script = argv[++i];
+        } else if (option("--out")) {
+            a.out = argv[++i];
+        } else if (option("--home")) {
+            a.home = argv[++i];
+        } else if (a.unknown.empty()) {
+            a.unknown = argv[i];
         }
     }
     return a;
@@ -56,13 +68,43 @@ int headless(const std::shared_ptr<ui::Window>& window, const std::string& path,
     auto stop = fnd::Timer::scheduled(seconds, fnd::Timer::Repeat::Once, [&](fnd::Timer&) { loop.stop(); });
     loop.run();
     window->layoutIfNeeded();
-    if (auto status = render::writePng(*window, path); !status.ok()) return fail(status.error().message);
+    render::RenderOptions options;
+    options.scale = ui::Screen::main().scale;
+    if (auto status = render::writePng(*window, path, options); !status.ok())
+        return fail(status.error().message);
     std::printf("velmor: wrote %s\n", path.c_str());
     return 0;
 }
 
+// Asks on the terminal: the desktop window has no text prompt of its own.
+std::string ask(const char* question) {
+    std::printf("%s", question);
+    std::fflush(stdout);
+    std::string answer;
+    std::getline(std::cin, answer);
+    return answer;
+}
+
+void onDesktopKey(render::Key key) {
+    fnd::Status status;
+    switch (key) {
+        case render::Key::Back:
+            status = harness::UiDriver().goBack();
+            break;
+        case render::Key::OpenLink:
+            status = AppLauncher::openLink(ask("link to open: "));
+            break;
+        case render::Key::DeliverPush:
+            status = AppLauncher::deliverPush(ask("push payload (JSON object): "));
+            break;
+        default:
+            return;
+    }
+    if (!status.ok()) std::fprintf(stderr, "velmor: %s\n", status.error().message.c_str());
+}
+
 int windowed(const std::shared_ptr<ui::Window>& window, render::DesktopWindow& desktop) {
-    render::runDesktopLoop(window, desktop);
+    render::runDesktopLoop(window, desktop, onDesktopKey);
     ui::Application::shared().terminate();
     return 0;
 }
@@ -71,6 +113,7 @@ int windowed(const std::shared_ptr<ui::Window>& window, render::DesktopWindow& d
 
 int main(int argc, char** argv) {
     const Arguments args = parse(argc, argv);
+    if (!args.unknown.empty()) return fail("unknown or incomplete option " + args.unknown);
     (void)fnd::RunLoop::main();  // this thread is the main thread
 
     if (!args.settings.empty()) ::setenv("VELMOR_SETTINGS", args.settings.c_str(), 1);
@@ -78,32 +121,18 @@ int main(int argc, char** argv) {
         return fail("cannot read the settings: " + status.error().message);
     }
 
-    // Named images come from the app's resource folder ($VELMOR_RESOURCES, else the build's).
-    MainBundle::install(MainBundle::resourceFolder());
+    if (!args.script.empty()) return HeadlessRun::run({args.script, args.out, args.home});
 
-    // As the platform does before launch: the window and its first controller from "Main".
-    registerShellStoryboards();
-    auto main = ui::Storyboard::named("Main");
-    if (!main.ok()) return fail(main.error().message);
-    auto first = (*main)->instantiateInitialViewController();
-    if (!first.ok()) return fail(first.error().message);
+    auto window = AppLauncher::launch();
+    if (!window.ok()) return fail(window.error().message);
 
-    auto delegate = std::make_shared<AppDelegate>();
-    auto& application = ui::Application::shared();
-    application.setDelegate(delegate);
-    auto window = std::make_shared<ui::Window>();
-    delegate->window = window;
-    window->setRootViewController(first.value());
-    window->makeKeyAndVisible();
-    application.launch();
-
-    if (!args.screenshot.empty()) return headless(window, args.screenshot, args.seconds);
+    if (!args.screenshot.empty()) return headless(*window, args.screenshot, args.seconds);
     const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (hasDisplay) {
         auto desktop =
             render::DesktopWindow::open("Velmor", ui::Screen::main().bounds.size, ui::Screen::main().scale);
-        if (desktop.ok()) return windowed(window, **desktop);
+        if (desktop.ok()) return windowed(*window, **desktop);
         std::fprintf(stderr, "velmor: %s; running headless\n", desktop.error().message.c_str());
     }
-    return headless(window, "velmor.png", args.seconds);
+    return headless(*window, "velmor.png", args.seconds);
 }

@@ -24,6 +24,18 @@ SessionConfiguration SessionConfiguration::backgroundConfiguration(std::string i
     return c;
 }
 
+namespace {
+
+std::atomic<std::size_t> gExchangesInFlight{0};
+
+// Counts one exchange until the last copy of the token goes.
+std::shared_ptr<void> holdExchange() {
+    gExchangesInFlight.fetch_add(1);
+    return std::shared_ptr<void>(nullptr, [](void*) { gExchangesInFlight.fetch_sub(1); });
+}
+
+}  // namespace
+
 // ---- Task -------------------------------------------------------------------
 
 Task::Task(std::weak_ptr<detail::SessionCore> core, TaskIdentifier id, TaskKind kind, Request request,
@@ -55,6 +67,10 @@ std::shared_ptr<Session> Session::create(SessionConfiguration configuration) {
     return std::shared_ptr<Session>(new Session(std::move(core)));
 }
 
+std::size_t Session::exchangesInFlight() {
+    return gExchangesInFlight.load();
+}
+
 Session::Session(std::shared_ptr<detail::SessionCore> core) : core_(std::move(core)) {}
 
 Session::~Session() {
@@ -84,7 +100,7 @@ void Session::uploadMultipart(Request request, MultipartFormData form, Multipart
     // Reading file parts may take a while: never on the caller's (often the main) thread.
     dispatch::global(dispatch::QoS::UserInitiated)
         .async([weakCore, queue, request = std::move(request), form = std::move(form),
-                callbacks = std::move(callbacks)]() mutable {
+                callbacks = std::move(callbacks), hold = holdExchange()]() mutable {
             auto body = form.encode();
             if (!body.ok()) {
                 queue->async([callbacks = std::move(callbacks), error = body.takeError()] {
@@ -107,7 +123,7 @@ void Session::uploadMultipart(Request request, MultipartFormData form, Multipart
                                        std::move(callbacks.onCompletion), std::move(callbacks.onProgress));
             // Handed over on the delegate queue before it starts, so the caller holds it before
             // any progress or completion of it arrives there.
-            queue->async([task, onCreated = std::move(callbacks.onTaskCreated)] {
+            queue->async([task, onCreated = std::move(callbacks.onTaskCreated), hold = std::move(hold)] {
                 if (onCreated) onCreated(task);
                 task->resume();
             });
@@ -351,6 +367,10 @@ bool SessionCore::post(std::function<void()> command) {
 void SessionCore::resume(const std::shared_ptr<Task>& task) {
     TaskState expected = TaskState::Suspended;
     if (!task->state_.compare_exchange_strong(expected, TaskState::Running)) return;
+    {
+        std::lock_guard lock(mutex_);
+        task->inFlight_ = holdExchange();
+    }
     bool refused = false;
     {
         std::lock_guard lock(mutex_);
@@ -417,6 +437,7 @@ TaskLists SessionCore::snapshot() {
 void SessionCore::deliver(const std::shared_ptr<Task>& task, TaskResult result) {
     CompletionHandler completion;
     UploadProgressHandler progress;
+    std::shared_ptr<void> inFlight;
     {
         std::lock_guard lock(mutex_);
         if (task->finished_) return;
@@ -424,16 +445,18 @@ void SessionCore::deliver(const std::shared_ptr<Task>& task, TaskResult result) 
         completion = std::move(task->completion_);
         progress = std::move(task->progress_);
         task->progress_ = nullptr;
+        inFlight = std::move(task->inFlight_);
         tasks_.erase(task->taskIdentifier());
     }
     task->state_.store(TaskState::Completed);
     // The handlers are released on the delegate queue too: one of them may hold the
     // last reference to the session, whose end must not run on the network thread.
     delegateQueue->async([completion = std::move(completion), progress = std::move(progress),
-                          result = std::move(result)]() mutable {
+                          result = std::move(result), inFlight = std::move(inFlight)]() mutable {
         if (completion) completion(result);
         completion = nullptr;
         progress = nullptr;
+        inFlight.reset();
     });
 }
 

@@ -100,6 +100,8 @@ private:
     std::atomic<std::int64_t> bytesSent_{0};
     std::atomic<std::int64_t> bytesExpectedToSend_{0};
     std::atomic<std::int64_t> bytesReceived_{0};
+    // Held from resume() until the completion handler has returned (see exchangesInFlight()).
+    std::shared_ptr<void> inFlight_;
     // Touched on the network thread only.
     CompletionHandler completion_;
     UploadProgressHandler progress_;
@@ -123,6 +125,10 @@ struct MultipartUploadCallbacks {
 class Session : public std::enable_shared_from_this<Session> {
 public:
     [[nodiscard]] static std::shared_ptr<Session> create(SessionConfiguration configuration);
+    // Exchanges of every session of the process that are resumed (or whose form is being
+    // encoded) and whose completion handler has not yet returned. A headless run waits
+    // for this to reach zero before it moves its virtual clock, so answers land first.
+    [[nodiscard]] static std::size_t exchangesInFlight();
     // Cancels what still runs and stops the network thread.
     ~Session();
     Session(const Session&) = delete;

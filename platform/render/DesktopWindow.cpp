@@ -6,6 +6,7 @@
 
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
+#include "render/DesktopKeys.h"
 #include "render/Renderer.h"
 #include "ui/Window.h"
 
@@ -159,11 +160,14 @@ void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& de
             view->touchesEnded(ui::Touch{p, 1, view});
         }
     };
+    input.onText = [&](const std::string& text) { (void)deliverDesktopText(*window, text); };
     input.onKey = [&](Key key) {
-        if (key == Key::Quit) {
+        auto left = deliverDesktopKey(*window, key);
+        if (!left) return;
+        if (*left == Key::Quit) {
             loop.stop();
         } else if (onKey) {
-            onKey(key);
+            onKey(*left);
         }
     };
     input.onClose = [&] { loop.stop(); };

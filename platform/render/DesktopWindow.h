@@ -58,7 +58,9 @@ private:
 
 // Shows `window` in `desktop` until it is closed or Ctrl+Q is pressed: runs the main
 // run loop, turns clicks into touches on the view under the pointer (through hit
-// testing) and draws a frame 60 times a second. `onKey` sees the other keys.
+// testing), typing, Return and Backspace into the focused text input, and draws a
+// frame 60 times a second. `onKey` sees the other keys: Escape, and Backspace with
+// no field focused, as Key::Back; Ctrl+L as OpenLink; Ctrl+P as DeliverPush.
 void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
                     std::function<void(Key)> onKey = {});
 

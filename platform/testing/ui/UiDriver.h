@@ -1,99 +1,15 @@
-// Drives the UI as a person would in tests: finds views in the key window by
-// accessibility identifier, tag, class or text, taps through hit testing (a
-// hidden or covered view cannot be tapped), types into the focused field, and
-// reads navigation stacks, presented controllers, alerts and HUD flashes.
+// The UI driver as tests see it: the driver itself (driving/UiDriver.h, which
+// links no test framework) plus an assertion that prints why a step failed.
 // Main thread (the test's) only.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
-#include "foundation/Clock.h"
-#include "foundation/Result.h"
-#include "ui/AlertController.h"
-#include "ui/GestureRecognizer.h"
-#include "ui/Hud.h"
-#include "ui/NavigationController.h"
-#include "ui/ScrollView.h"
-#include "ui/Window.h"
+#include "driving/UiDriver.h"
 
 namespace harness {
 
-// What a custom responder implements so that typing reaches it (ui::TextInput views are typed into directly).
-class TextInputTarget {
-public:
-    virtual ~TextInputTarget() = default;
-    virtual void insertText(const std::string& text) = 0;
-    virtual void deleteBackward() = 0;
-};
-
-class UiDriver {
-public:
-    explicit UiDriver(std::shared_ptr<ui::Window> window = nullptr) : window_(std::move(window)) {}
-    std::shared_ptr<ui::Window> window() const;
-
-    std::shared_ptr<ui::View> findById(const std::string& accessibilityIdentifier) const;
-    std::shared_ptr<ui::View> findByTag(std::int64_t tag) const;
-    std::shared_ptr<ui::View> findByText(const std::string& text) const;
-    std::vector<std::shared_ptr<ui::View>> findByClass(const std::string& className) const;
-
-    // Touches down and up at the centre of `view`: what receives the touch is what
-    // the hit test finds there, so a hidden or covered view gets nothing
-    // (an error value says what was hit instead).
-    [[nodiscard]] fnd::Status tap(const std::shared_ptr<ui::View>& view);
-    [[nodiscard]] fnd::Status tapAt(ui::Point windowPoint);
-    [[nodiscard]] fnd::Status tapById(const std::string& id);
-    [[nodiscard]] fnd::Status tapText(const std::string& text);
-
-    // Types into the first responder key by key (one grapheme cluster per key, so
-    // the delegate is asked for each); "\n" is the Return key.
-    [[nodiscard]] fnd::Status typeText(const std::string& text);
-    // Pastes: one insertion of the whole text.
-    [[nodiscard]] fnd::Status pasteText(const std::string& text);
-    [[nodiscard]] fnd::Status deleteBackward(int times = 1);
-    [[nodiscard]] fnd::Status pressReturn() { return typeText("\n"); }
-
-    // --- touches for gestures (routed as the window routes them) ------------------
-    using Advance = std::function<void(fnd::TimeInterval)>;
-    // A finger down on the view's centre (refused, like tap, when hidden or
-    // covered); the sequence moves and lifts it.
-    [[nodiscard]] fnd::Result<std::shared_ptr<ui::TouchSequence>> touchDown(
-        const std::shared_ptr<ui::View>& view, int tapCount = 1);
-    [[nodiscard]] fnd::Result<std::shared_ptr<ui::TouchSequence>> touchDownAt(ui::Point windowPoint,
-                                                                              int tapCount = 1);
-    // Two taps at once on the view's centre (the second with tap count 2).
-    [[nodiscard]] fnd::Status doubleTap(const std::shared_ptr<ui::View>& view);
-    // Holds a finger on the view for `seconds` (`advance` moves the clock) and lifts it.
-    [[nodiscard]] fnd::Status longPress(const std::shared_ptr<ui::View>& view, fnd::TimeInterval seconds,
-                                        const Advance& advance);
-    // Drags from the view's centre by `translation` in `steps` equal moves spread
-    // over `seconds` (`advance` moves the clock between moves), then lifts.
-    [[nodiscard]] fnd::Status drag(const std::shared_ptr<ui::View>& view, ui::Point translation, int steps,
-                                   fnd::TimeInterval seconds, const Advance& advance);
-
-    // Drags the scroll view that holds `view` (or is it) as a finger would: the
-    // scroll view must be reachable by a touch; the finger moves by
-    // `translation` in small steps and lifts with `releaseVelocity` (points per
-    // second of the offset).
-    [[nodiscard]] fnd::Status drag(const std::shared_ptr<ui::View>& view, ui::Point translation,
-                                   ui::Point releaseVelocity = {});
-    // Drags a vertical scroll view from where it is to the end of its content,
-    // `step` points per drag (released without velocity), calling
-    // `afterEachStep` once laid out after every drag.
-    [[nodiscard]] fnd::Status scrollToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, double step,
-                                          const std::function<void()>& afterEachStep = nullptr);
-
-    ui::ViewControllerPtr topmostController() const;
-    std::shared_ptr<ui::AlertController> visibleAlert() const;
-    [[nodiscard]] fnd::Status tapAlertAction(const std::string& title);
-    std::vector<std::string> navigationStack(const std::shared_ptr<ui::NavigationController>& nav) const;
-    std::vector<ui::HudRecord> hudFlashes() const;
-
-private:
-    fnd::Status reachable(const std::shared_ptr<ui::View>& view, ui::Point* centre) const;
-    std::shared_ptr<ui::Window> window_;
-};
+// EXPECT_TRUE(harness::succeeded(driver.tapById("x"))) reports the error's message on failure.
+::testing::AssertionResult succeeded(const fnd::Status& status);
 
 }  // namespace harness

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "testing/ui/UiDriver.h"
+#include "driving/UiDriver.h"
 
 namespace harness {
 namespace {

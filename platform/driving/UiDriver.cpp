@@ -1,4 +1,4 @@
-#include "testing/ui/UiDriver.h"
+#include "driving/UiDriver.h"
 
 #include <algorithm>
 #include <functional>
@@ -85,8 +85,12 @@ fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point
     return {};
 }
 
-fnd::Status UiDriver::tapById(const std::string& id) { return tap(findById(id)); }
-fnd::Status UiDriver::tapText(const std::string& text) { return tap(findByText(text)); }
+fnd::Status UiDriver::tapById(const std::string& id) {
+    return tap(findById(id));
+}
+fnd::Status UiDriver::tapText(const std::string& text) {
+    return tap(findByText(text));
+}
 
 fnd::Status UiDriver::typeText(const std::string& text) {
     auto w = window();
@@ -181,6 +185,31 @@ fnd::Status UiDriver::drag(const std::shared_ptr<ui::View>& view, ui::Point tran
     return {};
 }
 
+fnd::Status UiDriver::goBack(bool animated) {
+    auto top = topmostController();
+    if (!top) return fnd::makeError("harness.ui", 7, "no screen is showing");
+    auto shown = top;
+    for (;;) {
+        if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(shown);
+            tabs && tabs->selectedViewController()) {
+            shown = tabs->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(shown);
+        nav && nav->viewControllers().size() > 1) {
+        (void)nav->popViewController(animated);
+        return {};
+    }
+    auto w = window();
+    if (w && top != w->rootViewController()) {
+        top->dismiss(animated);
+        return {};
+    }
+    return fnd::makeError("harness.ui", 7, "there is nothing to go back from");
+}
+
 ui::ViewControllerPtr UiDriver::topmostController() const {
     auto w = window();
     return w ? w->topmostViewController() : nullptr;
@@ -196,7 +225,8 @@ fnd::Status UiDriver::tapAlertAction(const std::string& title) {
     return tapById("alert.action." + title);
 }
 
-std::vector<std::string> UiDriver::navigationStack(const std::shared_ptr<ui::NavigationController>& nav) const {
+std::vector<std::string> UiDriver::navigationStack(
+    const std::shared_ptr<ui::NavigationController>& nav) const {
     std::vector<std::string> out;
     if (nav) {
         for (const auto& c : nav->viewControllers()) out.push_back(c->className());

@@ -1,0 +1,48 @@
+#include "AppLauncher.h"
+
+#include "AppDelegate.h"
+#include "Reusable/Base/MainBundle.h"
+#include "ViewControllers/TabBar/TabBarViewController.h"
+#include "json/Json.h"
+#include "ui/Application.h"
+#include "ui/Storyboard.h"
+
+fnd::Result<std::shared_ptr<ui::Window>> AppLauncher::launch() {
+    auto& application = ui::Application::shared();
+    if (application.delegate())
+        return fnd::makeError("velmor.launch", 1, "the application is already running");
+    // Named images come from the app's resource folder ($VELMOR_RESOURCES, else the build's).
+    MainBundle::install(MainBundle::resourceFolder());
+    // As the platform does before launch: the window and its first controller from "Main".
+    registerShellStoryboards();
+    auto main = ui::Storyboard::named("Main");
+    if (!main.ok()) return main.error();
+    auto first = (*main)->instantiateInitialViewController();
+    if (!first.ok()) return first.error();
+
+    auto delegate = std::make_shared<AppDelegate>();
+    application.setDelegate(delegate);
+    auto window = std::make_shared<ui::Window>();
+    delegate->window = window;
+    window->setRootViewController(first.value());
+    window->makeKeyAndVisible();
+    if (!application.launch()) return fnd::makeError("velmor.launch", 2, "the application refused to launch");
+    return window;
+}
+
+fnd::Status AppLauncher::openLink(const std::string& url) {
+    if (url.empty()) return fnd::makeError("velmor.link", 1, "the link is empty");
+    if (!ui::Application::shared().delegate()) return fnd::makeError("velmor.link", 2, "launch first");
+    // Whether the application took it is its own business; a link it ignores is not a failure.
+    (void)ui::Application::shared().deliverOpenURL(url);
+    return {};
+}
+
+fnd::Status AppLauncher::deliverPush(const std::string& payload) {
+    if (!ui::Application::shared().delegate()) return fnd::makeError("velmor.push", 2, "launch first");
+    auto parsed = nlohmann::json::parse(payload, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) return fnd::makeError("velmor.push", 1, "the payload is not JSON");
+    if (!parsed.is_object()) return fnd::makeError("velmor.push", 1, "the payload must be a JSON object");
+    ui::Application::shared().deliverRemoteNotification(parsed);
+    return {};
+}

@@ -1,0 +1,251 @@
+#include "driving/ScriptRunner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <system_error>
+
+#include "foundation/Paths.h"
+#include "render/Renderer.h"
+#include "render/ViewTreeDump.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+
+namespace harness {
+namespace {
+
+fnd::Error stepError(const std::string& message) {
+    return fnd::makeError("harness.script", 2, message);
+}
+
+std::optional<double> number(const std::string& word) {
+    double value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+fnd::Result<double> seconds(const std::string& word) {
+    auto value = number(word);
+    if (!value || *value < 0) return stepError("\"" + word + "\" is not a number of seconds");
+    return *value;
+}
+
+// A view is showing when it and every view above it are neither hidden nor transparent.
+bool isShowing(const ui::View& view, const ui::Window& window) {
+    if (view.window().get() != &window) return false;
+    for (const ui::View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+    }
+    return true;
+}
+
+struct Selector {
+    enum class Kind { Id, Text } kind;
+    std::string value;
+    std::string describe() const { return (kind == Kind::Id ? "id=" : "text=") + value; }
+};
+
+fnd::Result<Selector> selector(const std::string& word) {
+    if (word.rfind("id=", 0) == 0 && word.size() > 3) return Selector{Selector::Kind::Id, word.substr(3)};
+    if (word.rfind("text=", 0) == 0 && word.size() > 5) return Selector{Selector::Kind::Text, word.substr(5)};
+    return stepError("expected id=<accessibility id> or text=<visible text>, not \"" + word + "\"");
+}
+
+// "text=Sign in 5" / "text=\"Sign in\" 5": a selector with an optional trailing number.
+fnd::Result<std::pair<Selector, std::optional<double>>> selectorAndNumber(const std::string& argument) {
+    VELMOR_TRY_ASSIGN(auto words, splitWords(argument));
+    if (words.empty()) return stepError("a view to look for is missing");
+    std::optional<double> trailing;
+    if (words.size() > 1) {
+        if (auto n = number(words.back())) {
+            if (*n < 0) return stepError("a time-out cannot be negative");
+            trailing = n;
+            words.pop_back();
+        }
+    }
+    std::string joined;
+    for (const auto& w : words) joined += (joined.empty() ? "" : " ") + w;
+    VELMOR_TRY_ASSIGN(auto sel, selector(joined));
+    return std::make_pair(sel, trailing);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(MainLoopPump& pump, std::filesystem::path outputFolder)
+    : pump_(pump), outputFolder_(std::move(outputFolder)) {
+    addCommand("tap", [this](const ScriptStep& s) { return tap(s); });
+    addCommand("type", [this](const ScriptStep& s) { return type(s); });
+    addCommand("scroll", [this](const ScriptStep& s) { return scroll(s); });
+    addCommand("advance", [this](const ScriptStep& s) { return advance(s); });
+    addCommand("wait", [this](const ScriptStep& s) { return wait(s); });
+    addCommand("wait-for", [this](const ScriptStep& s) { return waitFor(s); });
+    // Looking must not change what is looked at: the picture and the dump leave the loop alone.
+    addCommand(
+        "screenshot", [this](const ScriptStep& s) { return screenshot(s); }, After::LeaveUnanswered);
+    addCommand(
+        "dump", [this](const ScriptStep& s) { return dump(s); }, After::LeaveUnanswered);
+}
+
+void ScriptRunner::addCommand(const std::string& verb, Command command, After after) {
+    commands_[verb] = Entry{std::move(command), after};
+}
+
+fnd::Status ScriptRunner::run(const Script& script) {
+    for (const auto& step : script.steps) {
+        if (auto status = runStep(step); !status.ok()) {
+            fnd::Error e = status.error();
+            e.message = script.name + ":" + std::to_string(step.line) + ": " + step.text + ": " + e.message;
+            return e;
+        }
+    }
+    return {};
+}
+
+fnd::Status ScriptRunner::runStep(const ScriptStep& step) {
+    auto it = commands_.find(step.verb);
+    if (it == commands_.end()) return stepError("unknown step \"" + step.verb + "\"");
+    VELMOR_TRY(it->second.command(step));
+    if (it->second.after == After::Settle) VELMOR_TRY(pump_.settle());
+    if (auto w = driver_.window()) w->layoutIfNeeded();
+    return {};
+}
+
+std::filesystem::path ScriptRunner::outputPath(const std::string& file) const {
+    std::filesystem::path p(file);
+    return p.is_absolute() ? p : outputFolder_ / p;
+}
+
+std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWithText(const std::string& text) const {
+    std::vector<std::shared_ptr<ui::View>> out;
+    auto w = driver_.window();
+    if (!w) return out;
+    w->layoutIfNeeded();
+    for (const auto& v : ui::descendantsOfType<ui::View>(w)) {
+        if (v->displayedText() == text && isShowing(*v, *w)) out.push_back(v);
+    }
+    // Later in the walk is drawn later, so on top.
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWithId(const std::string& id) const {
+    std::vector<std::shared_ptr<ui::View>> out;
+    auto w = driver_.window();
+    if (!w) return out;
+    w->layoutIfNeeded();
+    for (const auto& v : ui::descendantsOfType<ui::View>(w)) {
+        if (v->accessibilityIdentifier() == id && isShowing(*v, *w)) out.push_back(v);
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+fnd::Status ScriptRunner::tap(const ScriptStep& step) {
+    VELMOR_TRY_ASSIGN(auto sel, selector(step.argument));
+    if (!driver_.window()) return stepError("there is no window yet (launch first)");
+    auto candidates = sel.kind == Selector::Kind::Id ? showingWithId(sel.value) : showingWithText(sel.value);
+    if (candidates.empty()) return stepError("nothing showing has " + sel.describe());
+    // The first one a finger can reach: the same text may also sit on a covered screen.
+    fnd::Status first;
+    for (const auto& view : candidates) {
+        auto status = driver_.tap(view);
+        if (status.ok()) return {};
+        if (first.ok()) first = status;
+    }
+    return first;
+}
+
+fnd::Status ScriptRunner::type(const ScriptStep& step) {
+    if (step.argument.empty()) return stepError("nothing to type");
+    return driver_.typeText(unescapeTyped(step.argument));
+}
+
+fnd::Status ScriptRunner::scroll(const ScriptStep& step) {
+    VELMOR_TRY_ASSIGN(auto words, splitWords(step.argument));
+    if (words.size() != 2 && words.size() != 3) return stepError("expected: scroll <dx> <dy> [id=<view>]");
+    auto dx = number(words[0]);
+    auto dy = number(words[1]);
+    if (!dx || !dy) return stepError("the distances must be numbers of points");
+    std::shared_ptr<ui::View> target;
+    if (words.size() == 3) {
+        VELMOR_TRY_ASSIGN(auto sel, selector(words[2]));
+        auto found = sel.kind == Selector::Kind::Id ? showingWithId(sel.value) : showingWithText(sel.value);
+        if (found.empty()) return stepError("nothing showing has " + sel.describe());
+        target = found.front();
+    } else {
+        auto w = driver_.window();
+        if (!w) return stepError("there is no window yet (launch first)");
+        auto scrollViews = ui::descendantsOfType<ui::ScrollView>(w);
+        for (auto it = scrollViews.rbegin(); it != scrollViews.rend(); ++it) {
+            if (isShowing(**it, *w)) {
+                target = *it;
+                break;
+            }
+        }
+        if (!target) return stepError("no scroll view is showing");
+    }
+    return driver_.drag(target, ui::Point{*dx, *dy});
+}
+
+fnd::Status ScriptRunner::advance(const ScriptStep& step) {
+    VELMOR_TRY_ASSIGN(auto s, seconds(step.argument));
+    return pump_.advance(s);
+}
+
+fnd::Status ScriptRunner::wait(const ScriptStep& step) {
+    VELMOR_TRY_ASSIGN(auto s, seconds(step.argument));
+    return pump_.waitReal(s);
+}
+
+fnd::Status ScriptRunner::waitFor(const ScriptStep& step) {
+    VELMOR_TRY_ASSIGN(auto parsed, selectorAndNumber(step.argument));
+    const auto& [sel, timeout] = parsed;
+    const double limit = timeout.value_or(10.0);
+    VELMOR_TRY_ASSIGN(bool shown, pump_.advanceUntil(
+                                      [&] {
+                                          return !(sel.kind == Selector::Kind::Id
+                                                       ? showingWithId(sel.value)
+                                                       : showingWithText(sel.value))
+                                                      .empty();
+                                      },
+                                      limit));
+    if (!shown) {
+        std::ostringstream limitText;
+        limitText << limit;
+        return stepError("nothing with " + sel.describe() + " showed within " + limitText.str() + " s");
+    }
+    return {};
+}
+
+fnd::Status ScriptRunner::screenshot(const ScriptStep& step) {
+    if (step.argument.empty()) return stepError("expected: screenshot <file.png>");
+    auto w = driver_.window();
+    if (!w) return stepError("there is no window yet (launch first)");
+    const auto path = outputPath(step.argument);
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    w->layoutIfNeeded();
+    render::RenderOptions options;
+    options.scale = ui::Screen::main().scale;
+    VELMOR_TRY(render::writePng(*w, path, options));
+    written_.push_back(path);
+    return {};
+}
+
+fnd::Status ScriptRunner::dump(const ScriptStep& step) {
+    if (step.argument.empty()) return stepError("expected: dump <file.txt>");
+    auto w = driver_.window();
+    if (!w) return stepError("there is no window yet (launch first)");
+    const auto path = outputPath(step.argument);
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    w->layoutIfNeeded();
+    VELMOR_TRY(fnd::writeFileAtomically(path, render::dumpViewTree(*w)));
+    written_.push_back(path);
+    return {};
+}
+
+}  // namespace harness

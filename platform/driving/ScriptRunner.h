@@ -1,0 +1,76 @@
+// Runs a headless script against the key window: the generic steps (tap, type,
+// scroll, advance, wait, wait-for, screenshot, dump) are built in; a program adds
+// its own verbs with addCommand. Every step but screenshot and dump (and what is
+// added with After::LeaveUnanswered) is followed by a settle of the pump, so what a
+// step started over the network has answered before the next one. The
+// first step that cannot be done stops the run with an error naming its line.
+// Main thread only.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driving/MainLoopPump.h"
+#include "driving/Script.h"
+#include "driving/UiDriver.h"
+#include "foundation/Result.h"
+#include "ui/Window.h"
+
+namespace harness {
+
+class ScriptRunner {
+public:
+    using Command = std::function<fnd::Status(const ScriptStep&)>;
+    // Whether the pump settles after the step. A step that starts the program may
+    // leave its first requests unanswered, so that the next step sees the screen
+    // as it is before any answer (a launch screen, say).
+    enum class After { Settle, LeaveUnanswered };
+
+    // Relative paths of screenshot and dump steps are taken under `outputFolder`.
+    ScriptRunner(MainLoopPump& pump, std::filesystem::path outputFolder);
+
+    // Adds a verb, or replaces a built-in one.
+    void addCommand(const std::string& verb, Command command, After after = After::Settle);
+
+    // Runs every step in order; the first failure is returned as
+    // "<script>:<line>: <step>: <why>".
+    [[nodiscard]] fnd::Status run(const Script& script);
+    [[nodiscard]] fnd::Status runStep(const ScriptStep& step);
+
+    UiDriver& driver() { return driver_; }
+    MainLoopPump& pump() { return pump_; }
+    std::filesystem::path outputPath(const std::string& file) const;
+    // The files the screenshot and dump steps wrote, in order.
+    const std::vector<std::filesystem::path>& written() const { return written_; }
+
+    // Views showing `text` (or with accessibility identifier `id`) now: in the
+    // key window, with no hidden or transparent view on the way up. Front-most first.
+    std::vector<std::shared_ptr<ui::View>> showingWithText(const std::string& text) const;
+    std::vector<std::shared_ptr<ui::View>> showingWithId(const std::string& id) const;
+
+private:
+    fnd::Status tap(const ScriptStep& step);
+    fnd::Status type(const ScriptStep& step);
+    fnd::Status scroll(const ScriptStep& step);
+    fnd::Status advance(const ScriptStep& step);
+    fnd::Status wait(const ScriptStep& step);
+    fnd::Status waitFor(const ScriptStep& step);
+    fnd::Status screenshot(const ScriptStep& step);
+    fnd::Status dump(const ScriptStep& step);
+
+    MainLoopPump& pump_;
+    std::filesystem::path outputFolder_;
+    UiDriver driver_;
+    struct Entry {
+        Command command;
+        After after = After::Settle;
+    };
+    std::map<std::string, Entry> commands_;
+    std::vector<std::filesystem::path> written_;
+};
+
+}  // namespace harness

@@ -1,0 +1,39 @@
+#include "render/DesktopKeys.h"
+
+#include "ui/TextInput.h"
+
+namespace render {
+namespace {
+
+ui::TextInput* focusedInput(ui::Window& window) {
+    auto focused = window.firstResponder();
+    return dynamic_cast<ui::TextInput*>(focused.get());
+}
+
+}  // namespace
+
+bool deliverDesktopText(ui::Window& window, const std::string& text) {
+    auto* field = focusedInput(window);
+    if (!field) return false;
+    field->insertText(text);
+    return true;
+}
+
+std::optional<Key> deliverDesktopKey(ui::Window& window, Key key) {
+    auto* field = focusedInput(window);
+    switch (key) {
+        case Key::Backspace:
+            if (!field) return Key::Back;
+            field->deleteBackward();
+            return std::nullopt;
+        case Key::Return:
+            if (field) field->insertText("\n");
+            return std::nullopt;
+        case Key::Other:
+            return std::nullopt;
+        default:
+            return key;
+    }
+}
+
+}  // namespace render

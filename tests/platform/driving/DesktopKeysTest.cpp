@@ -1,0 +1,53 @@
+// The desktop window's keys as the desktop loop hands them on (render/DesktopKeys.h):
+// checked here, next to the script runner's typing, since both drive the same field.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/DesktopKeys.h"
+#include "testing/TestEnvironment.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+class DesktopKeysTest : public harness::TestEnvironment {
+protected:
+    void SetUp() override {
+        harness::TestEnvironment::SetUp();
+        window = std::make_shared<ui::Window>();
+        auto root = std::make_shared<ui::ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
+        root->view()->addSubview(field);
+    }
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TextField> field;
+};
+
+TEST_F(DesktopKeysTest, KeysGoToTheFocusedFieldAndBackspaceWithoutOneGoesBack) {
+    using render::Key;
+    // Nothing focused: typing goes nowhere, Backspace and Escape mean Back, the rest is the program's.
+    EXPECT_FALSE(render::deliverDesktopText(*window, "a"));
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Backspace), std::optional<Key>(Key::Back));
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::optional<Key>(Key::Back));
+    for (Key key : {Key::OpenLink, Key::DeliverPush, Key::Quit})
+        EXPECT_EQ(render::deliverDesktopKey(*window, key), std::optional<Key>(key));
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Return), std::nullopt);
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(render::deliverDesktopText(*window, "13"));
+    EXPECT_TRUE(render::deliverDesktopText(*window, "8x"));
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Backspace), std::nullopt);
+    EXPECT_EQ(field->text(), "138");
+    // Escape still goes back while typing; the links and pushes still reach the program.
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::optional<Key>(Key::Back));
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::OpenLink), std::optional<Key>(Key::OpenLink));
+    EXPECT_EQ(field->text(), "138");
+}
+
+}  // namespace

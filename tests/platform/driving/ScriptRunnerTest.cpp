@@ -1,0 +1,226 @@
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "driving/MainLoopPump.h"
+#include "driving/Script.h"
+#include "driving/ScriptRunner.h"
+#include "foundation/Dispatch.h"
+#include "foundation/Paths.h"
+#include "foundation/Timer.h"
+#include "net/Session.h"
+#include "testing/TestEnvironment.h"
+#include "testing/ui/UiDriver.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+TEST(Script, StepsKeepTheirLinesAndSkipCommentsAndBlankLines) {
+    auto script =
+        harness::Script::parse("# a tour\n\nlaunch\n  tap   text=Sign in  \n# done\nadvance 2\n", "t.script");
+    ASSERT_EQ(script.steps.size(), 3u);
+    EXPECT_EQ(script.steps[0].line, 3);
+    EXPECT_EQ(script.steps[0].verb, "launch");
+    EXPECT_EQ(script.steps[0].argument, "");
+    EXPECT_EQ(script.steps[1].line, 4);
+    EXPECT_EQ(script.steps[1].verb, "tap");
+    EXPECT_EQ(script.steps[1].argument, "text=Sign in");
+    EXPECT_EQ(script.steps[2].line, 6);
+
+    auto words = harness::splitWords("0 -300 id=\"a list\"");
+    ASSERT_TRUE(words.ok());
+    EXPECT_EQ(*words, (std::vector<std::string>{"0", "-300", "id=a list"}));
+    EXPECT_FALSE(harness::splitWords("text=\"open").ok());
+    EXPECT_EQ(harness::unescapeTyped(R"(a\nb\\n\tc\x)"), "a\nb\\n\tc\\x");
+    EXPECT_FALSE(harness::Script::load("/nonexistent/tour.script").ok());
+}
+
+class ScriptRunnerTest : public harness::TestEnvironment {
+protected:
+    void SetUp() override {
+        harness::TestEnvironment::SetUp();
+        clock = std::make_shared<fnd::VirtualClock>();
+        fnd::Clock::install(clock);
+        pump = std::make_unique<harness::MainLoopPump>(clock, 10.0);
+        runner = std::make_unique<harness::ScriptRunner>(*pump, env().home() / "out");
+
+        window = std::make_shared<ui::Window>();
+        auto root = std::make_shared<ui::ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        auto view = root->view();
+
+        ok = ui::Button::make();
+        ok->setFrame({20, 100, 100, 44});
+        ok->setTitle("OK");
+        ok->setAccessibilityIdentifier("ok");
+        (void)ok->addAction([this](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+        view->addSubview(ok);
+
+        // Covered by the cover, and one inside a hidden container: neither can be tapped.
+        auto under = ui::Button::make();
+        under->setFrame({20, 200, 100, 44});
+        under->setTitle("Under");
+        (void)under->addAction([this](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
+        view->addSubview(under);
+        auto cover = std::make_shared<ui::View>(ui::Rect{0, 190, 375, 80});
+        view->addSubview(cover);
+        auto hidden = std::make_shared<ui::View>(ui::Rect{0, 300, 375, 80});
+        hidden->setHidden(true);
+        auto inside = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+        inside->setText("Secret");
+        hidden->addSubview(inside);
+        view->addSubview(hidden);
+
+        field = std::make_shared<ui::TextField>(ui::Rect{20, 400, 200, 40});
+        field->setAccessibilityIdentifier("field");
+        view->addSubview(field);
+
+        scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 450, 375, 200});
+        scroll->setAccessibilityIdentifier("list");
+        scroll->setContentSize({375, 1000});
+        view->addSubview(scroll);
+    }
+
+    fnd::Status run(const std::string& source) {
+        return runner->run(harness::Script::parse(source, "t.script"));
+    }
+    double seconds() const { return static_cast<double>(clock->monotonicNanos()) * 1e-9; }
+
+    std::shared_ptr<fnd::VirtualClock> clock;
+    std::unique_ptr<harness::MainLoopPump> pump;
+    std::unique_ptr<harness::ScriptRunner> runner;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::Button> ok;
+    std::shared_ptr<ui::TextField> field;
+    std::shared_ptr<ui::ScrollView> scroll;
+    int taps = 0;
+};
+
+TEST_F(ScriptRunnerTest, TapsTypesAndScrollsAsAFingerWould) {
+    ASSERT_TRUE(harness::succeeded(
+        run("tap id=ok\ntap text=OK\ntap id=field\ntype 138\\n\nscroll 0 -300 id=list\n")));
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(field->text(), "138");
+    EXPECT_GT(scroll->contentOffset().y, 0);
+}
+
+TEST_F(ScriptRunnerTest, AStepThatCannotBeDoneStopsTheRunNamingItsLine) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"tap id=ok\nfrobnicate\ntap id=ok\n", "t.script:2: frobnicate: unknown step \"frobnicate\""},
+        {"tap text=Under\n",
+         "t.script:1: tap text=Under: the Label is hidden or covered (a View takes the touch)"},
+        {"tap text=Secret\n", "t.script:1: tap text=Secret: nothing showing has text=Secret"},
+        {"tap ok\n", "t.script:1: tap ok: expected id=<accessibility id> or text=<visible text>, not \"ok\""},
+        {"advance soon\n", "t.script:1: advance soon: \"soon\" is not a number of seconds"},
+        {"type hi\n", "t.script:1: type hi: no focused field takes text"},
+        {"scroll 0\n", "t.script:1: scroll 0: expected: scroll <dx> <dy> [id=<view>]"},
+    };
+    for (const auto& c : cases) {
+        taps = 0;
+        auto status = run(c.script);
+        ASSERT_FALSE(status.ok()) << c.script;
+        EXPECT_EQ(status.error().message, c.message);
+        EXPECT_LE(taps, 1) << "steps after the failing one ran: " << c.script;
+    }
+}
+
+TEST_F(ScriptRunnerTest, WaitForAdvancesOnlyUntilTheViewShowsAndFailsAfterItsTimeOut) {
+    auto ready = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+    ready->setText("Ready");
+    ready->setHidden(true);
+    window->rootViewController()->view()->addSubview(ready);
+    auto show =
+        fnd::Timer::scheduled(3.0, fnd::Timer::Repeat::Once, [&](fnd::Timer&) { ready->setHidden(false); });
+
+    ASSERT_TRUE(harness::succeeded(run("wait-for text=Ready 5\n")));
+    EXPECT_DOUBLE_EQ(seconds(), 3.0);
+
+    auto status = run("\nwait-for text=\"Never 2\"\nwait-for id=nothing 2\n");
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().message,
+              "t.script:2: wait-for text=\"Never 2\": nothing with text=Never 2 showed within 10 s");
+    EXPECT_DOUBLE_EQ(seconds(), 13.0);
+    status = run("wait-for id=nothing 2\n");
+    ASSERT_FALSE(status.ok());
+    EXPECT_DOUBLE_EQ(seconds(), 15.0);
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotsAndDumpsGoUnderTheOutputFolderAndProgramsAddSteps) {
+    std::vector<std::string> seen;
+    runner->addCommand("hello", [&](const harness::ScriptStep& step) -> fnd::Status {
+        seen.push_back(step.argument);
+        return {};
+    });
+    ASSERT_TRUE(harness::succeeded(run("hello there\nscreenshot shots/a.png\ndump tree.txt\n")));
+    EXPECT_EQ(seen, (std::vector<std::string>{"there"}));
+    const auto out = env().home() / "out";
+    EXPECT_TRUE(std::filesystem::exists(out / "shots" / "a.png"));
+    auto tree = fnd::readFile(out / "tree.txt");
+    ASSERT_TRUE(tree.ok());
+    EXPECT_NE(tree->find("Button (20,100,100,44) id=ok \"OK\""), std::string::npos) << *tree;
+    EXPECT_EQ(tree->find("Secret"), std::string::npos) << "hidden views are left out";
+    EXPECT_EQ(runner->written().size(), 2u);
+}
+
+// The server holds its answer until the main loop lets it go; a timer falls due
+// just after. A pump that moved the clock without waiting for the exchange would
+// fire the timer first.
+TEST_F(ScriptRunnerTest, AnAnswerLandsBeforeAnyLaterTimerWhateverTheServersSpeed) {
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    httplib::Server server;
+    server.Get("/slow", [released](const httplib::Request&, httplib::Response& res) {
+        released.wait_for(std::chrono::seconds(10));
+        res.set_content("answer", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    struct Stop {
+        httplib::Server& server;
+        std::thread& thread;
+        ~Stop() {
+            server.stop();
+            thread.join();
+        }
+    } stop{server, serving};
+
+    std::vector<std::string> order;
+    auto session = net::Session::create(net::SessionConfiguration::defaultConfiguration());
+    net::Request request;
+    request.url = "http://127.0.0.1:" + std::to_string(port) + "/slow";
+    auto task = session->dataTask(request, [&order](const net::TaskResult& result) {
+        std::string body = result.ok() ? result.data : "failed";
+        dispatch::main().async([&order, body] { order.push_back(body); });
+    });
+    task->resume();
+    EXPECT_EQ(net::Session::exchangesInFlight(), 1u);
+    dispatch::main().async([&] {
+        order.push_back("released");
+        release.set_value();
+    });
+    auto later =
+        fnd::Timer::scheduled(0.01, fnd::Timer::Repeat::Once, [&](fnd::Timer&) { order.push_back("later"); });
+
+    ASSERT_TRUE(harness::succeeded(run("advance 0.1\n")));
+    EXPECT_EQ(order, (std::vector<std::string>{"released", "answer", "later"}));
+    EXPECT_EQ(net::Session::exchangesInFlight(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// Runs a headless script of the app against a fixture server of its own and
+// compares the screenshots it writes with the committed references.
+//
+//   screen-check --velmor EXE --server EXE --fixtures DIR --settings FILE
+//                --script FILE --reference DIR --out DIR [--docs DIR] [--tolerance N]
+//
+// The server listens on a free loopback port; the app gets a copy of the settings
+// pointed at it. A screen whose pixels differ from its reference by more than
+// the tolerance (in 0-255 steps of any channel) fails; the run writes what it saw
+// under <out>/actual and a diff (differing pixels red over a faded reference)
+// under <out>/diff. With VELMOR_UPDATE_SCREENS=1 the screenshots replace the
+// references (and the pictures in --docs) instead.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    std::map<std::string, std::string> values;
+    std::string operator[](const std::string& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? std::string() : it->second;
+    }
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "screen-check: %s\n", message.c_str());
+    return 1;
+}
+
+// A child process with its stdout on a pipe (or inherited when `capture` is false).
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+std::optional<Child> spawn(const std::vector<std::string>& argv, bool capture) {
+    int fds[2] = {-1, -1};
+    if (capture && ::pipe(fds) != 0) return std::nullopt;
+    pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        if (capture) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::close(fds[0]);
+            ::close(fds[1]);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        std::perror("exec");
+        ::_exit(127);
+    }
+    Child c;
+    c.pid = pid;
+    if (capture) {
+        ::close(fds[1]);
+        c.out = fds[0];
+    }
+    return c;
+}
+
+// Reads the child's stdout until a line "port <n>" arrives, for at most `seconds`.
+std::optional<int> readPort(const Child& server, double seconds) {
+    std::string buffer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::regex portLine(R"(port (\d+))");
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{server.out, POLLIN, 0};
+        const int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count());
+        if (::poll(&p, 1, std::max(1, left)) <= 0) continue;
+        char chunk[256];
+        const ssize_t n = ::read(server.out, chunk, sizeof chunk);
+        if (n <= 0) return std::nullopt;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+        std::smatch m;
+        if (std::regex_search(buffer, m, portLine) && buffer.find('\n', m.position(0)) != std::string::npos)
+            return std::stoi(m[1]);
+    }
+    return std::nullopt;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) < 0) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+Surface loadPng(const fs::path& path) {
+    Surface s(cairo_image_surface_create_from_png(path.c_str()), cairo_surface_destroy);
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return Surface(nullptr, cairo_surface_destroy);
+    // Everything compared as ARGB32, whatever the file held.
+    if (cairo_image_surface_get_format(s.get()) != CAIRO_FORMAT_ARGB32) {
+        const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
+        Surface c(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), cairo_surface_destroy);
+        cairo_t* cr = cairo_create(c.get());
+        cairo_set_source_surface(cr, s.get(), 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        return c;
+    }
+    return s;
+}
+
+struct Comparison {
+    bool sameSize = true;
+    long differing = 0;  // pixels beyond the tolerance
+    int worst = 0;       // the largest channel difference seen
+};
+
+// Compares pixel by pixel; writes a diff picture when anything differs.
+Comparison compare(cairo_surface_t* actual, cairo_surface_t* reference, int tolerance,
+                   const fs::path& diffPath) {
+    Comparison result;
+    const int w = cairo_image_surface_get_width(actual), h = cairo_image_surface_get_height(actual);
+    if (w != cairo_image_surface_get_width(reference) || h != cairo_image_surface_get_height(reference)) {
+        result.sameSize = false;
+        return result;
+    }
+    cairo_surface_flush(actual);
+    cairo_surface_flush(reference);
+    Surface diff(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), cairo_surface_destroy);
+    const unsigned char* a = cairo_image_surface_get_data(actual);
+    const unsigned char* r = cairo_image_surface_get_data(reference);
+    unsigned char* d = cairo_image_surface_get_data(diff.get());
+    const int sa = cairo_image_surface_get_stride(actual), sr = cairo_image_surface_get_stride(reference),
+              sd = cairo_image_surface_get_stride(diff.get());
+    for (int y = 0; y < h; ++y) {
+        const auto* pa = reinterpret_cast<const std::uint32_t*>(a + y * sa);
+        const auto* pr = reinterpret_cast<const std::uint32_t*>(r + y * sr);
+        auto* pd = reinterpret_cast<std::uint32_t*>(d + y * sd);
+        for (int x = 0; x < w; ++x) {
+            int worst = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int ca = static_cast<int>((pa[x] >> shift) & 0xff);
+                const int cr = static_cast<int>((pr[x] >> shift) & 0xff);
+                worst = std::max(worst, std::abs(ca - cr));
+            }
+            result.worst = std::max(result.worst, worst);
+            if (worst > tolerance) {
+                ++result.differing;
+                pd[x] = 0xffff0000u;
+            } else {
+                // The reference, faded to a light grey, so the red stands out where it is.
+                const std::uint32_t px = pr[x];
+                const int grey = (static_cast<int>((px >> 16) & 0xff) + static_cast<int>((px >> 8) & 0xff) +
+                                  static_cast<int>(px & 0xff)) /
+                                 3;
+                const auto faded = static_cast<std::uint32_t>(192 + grey / 4);
+                pd[x] = 0xff000000u | (faded << 16) | (faded << 8) | faded;
+            }
+        }
+    }
+    if (result.differing > 0) {
+        cairo_surface_mark_dirty(diff.get());
+        fs::create_directories(diffPath.parent_path());
+        cairo_surface_write_to_png(diff.get(), diffPath.c_str());
+    }
+    return result;
+}
+
+bool writeSettings(const fs::path& source, const fs::path& target, int port) {
+    std::ifstream in(source);
+    auto settings = nlohmann::json::parse(in, nullptr, false);
+    if (settings.is_discarded() || !settings.is_object()) return false;
+    settings["apiBaseURL"] = "http://127.0.0.1:" + std::to_string(port);
+    settings["reachabilityPort"] = port;
+    std::ofstream out(target);
+    out << settings.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strncmp(argv[i], "--", 2) != 0) return fail(std::string("unexpected ") + argv[i]);
+        options.values[argv[i] + 2] = argv[i + 1];
+    }
+    for (const char* required : {"velmor", "server", "fixtures", "settings", "script", "reference", "out"}) {
+        if (options[required].empty()) return fail(std::string("--") + required + " is missing");
+    }
+    const int tolerance = options["tolerance"].empty() ? 24 : std::atoi(options["tolerance"].c_str());
+    const char* update = std::getenv("VELMOR_UPDATE_SCREENS");
+    const bool updating = update && std::strcmp(update, "1") == 0;
+
+    const fs::path out = options["out"];
+    const fs::path actualDir = out / "actual";
+    std::error_code ec;
+    fs::remove_all(out, ec);
+    fs::create_directories(actualDir);
+
+    const fs::path state = out / "fixture-state.sqlite";
+    auto settings = nlohmann::json::parse(std::ifstream(options["settings"]), nullptr, false);
+    if (settings.is_discarded() || !settings.is_object()) return fail("cannot read " + options["settings"]);
+    auto text = [&](const char* key) { return settings.value(key, std::string()); };
+    auto server = spawn({options["server"], "0", options["fixtures"], text("apiSignKey"), text("apiAppId"),
+                         text("appVersion"), text("apiChannel"), state.string()},
+                        true);
+    if (!server) return fail("cannot start the fixture server");
+    auto stopServer = [&] {
+        ::kill(server->pid, SIGTERM);
+        waitFor(server->pid);
+        ::close(server->out);
+    };
+    auto port = readPort(*server, 30);
+    if (!port) {
+        stopServer();
+        return fail("the fixture server did not say which port it listens on");
+    }
+
+    const fs::path runSettings = out / "settings.json";
+    if (!writeSettings(options["settings"], runSettings, *port)) {
+        stopServer();
+        return fail("cannot write " + runSettings.string());
+    }
+    auto app = spawn({options["velmor"], "--settings", runSettings.string(), "--script", options["script"],
+                      "--out", actualDir.string()},
+                     false);
+    const int appStatus = app ? waitFor(app->pid) : -1;
+    stopServer();
+    if (appStatus != 0) return fail("the script run failed (exit " + std::to_string(appStatus) + ")");
+
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(actualDir)) {
+        if (entry.path().extension() == ".png") shots.push_back(entry.path());
+    }
+    std::sort(shots.begin(), shots.end());
+    if (shots.empty()) return fail("the script wrote no screenshots");
+
+    const fs::path referenceDir = options["reference"];
+    if (updating) {
+        fs::create_directories(referenceDir);
+        std::set<std::string> taken;
+        for (const auto& shot : shots) taken.insert(shot.filename().string());
+        // A screen the script no longer takes has no reference left behind.
+        for (const auto& entry : fs::directory_iterator(referenceDir)) {
+            if (entry.path().extension() == ".png" && !taken.count(entry.path().filename().string()))
+                fs::remove(entry.path());
+        }
+        for (const auto& shot : shots) {
+            fs::copy_file(shot, referenceDir / shot.filename(), fs::copy_options::overwrite_existing);
+            if (!options["docs"].empty())
+                fs::copy_file(shot, fs::path(options["docs"]) / shot.filename(),
+                              fs::copy_options::overwrite_existing);
+        }
+        std::printf("screen-check: %zu reference screen(s) rewritten in %s\n", shots.size(),
+                    referenceDir.c_str());
+        return 0;
+    }
+
+    int failures = 0;
+    for (const auto& shot : shots) {
+        const std::string name = shot.filename().string();
+        const fs::path reference = referenceDir / name;
+        if (!fs::exists(reference)) {
+            std::fprintf(stderr, "screen-check: %s has no reference (VELMOR_UPDATE_SCREENS=1 makes one)\n",
+                         name.c_str());
+            ++failures;
+            continue;
+        }
+        auto a = loadPng(shot);
+        auto r = loadPng(reference);
+        if (!a || !r) {
+            std::fprintf(stderr, "screen-check: cannot read %s or its reference\n", name.c_str());
+            ++failures;
+            continue;
+        }
+        const fs::path diffPath = out / "diff" / name;
+        const auto result = compare(a.get(), r.get(), tolerance, diffPath);
+        if (!result.sameSize) {
+            std::fprintf(stderr, "screen-check: %s: size differs from the reference; see %s\n", name.c_str(),
+                         shot.c_str());
+            ++failures;
+        } else if (result.differing > 0) {
+            std::fprintf(
+                stderr, "screen-check: %s: %ld pixel(s) differ by up to %d (tolerance %d); see %s and %s\n",
+                name.c_str(), result.differing, result.worst, tolerance, shot.c_str(), diffPath.c_str());
+            ++failures;
+        } else {
+            std::printf("screen-check: %s matches\n", name.c_str());
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(referenceDir)) {
+        if (entry.path().extension() == ".png" && !fs::exists(actualDir / entry.path().filename())) {
+            std::fprintf(stderr, "screen-check: the script no longer takes %s\n",
+                         entry.path().filename().c_str());
+            ++failures;
+        }
+    }
+    if (failures) {
+        std::fprintf(
+            stderr,
+            "screen-check: %d screen(s) changed; if that is intended, run scripts/screens to rewrite "
+            "the references (text is drawn with Noto Sans CJK SC from fonts-noto-cjk, which "
+            "scripts/install-deps installs: another font changes every screen)\n",
+            failures);
+        return 1;
+    }
+    return 0;
+}
