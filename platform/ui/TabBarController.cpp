@@ -8,6 +8,27 @@
 
 namespace ui {
 
+namespace {
+
+// A bar item: its picture above its title, as tab bars show them.
+class TabBarButton final : public Button {
+public:
+    std::string className() const override { return "TabBarButton"; }
+    void layoutSubviews() override {
+        Button::layoutSubviews();
+        const Rect b = bounds();
+        const Size img = imageView()->image() ? imageView()->image()->size() : Size{};
+        const Size title = titleLabel()->text().empty() ? Size{} : titleLabel()->sizeThatFits({0, 0});
+        const double gap = img.height > 0 && title.height > 0 ? 2 : 0;
+        const double top = std::max(0.0, (b.height() - img.height - gap - title.height) / 2);
+        imageView()->setFrame(Rect(b.midX() - img.width / 2, top, img.width, img.height));
+        const double w = std::min(title.width, b.width());
+        titleLabel()->setFrame(Rect(b.midX() - w / 2, top + img.height + gap, w, title.height));
+    }
+};
+
+}  // namespace
+
 TabBar::TabBar() : View(Rect(0, Screen::main().bounds.height() - 49, Screen::main().bounds.width(), 49)) {
     const auto& a = Appearance::shared().tabBar;
     if (a.tintColor) setTintColor(a.tintColor);
@@ -85,7 +106,8 @@ void TabBarController::refreshItems() {
     bar->buttons_.clear();
     for (std::size_t i = 0; i < tabs_.size(); ++i) {
         const TabBarItem& item = tabs_[i]->tabBarItem();
-        auto b = std::make_shared<Button>();
+        auto b = std::make_shared<TabBarButton>();
+        b->titleLabel()->setFont(gfx::Font::systemFont(10));
         b->setTitle(item.title);
         b->setImage(item.image);
         b->setImage(item.selectedImage ? item.selectedImage : item.image, ControlState::Selected);

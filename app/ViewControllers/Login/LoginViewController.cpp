@@ -117,18 +117,22 @@ void LoginViewController::buildForm() {
     auto change = ui::Button::make();
     change->setFrame({15, 74, 120, 30});
     change->setTitle("用密码登录");
+    change->setTitleColor(ui::Color::fromHex(kCodeIdleColor));
     change->setAccessibilityIdentifier("login.change");
     footer->addSubview(change);
     changeBtn_ = change;
 
     auto tip = std::make_shared<ui::Label>(ui::Rect{15, 110, width - 30, 20});
     tip->setText("未注册的手机号验证后将自动注册");
+    tip->setTextColor(ui::Color::fromHex("808080"));
+    tip->setFont(gfx::Font::systemFont(13));
     footer->addSubview(tip);
     tipLabel_ = tip;
 
     auto provision = ui::Button::make();
     provision->setFrame({15, 140, width - 30, 30});
     provision->setTitle("《隐私政策》");
+    provision->setTitleColor(ui::Color::fromHex(kCodeIdleColor));
     provision->setAccessibilityIdentifier("login.protocol");
     footer->addSubview(provision);
     protocolBtn_ = provision;

@@ -172,6 +172,8 @@ void registerShellStoryboards() {
     main.scenes["LaunchImageScean"] = [] {
         auto nav = std::make_shared<RootNavigationController>();
         nav->setViewControllers({std::make_shared<LaunchImageViewController>()}, false);
+        // The launch picture fills the screen; the screen shows the bar again as it leaves.
+        nav->setNavigationBarHidden(true, false);
         return std::static_pointer_cast<ui::ViewController>(nav);
     };
     main.scenes["GuideView"] = makeGuideScene;

@@ -58,6 +58,12 @@ protected:
         auto nav = std::dynamic_pointer_cast<ui::NavigationController>(made.value());
         return std::dynamic_pointer_cast<LaunchImageViewController>(nav->viewControllers().front());
     }
+    // For tests that hand the start answer over themselves: the screens' own start calls
+    // fail, so a real answer arriving late cannot route or store anything as well.
+    std::shared_ptr<LaunchImageViewController> showLaunchAnsweredHere() {
+        server->scriptFailure("Common/Init/start", {fixture::FailureKind::Status, 500, 0, -1});
+        return showLaunch();
+    }
     std::shared_ptr<RouteScreen> topScreen() {
         return std::dynamic_pointer_cast<RouteScreen>(ui::Router::topMostViewController());
     }
@@ -262,7 +268,7 @@ TEST_F(ShellTest, TheLaunchPictureFitsTheScreenAndAMissingOneShowsNothing) {
 }
 
 TEST_F(ShellTest, LaunchRoutesByTheStoredMember) {
-    auto launch = showLaunch();
+    auto launch = showLaunchAnsweredHere();
     // First run without a member: the guide, and the mark.
     launch->startAnswered(json::Value::object());
     ASSERT_TRUE(ui::Router::topMostViewController());
@@ -270,7 +276,7 @@ TEST_F(ShellTest, LaunchRoutesByTheStoredMember) {
     EXPECT_EQ(userDefaults().stringForKey("guide"), "guide");
 
     // Later run: sign-in over the launch screen.
-    launch = showLaunch();
+    launch = showLaunchAnsweredHere();
     launch->startAnswered(json::Value::object());
     drain();
     ASSERT_TRUE(ui::Router::topMostViewController());
@@ -278,7 +284,7 @@ TEST_F(ShellTest, LaunchRoutesByTheStoredMember) {
 
     // A token without a nickname: the add-a-child form over the launch screen.
     storeMember(std::nullopt);
-    launch = showLaunch();
+    launch = showLaunchAnsweredHere();
     launch->startAnswered(json::Value::object());
     drain();
     auto pushed = std::dynamic_pointer_cast<RouteScreen>(launch->navigationController()->topViewController());
@@ -288,14 +294,14 @@ TEST_F(ShellTest, LaunchRoutesByTheStoredMember) {
 
     // With a nickname: the tab bar.
     storeMember("Mama");
-    showLaunch()->startAnswered(json::Value::object());
+    showLaunchAnsweredHere()->startAnswered(json::Value::object());
     EXPECT_TRUE(std::dynamic_pointer_cast<TabBarViewController>(window->rootViewController()));
 }
 
 TEST_F(ShellTest, StartAnswerStoresTheDeviceIdAndSignsOut) {
     storeMember("Mama");
     setDeviceId("old");
-    auto launch = showLaunch();
+    auto launch = showLaunchAnsweredHere();
     json::Value answer = {{"DeviceId", {{"Status", 200}, {"Result", "dev-9"}}}, {"IsLogin", {{"Status", 551}}}};
     launch->startAnswered(answer);
     EXPECT_EQ(userDefaults().stringForKey(deviceIdKey), "dev-9");
@@ -303,7 +309,7 @@ TEST_F(ShellTest, StartAnswerStoresTheDeviceIdAndSignsOut) {
     drain();
 
     // A device id envelope with another status leaves the stored id.
-    showLaunch()->startAnswered({{"DeviceId", {{"Status", 500}, {"Result", "dev-x"}}}});
+    showLaunchAnsweredHere()->startAnswered({{"DeviceId", {{"Status", 500}, {"Result", "dev-x"}}}});
     EXPECT_EQ(userDefaults().stringForKey(deviceIdKey), "dev-9");
 }
 
@@ -324,7 +330,7 @@ TEST_F(ShellTest, AFailedStartCallIsSentAgainAfterAPause) {
 // that follows it must still reach the screen, over the sign-in screen.
 TEST_F(ShellTest, UpdateAlertShowsOverTheSignInScreenThatRoutingPresented) {
     userDefaults().setString("guide", "guide");
-    auto launch = showLaunch();
+    auto launch = showLaunchAnsweredHere();
     launch->startAnswered(
         {{"Update", {{"Status", 200}, {"Result", {{"VerCode", "v9.0.0"}, {"Feature", "新功能"}, {"Url", ""}}}}}});
     drain();
