@@ -1,5 +1,6 @@
 #include "render/DesktopKeys.h"
 
+#include "ui/ScrollView.h"
 #include "ui/TextInput.h"
 
 namespace render {
@@ -34,6 +35,18 @@ std::optional<Key> deliverDesktopKey(ui::Window& window, Key key) {
         default:
             return key;
     }
+}
+
+bool scrollDesktopContent(ui::Window& window, gfx::Point at, double dy) {
+    for (auto view = window.hitTest(at); view; view = view->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+        if (!scroll || !scroll->isScrollEnabled()) continue;
+        auto offset = scroll->contentOffset();
+        offset.y += dy;
+        scroll->setContentOffset(scroll->clampedOffset(offset));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace render

@@ -1,7 +1,7 @@
-// What the desktop window's keyboard does to the phone screen: typed text, Return
-// and Backspace go to the focused text input; Backspace with nothing focused and
-// Escape mean Back. Kept apart from the SDL window so it can be checked without a
-// display. Main thread only.
+// What the desktop window's keyboard and wheel do to the phone screen: typed text,
+// Return and Backspace go to the focused text input; Backspace with nothing focused
+// and Escape mean Back; the wheel and a drag move the scroll view under the pointer.
+// Kept apart from the SDL window so it can be checked without a display. Main thread only.
 #pragma once
 
 #include <optional>
@@ -17,5 +17,8 @@ bool deliverDesktopText(ui::Window& window, const std::string& text);
 // Handles `key` where the phone screen does; returns the key the program still has
 // to act on (Back, OpenLink, DeliverPush, Quit), if any.
 [[nodiscard]] std::optional<Key> deliverDesktopKey(ui::Window& window, Key key);
+// Moves the innermost scrollable scroll view at `at` (window points) by `dy` points,
+// kept within its resting range; false when there is none there.
+bool scrollDesktopContent(ui::Window& window, gfx::Point at, double dy);
 
 }  // namespace render

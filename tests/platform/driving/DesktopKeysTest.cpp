@@ -8,6 +8,7 @@
 
 #include "render/DesktopKeys.h"
 #include "testing/TestEnvironment.h"
+#include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -48,6 +49,24 @@ TEST_F(DesktopKeysTest, KeysGoToTheFocusedFieldAndBackspaceWithoutOneGoesBack) {
     EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::optional<Key>(Key::Back));
     EXPECT_EQ(render::deliverDesktopKey(*window, Key::OpenLink), std::optional<Key>(Key::OpenLink));
     EXPECT_EQ(field->text(), "138");
+}
+
+TEST_F(DesktopKeysTest, TheWheelMovesTheScrollViewUnderThePointerWithinItsRange) {
+    auto scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 200, 320, 200});
+    scroll->setContentSize({320, 500});
+    auto row = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 44});
+    scroll->addSubview(row);
+    window->rootViewController()->view()->addSubview(scroll);
+
+    EXPECT_FALSE(render::scrollDesktopContent(*window, {100, 120}, 40));  // over the field
+    EXPECT_TRUE(render::scrollDesktopContent(*window, {100, 210}, 40));   // over the row inside it
+    EXPECT_EQ(scroll->contentOffset().y, 40);
+    EXPECT_TRUE(render::scrollDesktopContent(*window, {100, 300}, 1000));
+    EXPECT_EQ(scroll->contentOffset().y, 300);  // 500 of content in 200 of height
+    EXPECT_TRUE(render::scrollDesktopContent(*window, {100, 300}, -1000));
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    scroll->setScrollEnabled(false);
+    EXPECT_FALSE(render::scrollDesktopContent(*window, {100, 300}, 40));
 }
 
 }  // namespace
