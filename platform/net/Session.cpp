@@ -287,6 +287,10 @@ SessionCore::SessionCore(SessionConfiguration config)
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS,
                       static_cast<long>(std::max(1, configuration.maximumConnectionsPerHost)));
+    // Idle connections kept for reuse. libcurl's default follows the number of transfers
+    // running, so the end of a burst used to close connections the next burst reopened.
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS,
+                      static_cast<long>(std::max(8, 4 * configuration.maximumConnectionsPerHost)));
     // One request per connection at a time, so the per-host limit counts sockets.
     curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
 }

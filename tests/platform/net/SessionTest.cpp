@@ -383,16 +383,19 @@ TEST_F(SessionTest, HundredParallelRequestsNeverOpenMoreThanFiveConnections) {
     auto session = makeSession([](net::SessionConfiguration& c) { c.maximumConnectionsPerHost = 5; });
     server_->resetConnectionCounts();
     std::vector<std::shared_ptr<Outcome>> outcomes;
-    for (int i = 0; i < 100; ++i)
-        outcomes.push_back(start(*session, signedRequest("GET", kFeed, {{"n", i}})));
-    runUntil(
-        [&] {
-            return std::all_of(outcomes.begin(), outcomes.end(),
-                               [](const auto& o) { return o->calls.load() > 0; });
-        },
-        60);
+    // A second burst after the first has drained finds the connections still open.
+    for (int burst = 0; burst < 2; ++burst) {
+        for (int i = 0; i < 100; ++i)
+            outcomes.push_back(start(*session, signedRequest("GET", kFeed, {{"n", i}})));
+        runUntil(
+            [&] {
+                return std::all_of(outcomes.begin(), outcomes.end(),
+                                   [](const auto& o) { return o->calls.load() > 0; });
+            },
+            60);
+    }
     for (const auto& o : outcomes) EXPECT_TRUE(o->result.ok());
-    EXPECT_EQ(server_->requestsFor(kFeed).size(), 100u);
+    EXPECT_EQ(server_->requestsFor(kFeed).size(), 200u);
     EXPECT_LE(server_->peakOpenConnections(), 5);
     EXPECT_GE(server_->peakOpenConnections(), 2);  // they did run side by side
     EXPECT_LE(server_->acceptedConnections(), 5);  // and were kept alive, not reopened
