@@ -150,7 +150,7 @@ std::once_flag gCurlInit;
 thread_local const SessionCore* tNetworkThreadCore = nullptr;
 
 // How long the network thread keeps watching, awake, after it sent or delivered something.
-constexpr auto kWatchAfterActivity = std::chrono::microseconds(50);
+constexpr auto kWatchAfterActivity = std::chrono::microseconds(300);
 
 fnd::Error errorForTransfer(CURLcode code, long osErrno, const Transfer& t, const std::string& url) {
     URLErrorCode c = URLErrorCode::Unknown;
