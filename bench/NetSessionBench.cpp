@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -145,10 +146,19 @@ void BM_SessionOverEasyHandleRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionOverEasyHandleRatio)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Connections of an earlier session are closed by the client at once but leave the
+// server's count only when its worker saw the close: wait for that before counting.
+void waitForServerIdle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server().openConnections() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 void BM_ParallelRequestsOverFiveConnections(benchmark::State& state) {
     auto session = makeSession(5);
     net::Request request;
     request.url = url();
+    waitForServerIdle();
     server().resetConnectionCounts();
     for (auto _ : state) {
         Latch latch(kRequests);
@@ -162,6 +172,7 @@ void BM_ParallelRequestsOverFiveConnections(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRequests);
     state.counters["peak_connections"] = server().peakOpenConnections();
+    state.counters["accepted_connections"] = server().acceptedConnections();
     if (server().peakOpenConnections() > 5) state.SkipWithError("more than 5 connections were opened");
 }
 BENCHMARK(BM_ParallelRequestsOverFiveConnections)

@@ -1,5 +1,6 @@
 #include "Reusable/APIRequest.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "Reusable/CachePlugin.h"
@@ -71,6 +72,26 @@ private:
     std::string description_;
 };
 
+// The default response check. A named type, so that a request still using it can be
+// recognised and given envelopeModel instead, which does not copy the page.
+struct EnvelopeModelBuilder {
+    fnd::Result<ApiResult> operator()(const json::Value& body) const { return ApiResult::from(body); }
+};
+
+// ApiResult::from on a body that is no longer needed: the same check, debug line and
+// value, but "Result" is moved into the model rather than copied (a feed page is
+// thousands of nodes, and ApiResult has no move constructor to spare a copy later).
+fnd::Result<std::shared_ptr<const ApiResult>> envelopeModel(json::Value body) {
+    const std::int64_t status = envelopeStatus(body);
+    if (vlog::logger().should_log(spdlog::level::debug)) VLOG_DEBUG("result {}", json::maskedDump(body));
+    if (status != 200) return fnd::Error{kApiStatusErrorDomain, status, {}, {}};
+    auto model = std::make_shared<ApiResult>(json::Value());
+    if (body.is_object()) {
+        if (auto it = body.find("Result"); it != body.end()) model->result = std::move(*it);
+    }
+    return std::shared_ptr<const ApiResult>(std::move(model));
+}
+
 }  // namespace
 
 // Everything the response handler needs, captured when the send starts; the request
@@ -89,6 +110,7 @@ struct APIRequest::Send {
     bool registered = false;
     std::optional<net::TaskResult> pending;
     bool taskCreated = false;
+    bool observesParsed = true;  // some plugin wants didParseResponse; fixed with the plugins
 
     void complete(const std::shared_ptr<Send>& self, net::TaskResult result) {
         // Validation of the answer, unless the transport already failed.
@@ -99,25 +121,28 @@ struct APIRequest::Send {
                 result.error = net::makeURLError(net::URLErrorCode::BadServerResponse, request.url);
             }
         }
-        std::lock_guard lock(mutex);
-        if (!registered) {
-            pending = std::move(result);
-            return;
+        {
+            std::lock_guard lock(mutex);
+            if (!registered) {
+                pending = std::move(result);
+                return;
+            }
         }
-        dispatch::main().async([self, result = std::move(result)]() mutable {
-            APIRequest::handleResponse(self, std::move(result));
-        });
+        APIRequest::processResponse(self, std::move(result));
     }
 
     void registerHandler(const std::shared_ptr<Send>& self) {
-        std::lock_guard lock(mutex);
-        registered = true;
-        if (pending) {
-            dispatch::main().async([self, result = std::move(*pending)]() mutable {
-                APIRequest::handleResponse(self, std::move(result));
+        std::optional<net::TaskResult> early;
+        {
+            std::lock_guard lock(mutex);
+            registered = true;
+            observesParsed = std::any_of(plugins.begin(), plugins.end(), [](const auto& plugin) {
+                return plugin->observesParsedResponses();
             });
+            early = std::move(pending);
             pending.reset();
         }
+        if (early) APIRequest::processResponse(self, std::move(*early));
     }
 };
 
@@ -130,7 +155,7 @@ APIRequest::APIRequest(std::string path, const std::shared_ptr<RequestClient>& o
         dispatcher = owner->dispatcher;
     }
     client = owner;
-    responseBuilder = [](const json::Value& body) { return ApiResult::from(body); };
+    responseBuilder = EnvelopeModelBuilder{};
     errorBuilder = [](std::optional<net::Request> request, std::optional<net::HTTPResponse> response,
                       std::optional<std::string> data, std::optional<fnd::Error> error) {
         return APIError::make(std::move(request), std::move(response), std::move(data), std::move(error));
@@ -226,35 +251,77 @@ void APIRequest::readCachedResponse(SuccessHandler success, const net::Request& 
         });
 }
 
-void APIRequest::handleResponse(const std::shared_ptr<Send>& send, net::TaskResult result) {
+void APIRequest::processResponse(const std::shared_ptr<Send>& send, net::TaskResult result) {
+    // The answer is parsed and its model built before the main thread sees it: the main
+    // thread then runs the plugins and the handler in one turn, and the page is never
+    // copied on its way there.
+    send->dispatcher.processingQueue->async([send, result = std::move(result)]() mutable {
+        std::shared_ptr<const ApiResult> model;
+        std::optional<fnd::Error> parseError;
+        if (!result.error) {
+            auto body = parseToAnyObject(result.data);
+            if (!body.ok()) {
+                parseError = body.takeError();
+            } else if (send->responseBuilder.target<EnvelopeModelBuilder>()) {
+                auto built = envelopeModel(std::move(body).value());
+                if (built.ok()) {
+                    model = std::move(built).value();
+                } else {
+                    parseError = built.takeError();
+                }
+            } else {
+                auto built = send->responseBuilder(body.value());
+                if (built.ok()) {
+                    model = std::make_shared<const ApiResult>(std::move(built).value());
+                } else {
+                    parseError = built.takeError();
+                }
+            }
+        }
+        dispatch::main().async([send, result = std::move(result), model = std::move(model),
+                                parseError = std::move(parseError)]() mutable {
+            handleResponse(send, std::move(result), std::move(model), std::move(parseError));
+        });
+    });
+}
+
+void APIRequest::handleResponse(const std::shared_ptr<Send>& send, net::TaskResult result,
+                                std::shared_ptr<const ApiResult> model,
+                                std::optional<fnd::Error> parseError) {
     const net::HTTPResponse* response = result.response ? &*result.response : nullptr;
     const fnd::Error* error = result.error ? &*result.error : nullptr;
     for (const auto& plugin : send->plugins)
         plugin->didReceiveResponse(&send->request, response, &result.data, error);
 
-    send->dispatcher.processingQueue->async([send, result = std::move(result)]() mutable {
-        if (result.error) {
-            // A transport failure has no body worth keeping; an answer keeps its body.
-            std::optional<std::string> data;
-            if (result.response) data = std::move(result.data);
-            deliverFailure(send, *result.error, std::move(result.response), std::move(data));
-            return;
-        }
-        auto body = parseToAnyObject(result.data);
-        if (!body.ok()) {
-            deliverFailure(send, body.error(), std::move(result.response), std::move(result.data));
-            return;
-        }
-        auto model = send->responseBuilder(body.value());
-        if (!model.ok()) {
-            deliverFailure(send, model.error(), std::move(result.response), std::move(result.data));
-            return;
-        }
-        const net::HTTPResponse* response = result.response ? &*result.response : nullptr;
-        for (const auto& plugin : send->plugins)
-            plugin->didParseResponse(&send->request, response, &result.data, nullptr);
-        send->dispatcher.successDeliveryQueue->async(
-            [send, model = std::move(model).value()] { send->success(model); });
+    if (result.error) {
+        // A transport failure has no body worth keeping; an answer keeps its body.
+        std::optional<std::string> data;
+        if (result.response) data = std::move(result.data);
+        deliverFailure(send, *result.error, std::move(result.response), std::move(data));
+        return;
+    }
+    if (parseError) {
+        deliverFailure(send, std::move(*parseError), std::move(result.response), std::move(result.data));
+        return;
+    }
+    if (!send->observesParsed) {
+        deliverSuccess(send, std::move(model));
+        return;
+    }
+    send->dispatcher.processingQueue->async(
+        [send, result = std::move(result), model = std::move(model)]() mutable {
+            const net::HTTPResponse* response = result.response ? &*result.response : nullptr;
+            for (const auto& plugin : send->plugins)
+                plugin->didParseResponse(&send->request, response, &result.data, nullptr);
+            deliverSuccess(send, std::move(model));
+        });
+}
+
+void APIRequest::deliverSuccess(const std::shared_ptr<Send>& send, std::shared_ptr<const ApiResult> model) {
+    send->dispatcher.successDeliveryQueue->async([send, model = std::move(model)]() mutable {
+        if (send->success) send->success(*model);
+        // Taking a large page apart is left to the processing queue, off the delivery thread.
+        if (model.use_count() == 1) send->dispatcher.processingQueue->async([model = std::move(model)] {});
     });
 }
 

@@ -88,7 +88,13 @@ protected:
     virtual void readCachedResponse(SuccessHandler success, const net::Request& request);
 
     std::shared_ptr<Send> prepareSend(SuccessHandler success, FailureHandler failure);
-    static void handleResponse(const std::shared_ptr<Send>& send, net::TaskResult result);
+    // Parses and builds the model on the processing queue, then hands over to handleResponse.
+    static void processResponse(const std::shared_ptr<Send>& send, net::TaskResult result);
+    // On the main thread: the plugins, then the failure or (after didParseResponse, when a
+    // plugin wants it) the success.
+    static void handleResponse(const std::shared_ptr<Send>& send, net::TaskResult result,
+                               std::shared_ptr<const ApiResult> model, std::optional<fnd::Error> parseError);
+    static void deliverSuccess(const std::shared_ptr<Send>& send, std::shared_ptr<const ApiResult> model);
     static void deliverFailure(const std::shared_ptr<Send>& send, fnd::Error error,
                                std::optional<net::HTTPResponse> response, std::optional<std::string> data);
     // The request that would go out, URL and headers built (parameters not yet added).

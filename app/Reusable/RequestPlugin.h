@@ -21,6 +21,9 @@ public:
                                   const std::string* data, const fnd::Error* error) {
         (void)request, (void)response, (void)data, (void)error;
     }
+    // False for a plugin whose didParseResponse does nothing: a request none of whose
+    // plugins needs it delivers its success without the extra turn on the processing queue.
+    virtual bool observesParsedResponses() const { return true; }
 };
 
 // Logs ended exchanges: a debug line for those without an HTTP-client error (when
@@ -34,6 +37,7 @@ public:
     RequestLoggerPlugin(bool success, bool failures) : logSuccess(success), logFailures(failures) {}
     void didReceiveResponse(const net::Request* request, const net::HTTPResponse* response,
                             const std::string* data, const fnd::Error* error) override;
+    bool observesParsedResponses() const override { return false; }
 };
 
 // A body as it may appear in a log line: JSON with its secrets masked, other text as is.

@@ -162,6 +162,12 @@ namespace {
 
 std::once_flag gCurlInit;
 
+// The core whose network thread this is, if any.
+thread_local const SessionCore* tNetworkThreadCore = nullptr;
+
+// How long the network thread keeps watching, awake, after it sent or delivered something.
+constexpr auto kWatchAfterActivity = std::chrono::microseconds(300);
+
 fnd::Error errorForTransfer(CURLcode code, long osErrno, const Transfer& t, const std::string& url) {
     URLErrorCode c = URLErrorCode::Unknown;
     switch (code) {
@@ -288,14 +294,19 @@ int SessionCore::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultot
 
 SessionCore::SessionCore(SessionConfiguration config)
     : configuration(std::move(config)),
-      delegateQueue(dispatch::makeSerial(
+      delegate(std::make_shared<DelegateQueue>(
           "net.session." +
               (configuration.identifier.empty() ? std::string("default") : configuration.identifier),
-          dispatch::QoS::UserInitiated)) {
+          dispatch::QoS::UserInitiated)),
+      delegateQueue(delegate) {
     std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS,
                       static_cast<long>(std::max(1, configuration.maximumConnectionsPerHost)));
+    // Idle connections kept for reuse. libcurl's default follows the number of transfers
+    // running, so the end of a burst used to close connections the next burst reopened.
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS,
+                      static_cast<long>(std::max(8, 4 * configuration.maximumConnectionsPerHost)));
     // One request per connection at a time, so the per-host limit counts sockets.
     curl_multi_setopt(multi_, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_NOTHING));
 }
@@ -359,8 +370,9 @@ bool SessionCore::post(std::function<void()> command) {
         std::lock_guard lock(mutex_);
         if (stopped_) return false;
         commands_.push_back(std::move(command));
+        commandsPending_.store(true);
     }
-    curl_multi_wakeup(multi_);
+    if (polling_.load()) curl_multi_wakeup(multi_);
     return true;
 }
 
@@ -449,15 +461,38 @@ void SessionCore::deliver(const std::shared_ptr<Task>& task, TaskResult result) 
         tasks_.erase(task->taskIdentifier());
     }
     task->state_.store(TaskState::Completed);
-    // The handlers are released on the delegate queue too: one of them may hold the
-    // last reference to the session, whose end must not run on the network thread.
-    delegateQueue->async([completion = std::move(completion), progress = std::move(progress),
-                          result = std::move(result), inFlight = std::move(inFlight)]() mutable {
+    // The handlers are released inside the delegate queue's turn too.
+    dispatch::Task handOver = [completion = std::move(completion), progress = std::move(progress),
+                               result = std::move(result), inFlight = std::move(inFlight)]() mutable {
         if (completion) completion(result);
         completion = nullptr;
         progress = nullptr;
         inFlight.reset();
-    });
+    };
+    if (tNetworkThreadCore == this) {
+        deliveredThisTurn_ = true;
+        // From the network thread, an idle delegate queue takes the completion right here:
+        // a sequential caller gets its answer one thread hand-over sooner. The queue stays
+        // serial and in order; only its thread differs.
+        auto self = weak_from_this().lock();
+        bool stopping = true;
+        if (self) {
+            std::lock_guard lock(mutex_);
+            stopping = stopping_;
+        }
+        if (!stopping) {
+            delegate->runHereOrAsync(std::move(handOver));
+            // A handler may have held the last reference to the session: the core's end
+            // joins this thread, so it must not run here.
+            {
+                std::lock_guard lock(mutex_);
+                stopping = stopping_;
+            }
+            if (stopping) dispatch::global(dispatch::QoS::UserInitiated).async([self = std::move(self)] {});
+            return;
+        }
+    }
+    delegateQueue->async(std::move(handOver));
 }
 
 void SessionCore::failAtStart(const std::shared_ptr<Task>& task, fnd::Error error) {
@@ -470,12 +505,14 @@ void SessionCore::failAtStart(const std::shared_ptr<Task>& task, fnd::Error erro
 }
 
 void SessionCore::run() {
+    tNetworkThreadCore = this;
     for (;;) {
         std::vector<std::function<void()>> commands;
         bool stopping = false;
         {
             std::lock_guard lock(mutex_);
             commands.swap(commands_);
+            commandsPending_.store(false);
             stopping = stopping_;
         }
         for (auto& command : commands) command();
@@ -487,7 +524,35 @@ void SessionCore::run() {
         while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
             if (msg->msg == CURLMSG_DONE) completeTransfer(msg->easy_handle, msg->data.result);
         }
-        curl_multi_poll(multi_, nullptr, 0, expireWaiting(), nullptr);
+        const int wait = expireWaiting();
+        bool ready = false;
+        if (deliveredThisTurn_ || !commands.empty()) {
+            // Right after a request went out or an answer was handed over, the next event
+            // (the answer of a nearby server, the caller's next request) is often only
+            // microseconds away: watching for it a moment spares this thread a sleep and
+            // the wake-up after it, which cost more than the watching.
+            const auto until = std::chrono::steady_clock::now() + kWatchAfterActivity;
+            while (!commandsPending_.load(std::memory_order_relaxed) &&
+                   std::chrono::steady_clock::now() < until) {
+                if (active_.empty()) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                int events = 0;
+                curl_multi_wait(multi_, nullptr, 0, 0, &events);
+                if (events > 0) {
+                    ready = true;
+                    break;
+                }
+                // The thread woken by what was sent may have been placed on this CPU.
+                std::this_thread::yield();
+            }
+        }
+        deliveredThisTurn_ = false;
+        // Paired with post(): either it sees polling_ and wakes the poll, or this sees its command.
+        polling_.store(true);
+        if (!ready && !commandsPending_.load()) curl_multi_poll(multi_, nullptr, 0, wait, nullptr);
+        polling_.store(false);
     }
     // Whatever still runs ends as cancelled; commands posted from now on are refused.
     {
@@ -503,6 +568,8 @@ void SessionCore::run() {
     active_.clear();
     waiting_.clear();
     hostLoad_.clear();
+    for (CURL* easy : idleHandles_) curl_easy_cleanup(easy);
+    idleHandles_.clear();
     for (auto& task : active) {
         task->transfer_.reset();
         deliver(task, TaskResult{task->taskIdentifier(),
@@ -554,7 +621,12 @@ void SessionCore::startTransfer(const std::shared_ptr<Task>& task) {
     t.hostKey = hostText + ":" + portText;
     for (char& c : t.hostKey) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     t.maximumBytes = configuration.maximumResponseBytes;
-    t.easy = curl_easy_init();
+    if (!idleHandles_.empty()) {
+        t.easy = idleHandles_.back();
+        idleHandles_.pop_back();
+    } else {
+        t.easy = curl_easy_init();
+    }
     if (!t.easy) return failAtStart(task, makeURLError(URLErrorCode::Unknown, url, "no transfer handle"));
     CURL* e = t.easy;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -736,6 +808,7 @@ void SessionCore::completeTransfer(CURL* easy, CURLcode code) {
         result.data = std::move(t.data);
     }
     task->bytesReceived_.store(static_cast<std::int64_t>(result.data.size()));
+    recycleHandle(t);
     task->transfer_.reset();
 
     TaskState expected = TaskState::Running;
@@ -750,6 +823,16 @@ void SessionCore::completeTransfer(CURL* easy, CURLcode code) {
     release(hostKey);
 }
 
+void SessionCore::recycleHandle(Transfer& t) {
+    // A fresh handle costs its allocations and set-up again on the next request; the
+    // connections themselves live in the multi handle either way.
+    constexpr std::size_t kIdleHandles = 8;
+    if (!t.easy || idleHandles_.size() >= kIdleHandles) return;
+    curl_easy_reset(t.easy);
+    idleHandles_.push_back(t.easy);
+    t.easy = nullptr;
+}
+
 void SessionCore::cancelOnNetworkThread(const std::shared_ptr<Task>& task) {
     std::optional<std::string> freed;
     if (task->transfer_ && task->transfer_->easy) {
@@ -758,6 +841,7 @@ void SessionCore::cancelOnNetworkThread(const std::shared_ptr<Task>& task) {
             curl_multi_remove_handle(multi_, it->first);
             active_.erase(it);
             freed = task->transfer_->hostKey;
+            recycleHandle(*task->transfer_);
         }
     }
     // A task still waiting for a connection stays in its queue; release() skips it.

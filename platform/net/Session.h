@@ -2,7 +2,9 @@
 // a network thread of its own, shares connections between its tasks (at most
 // `maximumConnectionsPerHost` open per host) and reports completions, upload
 // progress and task listings on its delegate queue, a serial background queue:
-// never on the main thread. Callers hop to dispatch::main() themselves.
+// never on the main thread. Callers hop to dispatch::main() themselves. The delegate
+// queue's work runs on the shared pool, or on the network thread for a completion that
+// finds the queue idle: handlers should be short and hand heavier work on.
 // Every method may be called from any thread.
 #pragma once
 

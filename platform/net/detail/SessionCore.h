@@ -5,6 +5,7 @@
 // destructor joins it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -14,6 +15,7 @@
 #include <curl/curl.h>
 
 #include "net/Session.h"
+#include "net/detail/DelegateQueue.h"
 
 namespace net::detail {
 
@@ -56,7 +58,8 @@ public:
     TaskLists snapshot();
 
     const SessionConfiguration configuration;
-    const std::shared_ptr<dispatch::Queue> delegateQueue;
+    const std::shared_ptr<DelegateQueue> delegate;
+    const std::shared_ptr<dispatch::Queue> delegateQueue;  // `delegate`, as the public type
 
 private:
     // Runs `command` on the network thread; false once the thread has stopped.
@@ -72,6 +75,8 @@ private:
     // loop may sleep before the next one falls due.
     int expireWaiting();
     void completeTransfer(CURL* easy, CURLcode code);
+    // Keeps a finished transfer's handle (removed from the multi handle) for the next one.
+    void recycleHandle(Transfer& t);
     void cancelOnNetworkThread(const std::shared_ptr<Task>& task);
     // Hands the one result of a task to its completion handler; later calls do nothing.
     void deliver(const std::shared_ptr<Task>& task, TaskResult result);
@@ -83,6 +88,12 @@ private:
 
     std::mutex mutex_;
     std::vector<std::function<void()>> commands_;
+    // Set with commands_ (under mutex_); read by the network thread without it while it waits.
+    std::atomic<bool> commandsPending_{false};
+    // True while the network thread sleeps, or is about to, in curl_multi_poll: only then
+    // does a new command need curl_multi_wakeup's write.
+    std::atomic<bool> polling_{false};
+    bool deliveredThisTurn_ = false;  // network thread only
     bool stopping_ = false;
     bool stopped_ = false;
     bool invalidated_ = false;
@@ -90,6 +101,7 @@ private:
     TaskIdentifier nextIdentifier_ = 1;
 
     std::unordered_map<CURL*, std::shared_ptr<Task>> active_;                     // network thread only
+    std::vector<CURL*> idleHandles_;                                              // network thread only
     std::unordered_map<std::string, int> hostLoad_;                               // network thread only
     std::unordered_map<std::string, std::deque<std::shared_ptr<Task>>> waiting_;  // network thread only
 };

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -382,19 +383,72 @@ TEST_F(SessionTest, HundredParallelRequestsNeverOpenMoreThanFiveConnections) {
     auto session = makeSession([](net::SessionConfiguration& c) { c.maximumConnectionsPerHost = 5; });
     server_->resetConnectionCounts();
     std::vector<std::shared_ptr<Outcome>> outcomes;
-    for (int i = 0; i < 100; ++i)
-        outcomes.push_back(start(*session, signedRequest("GET", kFeed, {{"n", i}})));
-    runUntil(
-        [&] {
-            return std::all_of(outcomes.begin(), outcomes.end(),
-                               [](const auto& o) { return o->calls.load() > 0; });
-        },
-        60);
+    // A second burst after the first has drained finds the connections still open.
+    for (int burst = 0; burst < 2; ++burst) {
+        for (int i = 0; i < 100; ++i)
+            outcomes.push_back(start(*session, signedRequest("GET", kFeed, {{"n", i}})));
+        runUntil(
+            [&] {
+                return std::all_of(outcomes.begin(), outcomes.end(),
+                                   [](const auto& o) { return o->calls.load() > 0; });
+            },
+            60);
+    }
     for (const auto& o : outcomes) EXPECT_TRUE(o->result.ok());
-    EXPECT_EQ(server_->requestsFor(kFeed).size(), 100u);
+    EXPECT_EQ(server_->requestsFor(kFeed).size(), 200u);
     EXPECT_LE(server_->peakOpenConnections(), 5);
     EXPECT_GE(server_->peakOpenConnections(), 2);  // they did run side by side
     EXPECT_LE(server_->acceptedConnections(), 5);  // and were kept alive, not reopened
+}
+
+// Each request starts from the completion of the one before, as a paging caller does;
+// they all travel over the one connection the first opened.
+TEST_F(SessionTest, ChainedSequentialTasksShareOneConnection) {
+    auto session = makeSession();
+    server_->resetConnectionCounts();
+    constexpr int kChain = 6;
+    std::atomic<int> done{0}, failed{0};
+    std::function<void(int)> next = [&](int n) {
+        auto task =
+            session->dataTask(signedRequest("GET", kFeed, {{"n", n}}), [&, n](const net::TaskResult& r) {
+                if (!r.ok() || !r.response || r.response->statusCode != 200) ++failed;
+                if (++done < kChain) next(n + 1);
+            });
+        task->resume();
+    };
+    next(0);
+    ASSERT_TRUE(runUntil([&] { return done.load() == kChain; }, 20));
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(server_->requestsFor(kFeed).size(), static_cast<std::size_t>(kChain));
+    EXPECT_EQ(server_->acceptedConnections(), 1);
+}
+
+// Completions may run on the network thread when the delegate queue is idle; the queue
+// must stay serial all the same, also against work the caller puts on it.
+TEST_F(SessionTest, DelegateQueueRunsOneThingAtATime) {
+    auto session = makeSession();
+    std::atomic<int> inside{0}, most{0}, calls{0};
+    auto enter = [&] {
+        const int now = ++inside;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        // A little work, so that overlapping runs would be seen.
+        volatile std::uint64_t sum = 0;
+        for (int i = 0; i < 20000; ++i) sum = sum + static_cast<std::uint64_t>(i);
+        --inside;
+        ++calls;
+    };
+    constexpr int kTasks = 40;
+    std::vector<std::shared_ptr<net::Task>> tasks;
+    for (int i = 0; i < kTasks; ++i) {
+        tasks.push_back(session->dataTask(signedRequest("GET", kFeed, {{"n", i}}),
+                                          [&](const net::TaskResult&) { enter(); }));
+        tasks.back()->resume();
+        session->delegateQueue()->async(enter);
+    }
+    ASSERT_TRUE(runUntil([&] { return calls.load() == 2 * kTasks; }, 30));
+    EXPECT_EQ(most.load(), 1);
 }
 
 TEST_F(SessionTest, CompletionsRunOffTheMainThread) {
