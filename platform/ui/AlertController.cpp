@@ -31,38 +31,77 @@ std::shared_ptr<AlertController> AlertController::make(std::optional<std::string
 void AlertController::addAction(AlertAction action) { actions_.push_back(std::move(action)); }
 
 void AlertController::loadView() {
-    // A dimmed full-screen view that takes every touch, with a card of labels and buttons.
+    // A dimmed full-screen view that takes every touch, with cards of labels and buttons:
+    // an alert's card in the middle; an action sheet's at the bottom, its cancel action in a
+    // card of its own below the others.
     auto root = std::make_shared<View>(Screen::main().bounds);
     root->setBackgroundColor(Color::black().withAlpha(0.4));
-    double w = 270, y = 20;
-    auto card = std::make_shared<View>(Rect((root->bounds().width() - w) / 2, 0, w, 0));
-    card->setBackgroundColor(Color::white());
-    card->layer().cornerRadius = 13;
+    const bool sheet = style_ == AlertStyle::ActionSheet;
+    const double w = sheet ? root->bounds().width() - 16 : 270;
+    const double x = (root->bounds().width() - w) / 2;
+
+    auto makeCard = [&] {
+        auto card = std::make_shared<View>(Rect(x, 0, w, 0));
+        card->setBackgroundColor(Color::white());
+        card->layer().cornerRadius = 13;
+        return card;
+    };
+    auto addButton = [&](View& card, const AlertAction& action, double y) {
+        auto b = std::make_shared<Button>(Rect(0, y, w, sheet ? 57 : 44), ButtonType::System);
+        b->setTitle(action.title);
+        b->setEnabled(action.enabled);
+        if (action.style == AlertActionStyle::Destructive) b->setTitleColor(Color::fromHex("FF3B30"));
+        if (action.style == AlertActionStyle::Cancel) b->titleLabel()->setFont(gfx::Font::boldSystemFont(17));
+        b->setAccessibilityIdentifier("alert.action." + action.title);
+        b->addAction([weak = weak_from_this(), title = action.title](Control&) {
+            if (auto self = std::static_pointer_cast<AlertController>(weak.lock())) (void)self->chooseAction(title);
+        }, ControlEvent::TouchUpInside);
+        card.addSubview(b);
+        return b->frame().height();
+    };
+
+    auto card = makeCard();
+    double y = (title_ || message_) ? 20 : 0;
+    bool first = true;
     for (const auto& text : {title_, message_}) {
         if (!text) continue;
         auto l = std::make_shared<Label>(Rect(16, y, w - 32, 0));
         l->setText(*text);
         l->setNumberOfLines(0);
         l->setTextAlignment(gfx::TextAlignment::Center);
-        Size s = l->sizeThatFits({w - 32, 0});
-        l->setFrame(Rect(16, y, w - 32, s.height));
-        y += s.height + 8;
+        if (first && title_) l->setFont(gfx::Font::boldSystemFont(sheet ? 13 : 17));
+        else l->setFont(gfx::Font::systemFont(13));
+        if (sheet) l->setTextColor(Color::fromHex("8F8F8F"));
+        first = false;
+        Size size = l->sizeThatFits({w - 32, 0});
+        l->setFrame(Rect(16, y, w - 32, size.height));
+        y += size.height + 8;
         card->addSubview(l);
     }
-    y += 12;
-    for (std::size_t i = 0; i < actions_.size(); ++i) {
-        auto b = std::make_shared<Button>(Rect(0, y, w, 44), ButtonType::System);
-        b->setTitle(actions_[i].title);
-        b->setEnabled(actions_[i].enabled);
-        b->setAccessibilityIdentifier("alert.action." + actions_[i].title);
-        b->addAction([weak = weak_from_this(), title = actions_[i].title](Control&) {
-            if (auto self = std::static_pointer_cast<AlertController>(weak.lock())) (void)self->chooseAction(title);
-        }, ControlEvent::TouchUpInside);
-        card->addSubview(b);
-        y += 44;
+    if (title_ || message_) y += 12;
+    const AlertAction* cancel = nullptr;
+    for (const auto& action : actions_) {
+        if (sheet && action.style == AlertActionStyle::Cancel && !cancel) {
+            cancel = &action;
+            continue;
+        }
+        y += addButton(*card, action, y);
     }
-    card->setFrame(Rect(card->frame().origin.x, (root->bounds().height() - y) / 2, w, y));
-    root->addSubview(card);
+    if (sheet) {
+        double bottom = root->bounds().height() - 8;
+        if (cancel) {
+            auto cancelCard = makeCard();
+            const double h = addButton(*cancelCard, *cancel, 0);
+            cancelCard->setFrame(Rect(x, bottom - h, w, h));
+            bottom -= h + 8;
+            root->addSubview(cancelCard);
+        }
+        card->setFrame(Rect(x, bottom - y, w, y));
+        root->insertSubview(card, 0);
+    } else {
+        card->setFrame(Rect(x, (root->bounds().height() - y) / 2, w, y));
+        root->addSubview(card);
+    }
     setView(root);
 }
 

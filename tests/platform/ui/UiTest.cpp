@@ -7,6 +7,7 @@
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/AlertController.h"
+#include "ui/Screen.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -160,6 +161,31 @@ TEST_F(UiTest, AlertsAreRecordedAndAnswered) {
     EXPECT_EQ(chosen, "删除");
     EXPECT_EQ(ui::AlertController::history()[0].chosenAction, "删除");
     EXPECT_EQ(driver.visibleAlert(), nullptr);
+}
+
+TEST_F(UiTest, AnActionSheetSitsAtTheBottomWithItsCancelActionApart) {
+    auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
+    sheet->addAction({"取消", ui::AlertActionStyle::Cancel, nullptr});
+    sheet->addAction({"拍照", ui::AlertActionStyle::Default, nullptr});
+    sheet->addAction({"从相册选择", ui::AlertActionStyle::Default, nullptr});
+    const auto& root = sheet->view();
+    ASSERT_EQ(root->subviews().size(), 2u);
+    const auto& options = root->subviews()[0];
+    const auto& cancel = root->subviews()[1];
+    const double height = ui::Screen::main().bounds.height();
+    EXPECT_EQ(cancel->frame().maxY(), height - 8);
+    EXPECT_EQ(options->frame().maxY(), cancel->frame().origin.y - 8);
+    ASSERT_EQ(options->subviews().size(), 2u);  // the two options, in order
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Button>(options->subviews()[0])->currentTitle(), "拍照");
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Button>(cancel->subviews()[0])->currentTitle(), "取消");
+
+    // An alert keeps one card in the middle, its cancel action among the others.
+    auto alert = ui::AlertController::make("提示", "确定删除吗？");
+    alert->addAction({"取消", ui::AlertActionStyle::Cancel, nullptr});
+    alert->addAction({"删除", ui::AlertActionStyle::Destructive, nullptr});
+    ASSERT_EQ(alert->view()->subviews().size(), 1u);
+    const auto card = alert->view()->subviews()[0]->frame();
+    EXPECT_NEAR(card.midY(), height / 2, 0.5);
 }
 
 TEST_F(UiTest, AnimationCompletionsRunAtTheirVirtualTime) {
