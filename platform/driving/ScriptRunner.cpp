@@ -72,6 +72,10 @@ fnd::Result<std::pair<Selector, std::optional<double>>> selectorAndNumber(const 
     return std::make_pair(sel, trailing);
 }
 
+std::vector<std::shared_ptr<ui::View>> showing(const ScriptRunner& runner, const Selector& sel) {
+    return sel.kind == Selector::Kind::Id ? runner.showingWithId(sel.value) : runner.showingWithText(sel.value);
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(MainLoopPump& pump, std::filesystem::path outputFolder)
@@ -118,35 +122,32 @@ std::filesystem::path ScriptRunner::outputPath(const std::string& file) const {
     return p.is_absolute() ? p : outputFolder_ / p;
 }
 
-std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWithText(const std::string& text) const {
+std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWhere(
+    const std::function<bool(const ui::View&)>& matches) const {
     std::vector<std::shared_ptr<ui::View>> out;
     auto w = driver_.window();
     if (!w) return out;
     w->layoutIfNeeded();
     for (const auto& v : ui::descendantsOfType<ui::View>(w)) {
-        if (v->displayedText() == text && isShowing(*v, *w)) out.push_back(v);
+        if (matches(*v) && isShowing(*v, *w)) out.push_back(v);
     }
     // Later in the walk is drawn later, so on top.
     std::reverse(out.begin(), out.end());
     return out;
 }
 
+std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWithText(const std::string& text) const {
+    return showingWhere([&](const ui::View& v) { return v.displayedText() == text; });
+}
+
 std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWithId(const std::string& id) const {
-    std::vector<std::shared_ptr<ui::View>> out;
-    auto w = driver_.window();
-    if (!w) return out;
-    w->layoutIfNeeded();
-    for (const auto& v : ui::descendantsOfType<ui::View>(w)) {
-        if (v->accessibilityIdentifier() == id && isShowing(*v, *w)) out.push_back(v);
-    }
-    std::reverse(out.begin(), out.end());
-    return out;
+    return showingWhere([&](const ui::View& v) { return v.accessibilityIdentifier() == id; });
 }
 
 fnd::Status ScriptRunner::tap(const ScriptStep& step) {
     VELMOR_TRY_ASSIGN(auto sel, selector(step.argument));
     if (!driver_.window()) return stepError("there is no window yet (launch first)");
-    auto candidates = sel.kind == Selector::Kind::Id ? showingWithId(sel.value) : showingWithText(sel.value);
+    auto candidates = showing(*this, sel);
     if (candidates.empty()) return stepError("nothing showing has " + sel.describe());
     // The first one a finger can reach: the same text may also sit on a covered screen.
     fnd::Status first;
@@ -172,7 +173,7 @@ fnd::Status ScriptRunner::scroll(const ScriptStep& step) {
     std::shared_ptr<ui::View> target;
     if (words.size() == 3) {
         VELMOR_TRY_ASSIGN(auto sel, selector(words[2]));
-        auto found = sel.kind == Selector::Kind::Id ? showingWithId(sel.value) : showingWithText(sel.value);
+        auto found = showing(*this, sel);
         if (found.empty()) return stepError("nothing showing has " + sel.describe());
         target = found.front();
     } else {
@@ -206,10 +207,7 @@ fnd::Status ScriptRunner::waitFor(const ScriptStep& step) {
     const double limit = timeout.value_or(10.0);
     VELMOR_TRY_ASSIGN(bool shown, pump_.advanceUntil(
                                       [&] {
-                                          return !(sel.kind == Selector::Kind::Id
-                                                       ? showingWithId(sel.value)
-                                                       : showingWithText(sel.value))
-                                                      .empty();
+                                          return !showing(*this, sel).empty();
                                       },
                                       limit));
     if (!shown) {
