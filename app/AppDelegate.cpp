@@ -18,6 +18,7 @@
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"
 #include "media/AudioSession.h"
+#include "media/RemoteControl.h"
 #include "services/Analytics.h"
 #include "services/LocationService.h"
 #include "services/SharingClient.h"
@@ -91,6 +92,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
         VLOG_ERROR("audio session activation: {}", status.error().message);
     }
     application.beginReceivingRemoteControlEvents();
+    media::RemoteControlCenter::shared().beginReceivingRemoteControlEvents();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/Testing.h"
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"
+#include "media/RemoteControl.h"
 #include "ui/Application.h"
 
 namespace {
@@ -223,6 +224,7 @@ void AppSession::clearInfo() {
     auto& hooks = AppShellHooks::current();
     hooks.clearLastSelectedBabyInfo();
     ui::Application::shared().endReceivingRemoteControlEvents();
+    media::RemoteControlCenter::shared().endReceivingRemoteControlEvents();
     StoryPlayer::shareInstance().reset();
     StoryPlayButton::sharedInstance().reset();
     hooks.setIsPlay(false);

@@ -15,6 +15,7 @@
 #include "foundation/SecureStore.h"
 #include "foundation/UserDefaults.h"
 #include "net/URLError.h"
+#include "media/RemoteControl.h"
 #include "ui/Application.h"
 
 namespace {
@@ -128,6 +129,7 @@ TEST_F(AppSessionTest, SignOutKeepsPhoneAccountLocationAndDeviceIdAndRemovesTheR
     waitForRequests(1);
 
     ui::Application::shared().beginReceivingRemoteControlEvents();
+    media::RemoteControlCenter::shared().beginReceivingRemoteControlEvents();
     s.userLogout();
     ASSERT_TRUE(runUntil([&] { return running.count() == 1; }));
     ASSERT_EQ(running.failures.size(), 1u);
@@ -145,6 +147,7 @@ TEST_F(AppSessionTest, SignOutKeepsPhoneAccountLocationAndDeviceIdAndRemovesTheR
     EXPECT_EQ(StoryPlayButton::sharedInstance().plusButtonBackgroundImage, "Suspension_start");
     EXPECT_EQ(shell->isPlay, std::vector<bool>{false});
     EXPECT_FALSE(ui::Application::shared().isReceivingRemoteControlEvents());
+    EXPECT_FALSE(media::RemoteControlCenter::shared().isReceiving());
     EXPECT_EQ(shell->cleanupOrder, (std::vector<std::string>{"lastSelectedBabyInfo", "isPlay",
                                                              "stopObservation", "clearDatabase"}));
     EXPECT_EQ(shell->routes, std::vector<std::string>{"login/2"});

@@ -14,6 +14,7 @@
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "foundation/UserDefaults.h"
+#include "media/RemoteControl.h"
 #include "services/Analytics.h"
 #include "services/PushClient.h"
 #include "services/SharingClient.h"
@@ -208,6 +209,7 @@ TEST_F(ShellTest, StartUpConfiguresTheServicesAndKeepsALaunchPayload) {
     EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
     EXPECT_TRUE(ui::Application::shared().scheduledLocalNotifications().empty());
     EXPECT_TRUE(ui::Application::shared().isReceivingRemoteControlEvents());
+    EXPECT_TRUE(media::RemoteControlCenter::shared().isReceiving());
     EXPECT_TRUE(delegate->reciveInExitApp);
     ASSERT_TRUE(delegate->pushInfo);
     EXPECT_EQ((*delegate->pushInfo)["Type"], 2);
