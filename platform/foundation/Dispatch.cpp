@@ -88,55 +88,6 @@ private:
     std::string label_;
 };
 
-class SerialQueue final : public Queue, public std::enable_shared_from_this<SerialQueue> {
-public:
-    SerialQueue(std::string label, QoS qos) : label_(std::move(label)), qos_(qos) {}
-
-    void async(Task task) override {
-        bool start = false;
-        {
-            std::lock_guard lock(mutex_);
-            pending_.push_back(std::move(task));
-            if (!running_) {
-                running_ = true;
-                start = true;
-            }
-        }
-        if (start) schedule();
-    }
-
-    const std::string& label() const override { return label_; }
-
-private:
-    // Runs one task on the pool, then hands the queue on to the next one. The
-    // pool task holds the queue strongly so queued work survives its owner.
-    void schedule() {
-        ThreadPool::shared().enqueue(qos_, [self = shared_from_this()] {
-            Task task;
-            {
-                std::lock_guard lock(self->mutex_);
-                task = std::move(self->pending_.front());
-                self->pending_.pop_front();
-            }
-            task();
-            task = nullptr;
-            bool more;
-            {
-                std::lock_guard lock(self->mutex_);
-                more = !self->pending_.empty();
-                if (!more) self->running_ = false;
-            }
-            if (more) self->schedule();
-        });
-    }
-
-    std::string label_;
-    QoS qos_;
-    std::mutex mutex_;
-    std::deque<Task> pending_;
-    bool running_ = false;
-};
-
 }  // namespace
 
 void MainQueue::async(Task task) {
@@ -168,7 +119,59 @@ Queue& global(QoS qos) {
     return queues[static_cast<std::size_t>(qos)];
 }
 
-std::shared_ptr<Queue> makeSerial(std::string label, QoS qos) {
+void SerialQueue::async(Task task) {
+    bool start = false;
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(task));
+        if (!running_) {
+            running_ = true;
+            start = true;
+        }
+    }
+    if (start) schedule();
+}
+
+bool SerialQueue::runHereOrAsync(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        if (running_ || !pending_.empty()) {
+            pending_.push_back(std::move(task));
+            return false;  // the running one hands the queue on to this one
+        }
+        running_ = true;
+    }
+    task();
+    task = nullptr;  // its captures end inside the queue's turn, like those of queued tasks
+    finishOne();
+    return true;
+}
+
+void SerialQueue::schedule() {
+    ThreadPool::shared().enqueue(qos_, [self = shared_from_this()] {
+        Task task;
+        {
+            std::lock_guard lock(self->mutex_);
+            task = std::move(self->pending_.front());
+            self->pending_.pop_front();
+        }
+        task();
+        task = nullptr;
+        self->finishOne();
+    });
+}
+
+void SerialQueue::finishOne() {
+    bool more = false;
+    {
+        std::lock_guard lock(mutex_);
+        more = !pending_.empty();
+        if (!more) running_ = false;
+    }
+    if (more) schedule();
+}
+
+std::shared_ptr<SerialQueue> makeSerial(std::string label, QoS qos) {
     return std::make_shared<SerialQueue>(std::move(label), qos);
 }
 

@@ -294,7 +294,7 @@ int SessionCore::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultot
 
 SessionCore::SessionCore(SessionConfiguration config)
     : configuration(std::move(config)),
-      delegate(std::make_shared<DelegateQueue>(
+      delegate(dispatch::makeSerial(
           "net.session." +
               (configuration.identifier.empty() ? std::string("default") : configuration.identifier),
           dispatch::QoS::UserInitiated)),

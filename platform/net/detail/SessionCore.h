@@ -15,7 +15,6 @@
 #include <curl/curl.h>
 
 #include "net/Session.h"
-#include "net/detail/DelegateQueue.h"
 
 namespace net::detail {
 
@@ -58,7 +57,7 @@ public:
     TaskLists snapshot();
 
     const SessionConfiguration configuration;
-    const std::shared_ptr<DelegateQueue> delegate;
+    const std::shared_ptr<dispatch::SerialQueue> delegate;
     const std::shared_ptr<dispatch::Queue> delegateQueue;  // `delegate`, as the public type
 
 private:
