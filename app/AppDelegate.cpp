@@ -5,15 +5,15 @@
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/AppShellHooks.h"
+#include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "Reusable/DataBaseManager.h"
-#include "Reusable/Base/ToolUntil.h"
-#include "ViewControllers/Login/LoginStoryboard.h"
-#include "ViewControllers/User/AccountInfoViewController.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
+#include "ViewControllers/Login/LoginStoryboard.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/User/AccountInfoViewController.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"
@@ -150,7 +150,8 @@ namespace {
 class SessionLocationBridge final : public services::LocationDelegate {
 public:
     void didUpdateUserLocation(const services::Coordinate& location) override {
-        AppSession::sharedInstance().didUpdateUserLocation(LocationCoordinate{location.latitude, location.longitude});
+        AppSession::sharedInstance().didUpdateUserLocation(
+            LocationCoordinate{location.latitude, location.longitude});
     }
     void didFailToLocateUserWithError(const fnd::Error& error) override {
         VLOG_DEBUG("no location fix: {}", error.message);
@@ -174,8 +175,12 @@ void AppDelegate::installShellHooks() {
     };
     hooks.openRoute = [](const std::string& route) { ui::Router::shared().open(route); };
     static const auto locationBridge = std::make_shared<SessionLocationBridge>();
-    hooks.locationServicesEnabled = [] { return services::LocationService::shared()->locationServicesEnabled(); };
-    hooks.requestWhenInUseAuthorization = [] { services::LocationService::shared()->requestWhenInUseAuthorization(); };
+    hooks.locationServicesEnabled = [] {
+        return services::LocationService::shared()->locationServicesEnabled();
+    };
+    hooks.requestWhenInUseAuthorization = [] {
+        services::LocationService::shared()->requestWhenInUseAuthorization();
+    };
     hooks.startUserLocationService = [] {
         const auto service = services::LocationService::shared();
         service->setDelegate(locationBridge);
@@ -191,9 +196,11 @@ void AppDelegate::initStyle() {
     auto& looks = ui::Appearance::shared();
     looks.button.exclusiveTouch = true;
 
-    auto hooked = ui::ViewController::addHook(ui::ViewControllerHook::AfterViewDidLoad, [](ui::ViewController& c) {
-        c.navigationItem().backBarButtonItem = ui::BarButtonItem::withTitle("", ui::BarButtonItemStyle::Plain);
-    });
+    auto hooked =
+        ui::ViewController::addHook(ui::ViewControllerHook::AfterViewDidLoad, [](ui::ViewController& c) {
+            c.navigationItem().backBarButtonItem =
+                ui::BarButtonItem::withTitle("", ui::BarButtonItemStyle::Plain);
+        });
     if (!hooked.ok()) VLOG_ERROR("view-controller hook refused: {}", hooked.error().message), std::abort();
     hooked = ui::ViewController::addHook(ui::ViewControllerHook::AfterNibInitializer,
                                          [](ui::ViewController& c) { c.hidesBottomBarWhenPushed = true; });

@@ -73,7 +73,8 @@ fnd::Result<std::pair<Selector, std::optional<double>>> selectorAndNumber(const 
 }
 
 std::vector<std::shared_ptr<ui::View>> showing(const ScriptRunner& runner, const Selector& sel) {
-    return sel.kind == Selector::Kind::Id ? runner.showingWithId(sel.value) : runner.showingWithText(sel.value);
+    return sel.kind == Selector::Kind::Id ? runner.showingWithId(sel.value)
+                                          : runner.showingWithText(sel.value);
 }
 
 }  // namespace
@@ -205,11 +206,7 @@ fnd::Status ScriptRunner::waitFor(const ScriptStep& step) {
     VELMOR_TRY_ASSIGN(auto parsed, selectorAndNumber(step.argument));
     const auto& [sel, timeout] = parsed;
     const double limit = timeout.value_or(10.0);
-    VELMOR_TRY_ASSIGN(bool shown, pump_.advanceUntil(
-                                      [&] {
-                                          return !showing(*this, sel).empty();
-                                      },
-                                      limit));
+    VELMOR_TRY_ASSIGN(bool shown, pump_.advanceUntil([&] { return !showing(*this, sel).empty(); }, limit));
     if (!shown) {
         std::ostringstream limitText;
         limitText << limit;

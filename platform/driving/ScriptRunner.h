@@ -53,7 +53,8 @@ public:
     std::vector<std::shared_ptr<ui::View>> showingWithId(const std::string& id) const;
 
 private:
-    std::vector<std::shared_ptr<ui::View>> showingWhere(const std::function<bool(const ui::View&)>& matches) const;
+    std::vector<std::shared_ptr<ui::View>> showingWhere(
+        const std::function<bool(const ui::View&)>& matches) const;
     fnd::Status tap(const ScriptStep& step);
     fnd::Status type(const ScriptStep& step);
     fnd::Status scroll(const ScriptStep& step);

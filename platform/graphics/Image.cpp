@@ -84,7 +84,8 @@ fnd::Result<ImagePtr> decodeImage(VImage loaded, double scale, std::string_view 
 std::optional<fnd::Error> truncation(std::span<const std::uint8_t> d) {
     auto tailHas = [&](std::initializer_list<std::uint8_t> marker, std::size_t window) {
         std::size_t from = d.size() > window ? d.size() - window : 0;
-        auto it = std::search(d.begin() + static_cast<std::ptrdiff_t>(from), d.end(), marker.begin(), marker.end());
+        auto it =
+            std::search(d.begin() + static_cast<std::ptrdiff_t>(from), d.end(), marker.begin(), marker.end());
         return it != d.end();
     };
     static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
@@ -97,14 +98,18 @@ std::optional<fnd::Error> truncation(std::span<const std::uint8_t> d) {
     return std::nullopt;
 }
 
-VOption* strictLoad() { return VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR); }
+VOption* strictLoad() {
+    return VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR);
+}
 
 }  // namespace
 
 Image::Image(PrivateTag, std::shared_ptr<const Pixels> pixels, double scale, ImageOrientation orientation)
     : pixels_(std::move(pixels)), scale_(scale), orientation_(orientation) {}
 
-ImagePtr Image::named(std::string_view name) { return ImageBundle::imageNamed(name); }
+ImagePtr Image::named(std::string_view name) {
+    return ImageBundle::imageNamed(name);
+}
 
 ImagePtr Image::filled(Color color, Size size, double scale) {
     ensureVips();
@@ -124,7 +129,8 @@ fnd::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> data, double s
     if (data.empty()) return fnd::makeError("gfx.image", 1, "image data is empty");
     if (auto e = truncation(data)) return *e;
     try {
-        return decodeImage(VImage::new_from_buffer(data.data(), data.size(), "", strictLoad()), scale, "decoding image");
+        return decodeImage(VImage::new_from_buffer(data.data(), data.size(), "", strictLoad()), scale,
+                           "decoding image");
     } catch (const vips::VError& e) {
         return vipsError("decoding image", e);
     }
@@ -133,7 +139,8 @@ fnd::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> data, double s
 fnd::Result<ImagePtr> Image::fromFile(const std::filesystem::path& path, double scale) {
     ensureVips();
     try {
-        return decodeImage(VImage::new_from_file(path.c_str(), strictLoad()), scale, "reading " + path.string());
+        return decodeImage(VImage::new_from_file(path.c_str(), strictLoad()), scale,
+                           "reading " + path.string());
     } catch (const vips::VError& e) {
         return vipsError("reading " + path.string(), e);
     }
@@ -145,7 +152,8 @@ fnd::Result<ImagePtr> Image::decodeScaledToWidth(std::span<const std::uint8_t> d
     if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
     if (auto e = truncation(data)) return *e;
     try {
-        VipsBlob* blob = vips_blob_new(nullptr, data.data(), data.size());  // borrowed: freed below, before `data` goes
+        VipsBlob* blob =
+            vips_blob_new(nullptr, data.data(), data.size());  // borrowed: freed below, before `data` goes
         struct BlobRef {
             VipsBlob* b;
             ~BlobRef() { vips_area_unref(VIPS_AREA(b)); }
@@ -153,7 +161,7 @@ fnd::Result<ImagePtr> Image::decodeScaledToWidth(std::span<const std::uint8_t> d
         VImage t = VImage::thumbnail_buffer(blob, pixelWidth,
                                             VImage::option()
                                                 ->set("height", VIPS_MAX_COORD)
-                                                
+
                                                 ->set("fail_on", VIPS_FAIL_ON_ERROR));
         return decodeImage(t, 1, "decoding image");
     } catch (const vips::VError& e) {
@@ -165,22 +173,24 @@ fnd::Result<ImagePtr> Image::fromFileScaledToWidth(const std::filesystem::path& 
     ensureVips();
     if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
     try {
-        VImage t = VImage::thumbnail(path.c_str(), pixelWidth,
-                                     VImage::option()->set("height", VIPS_MAX_COORD)->set("fail_on", VIPS_FAIL_ON_ERROR));
+        VImage t = VImage::thumbnail(
+            path.c_str(), pixelWidth,
+            VImage::option()->set("height", VIPS_MAX_COORD)->set("fail_on", VIPS_FAIL_ON_ERROR));
         return decodeImage(t, 1, "reading " + path.string());
     } catch (const vips::VError& e) {
         return vipsError("reading " + path.string(), e);
     }
 }
 
-fnd::Result<ImagePtr> Image::fromRgba(int width, int height, std::span<const std::uint8_t> rgba, double scale) {
+fnd::Result<ImagePtr> Image::fromRgba(int width, int height, std::span<const std::uint8_t> rgba,
+                                      double scale) {
     ensureVips();
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         return fnd::makeError("gfx.image", 2, "RGBA data does not match its size");
     }
     try {
-        VImage img = VImage::new_from_memory(const_cast<std::uint8_t*>(rgba.data()), rgba.size(), width, height, 4,
-                                             VIPS_FORMAT_UCHAR)
+        VImage img = VImage::new_from_memory(const_cast<std::uint8_t*>(rgba.data()), rgba.size(), width,
+                                             height, 4, VIPS_FORMAT_UCHAR)
                          .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
                          .copy_memory();
         return wrap(std::move(img), scale);
@@ -189,9 +199,15 @@ fnd::Result<ImagePtr> Image::fromRgba(int width, int height, std::span<const std
     }
 }
 
-int Image::pixelWidth() const { return pixels_->image.width(); }
-int Image::pixelHeight() const { return pixels_->image.height(); }
-bool Image::hasAlpha() const { return pixels_->image.bands() == 4; }
+int Image::pixelWidth() const {
+    return pixels_->image.width();
+}
+int Image::pixelHeight() const {
+    return pixels_->image.height();
+}
+bool Image::hasAlpha() const {
+    return pixels_->image.bands() == 4;
+}
 
 Size Image::size() const {
     double w = pixelWidth() / scale_, h = pixelHeight() / scale_;
@@ -211,20 +227,29 @@ namespace {
 
 VImage upright(const VImage& img, ImageOrientation o) {
     switch (o) {
-        case ImageOrientation::Up: return img;
-        case ImageOrientation::UpMirrored: return img.flip(VIPS_DIRECTION_HORIZONTAL);
-        case ImageOrientation::Down: return img.rot(VIPS_ANGLE_D180);
-        case ImageOrientation::DownMirrored: return img.flip(VIPS_DIRECTION_VERTICAL);
-        case ImageOrientation::LeftMirrored: return img.rot(VIPS_ANGLE_D90).flip(VIPS_DIRECTION_HORIZONTAL);
-        case ImageOrientation::Right: return img.rot(VIPS_ANGLE_D90);
-        case ImageOrientation::RightMirrored: return img.rot(VIPS_ANGLE_D270).flip(VIPS_DIRECTION_HORIZONTAL);
-        case ImageOrientation::Left: return img.rot(VIPS_ANGLE_D270);
+        case ImageOrientation::Up:
+            return img;
+        case ImageOrientation::UpMirrored:
+            return img.flip(VIPS_DIRECTION_HORIZONTAL);
+        case ImageOrientation::Down:
+            return img.rot(VIPS_ANGLE_D180);
+        case ImageOrientation::DownMirrored:
+            return img.flip(VIPS_DIRECTION_VERTICAL);
+        case ImageOrientation::LeftMirrored:
+            return img.rot(VIPS_ANGLE_D90).flip(VIPS_DIRECTION_HORIZONTAL);
+        case ImageOrientation::Right:
+            return img.rot(VIPS_ANGLE_D90);
+        case ImageOrientation::RightMirrored:
+            return img.rot(VIPS_ANGLE_D270).flip(VIPS_DIRECTION_HORIZONTAL);
+        case ImageOrientation::Left:
+            return img.rot(VIPS_ANGLE_D270);
     }
     return img;
 }
 
 template <typename F>
-fnd::Result<ImagePtr> derive(const Image& src, const VImage& pixels, ImageOrientation o, std::string_view what, F&& op) {
+fnd::Result<ImagePtr> derive(const Image& src, const VImage& pixels, ImageOrientation o,
+                             std::string_view what, F&& op) {
     try {
         return wrap(op(upright(pixels, o)).copy_memory(), src.scale());
     } catch (const vips::VError& e) {
@@ -241,8 +266,9 @@ fnd::Result<ImagePtr> Image::uprighted() const {
 fnd::Result<ImagePtr> Image::scaledToPixelSize(int width, int height) const {
     if (width <= 0 || height <= 0) return fnd::makeError("gfx.image", 2, "target size must be positive");
     return derive(*this, pixels_->image, orientation_, "scaling image", [&](VImage i) {
-        VImage r = i.resize(double(width) / i.width(),
-                            VImage::option()->set("vscale", double(height) / i.height())->set("kernel", VIPS_KERNEL_LANCZOS3));
+        VImage r = i.resize(double(width) / i.width(), VImage::option()
+                                                           ->set("vscale", double(height) / i.height())
+                                                           ->set("kernel", VIPS_KERNEL_LANCZOS3));
         // resize rounds its output size; pin it to what was asked.
         if (r.width() != width || r.height() != height) {
             r = r.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
@@ -264,8 +290,8 @@ fnd::Result<ImagePtr> Image::cropped(const Rect& r) const {
         Rect bounds(0, 0, i.width(), i.height());
         Rect c = r.integral().intersection(bounds);
         if (c.isEmpty()) throw vips::VError("the crop rectangle lies outside the image");
-        return i.extract_area(static_cast<int>(c.minX()), static_cast<int>(c.minY()), static_cast<int>(c.width()),
-                              static_cast<int>(c.height()));
+        return i.extract_area(static_cast<int>(c.minX()), static_cast<int>(c.minY()),
+                              static_cast<int>(c.width()), static_cast<int>(c.height()));
     });
 }
 
@@ -322,7 +348,8 @@ fnd::Result<std::vector<std::uint8_t>> Image::jpegData(double quality) const {
         VImage i = upright(pixels_->image, orientation_);
         if (i.bands() == 4) i = i.flatten(VImage::option()->set("background", std::vector<double>{0, 0, 0}));
         int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
-        return encode(i.cast(VIPS_FORMAT_UCHAR), ".jpg", VImage::option()->set("Q", q)->set("strip", true), "encoding JPEG");
+        return encode(i.cast(VIPS_FORMAT_UCHAR), ".jpg", VImage::option()->set("Q", q)->set("strip", true),
+                      "encoding JPEG");
     } catch (const vips::VError& e) {
         return vipsError("encoding JPEG", e);
     }
@@ -330,7 +357,8 @@ fnd::Result<std::vector<std::uint8_t>> Image::jpegData(double quality) const {
 
 fnd::Result<std::vector<std::uint8_t>> Image::pngData() const {
     try {
-        return encode(upright(pixels_->image, orientation_), ".png", VImage::option()->set("strip", true), "encoding PNG");
+        return encode(upright(pixels_->image, orientation_), ".png", VImage::option()->set("strip", true),
+                      "encoding PNG");
     } catch (const vips::VError& e) {
         return vipsError("encoding PNG", e);
     }
@@ -392,7 +420,8 @@ void ImageBundle::registerImage(std::string name, ImagePtr image) {
 }
 
 ImagePtr ImageBundle::imageNamed(std::string_view name) {
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) {
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find("..") != std::string_view::npos) {
         return nullptr;  // names are bundle entries, never paths
     }
     std::filesystem::path folder;

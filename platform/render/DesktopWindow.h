@@ -24,7 +24,7 @@ enum class Key { Back, Return, Backspace, OpenLink, DeliverPush, Quit, Other };
 
 struct DesktopInput {
     std::function<void(PointerPhase, gfx::Point)> onPointer;  // points on the phone screen
-    std::function<void(gfx::Point at, double dy)> onScroll;  // points; positive scrolls content up
+    std::function<void(gfx::Point at, double dy)> onScroll;   // points; positive scrolls content up
     std::function<void(const std::string& utf8)> onText;
     std::function<void(Key)> onKey;
     std::function<void()> onClose;

@@ -86,8 +86,8 @@ bool ScriptedPushClient::deliverPayload(const nlohmann::json& payload, bool offl
 }
 
 bool ScriptedPushClient::deliverPayloadData(const std::optional<std::vector<std::uint8_t>>& payload,
-                                            const std::string& taskId, const std::string& messageId, bool offline,
-                                            const std::string& appId) {
+                                            const std::string& taskId, const std::string& messageId,
+                                            bool offline, const std::string& appId) {
     auto d = delegate();
     if (!d) return false;
     d->pushClientDidReceivePayloadData(payload, taskId, messageId, offline, appId);

@@ -32,8 +32,9 @@ public:
     // The same message as the service hands it over: its bytes (none for an empty
     // message), the task and message ids, the offline flag and the sender's app id.
     virtual void pushClientDidReceivePayloadData(const std::optional<std::vector<std::uint8_t>>& /*payload*/,
-                                                 const std::string& /*taskId*/, const std::string& /*messageId*/,
-                                                 bool /*offline*/, const std::string& /*appId*/) {}
+                                                 const std::string& /*taskId*/,
+                                                 const std::string& /*messageId*/, bool /*offline*/,
+                                                 const std::string& /*appId*/) {}
     virtual void pushClientDidSendMessage(const std::string& /*messageId*/, std::int32_t /*result*/) {}
 };
 
@@ -91,8 +92,9 @@ public:
     bool deliverRegistration(const std::string& clientId);
     bool deliverFailure(const fnd::Error& error);
     bool deliverPayload(const nlohmann::json& payload, bool offline = false);
-    bool deliverPayloadData(const std::optional<std::vector<std::uint8_t>>& payload, const std::string& taskId,
-                            const std::string& messageId, bool offline = false, const std::string& appId = "");
+    bool deliverPayloadData(const std::optional<std::vector<std::uint8_t>>& payload,
+                            const std::string& taskId, const std::string& messageId, bool offline = false,
+                            const std::string& appId = "");
 
     const std::vector<PushCredentials>& starts() const { return starts_; }
     const std::vector<std::string>& deviceTokens() const { return deviceTokens_; }

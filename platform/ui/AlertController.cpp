@@ -18,7 +18,8 @@ std::vector<AlertRecord>& records() {
 
 }  // namespace
 
-AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertStyle style)
+AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message,
+                                 AlertStyle style)
     : title_(std::move(title)), message_(std::move(message)), style_(style) {
     modalPresentationStyle = ModalPresentationStyle::OverFullScreen;
 }
@@ -28,7 +29,9 @@ std::shared_ptr<AlertController> AlertController::make(std::optional<std::string
     return std::make_shared<AlertController>(std::move(title), std::move(message), style);
 }
 
-void AlertController::addAction(AlertAction action) { actions_.push_back(std::move(action)); }
+void AlertController::addAction(AlertAction action) {
+    actions_.push_back(std::move(action));
+}
 
 void AlertController::loadView() {
     // A dimmed full-screen view that takes every touch, with cards of labels and buttons:
@@ -53,9 +56,12 @@ void AlertController::loadView() {
         if (action.style == AlertActionStyle::Destructive) b->setTitleColor(Color::fromHex("FF3B30"));
         if (action.style == AlertActionStyle::Cancel) b->titleLabel()->setFont(gfx::Font::boldSystemFont(17));
         b->setAccessibilityIdentifier("alert.action." + action.title);
-        b->addAction([weak = weak_from_this(), title = action.title](Control&) {
-            if (auto self = std::static_pointer_cast<AlertController>(weak.lock())) (void)self->chooseAction(title);
-        }, ControlEvent::TouchUpInside);
+        b->addAction(
+            [weak = weak_from_this(), title = action.title](Control&) {
+                if (auto self = std::static_pointer_cast<AlertController>(weak.lock()))
+                    (void)self->chooseAction(title);
+            },
+            ControlEvent::TouchUpInside);
         card.addSubview(b);
         return b->frame().height();
     };
@@ -69,8 +75,10 @@ void AlertController::loadView() {
         l->setText(*text);
         l->setNumberOfLines(0);
         l->setTextAlignment(gfx::TextAlignment::Center);
-        if (first && title_) l->setFont(gfx::Font::boldSystemFont(sheet ? 13 : 17));
-        else l->setFont(gfx::Font::systemFont(13));
+        if (first && title_)
+            l->setFont(gfx::Font::boldSystemFont(sheet ? 13 : 17));
+        else
+            l->setFont(gfx::Font::systemFont(13));
         if (sheet) l->setTextColor(Color::fromHex("8F8F8F"));
         first = false;
         Size size = l->sizeThatFits({w - 32, 0});
@@ -127,7 +135,11 @@ fnd::Status AlertController::chooseAction(const std::string& title) {
     return fnd::makeError("ui.alert", 1, "no action titled \"" + title + "\"");
 }
 
-const std::vector<AlertRecord>& AlertController::history() { return records(); }
-void AlertController::resetHistoryForTesting() { records().clear(); }
+const std::vector<AlertRecord>& AlertController::history() {
+    return records();
+}
+void AlertController::resetHistoryForTesting() {
+    records().clear();
+}
 
 }  // namespace ui

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/RunLoop.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Testing.h"
 #include "ui/Window.h"
 
@@ -62,7 +62,8 @@ void Application::terminate() {
     fnd::NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
 }
 
-bool Application::deliverOpenURL(const std::string& url, const std::string& source, const nlohmann::json& annotation) {
+bool Application::deliverOpenURL(const std::string& url, const std::string& source,
+                                 const nlohmann::json& annotation) {
     return delegate_ ? delegate_->openURL(*this, url, source, annotation) : false;
 }
 
@@ -119,15 +120,15 @@ void Application::deliverRemoteRegistrationFailure(const fnd::Error& error) {
 
 void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
     keyWindow_ = window;
-    if (window && std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+    if (window && std::find(windows_.begin(), windows_.end(), window) == windows_.end())
+        windows_.push_back(window);
 }
 
 void Application::scheduleLocalNotification(LocalNotification n) {
     std::size_t id = nextScheduled_++;
     double delay = std::max(0.0, n.fireDate.timeIntervalSince1970() - fnd::Clock::current().unixNow());
-    auto timer = fnd::Timer::scheduled(delay, fnd::Timer::Repeat::Once, [id](fnd::Timer&) {
-        Application::shared().fire(id);
-    });
+    auto timer = fnd::Timer::scheduled(delay, fnd::Timer::Repeat::Once,
+                                       [id](fnd::Timer&) { Application::shared().fire(id); });
     scheduled_[id] = Scheduled{std::move(n), std::move(timer)};
 }
 
@@ -161,8 +162,10 @@ bool Application::canOpenURL(const std::string& url) const {
     auto colon = url.find(':');
     if (colon == std::string::npos) return false;
     std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme == "http" || scheme == "https" || std::find(schemes_.begin(), schemes_.end(), scheme) != schemes_.end();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return scheme == "http" || scheme == "https" ||
+           std::find(schemes_.begin(), schemes_.end(), scheme) != schemes_.end();
 }
 
 bool Application::openURL(const std::string& url) {

@@ -43,16 +43,22 @@ struct LocalNotification {
     nlohmann::json userInfo;
 };
 
-inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification =
+    "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
 inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
-    virtual bool didFinishLaunchingWithOptions(Application&, const nlohmann::json& /*options*/) { return true; }
+    virtual bool didFinishLaunchingWithOptions(Application&, const nlohmann::json& /*options*/) {
+        return true;
+    }
     virtual void applicationDidBecomeActive(Application&) {}
     virtual void applicationWillResignActive(Application&) {}
     virtual void applicationDidEnterBackground(Application&) {}
@@ -62,7 +68,8 @@ public:
                          const nlohmann::json& /*annotation*/) {
         return false;
     }
-    virtual void didRegisterForRemoteNotificationsWithDeviceToken(Application&, const std::vector<std::uint8_t>&) {}
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(Application&,
+                                                                  const std::vector<std::uint8_t>&) {}
     virtual void didFailToRegisterForRemoteNotificationsWithError(Application&, const fnd::Error&) {}
     virtual void didReceiveRemoteNotification(Application&, const nlohmann::json& /*userInfo*/) {}
     virtual void didReceiveLocalNotification(Application&, const LocalNotification&) {}

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/RunLoop.h"
 #include "foundation/Dispatch.h"
+#include "foundation/RunLoop.h"
 #include "log/Log.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
@@ -21,7 +21,9 @@ const std::shared_ptr<NavigationBar>& NavigationController::navigationBar() {
     return bar_;
 }
 
-void NavigationController::loadView() { setView(std::make_shared<View>(Screen::main().bounds)); }
+void NavigationController::loadView() {
+    setView(std::make_shared<View>(Screen::main().bounds));
+}
 
 void NavigationController::viewDidLoad() {
     auto bar = navigationBar();
@@ -48,14 +50,16 @@ std::vector<ViewControllerPtr> NavigationController::childrenForAppearance() con
 ViewControllerPtr NavigationController::visibleViewController() const {
     // Controllers are presented by the root of their containers, so a modal screen
     // over this stack hangs on the navigation controller itself, not on its top.
-    if (auto presented = presentedViewController(); presented && !presented->isBeingDismissed()) return presented;
+    if (auto presented = presentedViewController(); presented && !presented->isBeingDismissed())
+        return presented;
     auto top = topViewController();
     if (top && top->presentedViewController()) return top->presentedViewController();
     return top;
 }
 
 void NavigationController::pushViewController(const ViewControllerPtr& c, bool animated) {
-    if (!c || std::find(stack_.begin(), stack_.end(), c) != stack_.end() || (c->parent() && c->parent().get() != this)) {
+    if (!c || std::find(stack_.begin(), stack_.end(), c) != stack_.end() ||
+        (c->parent() && c->parent().get() != this)) {
         VLOG_WARN("refused to push a controller that is already on a stack");
         return;
     }
@@ -73,7 +77,8 @@ ViewControllerPtr NavigationController::popViewController(bool animated) {
     return popped;
 }
 
-std::vector<ViewControllerPtr> NavigationController::popToViewController(const ViewControllerPtr& c, bool animated) {
+std::vector<ViewControllerPtr> NavigationController::popToViewController(const ViewControllerPtr& c,
+                                                                         bool animated) {
     auto it = std::find(stack_.begin(), stack_.end(), c);
     if (it == stack_.end()) return {};
     std::vector<ViewControllerPtr> popped(it + 1, stack_.end());
@@ -113,7 +118,8 @@ void NavigationController::transition(std::vector<ViewControllerPtr> next, bool 
     for (const auto& c : stack_) change.stackAfter.push_back(c->className());
     changes_.push_back(std::move(change));
 
-    bool visible = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
+    bool visible =
+        appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
     bool topChanged = oldTop != newTop;
     if (isViewLoaded() && newTop && topChanged) {
         auto v = newTop->view();
@@ -127,8 +133,8 @@ void NavigationController::transition(std::vector<ViewControllerPtr> next, bool 
     refreshBar();
     updateTabBar();
 
-    auto finish = [weak = std::weak_ptr<NavigationController>(self), oldTop, newTop, removed, topChanged, visible,
-                   animated] {
+    auto finish = [weak = std::weak_ptr<NavigationController>(self), oldTop, newTop, removed, topChanged,
+                   visible, animated] {
         auto nav = weak.lock();
         if (!nav) return;
         if (topChanged && visible) {
@@ -140,7 +146,8 @@ void NavigationController::transition(std::vector<ViewControllerPtr> next, bool 
             oldTop->viewIfLoaded()->removeFromSuperview();
         }
         for (const auto& c : removed) {
-            if (std::find(nav->stack_.begin(), nav->stack_.end(), c) == nav->stack_.end()) c->removeFromParent();
+            if (std::find(nav->stack_.begin(), nav->stack_.end(), c) == nav->stack_.end())
+                c->removeFromParent();
         }
         if (nav->onDidShow && newTop) nav->onDidShow(*nav, *newTop, animated);
     };

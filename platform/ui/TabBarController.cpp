@@ -68,7 +68,9 @@ const std::shared_ptr<TabBar>& TabBarController::tabBar() {
     return bar_;
 }
 
-void TabBarController::loadView() { setView(std::make_shared<View>(Screen::main().bounds)); }
+void TabBarController::loadView() {
+    setView(std::make_shared<View>(Screen::main().bounds));
+}
 
 void TabBarController::viewDidLoad() {
     auto bar = tabBar();
@@ -117,9 +119,11 @@ void TabBarController::refreshItems() {
         b->setSelected(i == selected_);
         b->setAccessibilityIdentifier("tab." + std::to_string(i));
         if (item.badgeValue) showBadgeText(*b, *item.badgeValue);
-        b->addAction([weak = weak_from_this(), i](Control&) {
-            if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->userSelect(i);
-        }, ControlEvent::TouchUpInside);
+        b->addAction(
+            [weak = weak_from_this(), i](Control&) {
+                if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->userSelect(i);
+            },
+            ControlEvent::TouchUpInside);
         bar->buttons_.push_back(b);
         bar->insertSubview(b, i);
     }
@@ -155,11 +159,14 @@ void TabBarController::show(std::size_t index) {
         if (old) old->endAppearanceTransition();
         next->endAppearanceTransition();
     }
-    for (std::size_t i = 0; i < tabBar()->buttons_.size(); ++i) tabBar()->buttons_[i]->setSelected(i == selected_);
+    for (std::size_t i = 0; i < tabBar()->buttons_.size(); ++i)
+        tabBar()->buttons_[i]->setSelected(i == selected_);
     updateTabBarVisibility();
 }
 
-void TabBarController::setSelectedIndex(std::size_t index) { show(index); }
+void TabBarController::setSelectedIndex(std::size_t index) {
+    show(index);
+}
 
 void TabBarController::userSelect(std::size_t index) {
     if (index >= tabs_.size()) return;

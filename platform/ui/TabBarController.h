@@ -40,7 +40,9 @@ public:
     const std::vector<ViewControllerPtr>& viewControllers() const { return tabs_; }
     std::size_t selectedIndex() const { return selected_; }
     void setSelectedIndex(std::size_t index);
-    ViewControllerPtr selectedViewController() const { return selected_ < tabs_.size() ? tabs_[selected_] : nullptr; }
+    ViewControllerPtr selectedViewController() const {
+        return selected_ < tabs_.size() ? tabs_[selected_] : nullptr;
+    }
     const std::shared_ptr<TabBar>& tabBar();
     // The tab items as the bar shows them (from each controller's tab bar item).
     void refreshItems();

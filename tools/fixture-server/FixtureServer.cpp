@@ -481,7 +481,8 @@ json FixtureServer::Impl::startAnswer(const RecordedRequest& r, std::optional<st
     return answer;
 }
 
-json FixtureServer::Impl::accountAnswer(const std::string& route, const RecordedRequest& r, std::int64_t userId) {
+json FixtureServer::Impl::accountAnswer(const std::string& route, const RecordedRequest& r,
+                                        std::int64_t userId) {
     const std::string mobile = param(r, "mobile");
     const std::string token = r.header("Auth").value_or("");
     auto record = [&](const json& m) {
@@ -494,14 +495,16 @@ json FixtureServer::Impl::accountAnswer(const std::string& route, const Recorded
     if (route == "Passport/User/sendMobileCode") {
         if (!isPhoneNumber(mobile)) return envelope(400, "请输入正确的手机号码");
         // 4: a code for binding a new number, which must not belong to anyone yet.
-        if (param(r, "type") == "4" && state->memberByMobile(mobile)) return envelope(400, "该手机号码已被绑定");
+        if (param(r, "type") == "4" && state->memberByMobile(mobile))
+            return envelope(400, "该手机号码已被绑定");
         state->setSentCode(mobile, randomDigits(6));
         return envelope(200, "验证码已发送");
     }
     auto m = state->member(userId);
     if (!m) return envelope(404, "用户不存在");
     if (route == "Passport/Account/accountInfo") {
-        return envelope(200, json{{"Mobile", m->value("Mobile", "")}, {"Password", m->contains("Pwd") ? 1 : 0}});
+        return envelope(200,
+                        json{{"Mobile", m->value("Mobile", "")}, {"Password", m->contains("Pwd") ? 1 : 0}});
     }
     if (route == "Passport/User/setPwd") {
         const std::string first = passwordOf(param(r, "pwd1"));
@@ -515,7 +518,8 @@ json FixtureServer::Impl::accountAnswer(const std::string& route, const Recorded
     // Passport/User/modifyMobile
     const auto sent = state->sentCode(mobile);
     if (!sent || param(r, "code").empty() || *sent != param(r, "code")) return envelope(400, "验证码错误");
-    if (auto owner = state->memberByMobile(mobile); owner && owner->value("UserId", std::int64_t{0}) != userId)
+    if (auto owner = state->memberByMobile(mobile);
+        owner && owner->value("UserId", std::int64_t{0}) != userId)
         return envelope(400, "该手机号码已被绑定");
     state->clearSentCode(mobile);
     state->updateMember(userId, [&](json& member) {

@@ -33,7 +33,7 @@ struct ServerSettings {
     std::filesystem::path stateFile;  // SQLite file for the state; in memory when empty
     // PEM RSA private key that opens the "pwd" values the app sends; empty: the test key.
     std::filesystem::path passwordKeyFile;
-    int workerThreads = 32;           // one per open connection
+    int workerThreads = 32;  // one per open connection
 };
 
 using Fields = std::vector<std::pair<std::string, std::string>>;

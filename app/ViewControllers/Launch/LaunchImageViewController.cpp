@@ -111,8 +111,8 @@ void LaunchImageViewController::apiStart() {
         VLOG_WARN("start call failed; again in {} s", pause);
         dispatch::main().after(pause, [self] { self->apiStart(); });
     };
-    API::Common::Init::start(parameters)->perform([self](const ApiResult& answer) { self->startAnswered(answer.result); },
-                                                  retry);
+    API::Common::Init::start(parameters)
+        ->perform([self](const ApiResult& answer) { self->startAnswered(answer.result); }, retry);
 }
 
 void LaunchImageViewController::startAnswered(const json::Value& result) {
@@ -169,7 +169,8 @@ void LaunchImageViewController::toPage() {
     }
     if (signedIn) {
         ui::RouteParameters given{{"type", "-1"}};
-        ui::Router::shared().pushViewController(std::make_shared<RouteScreen>("NAddBabyViewController", given), true);
+        ui::Router::shared().pushViewController(
+            std::make_shared<RouteScreen>("NAddBabyViewController", given), true);
         return;
     }
     auto& defaults = userDefaults();

@@ -14,8 +14,8 @@
 #include "foundation/Paths.h"
 #include "foundation/SecureStore.h"
 #include "foundation/UserDefaults.h"
-#include "net/URLError.h"
 #include "media/RemoteControl.h"
+#include "net/URLError.h"
 #include "ui/Application.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Reusable/AppSession.h"
-#include "Reusable/Constants.h"
 #include "Reusable/Base/ToolUntil.h"
+#include "Reusable/Constants.h"
 #include "Reusable/UIViewController+Velmor.h"
 #include "ViewControllers/Launch/BaseNavigationViewController.h"
 #include "ViewControllers/Launch/GuideViewController.h"
@@ -19,9 +19,9 @@
 #include "services/PushClient.h"
 #include "services/SharingClient.h"
 #include "testing/ui/UiDriver.h"
+#include "ui/AlertController.h"
 #include "ui/Device.h"
 #include "ui/ImageView.h"
-#include "ui/AlertController.h"
 #include "ui/Router.h"
 #include "ui/Storyboard.h"
 
@@ -42,7 +42,9 @@ protected:
         registerShellStoryboards();
         ui::StoryboardDefinition login;
         login.initialScene = "login";
-        login.scenes["login"] = [] { return std::make_shared<RouteScreen>("LoginViewController", ui::RouteParameters{}); };
+        login.scenes["login"] = [] {
+            return std::make_shared<RouteScreen>("LoginViewController", ui::RouteParameters{});
+        };
         ui::Storyboard::registerStoryboard("Login", std::move(login));
         URLNavigationMap::registerRoutes();
     }
@@ -109,8 +111,8 @@ TEST_F(ShellTest, ScreenRoutesPushTheirScreenWithTheValuesTheyCarry) {
 
 TEST_F(ShellTest, RoutesThatDoNotMatchOrCarryNoWholeIdOpenNothing) {
     auto before = ui::Router::topMostViewController();
-    for (const char* route : {"babyHome/4x2", "babyHome/-1", "babyHome/", "nowhere", "profile/a", "Other://main",
-                              "babyHome/%ZZ"}) {
+    for (const char* route : {"babyHome/4x2", "babyHome/-1", "babyHome/", "nowhere", "profile/a",
+                              "Other://main", "babyHome/%ZZ"}) {
         SCOPED_TRACE(route);
         EXPECT_FALSE(ui::Router::shared().push(route, false));
         EXPECT_EQ(ui::Router::topMostViewController(), before);
@@ -164,7 +166,8 @@ TEST_F(ShellTest, VisibleControllerLookupFollowsTheTabBar) {
 
     EXPECT_TRUE(ui::Router::shared().open("main"));
     window->rootViewController()->loadViewIfNeeded();
-    auto homeNav = std::dynamic_pointer_cast<ui::NavigationController>(delegate->tabBarController->viewControllers()[0]);
+    auto homeNav =
+        std::dynamic_pointer_cast<ui::NavigationController>(delegate->tabBarController->viewControllers()[0]);
     ASSERT_TRUE(ui::Router::shared().push("babyHome/7", false));
     EXPECT_EQ(homeNav->viewControllers().size(), 2u);
     EXPECT_EQ(curNavController(), homeNav);
@@ -242,9 +245,9 @@ TEST_F(ShellTest, CheckVersionComparesThreeWholeNumbers) {
         bool current;
     };
     const Case cases[] = {
-        {"1.10.0", "1.9.0", false}, {"1.9.0", "1.10.0", true}, {"1.5.0", "2.0.0", true}, {"v2.0.1", "2.0.0", false},
-        {"2.0.0", "2.0.0", true},   {"1.3", "1.0.0", true},    {"", "1.0.0", true},      {"9.9.9x", "1.0.0", true},
-        {"99999999999999999999.0.0", "1.0.0", false},
+        {"1.10.0", "1.9.0", false}, {"1.9.0", "1.10.0", true}, {"1.5.0", "2.0.0", true},
+        {"v2.0.1", "2.0.0", false}, {"2.0.0", "2.0.0", true},  {"1.3", "1.0.0", true},
+        {"", "1.0.0", true},        {"9.9.9x", "1.0.0", true}, {"99999999999999999999.0.0", "1.0.0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.server);
@@ -304,7 +307,8 @@ TEST_F(ShellTest, StartAnswerStoresTheDeviceIdAndSignsOut) {
     storeMember("Mama");
     setDeviceId("old");
     auto launch = showLaunchAnsweredHere();
-    json::Value answer = {{"DeviceId", {{"Status", 200}, {"Result", "dev-9"}}}, {"IsLogin", {{"Status", 551}}}};
+    json::Value answer = {{"DeviceId", {{"Status", 200}, {"Result", "dev-9"}}},
+                          {"IsLogin", {{"Status", 551}}}};
     launch->startAnswered(answer);
     EXPECT_EQ(userDefaults().stringForKey(deviceIdKey), "dev-9");
     EXPECT_FALSE(AppSession::sharedInstance().user());
@@ -334,7 +338,8 @@ TEST_F(ShellTest, UpdateAlertShowsOverTheSignInScreenThatRoutingPresented) {
     userDefaults().setString("guide", "guide");
     auto launch = showLaunchAnsweredHere();
     launch->startAnswered(
-        {{"Update", {{"Status", 200}, {"Result", {{"VerCode", "v9.0.0"}, {"Feature", "新功能"}, {"Url", ""}}}}}});
+        {{"Update",
+          {{"Status", 200}, {"Result", {{"VerCode", "v9.0.0"}, {"Feature", "新功能"}, {"Url", ""}}}}}});
     drain();
     auto signIn = window->rootViewController()->presentedViewController();
     ASSERT_TRUE(signIn);
@@ -353,7 +358,8 @@ class GuideTest : public ShellTest {
 protected:
     // The guide pushed on a stack in the window, as the "guide" route opens it.
     std::shared_ptr<GuideViewController> showGuide() {
-        window->setRootViewController(ui::NavigationController::withRoot(std::make_shared<ui::ViewController>()));
+        window->setRootViewController(
+            ui::NavigationController::withRoot(std::make_shared<ui::ViewController>()));
         EXPECT_TRUE(ui::Router::shared().open("guide"));
         window->layoutIfNeeded();
         auto guide = std::dynamic_pointer_cast<GuideViewController>(ui::Router::topMostViewController());
@@ -371,7 +377,8 @@ protected:
 
 TEST_F(GuideTest, FourPicturesByNameAndAMissingOneLeavesOnlyItsPageEmpty) {
     for (int i = 1; i <= 3; ++i) {
-        gfx::ImageBundle::registerImage("guide" + std::to_string(i), gfx::Image::filled(gfx::Color::white(), {4, 4}));
+        gfx::ImageBundle::registerImage("guide" + std::to_string(i),
+                                        gfx::Image::filled(gfx::Color::white(), {4, 4}));
     }
     auto guide = showGuide();
     ASSERT_TRUE(guide);
@@ -411,7 +418,8 @@ TEST_F(GuideTest, EverySwipeMovesAtMostOnePageAndTheEndsDoNotBounce) {
     auto dots = guide->pageControl.lock();
     const double width = screenWidth();
     double lowest = 0;
-    carousel->onCurrentItemIndexChanged = [&, previous = carousel->onCurrentItemIndexChanged](std::int64_t i) {
+    carousel->onCurrentItemIndexChanged = [&,
+                                           previous = carousel->onCurrentItemIndexChanged](std::int64_t i) {
         previous(i);
         lowest = std::min(lowest, carousel->scrollOffset());
     };

@@ -52,7 +52,8 @@ TEST_F(ImageTest, ScaledToWidth600AndEncodedAsJpegDecodesToTheRightSize) {
 TEST_F(ImageTest, BrokenDataIsAnErrorValue) {
     auto png = gradient(64, 48)->pngData();
     ASSERT_TRUE(png.ok());
-    std::vector<std::uint8_t> truncated(png->begin(), png->begin() + static_cast<std::ptrdiff_t>(png->size() / 2));
+    std::vector<std::uint8_t> truncated(png->begin(),
+                                        png->begin() + static_cast<std::ptrdiff_t>(png->size() / 2));
     std::vector<std::uint8_t> garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
     for (const auto& data : {truncated, garbage, std::vector<std::uint8_t>{}}) {
         auto r = Image::decode(data);
@@ -94,8 +95,8 @@ TEST_F(ImageTest, NamedImagesComeFromTheFolderAtTheirScale) {
     auto folder = env().home() / "Resources";
     std::filesystem::create_directories(folder);
     auto png = gradient(44, 40)->pngData().value();
-    std::ofstream(folder / "backArrow@2x.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                                       static_cast<std::streamsize>(png.size()));
+    std::ofstream(folder / "backArrow@2x.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::ofstream(folder / "broken.png") << "not a png";
     gfx::ImageBundle::setResourceFolder(folder);
     ImagePtr arrow = Image::named("backArrow");
