@@ -1,6 +1,7 @@
 // A screen that a route opens before its own screen exists: it is titled by the
-// screen it stands for and keeps the values the route gave it, so a route can be
-// followed end to end. Main thread only.
+// screen it stands for, shows that title in its middle (also where no bar shows it)
+// and keeps the values the route gave it, so a route can be followed end to end.
+// Main thread only.
 #pragma once
 
 #include <string>
@@ -15,6 +16,9 @@ public:
 
     const std::string& screenName() const { return screenName_; }
     const ui::RouteParameters& values() const { return values_; }
+
+protected:
+    void viewDidLoad() override;
 
 private:
     std::string screenName_;
