@@ -730,23 +730,29 @@ void Database::cancelWrite() {
     journal_.reset();
 }
 
+// An object added in a transaction that did not last: unmanaged again, as before
+// its add, holding the objects it links to itself.
+void Database::forgetAdded(Object& o) {
+    if (auto* t = typeOf(o)) {
+        auto m = t->map.find(o.rowId_);
+        if (m != t->map.end() && m->second.lock().get() == &o) t->map.erase(m);
+    }
+    o.state_ = Object::State::Unmanaged;
+    o.database_.reset();
+    o.rowId_ = 0;
+    for (std::size_t i = 0; i < o.schema_->properties().size(); ++i) {
+        if (o.schema_->property(i).type != PropertyType::Link) continue;
+        auto& slot = o.linkSlot(i);
+        if (!o.schema_->property(i).ownerLink && !slot.strong) slot.strong = slot.weak.lock();
+        slot.rowId = 0;
+    }
+}
+
 void Database::rollbackMemory() {
     if (!journal_) return;
     for (auto it = journal_->added.rbegin(); it != journal_->added.rend(); ++it) {
         auto& o = **it;
-        if (auto* t = typeOf(o)) {
-            auto m = t->map.find(o.rowId_);
-            if (m != t->map.end() && m->second.lock().get() == &o) t->map.erase(m);
-        }
-        o.state_ = Object::State::Unmanaged;
-        o.database_.reset();
-        o.rowId_ = 0;
-        for (std::size_t i = 0; i < o.schema_->properties().size(); ++i) {
-            if (o.schema_->property(i).type != PropertyType::Link) continue;
-            auto& slot = o.linkSlot(i);
-            if (!o.schema_->property(i).ownerLink && !slot.strong) slot.strong = slot.weak.lock();
-            slot.rowId = 0;
-        }
+        forgetAdded(o);
         for (auto& l : o.lists_) l.loaded_ = true;
         o.clearDirty();
         o.inDirtySet_ = false;
@@ -1003,19 +1009,7 @@ fnd::Status Database::add(const std::shared_ptr<Object>& object, UpdatePolicy po
         (void)run("ROLLBACK TO db_add");
         (void)run("RELEASE db_add");
         for (std::size_t i = journal_->added.size(); i > mark; --i) {
-            auto& o = *journal_->added[i - 1];
-            if (auto* t = typeOf(o)) {
-                auto m = t->map.find(o.rowId_);
-                if (m != t->map.end() && m->second.lock().get() == &o) t->map.erase(m);
-            }
-            o.state_ = Object::State::Unmanaged;
-            o.database_.reset();
-            o.rowId_ = 0;
-            for (std::size_t k = 0; k < o.schema_->properties().size(); ++k) {
-                if (o.schema_->property(k).type != PropertyType::Link) continue;
-                auto& slot = o.linkSlot(k);
-                if (!o.schema_->property(k).ownerLink && !slot.strong) slot.strong = slot.weak.lock();
-            }
+            forgetAdded(*journal_->added[i - 1]);
         }
         journal_->added.resize(mark);
         return s;

@@ -218,6 +218,7 @@ private:
     std::shared_ptr<Object> resolveStoredLink(const Object& owner, std::size_t propertyIndex);
     void afterDelete();
     void rollbackMemory();
+    void forgetAdded(Object& object);
     void bump() { ++contentVersion_; }
 
     // change propagation
