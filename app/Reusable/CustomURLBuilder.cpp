@@ -1,9 +1,8 @@
 #include "Reusable/CustomURLBuilder.h"
 
-#include <openssl/evp.h>
-
 #include "Reusable/Constants.h"
 #include "foundation/Clock.h"
+#include "foundation/Digest.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/UserDefaults.h"
 
@@ -26,20 +25,6 @@ std::string signingInput(std::string_view signKey, std::string_view version, std
         .append(channel)
         .append(time);
     return input;
-}
-
-std::string md5Hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 0xF];
-    }
-    return out;
 }
 
 std::string percentEncodeQueryValue(std::string_view text) {
@@ -84,7 +69,7 @@ std::string CustomURLBuilder::buildURL(const std::string& path) const {
     const std::string time = signingTimeText(fnd::Clock::current().unixNow());
     const std::string deviceId = fnd::UserDefaults::standard().stringForKey(deviceIdKey).value_or("");
     const std::string hash =
-        md5Hex(signingInput(apiSignKey(), appVersion(), path, apiAppId(), deviceId, apiChannel(), time));
+        fnd::md5Hex(signingInput(apiSignKey(), appVersion(), path, apiAppId(), deviceId, apiChannel(), time));
 
     std::string url = baseURL();
     url.append("/v").append(appVersion()).append("/").append(path);

@@ -45,7 +45,5 @@ struct SignedURLParts {
                                        std::string_view path, std::string_view appId,
                                        std::string_view deviceId, std::string_view channel,
                                        std::string_view time);
-// Lower-case hexadecimal MD5 (RFC 1321) of the bytes.
-[[nodiscard]] std::string md5Hex(std::string_view bytes);
 // Every byte but letters, digits and "-._~" as %XX.
 [[nodiscard]] std::string percentEncodeQueryValue(std::string_view text);

@@ -6,6 +6,7 @@
 
 #include "Reusable/CustomURLBuilder.h"
 #include "foundation/Clock.h"
+#include "foundation/Digest.h"
 #include "foundation/Paths.h"
 #include "foundation/Testing.h"
 #include "json/Json.h"
@@ -54,7 +55,7 @@ void ResponseCache::setAgeLimit(double seconds) {
 }
 
 std::filesystem::path ResponseCache::fileFor(const std::string& key) const {
-    return folder_ / md5Hex(key);
+    return folder_ / fnd::md5Hex(key);
 }
 
 void ResponseCache::rememberLocked(const std::string& key, std::string value, double storedAt) {

@@ -3,8 +3,7 @@
 #include <span>
 #include <system_error>
 
-#include <openssl/evp.h>
-
+#include "foundation/Digest.h"
 #include "foundation/Paths.h"
 #include "foundation/Testing.h"
 #include "log/Log.h"
@@ -45,17 +44,7 @@ void ImageCache::resetSharedForTesting() {
 ImageCache::ImageCache(std::filesystem::path diskFolder) : folder_(std::move(diskFolder)) {}
 
 std::string ImageCache::hashForKey(std::string_view key) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(key.data(), key.size(), digest, &length, EVP_md5(), nullptr) != 1) length = 0;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(static_cast<std::size_t>(length) * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(kHex[digest[i] >> 4]);
-        out.push_back(kHex[digest[i] & 15]);
-    }
-    return out;
+    return fnd::md5Hex(key);
 }
 
 std::filesystem::path ImageCache::cachePathForKey(std::string_view key) const {

@@ -4,6 +4,7 @@
 #include "Reusable/API.h"
 #include "Reusable/CustomURLBuilder.h"
 #include "Reusable/RequestClient.h"
+#include "foundation/Digest.h"
 #include "net/FormURLEncoding.h"
 
 namespace {
@@ -25,8 +26,6 @@ TEST(SigningTime, RoundsToNearestSecondWithHalvesToEven) {
 TEST(SigningInput, ConcatenatesTheEightPiecesInOrder) {
     EXPECT_EQ(signingInput("k", "1.2.3", "Center/Feed/getFamilyFeed", "10", "DEV", "default", "42"),
               "kv1.2.3Center/Feed/getFamilyFeed10DEVdefault42");
-    EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
 }
 
 class URLSigningTest : public AppTest {};
@@ -53,7 +52,7 @@ TEST_F(URLSigningTest, BuildsTheSignedURLTheServerComputes) {
         EXPECT_EQ(url, server->signedURL("Center/Feed/getFamilyFeed", c.expectedTime, c.deviceId))
             << c.deviceId;
         const std::string time = std::to_string(c.expectedTime);
-        const std::string hash = md5Hex(signingInput(
+        const std::string hash = fnd::md5Hex(signingInput(
             settings.apiSignKey, "1.2.3", "Center/Feed/getFamilyFeed", "10", c.deviceId, "default", time));
         EXPECT_EQ(url, server->baseURL() +
                            "/v1.2.3/Center/Feed/getFamilyFeed?channel=default&appid=10&time=" + time +

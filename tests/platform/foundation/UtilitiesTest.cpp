@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Digest.h"
 #include "foundation/Observable.h"
 #include "foundation/Random.h"
 #include "foundation/Uuid.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
+
+TEST(Digest, Md5IsLowerCaseHexOfTheBytes) {
+    EXPECT_EQ(fnd::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(fnd::md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(fnd::md5Hex(std::string_view("a\0b", 3)), "70350f6027bce3713f6b76473084309b");
+}
 
 TEST(Uuid, IsVersionFourUpperCaseAndUnique) {
     std::set<std::string> seen;
