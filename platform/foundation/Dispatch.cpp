@@ -12,6 +12,11 @@ constexpr std::size_t kQoSCount = 5;
 
 // One pool for every global and serial queue. Tasks of a higher quality of
 // service are started first; within one quality, in queueing order.
+//
+// A new task wakes the worker that went idle last. A steady stream of short tasks
+// (an answer to parse, then the page it built to take apart) then keeps landing on
+// the same thread, whose caches and allocator free lists are still warm, instead of
+// cycling through every worker of the pool as a shared condition variable would.
 class ThreadPool {
 public:
     static ThreadPool& shared() {
@@ -20,33 +25,52 @@ public:
     }
 
     void enqueue(QoS qos, Task task) {
+        Worker* wake = nullptr;
         {
             std::lock_guard lock(mutex_);
             queues_[static_cast<std::size_t>(qos)].push_back(std::move(task));
             ++outstanding_;
+            if (!idle_.empty()) {
+                wake = idle_.back();
+                idle_.pop_back();
+                wake->woken = true;
+            }
         }
-        wake_.notify_one();
+        // Workers live as long as the pool, so waking outside the lock is safe.
+        if (wake) wake->wake.notify_one();
     }
 
     void waitForIdle() {
         std::unique_lock lock(mutex_);
-        idle_.wait(lock, [&] { return outstanding_ == 0; });
+        allDone_.wait(lock, [&] { return outstanding_ == 0; });
     }
 
 private:
+    struct Worker {
+        std::condition_variable wake;
+        bool woken = false;  // taken off the idle stack by enqueue; guarded by the pool's mutex
+    };
+
     ThreadPool() {
         const unsigned n = std::max(4u, std::thread::hardware_concurrency());
+        idle_.reserve(n);
         for (unsigned i = 0; i < n; ++i) {
             std::thread([this] { work(); }).detach();
         }
     }
 
     void work() {
+        Worker self;
         for (;;) {
             Task task;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return hasWork(); });
+                // A worker woken for a task another worker already took goes back on the stack.
+                while (!hasWork()) {
+                    self.woken = false;
+                    idle_.push_back(&self);
+                    self.wake.wait(lock, [&] { return self.woken; });
+                }
                 for (auto& q : queues_) {
                     if (!q.empty()) {
                         task = std::move(q.front());
@@ -59,7 +83,7 @@ private:
             task = nullptr;  // captures die before the task counts as done
             {
                 std::lock_guard lock(mutex_);
-                if (--outstanding_ == 0) idle_.notify_all();
+                if (--outstanding_ == 0) allDone_.notify_all();
             }
         }
     }
@@ -71,8 +95,8 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
+    std::condition_variable allDone_;
+    std::vector<Worker*> idle_;  // the most recently idle worker last
     std::array<std::deque<Task>, kQoSCount> queues_;
     std::size_t outstanding_ = 0;
 };

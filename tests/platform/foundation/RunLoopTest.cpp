@@ -1,4 +1,7 @@
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -68,6 +71,35 @@ TEST_F(RunLoopTest, BackgroundPostReachesMainLoop) {
         dispatch::main().async([&] { ranOnMain = std::this_thread::get_id() == mainId; });
     });
     EXPECT_TRUE(runUntil([&] { return ranOnMain.load(); }, 5.0));
+}
+
+// Four tasks that can only finish together need four workers awake at once; tasks
+// queued while every worker is busy, and from several threads at once, must all run.
+TEST_F(RunLoopTest, GlobalQueueRunsTasksSideBySideAndLosesNone) {
+    auto& queue = dispatch::global(dispatch::QoS::UserInitiated);
+    std::mutex mutex;
+    std::condition_variable met;
+    int arrived = 0;
+    std::atomic<int> together{0}, ran{0};
+    for (int i = 0; i < 4; ++i) {
+        queue.async([&] {
+            std::unique_lock lock(mutex);
+            ++arrived;
+            met.notify_all();
+            if (met.wait_for(lock, std::chrono::seconds(5), [&] { return arrived == 4; })) ++together;
+            queue.async([&] { ++ran; });
+        });
+    }
+    std::vector<std::thread> producers;
+    for (int t = 0; t < 4; ++t) {
+        producers.emplace_back([&] {
+            for (int i = 0; i < 250; ++i) queue.async([&] { ++ran; });
+        });
+    }
+    for (auto& producer : producers) producer.join();
+    dispatch::waitForIdleForTesting();
+    EXPECT_EQ(together.load(), 4);
+    EXPECT_EQ(ran.load(), 1004);
 }
 
 TEST_F(RunLoopTest, SerialQueueRunsTasksOneAtATimeInOrder) {
