@@ -19,24 +19,12 @@ gfx::TextAttributes withoutAttachment(gfx::TextAttributes a) {
 TextField::TextField(Rect frame) : Control(frame) {}
 
 gfx::TextAttributes TextField::baseAttributes() const {
-    gfx::TextAttributes a;
-    a.font = font_;
-    a.foregroundColor = textColor_.value_or(Color::black());
-    gfx::ParagraphStyle p;
-    p.alignment = alignment_;
-    a.paragraphStyle = p;
-    return a;
+    return detail::inputTextAttributes(font_, textColor_, alignment_);
 }
 
 void TextField::restyle() {
-    if (text_.empty()) return;
-    gfx::TextAttributes a;
-    a.font = font_;
-    a.foregroundColor = textColor_.value_or(Color::black());
-    gfx::ParagraphStyle p;
-    p.alignment = alignment_;
-    a.paragraphStyle = p;
-    text_.addAttributes({0, text_.length()}, a);
+    if (content_.text.empty()) return;
+    content_.text.addAttributes({0, content_.text.length()}, baseAttributes());
 }
 
 void TextField::setText(std::string_view text) {
@@ -44,9 +32,7 @@ void TextField::setText(std::string_view text) {
 }
 
 void TextField::setAttributedText(gfx::AttributedString text) {
-    text_ = std::move(text);
-    marked_.reset();
-    selection_ = {text_.length(), 0};
+    content_.reset(std::move(text));
     setNeedsDisplay();
 }
 
@@ -107,15 +93,13 @@ bool TextField::tapClearButton() {
     if (!isClearButtonShown()) return false;
     auto self = shared_from_this();
     if (auto d = lockDelegate(); d && !d->textFieldShouldClear(*this)) return false;
-    text_ = gfx::AttributedString();
-    marked_.reset();
-    selection_ = {0, 0};
+    content_.reset(gfx::AttributedString());
     didChangeByUser();
     return true;
 }
 
 void TextField::setSelectedRange(gfx::Range range) {
-    selection_ = detail::clampRange(range, text_.length());
+    content_.selection = content_.clamped(range);
 }
 
 bool TextField::askChange(gfx::Range range, const std::string& replacement) {
@@ -125,14 +109,12 @@ bool TextField::askChange(gfx::Range range, const std::string& replacement) {
 
 void TextField::replace(gfx::Range range, const std::string& replacement) {
     VELMOR_ASSERT_MAIN_THREAD();
-    range = detail::clampRange(range, text_.length());
+    range = content_.clamped(range);
     gfx::TextAttributes attrs = baseAttributes();
-    if (!text_.empty()) {
-        attrs = withoutAttachment(text_.attributesAt(range.location > 0 ? range.location - 1 : 0));
+    if (!content_.text.empty()) {
+        attrs = withoutAttachment(content_.text.attributesAt(range.location > 0 ? range.location - 1 : 0));
     }
-    gfx::AttributedString insert(replacement, attrs);
-    text_.replaceCharacters(range, insert);
-    selection_ = {range.location + insert.length(), 0};
+    content_.replace(range, gfx::AttributedString(replacement, attrs));
     setNeedsDisplay();
 }
 
@@ -155,54 +137,34 @@ void TextField::insertText(const std::string& input) {
     // One line: pasted line breaks become spaces.
     std::string text = input;
     std::replace(text.begin(), text.end(), '\n', ' ');
-    gfx::Range range = detail::clampRange(marked_.value_or(selection_), text_.length());
+    const gfx::Range range = content_.typingRange();
     if (!askChange(range, text)) return;
     replace(range, text);
-    marked_.reset();
+    content_.marked.reset();
     didChangeByUser();
 }
 
 void TextField::deleteBackward() {
     auto self = shared_from_this();
-    gfx::Range range = detail::clampRange(selection_, text_.length());
-    if (range.length == 0) {
-        if (range.location == 0) return;
-        std::size_t start = detail::previousClusterStart(text_.utf16(), range.location);
-        range = {start, range.location - start};
-    }
-    if (!askChange(range, "")) return;
-    replace(range, "");
-    if (marked_) {
-        // Deleting inside the composition edits it; deleting elsewhere commits it.
-        if (range.location >= marked_->location && range.end() <= marked_->end() &&
-            marked_->length > range.length) {
-            marked_->length -= range.length;
-        } else {
-            marked_.reset();
-        }
-    }
+    const auto range = content_.backwardDeletionRange();
+    if (!range || !askChange(*range, "")) return;
+    replace(*range, "");
+    content_.didDelete(*range);
     didChangeByUser();
 }
 
 void TextField::setMarkedText(const std::string& text, gfx::Range selectedRange) {
     auto self = shared_from_this();
-    gfx::Range range = detail::clampRange(marked_.value_or(selection_), text_.length());
+    const gfx::Range range = content_.typingRange();
     if (!askChange(range, text)) return;
     replace(range, text);
-    std::size_t len = detail::utf16Length(text);
-    if (len == 0) {
-        marked_.reset();
-    } else {
-        marked_ = gfx::Range{range.location, len};
-        gfx::Range inside = detail::clampRange(selectedRange, len);
-        selection_ = {range.location + inside.location, inside.length};
-    }
+    content_.mark(range.location, detail::utf16Length(text), selectedRange);
     didChangeByUser();
 }
 
 void TextField::unmarkText() {
-    if (!marked_) return;
-    marked_.reset();
+    if (!content_.marked) return;
+    content_.marked.reset();
     didChangeByUser();
 }
 
@@ -230,10 +192,9 @@ bool TextField::becomeFirstResponder() {
     if (!View::becomeFirstResponder()) return false;
     editing_ = true;
     if (clearsOnBeginEditing && hasText()) {
-        text_ = gfx::AttributedString();
-        selection_ = {0, 0};
+        content_.reset(gfx::AttributedString());
     } else {
-        selection_ = {text_.length(), 0};
+        content_.selection = {content_.text.length(), 0};
     }
     if (auto d = lockDelegate()) d->textFieldDidBeginEditing(*this);
     sendActions(ControlEvent::EditingDidBegin);
@@ -258,7 +219,7 @@ void TextField::forceResignFirstResponder() {
 }
 
 void TextField::finishEditing() {
-    marked_.reset();  // leaving commits the composition
+    content_.marked.reset();  // leaving commits the composition
     View::resignFirstResponder();
     if (!editing_) return;
     editing_ = false;
@@ -269,10 +230,10 @@ void TextField::finishEditing() {
 }
 
 std::string TextField::displayedText() const {
-    if (text_.empty()) return placeholder_;
-    if (!secure_) return text_.string();
+    if (content_.text.empty()) return placeholder_;
+    if (!secure_) return content_.text.string();
     std::string bullets;
-    for (std::size_t i = 0; i < text_.length(); ++i) bullets += "\u2022";
+    for (std::size_t i = 0; i < content_.text.length(); ++i) bullets += "\u2022";
     return bullets;
 }
 

@@ -51,10 +51,10 @@ public:
     std::string className() const override { return "TextField"; }
 
     // --- content ---------------------------------------------------------------
-    std::string text() const { return text_.string(); }
+    std::string text() const { return content_.text.string(); }
     // The caret moves to the end; no events.
     void setText(std::string_view text);
-    const gfx::AttributedString& attributedText() const { return text_; }
+    const gfx::AttributedString& attributedText() const { return content_.text; }
     void setAttributedText(gfx::AttributedString text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder);
@@ -62,7 +62,7 @@ public:
     gfx::AttributedString attributedPlaceholder() const;
     void setAttributedPlaceholder(std::optional<gfx::AttributedString> placeholder);
     // Whether the placeholder shows (the field is empty).
-    bool isShowingPlaceholder() const { return text_.empty(); }
+    bool isShowingPlaceholder() const { return content_.text.empty(); }
 
     // --- appearance (font, colour and alignment apply to the whole text) -------------
     const gfx::Font& font() const { return font_; }
@@ -88,15 +88,15 @@ public:
 
     // --- editing ------------------------------------------------------------------
     bool isEditing() const { return editing_; }
-    gfx::Range selectedRange() const override { return selection_; }
+    gfx::Range selectedRange() const override { return content_.selection; }
     void setSelectedRange(gfx::Range range);
-    std::optional<gfx::Range> markedTextRange() const override { return marked_; }
+    std::optional<gfx::Range> markedTextRange() const override { return content_.marked; }
     void setMarkedText(const std::string& text, gfx::Range selectedRange) override;
     void unmarkText() override;
     // "\n" is the Return key: it goes to the delegate's shouldReturn, never into the text.
     void insertText(const std::string& text) override;
     void deleteBackward() override;
-    bool hasText() const override { return !text_.empty(); }
+    bool hasText() const override { return !content_.text.empty(); }
 
     std::weak_ptr<TextFieldDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -133,7 +133,7 @@ private:
     void finishEditing();
     std::shared_ptr<TextFieldDelegate> lockDelegate() const { return delegate_.lock(); }
 
-    gfx::AttributedString text_;
+    detail::EditableText content_;
     std::string placeholder_;
     std::optional<gfx::AttributedString> attributedPlaceholder_;
     gfx::Font font_ = gfx::Font::systemFont(17);
@@ -141,8 +141,6 @@ private:
     gfx::TextAlignment alignment_ = gfx::TextAlignment::Natural;
     bool secure_ = false;
     bool editing_ = false;
-    gfx::Range selection_;
-    std::optional<gfx::Range> marked_;
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> accessory_;

@@ -52,5 +52,55 @@ std::size_t utf16Length(const std::string& utf8) {
     return gfx::utf8ToUtf16(utf8).size();
 }
 
+gfx::TextAttributes inputTextAttributes(const gfx::Font& font, const std::optional<gfx::Color>& color,
+                                        gfx::TextAlignment alignment) {
+    gfx::TextAttributes a;
+    a.font = font;
+    a.foregroundColor = color.value_or(gfx::Color::black());
+    gfx::ParagraphStyle p;
+    p.alignment = alignment;
+    a.paragraphStyle = p;
+    return a;
+}
+
+void EditableText::reset(gfx::AttributedString newText) {
+    text = std::move(newText);
+    marked.reset();
+    selection = {text.length(), 0};
+}
+
+std::optional<gfx::Range> EditableText::backwardDeletionRange() const {
+    const gfx::Range range = clamped(selection);
+    if (range.length > 0) return range;
+    if (range.location == 0) return std::nullopt;
+    const std::size_t start = previousClusterStart(text.utf16(), range.location);
+    return gfx::Range{start, range.location - start};
+}
+
+void EditableText::replace(gfx::Range range, const gfx::AttributedString& replacement) {
+    text.replaceCharacters(range, replacement);
+    selection = {range.location + replacement.length(), 0};
+}
+
+void EditableText::didDelete(gfx::Range removed) {
+    if (!marked) return;
+    if (removed.location >= marked->location && removed.end() <= marked->end() &&
+        marked->length > removed.length) {
+        marked->length -= removed.length;
+    } else {
+        marked.reset();
+    }
+}
+
+void EditableText::mark(std::size_t location, std::size_t length, gfx::Range inside) {
+    if (length == 0) {
+        marked.reset();
+        return;
+    }
+    marked = gfx::Range{location, length};
+    const gfx::Range within = clampRange(inside, length);
+    selection = {location + within.location, within.length};
+}
+
 }  // namespace detail
 }  // namespace ui

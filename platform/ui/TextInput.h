@@ -94,6 +94,36 @@ std::size_t previousClusterStart(const std::u16string& text, std::size_t caret);
 // `range` clamped to [0, length].
 gfx::Range clampRange(gfx::Range range, std::size_t length);
 std::size_t utf16Length(const std::string& utf8);
+
+// The attributes of an input's own text: its font, colour (black when unset) and alignment.
+gfx::TextAttributes inputTextAttributes(const gfx::Font& font, const std::optional<gfx::Color>& color,
+                                        gfx::TextAlignment alignment);
+
+// What the text field and the text view edit: the text, the selection and an input
+// method's marked text, with the range arithmetic typing needs. It changes only what
+// it is told to; asking the delegate, styling and telling listeners stay with the input.
+struct EditableText {
+    gfx::AttributedString text;
+    gfx::Range selection;
+    std::optional<gfx::Range> marked;
+
+    gfx::Range clamped(gfx::Range range) const { return clampRange(range, text.length()); }
+    // Text set in code: the caret goes to the end and no composition is left.
+    void reset(gfx::AttributedString newText);
+    // What typing replaces: the marked text, else the selection.
+    gfx::Range typingRange() const { return clamped(marked.value_or(selection)); }
+    // What deleting backward removes: the selection, else the grapheme cluster before
+    // the caret; nothing at the very start.
+    std::optional<gfx::Range> backwardDeletionRange() const;
+    // Replaces `range` (within the text) and puts the caret after the new text.
+    void replace(gfx::Range range, const gfx::AttributedString& replacement);
+    // After `removed` was deleted: inside the composition it shortens it, elsewhere it
+    // commits it.
+    void didDelete(gfx::Range removed);
+    // The `length` units at `location` are now the composition, with the selection at
+    // `inside` within it; an empty composition ends it.
+    void mark(std::size_t location, std::size_t length, gfx::Range inside);
+};
 }  // namespace detail
 
 }  // namespace ui

@@ -11,17 +11,11 @@ TextView::TextView(Rect frame) : View(frame) {
 }
 
 gfx::TextAttributes TextView::baseAttributes() const {
-    gfx::TextAttributes a;
-    a.font = font_;
-    a.foregroundColor = textColor_.value_or(Color::black());
-    gfx::ParagraphStyle p;
-    p.alignment = alignment_;
-    a.paragraphStyle = p;
-    return a;
+    return detail::inputTextAttributes(font_, textColor_, alignment_);
 }
 
 void TextView::restyle(const gfx::TextAttributes& attributes) {
-    if (!text_.empty()) text_.addAttributes({0, text_.length()}, attributes);
+    if (!content_.text.empty()) content_.text.addAttributes({0, content_.text.length()}, attributes);
     typing_.merge(attributes);
     setNeedsDisplay();
 }
@@ -59,41 +53,40 @@ void TextView::setText(std::string_view text) {
 }
 
 void TextView::setAttributedText(gfx::AttributedString text) {
-    text_ = std::move(text);
-    marked_.reset();
-    selection_ = {text_.length(), 0};
+    content_.reset(std::move(text));
     refreshTypingAttributes();
     setNeedsDisplay();
     textDidChange();
 }
 
 void TextView::replace(gfx::Range range, const gfx::AttributedString& replacement) {
-    apply(detail::clampRange(range, text_.length()), replacement);
+    apply(content_.clamped(range), replacement);
 }
 
 void TextView::replace(gfx::Range range, std::string_view replacement) {
-    range = detail::clampRange(range, text_.length());
+    range = content_.clamped(range);
     gfx::TextAttributes attrs = typing_;
-    if (!text_.empty()) {
-        attrs = text_.attributesAt(range.location > 0 ? range.location - 1 : 0);
+    if (!content_.text.empty()) {
+        attrs = content_.text.attributesAt(range.location > 0 ? range.location - 1 : 0);
         attrs.attachment.reset();
     }
     apply(range, gfx::AttributedString(replacement, attrs));
 }
 
 void TextView::refreshTypingAttributes() {
-    if (text_.empty() || selection_.location == 0) {
-        typing_ = text_.empty() ? baseAttributes() : text_.attributesAt(0);
+    const gfx::AttributedString& text = content_.text;
+    if (text.empty() || content_.selection.location == 0) {
+        typing_ = text.empty() ? baseAttributes() : text.attributesAt(0);
     } else {
-        typing_ = text_.attributesAt(selection_.location - 1);
+        typing_ = text.attributesAt(content_.selection.location - 1);
     }
     typing_.attachment.reset();
 }
 
 void TextView::moveSelection(gfx::Range range) {
-    range = detail::clampRange(range, text_.length());
-    if (range == selection_) return;
-    selection_ = range;
+    range = content_.clamped(range);
+    if (range == content_.selection) return;
+    content_.selection = range;
     refreshTypingAttributes();
     if (auto d = delegate_.lock()) d->textViewDidChangeSelection(*this);
 }
@@ -110,8 +103,7 @@ bool TextView::askChange(gfx::Range range, const std::string& replacement) {
 
 void TextView::apply(gfx::Range range, const gfx::AttributedString& replacement) {
     VELMOR_ASSERT_MAIN_THREAD();
-    text_.replaceCharacters(range, replacement);
-    selection_ = {range.location + replacement.length(), 0};
+    content_.replace(range, replacement);
     setNeedsDisplay();
     textDidChange();
 }
@@ -125,67 +117,47 @@ void TextView::didChangeByUser() {
 void TextView::insertText(const std::string& text) {
     auto self = shared_from_this();
     if (text == "\n" && enablesReturnKeyAutomatically && !hasText()) return;
-    gfx::Range range = detail::clampRange(marked_.value_or(selection_), text_.length());
+    const gfx::Range range = content_.typingRange();
     if (!askChange(range, text)) return;
     gfx::TextAttributes attrs = typing_;
     apply(range, gfx::AttributedString(text, attrs));
-    marked_.reset();
+    content_.marked.reset();
     typing_ = attrs;
     didChangeByUser();
 }
 
 void TextView::insertAttributedText(const gfx::AttributedString& text) {
     auto self = shared_from_this();
-    gfx::Range range = detail::clampRange(marked_.value_or(selection_), text_.length());
+    const gfx::Range range = content_.typingRange();
     if (!askChange(range, text.string())) return;
     apply(range, text);
-    marked_.reset();
+    content_.marked.reset();
     refreshTypingAttributes();
     didChangeByUser();
 }
 
 void TextView::deleteBackward() {
     auto self = shared_from_this();
-    gfx::Range range = detail::clampRange(selection_, text_.length());
-    if (range.length == 0) {
-        if (range.location == 0) return;
-        std::size_t start = detail::previousClusterStart(text_.utf16(), range.location);
-        range = {start, range.location - start};
-    }
-    if (!askChange(range, "")) return;
-    apply(range, gfx::AttributedString());
-    if (marked_) {
-        if (range.location >= marked_->location && range.end() <= marked_->end() &&
-            marked_->length > range.length) {
-            marked_->length -= range.length;
-        } else {
-            marked_.reset();
-        }
-    }
+    const auto range = content_.backwardDeletionRange();
+    if (!range || !askChange(*range, "")) return;
+    apply(*range, gfx::AttributedString());
+    content_.didDelete(*range);
     refreshTypingAttributes();
     didChangeByUser();
 }
 
 void TextView::setMarkedText(const std::string& text, gfx::Range selectedRange) {
     auto self = shared_from_this();
-    gfx::Range range = detail::clampRange(marked_.value_or(selection_), text_.length());
+    const gfx::Range range = content_.typingRange();
     if (!askChange(range, text)) return;
-    gfx::TextAttributes attrs = typing_;
-    apply(range, gfx::AttributedString(text, attrs));
-    std::size_t len = detail::utf16Length(text);
-    if (len == 0) {
-        marked_.reset();
-    } else {
-        marked_ = gfx::Range{range.location, len};
-        gfx::Range inside = detail::clampRange(selectedRange, len);
-        selection_ = {range.location + inside.location, inside.length};
-    }
+    apply(range, gfx::AttributedString(text, typing_));
+    content_.mark(range.location, detail::utf16Length(text), selectedRange);
     didChangeByUser();
 }
 
 void TextView::unmarkText() {
-    if (!marked_) return;
-    marked_.reset();
+    if (!content_.marked) return;
+    content_.marked.reset();
     didChangeByUser();
 }
 
@@ -229,7 +201,7 @@ void TextView::forceResignFirstResponder() {
 }
 
 void TextView::finishEditing() {
-    marked_.reset();
+    content_.marked.reset();
     View::resignFirstResponder();
     if (!editing_) return;
     editing_ = false;

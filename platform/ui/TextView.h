@@ -50,9 +50,9 @@ public:
     std::string className() const override { return "TextView"; }
 
     // --- content (setting it in code puts the caret at the end and tells nobody) -----
-    std::string text() const { return text_.string(); }
+    std::string text() const { return content_.text.string(); }
     void setText(std::string_view text);
-    const gfx::AttributedString& attributedText() const { return text_; }
+    const gfx::AttributedString& attributedText() const { return content_.text; }
     void setAttributedText(gfx::AttributedString text);
     // Replaces a range in code: no delegate questions, no didChange.
     void replace(gfx::Range range, const gfx::AttributedString& replacement);
@@ -79,17 +79,17 @@ public:
 
     // --- editing -----------------------------------------------------------------
     bool isEditing() const { return editing_; }
-    gfx::Range selectedRange() const override { return selection_; }
+    gfx::Range selectedRange() const override { return content_.selection; }
     // Tells the delegate's didChangeSelection when the range moves.
     void setSelectedRange(gfx::Range range);
-    std::optional<gfx::Range> markedTextRange() const override { return marked_; }
+    std::optional<gfx::Range> markedTextRange() const override { return content_.marked; }
     void setMarkedText(const std::string& text, gfx::Range selectedRange) override;
     void unmarkText() override;
     void insertText(const std::string& text) override;
     // Inserts styled text (a face attachment) as typing does: asks the delegate with its plain text.
     void insertAttributedText(const gfx::AttributedString& text);
     void deleteBackward() override;
-    bool hasText() const override { return !text_.empty(); }
+    bool hasText() const override { return !content_.text.empty(); }
 
     // Asks that `range` be scrolled into view; recorded, newest last.
     void scrollRangeToVisible(gfx::Range range) { scrolledRanges_.push_back(range); }
@@ -116,7 +116,7 @@ public:
     void touchesBegan(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;
 
-    std::string displayedText() const override { return text_.string(); }
+    std::string displayedText() const override { return content_.text.string(); }
 
 protected:
     void didMoveToWindow() override;
@@ -133,7 +133,7 @@ private:
     void finishEditing();
     void moveSelection(gfx::Range range);
 
-    gfx::AttributedString text_;
+    detail::EditableText content_;
     gfx::Font font_ = gfx::Font::systemFont(12);
     std::optional<Color> textColor_;
     gfx::TextAlignment alignment_ = gfx::TextAlignment::Natural;
@@ -141,8 +141,6 @@ private:
     bool editable_ = true;
     bool selectable_ = true;
     bool editing_ = false;
-    gfx::Range selection_;
-    std::optional<gfx::Range> marked_;
     std::vector<gfx::Range> scrolledRanges_;
     std::weak_ptr<TextViewDelegate> delegate_;
     std::shared_ptr<View> inputView_;
