@@ -91,6 +91,7 @@ TEST_F(RunLoopTest, GlobalQueueRunsTasksSideBySideAndLosesNone) {
         });
     }
     std::vector<std::thread> producers;
+    producers.reserve(4);
     for (int t = 0; t < 4; ++t) {
         producers.emplace_back([&] {
             for (int i = 0; i < 250; ++i) queue.async([&] { ++ran; });
