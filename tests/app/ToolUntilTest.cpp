@@ -1,14 +1,12 @@
 #include <cstdio>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
 
 #include "AppTestSupport.h"
 #include "Reusable/Base/ACTimeTool.h"
 #include "Reusable/Base/RsaPublicKey.h"
 #include "Reusable/Base/ToolUntil.h"
+#include "TestKeys.h"
 #include "foundation/Paths.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
@@ -17,47 +15,13 @@
 
 namespace {
 
-const std::filesystem::path kKeys = std::filesystem::path(VELMOR_SOURCE_DIR) / "config" / "keys";
-
 std::string publicKeyOneLine() {
-    auto text = fnd::readFile(kKeys / "test-rsa-public.pem");
+    auto text = fnd::readFile(kTestKeysDir / "test-rsa-public.pem");
     EXPECT_TRUE(text);
     std::string out;
     for (char c : text.valueOr("")) {
         if (c != '\n') out += c;
     }
-    return out;
-}
-
-// What the fixture server does with the test private key.
-std::optional<std::string> decrypt(const std::string& base64) {
-    std::vector<unsigned char> bytes(base64.size());
-    int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(base64.data()),
-                            static_cast<int>(base64.size()));
-    if (n < 0) return std::nullopt;
-    std::size_t pad = base64.ends_with("==") ? 2 : base64.ends_with("=") ? 1 : 0;
-    bytes.resize(static_cast<std::size_t>(n) - pad);
-
-    FILE* f = std::fopen((kKeys / "test-rsa-private.pem").c_str(), "r");
-    if (!f) return std::nullopt;
-    EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
-    std::fclose(f);
-    if (!key) return std::nullopt;
-    const std::size_t k = static_cast<std::size_t>(EVP_PKEY_get_size(key));
-    std::string out;
-    bool ok = bytes.size() % k == 0;
-    for (std::size_t off = 0; ok && off < bytes.size(); off += k) {
-        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
-        std::vector<unsigned char> plain(k);
-        std::size_t len = k;
-        ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 &&
-             EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
-             EVP_PKEY_decrypt(ctx, plain.data(), &len, bytes.data() + off, k) > 0;
-        if (ok) out.append(reinterpret_cast<char*>(plain.data()), len);
-        EVP_PKEY_CTX_free(ctx);
-    }
-    EVP_PKEY_free(key);
-    if (!ok) return std::nullopt;
     return out;
 }
 
@@ -76,26 +40,26 @@ TEST_F(Password, EncryptedForTheServerKey) {
     EXPECT_EQ(first->size(), 344u);
     EXPECT_EQ(first->find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
               std::string::npos);
-    EXPECT_EQ(decrypt(*first), "1767225600|secret密码");
+    EXPECT_EQ(decryptWithTestKey(*first), "1767225600|secret密码");
 
     auto second = ToolUntil::encryptPassword("secret密码");
     ASSERT_TRUE(second);
     EXPECT_NE(*first, *second) << "random padding: the same second still differs";
-    EXPECT_EQ(decrypt(*second), "1767225600|secret密码");
+    EXPECT_EQ(decryptWithTestKey(*second), "1767225600|secret密码");
 
     // 11 bytes of time and bar plus 300: two blocks.
     const std::string longPassword(300, 'p');
     auto two = ToolUntil::encryptPassword(longPassword, pem, 1700000000.6);
     ASSERT_TRUE(two);
     EXPECT_EQ(two->size(), 684u);
-    EXPECT_EQ(decrypt(*two), "1700000001|" + longPassword);
+    EXPECT_EQ(decryptWithTestKey(*two), "1700000001|" + longPassword);
 
     // Standard multi-line PEM reads the same.
-    auto file = fnd::readFile(kKeys / "test-rsa-public.pem");
+    auto file = fnd::readFile(kTestKeysDir / "test-rsa-public.pem");
     ASSERT_TRUE(file);
     auto multi = ToolUntil::encryptPassword("x", *file, 5);
     ASSERT_TRUE(multi);
-    EXPECT_EQ(decrypt(*multi), "5|x");
+    EXPECT_EQ(decryptWithTestKey(*multi), "5|x");
 }
 
 TEST_F(Password, UnusableKeyFailsWithAMessage) {

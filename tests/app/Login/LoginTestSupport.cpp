@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
-
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/RsaPublicKey.h"
 #include "ViewControllers/Login/LoginStoryboard.h"
@@ -80,35 +76,4 @@ void LoginTest::dismissAlert() {
 std::vector<std::string> LoginTest::events() const {
     auto analytics = services::ScriptedAnalytics::installed();
     return analytics ? analytics->eventNames() : std::vector<std::string>{};
-}
-
-std::optional<std::string> decryptWithTestKey(const std::string& base64) {
-    std::vector<unsigned char> bytes(base64.size());
-    int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(base64.data()),
-                            static_cast<int>(base64.size()));
-    if (n < 0) return std::nullopt;
-    const std::size_t pad = base64.ends_with("==") ? 2 : base64.ends_with("=") ? 1 : 0;
-    bytes.resize(static_cast<std::size_t>(n) - pad);
-    const auto path = std::filesystem::path(VELMOR_KEYS_DIR) / "test-rsa-private.pem";
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return std::nullopt;
-    EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
-    std::fclose(f);
-    if (!key) return std::nullopt;
-    const std::size_t k = static_cast<std::size_t>(EVP_PKEY_get_size(key));
-    std::string out;
-    bool ok = !bytes.empty() && bytes.size() % k == 0;
-    for (std::size_t off = 0; ok && off < bytes.size(); off += k) {
-        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
-        std::vector<unsigned char> plain(k);
-        std::size_t len = k;
-        ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 &&
-             EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) > 0 &&
-             EVP_PKEY_decrypt(ctx, plain.data(), &len, bytes.data() + off, k) > 0;
-        if (ok) out.append(reinterpret_cast<char*>(plain.data()), len);
-        EVP_PKEY_CTX_free(ctx);
-    }
-    EVP_PKEY_free(key);
-    if (!ok) return std::nullopt;
-    return out;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestKeys.h"
 #include "AppTestSupport.h"
 #include "ViewControllers/Login/LoginViewController.h"
 #include "testing/ui/UiDriver.h"
@@ -40,6 +41,3 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
     std::vector<std::string> opened;  // "main" opens, and "lastSender" refreshes, in order
 };
-
-// The text the server's private key recovers from a "pwd" value.
-std::optional<std::string> decryptWithTestKey(const std::string& base64);
