@@ -7,15 +7,6 @@
 #include "ui/Keyboard.h"
 
 namespace ui {
-namespace {
-
-gfx::TextAttributes withoutAttachment(gfx::TextAttributes a) {
-    a.attachment.reset();
-    return a;
-}
-
-}  // namespace
-
 TextField::TextField(Rect frame) : Control(frame) {}
 
 gfx::TextAttributes TextField::baseAttributes() const {
@@ -110,10 +101,7 @@ bool TextField::askChange(gfx::Range range, const std::string& replacement) {
 void TextField::replace(gfx::Range range, const std::string& replacement) {
     VELMOR_ASSERT_MAIN_THREAD();
     range = content_.clamped(range);
-    gfx::TextAttributes attrs = baseAttributes();
-    if (!content_.text.empty()) {
-        attrs = withoutAttachment(content_.text.attributesAt(range.location > 0 ? range.location - 1 : 0));
-    }
+    const gfx::TextAttributes attrs = content_.attributesBefore(range.location, baseAttributes());
     content_.replace(range, gfx::AttributedString(replacement, attrs));
     setNeedsDisplay();
 }

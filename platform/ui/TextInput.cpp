@@ -69,6 +69,14 @@ void EditableText::reset(gfx::AttributedString newText) {
     selection = {text.length(), 0};
 }
 
+gfx::TextAttributes EditableText::attributesBefore(std::size_t location,
+                                                   const gfx::TextAttributes& whenEmpty) const {
+    if (text.empty()) return whenEmpty;
+    gfx::TextAttributes a = text.attributesAt(location > 0 ? location - 1 : 0);
+    a.attachment.reset();
+    return a;
+}
+
 std::optional<gfx::Range> EditableText::backwardDeletionRange() const {
     const gfx::Range range = clamped(selection);
     if (range.length > 0) return range;

@@ -110,6 +110,9 @@ struct EditableText {
     gfx::Range clamped(gfx::Range range) const { return clampRange(range, text.length()); }
     // Text set in code: the caret goes to the end and no composition is left.
     void reset(gfx::AttributedString newText);
+    // What text typed at `location` takes: the attributes of the character before it (of
+    // the first one at the start), never an attachment; `whenEmpty` for an empty text.
+    gfx::TextAttributes attributesBefore(std::size_t location, const gfx::TextAttributes& whenEmpty) const;
     // What typing replaces: the marked text, else the selection.
     gfx::Range typingRange() const { return clamped(marked.value_or(selection)); }
     // What deleting backward removes: the selection, else the grapheme cluster before

@@ -65,22 +65,11 @@ void TextView::replace(gfx::Range range, const gfx::AttributedString& replacemen
 
 void TextView::replace(gfx::Range range, std::string_view replacement) {
     range = content_.clamped(range);
-    gfx::TextAttributes attrs = typing_;
-    if (!content_.text.empty()) {
-        attrs = content_.text.attributesAt(range.location > 0 ? range.location - 1 : 0);
-        attrs.attachment.reset();
-    }
-    apply(range, gfx::AttributedString(replacement, attrs));
+    apply(range, gfx::AttributedString(replacement, content_.attributesBefore(range.location, typing_)));
 }
 
 void TextView::refreshTypingAttributes() {
-    const gfx::AttributedString& text = content_.text;
-    if (text.empty() || content_.selection.location == 0) {
-        typing_ = text.empty() ? baseAttributes() : text.attributesAt(0);
-    } else {
-        typing_ = text.attributesAt(content_.selection.location - 1);
-    }
-    typing_.attachment.reset();
+    typing_ = content_.attributesBefore(content_.selection.location, baseAttributes());
 }
 
 void TextView::moveSelection(gfx::Range range) {
