@@ -1,6 +1,9 @@
 #include "Reusable/DataBaseManager.h"
 
+#include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "Reusable/AppSession.h"
 #include "Reusable/AppShellHooks.h"
@@ -171,10 +174,75 @@ void DataBaseManager::startPost() {
     if (!manager.shareProcessing) manager.proccessShare();
 }
 
+namespace {
+
+// `condition` names records by their fields behind `path` ("" on a record, "owner." from its
+// pictures and tags, "share." from its feed entry, "owner.share." from the entry's likes and
+// comments). Objects whose chain to a record is broken on the way go too: nothing can show them.
+std::string recordCondition(const std::string& path,
+                            const std::function<std::string(const std::string&)>& condition) {
+    std::string out;
+    for (auto dot = path.find('.'); dot != std::string::npos; dot = path.find('.', dot + 1))
+        out += path.substr(0, dot) + " == nil OR ";
+    return out + "(" + condition(path) + ")";
+}
+
+// Deletes the records `condition` names with everything that hangs on them, dependents first,
+// inside the caller's write transaction.
+fnd::Status removeRecordsWhere(db::Database& handle,
+                               const std::function<std::string(const std::string&)>& condition,
+                               const std::vector<db::Value>& arguments) {
+    struct Part {
+        const db::ObjectSchema& schema;
+        const char* path;
+    };
+    const Part parts[] = {{Like::schema(), "owner.share."}, {Comment::schema(), "owner.share."},
+                          {Feed::schema(), "share."},       {Pics::schema(), "owner."},
+                          {Tags::schema(), "owner."},       {Share::schema(), ""}};
+    for (const auto& part : parts) {
+        const std::string predicate = recordCondition(part.path, condition);
+        VELMOR_TRY_ASSIGN(auto doomed, handle.objects(part.schema.name(), predicate, arguments));
+        VELMOR_TRY(handle.remove(doomed));
+    }
+    return {};
+}
+
+}  // namespace
+
 fnd::Status DataBaseManager::clear() {
     auto handle = database();
     if (!handle) return fnd::makeError("db", 0, "the store is not open");
-    return handle->write([&] { return handle->removeAll(); });
+    // A sign-out is no choice of the member's (a 551 or 552 answer signs out too): what the
+    // server never got is kept for its maker.
+    const std::string posted = std::to_string(std::int64_t{Share::Posted});
+    return handle->write([&] {
+        return removeRecordsWhere(*handle,
+                                  [&](const std::string& path) { return path + "status == " + posted; }, {});
+    });
+}
+
+fnd::Status DataBaseManager::removeUnsentRecordsOfOthers(db::Database& handle, std::int64_t memberId) {
+    const std::string posted = std::to_string(std::int64_t{Share::Posted});
+    return handle.write([&] {
+        return removeRecordsWhere(handle,
+                                  [&](const std::string& path) {
+                                      return path + "status != " + posted + " AND " + path + "userId != %@";
+                                  },
+                                  {db::Value{memberId}});
+    });
+}
+
+void DataBaseManager::memberSignedIn(std::int64_t memberId) {
+    setupDatabase();
+    auto handle = database();
+    if (!handle) return;  // logged by database(); nothing can be posted either
+    if (auto s = removeUnsentRecordsOfOthers(*handle, memberId); !s.ok()) {
+        // Posting them now would send another member's records under this member's token.
+        VLOG_ERROR("db removal of another member's unsent records failed: {}", s.error().message);
+        return;
+    }
+    // Records the member left unsent at an earlier sign-out go now, not at the next change.
+    startPost();
 }
 
 void DataBaseManager::appDidBecomeActive() {

@@ -2,7 +2,8 @@
 // file in documents), its schema version 2 and migration, opens the main thread's shared handle,
 // repairs uploads that an interruption left at "being sent" (at set-up and on every activation),
 // starts the upload queue after every committed change while a member is signed in, and empties
-// the store at sign-out. Main thread, except where a method says otherwise.
+// the store at sign-out of all but what the server has not accepted yet. Main thread, except
+// where a method says otherwise.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +45,16 @@ public:
     virtual void setupDatabase();
     // Starts each idle upload chain, for a signed-in member only.
     virtual void startPost();
-    // Deletes every object of every record type in one write transaction.
+    // The sign-out clean-up, in one write transaction: deletes every object of every record type
+    // except the records the server has not accepted yet (any status but posted) with their feed
+    // entries, pictures and tags. Those stay with their maker (`Share.userId`) until the maker
+    // signs in again and the queue posts them, or another member signs in (memberSignedIn).
     [[nodiscard]] virtual fnd::Status clear();
+    // After a sign-in stored `memberId`'s token: sets the store up, deletes the unsent records
+    // another member made (with what hangs on them), then starts the queue for what is left.
+    virtual void memberSignedIn(std::int64_t memberId);
+    // The deletion of memberSignedIn alone, in one write transaction on `handle`.
+    [[nodiscard]] static fnd::Status removeUnsentRecordsOfOthers(db::Database& handle, std::int64_t memberId);
 
     // The configuration setupDatabase installs as the default one.
     [[nodiscard]] static db::Configuration makeConfiguration();

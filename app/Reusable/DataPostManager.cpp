@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Reusable/API.h"
+#include "Reusable/AppSession.h"
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/Pics.h"
 #include "Reusable/RequestClient.h"
@@ -154,6 +155,11 @@ void DataPostManager::scheduleNext(Chain chain, double delay) {
 // ---------------------------------------------------------------- scheduling
 
 void DataPostManager::proccessShare() {
+    // Records outlive a sign-out; without a member the chain rests until the next sign-in.
+    if (!AppSession::sharedInstance().isSignedIn()) {
+        shareProcessing = false;
+        return;
+    }
     shareProcessing = true;
     if (!queriesMade_) makeQueries();
     const std::size_t count = shareResult_.count();
@@ -166,6 +172,10 @@ void DataPostManager::proccessShare() {
 }
 
 void DataPostManager::proccessPic() {
+    if (!AppSession::sharedInstance().isSignedIn()) {
+        picProcessing = false;
+        return;
+    }
     picProcessing = true;
     if (!queriesMade_) makeQueries();
     const std::size_t count = picResult_.count();

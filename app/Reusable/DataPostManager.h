@@ -4,6 +4,7 @@
 // pictures settle, so the chains need no other ordering. Flags, live queries and the scheduling
 // steps belong to the main thread; the workers run on the background queue with database handles
 // of their own and reach the chain again only through exactly one next step on the main queue.
+// While no member is signed in a chain rests: the records wait for their maker's next sign-in.
 #pragma once
 
 #include <atomic>

@@ -345,13 +345,13 @@ void LoginViewController::send(const std::shared_ptr<APIRequest>& request,
             });
 }
 
-std::optional<User> LoginViewController::memberOf(const ApiResult& answer) {
+std::optional<User> LoginViewController::memberOf(const ApiResult& answer, const char* failure) {
     auto member = User::initWithJson(answer.result);
     // A member without a token would look signed in to nobody: every later request
     // would be refused. Treat such an answer as the failure it is.
     if (!member.auth || member.auth->empty()) {
         VLOG_ERROR("sign-in answer without a member token");
-        ToolUntil::showAlert("", kNoNetworkMessage);
+        ToolUntil::showAlert("", failure);
         return std::nullopt;
     }
     return member;
@@ -364,12 +364,12 @@ void LoginViewController::storeMember(const User& member) {
 }
 
 void LoginViewController::signedIn(const ApiResult& answer, bool byPassword) {
-    auto member = memberOf(answer);
+    auto member = memberOf(answer, kSignInFailedMessage);
     if (!member) return;
     usageEvent("Login_Succ");
     view()->endEditing(true);
     storeMember(*member);
-    DataBaseManager::sharedInstance().setupDatabase();
+    DataBaseManager::sharedInstance().memberSignedIn(member->userId.value_or(0));
     auto& destinations = SignInDestinations::current();
     if (hasNickname(*member)) {
         if (destinations.refreshLastSender) destinations.refreshLastSender();
@@ -400,7 +400,7 @@ void LoginViewController::passwordSignInSucceeded(const ApiResult& answer) {
 }
 
 void LoginViewController::bindingSucceeded(const ApiResult& answer) {
-    auto member = memberOf(answer);
+    auto member = memberOf(answer, kBindingFailedMessage);
     if (!member) return;
     storeMember(*member);
     view()->endEditing(true);

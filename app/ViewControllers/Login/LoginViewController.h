@@ -29,6 +29,9 @@ inline constexpr const char* kLoginViewScene = "LoginView";
 inline constexpr const char* kProvisionScene = "ProvisionView";
 inline constexpr const char* kShowProvisionSegue = "showProvision";
 inline constexpr const char* kNoNetworkMessage = "无法连接到网络，请稍后重试";
+// An accepted answer that carries no member token: the server answered, so the network is fine.
+inline constexpr const char* kSignInFailedMessage = "登录失败，请稍后重试";
+inline constexpr const char* kBindingFailedMessage = "绑定失败，请稍后重试";
 inline constexpr const char* kChangePasswordSuccessNotification = "CHANGE_PWD_SUCCESS";
 
 class LoginViewController : public BaseStaticTableViewController {
@@ -82,7 +85,8 @@ private:
     std::string phoneText() const;
     std::string phoneDigits() const;
     // The member of a sign-in or binding answer; none (and an alert) without a token.
-    std::optional<User> memberOf(const ApiResult& answer);
+    // The member of an accepted answer; none (and `failure` shown) when it carries no token.
+    std::optional<User> memberOf(const ApiResult& answer, const char* failure);
     // The member and, as typed, the last phone.
     void storeMember(const User& member);
     void signedIn(const ApiResult& answer, bool byPassword);

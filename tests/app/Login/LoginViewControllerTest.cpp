@@ -298,15 +298,56 @@ TEST_F(LoginTest, CompletionsRouteByNicknameAndSkipFlag) {
     }
 }
 
+// The server answered, so the member is told the sign-in failed, not that the network is down.
 TEST_F(LoginTest, AnAnswerWithoutATokenIsAFailure) {
-    auto screen = showSignIn();
-    screen->codeSignInSucceeded(ApiResult(json::Value{{"Status", 200}, {"Result", {{"UserNick", "妈妈"}}}}));
-    auto alert = driver->visibleAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message(), kNoNetworkMessage);
-    EXPECT_FALSE(AppSession::sharedInstance().user());
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(events(), std::vector<std::string>{});
+    enum class Completion { Code, Password, Binding };
+    struct Case {
+        const char* name;
+        Completion completion;
+        json::Value result;
+        const char* message;
+    } cases[] = {
+        {"code, no Auth", Completion::Code, {{"UserNick", "妈妈"}}, kSignInFailedMessage},
+        {"code, empty Auth",
+         Completion::Code,
+         {{"UserId", 1}, {"UserNick", "妈妈"}, {"Auth", ""}},
+         kSignInFailedMessage},
+        {"code, Auth not a text",
+         Completion::Code,
+         {{"UserNick", "妈妈"}, {"Auth", 12}},
+         kSignInFailedMessage},
+        {"password, empty Auth",
+         Completion::Password,
+         {{"UserNick", "妈妈"}, {"Auth", ""}},
+         kSignInFailedMessage},
+        {"binding, empty Auth",
+         Completion::Binding,
+         {{"UserNick", "妈妈"}, {"Auth", ""}},
+         kBindingFailedMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = showSignIn();
+        const ApiResult answer(json::Value{{"Status", 200}, {"Result", c.result}});
+        switch (c.completion) {
+            case Completion::Code:
+                screen->codeSignInSucceeded(answer);
+                break;
+            case Completion::Password:
+                screen->passwordSignInSucceeded(answer);
+                break;
+            case Completion::Binding:
+                screen->bindingSucceeded(answer);
+                break;
+        }
+        auto alert = driver->visibleAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->message(), c.message);
+        dismissAlert();
+        EXPECT_FALSE(AppSession::sharedInstance().user());
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(events(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(LoginTest, BindingStoresTheNumberPostsTheChangeAndReturns) {

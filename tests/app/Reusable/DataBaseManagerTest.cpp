@@ -83,8 +83,11 @@ TEST_F(DataBaseManagerTest, SetUpReturnsInterruptedUploadsToWaitingAndLeavesTheR
     DataBaseManager::sharedInstance().setupDatabase();
     drain();
     EXPECT_FALSE(DataPostManager::sharedInstance().picProcessing);
+    // The sign-out clean-up takes the posted record only: the others never reached the server.
     EXPECT_TRUE(DataBaseManager::sharedInstance().clear().ok());
-    EXPECT_EQ(handle->objects<Share>().count(), 0U);
+    EXPECT_EQ(handle->objects<Share>("status == 2").value().count(), 0U);
+    EXPECT_EQ(handle->objects<Share>().count(), 4U);
+    EXPECT_EQ(handle->objects<Pics>().count(), 4U);
 }
 
 }  // namespace

@@ -317,22 +317,40 @@ TEST_F(UploadQueueTest, StatusRulesOfPictureAndRecordAnswers) {
     }
 }
 
-TEST_F(UploadQueueTest, NotSignedInNothingIsSentAndSignOutEmptiesTheStore) {
-    const std::string iden = compose("12", 1);
+TEST_F(UploadQueueTest, NotSignedInNothingIsSentAndSignOutKeepsOnlyWhatTheServerHasNot) {
+    const std::string posted = compose("12", 1);
     advance(2.0);
     EXPECT_EQ(server->requestCount(), 0U);
     EXPECT_FALSE(DataPostManager::sharedInstance().picProcessing);
-    EXPECT_EQ(pic(iden, 0)->status(), Pics::Waiting);
+    EXPECT_EQ(pic(posted, 0)->status(), Pics::Waiting);
 
     signIn();
     DataBaseManager::sharedInstance().startPost();
-    ASSERT_TRUE(runUntil([&] { return share(iden)->status() == Share::Posted; }));
+    ASSERT_TRUE(runUntil([&] { return share(posted)->status() == Share::Posted; }));
+    ASSERT_TRUE(runUntil([&] { return !manager()->workerBusyForTesting(); }));
+    // Two more the server has not accepted: one waiting for its picture, one it refused.
+    const std::string waiting = compose("12", 1);
+    const std::string refused = compose("12", 1);
+    auto handle = database();
+    ASSERT_TRUE(handle->write([&] { share(refused)->setStatus(Share::Refused); }).ok());
+    // Before the commits reach the change handler: the clean-up stops it first.
     AppSession::sharedInstance().clearInfo();
     EXPECT_FALSE(DataBaseManager::sharedInstance().hasToken());
-    auto handle = database();
-    for (std::size_t n :
-         {handle->objects<Share>().count(), handle->objects<Pics>().count(), handle->objects<Feed>().count()})
-        EXPECT_EQ(n, 0U);
+    EXPECT_FALSE(share(posted));
+    ASSERT_TRUE(share(waiting));
+    ASSERT_TRUE(share(refused));
+    EXPECT_EQ(share(refused)->status(), Share::Refused);
+    EXPECT_EQ(handle->objects<Share>().count(), 2U);
+    EXPECT_EQ(handle->objects<Pics>().count(), 2U);
+    EXPECT_EQ(handle->objects<Feed>().count(), 2U);
+    EXPECT_EQ(pic(waiting, 0)->status(), Pics::Waiting);
+
+    // Signed out, neither chain takes them.
+    const auto sent = server->requestCount();
+    advance(6.0);
+    EXPECT_EQ(server->requestCount(), sent);
+    EXPECT_FALSE(manager()->picProcessing);
+    EXPECT_FALSE(manager()->shareProcessing);
 }
 
 }  // namespace
