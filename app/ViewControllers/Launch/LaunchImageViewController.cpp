@@ -67,6 +67,19 @@ bool LaunchImageViewController::checkVersion(const json::Value& update, const st
     return true;
 }
 
+std::optional<std::string> LaunchImageViewController::deviceIdRefusal(const json::Value& deviceId) {
+    if (!deviceId.is_string()) return "not a text";
+    const auto& text = deviceId.get_ref<const std::string&>();
+    if (text.empty()) return "empty";
+    if (text.size() > kMaxDeviceIdLength) return std::to_string(text.size()) + " characters";
+    const bool plain = std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '.' || c == '_' || c == '~';
+    });
+    if (!plain) return "a character outside letters, digits and -._~";
+    return std::nullopt;
+}
+
 double LaunchImageViewController::retryDelay(int failures) {
     return std::min(30.0, static_cast<double>(1 << std::min(failures - 1, 5)));
 }
@@ -117,8 +130,14 @@ void LaunchImageViewController::apiStart() {
 
 void LaunchImageViewController::startAnswered(const json::Value& result) {
     if (status(result, "DeviceId") == 200) {
-        userDefaults().setString(deviceIdKey, json::getString(result["DeviceId"], "Result"));
-        userDefaults().synchronize();
+        const json::Value* deviceId = json::member(result["DeviceId"], "Result");
+        if (auto refusal = deviceIdRefusal(deviceId ? *deviceId : json::Value())) {
+            // One unusable id would make every later request fail, the start call included.
+            VLOG_WARN("start answer's device id refused ({}); the stored one stays", *refusal);
+        } else {
+            userDefaults().setString(deviceIdKey, deviceId->get<std::string>());
+            userDefaults().synchronize();
+        }
     }
     if (status(result, "IsLogin") == 551) AppSession::sharedInstance().clearInfo();
     if (status(result, "Update") == 200) {

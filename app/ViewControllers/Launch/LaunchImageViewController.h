@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Reusable/Base/BaseViewController.h"
@@ -21,6 +22,10 @@ public:
     [[nodiscard]] static std::string launchImageName(double screenHeight);
     // True when `installed` is current against the update object's "VerCode".
     [[nodiscard]] static bool checkVersion(const json::Value& update, const std::string& installed);
+    // Why the server's device id cannot be kept (it goes back in every request's URL), or none
+    // when it can: 1 to kMaxDeviceIdLength characters, each a letter, digit, '-', '.', '_' or '~'.
+    static constexpr std::size_t kMaxDeviceIdLength = 128;
+    [[nodiscard]] static std::optional<std::string> deviceIdRefusal(const json::Value& deviceId);
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
@@ -40,6 +45,5 @@ protected:
     void loadView() override;
 
 private:
-
     int failures_ = 0;
 };

@@ -319,6 +319,44 @@ TEST_F(ShellTest, StartAnswerStoresTheDeviceIdAndSignsOut) {
     EXPECT_EQ(userDefaults().stringForKey(deviceIdKey), "dev-9");
 }
 
+// The id goes back in every request's URL: one the server should not have sent is refused and
+// the stored one stays, so the next start call can still be made.
+TEST_F(ShellTest, OnlyAPlainDeviceIdOfUsableLengthIsStored) {
+    const std::string longest(LaunchImageViewController::kMaxDeviceIdLength, 'a');
+    const struct {
+        json::Value result;
+        bool stored;
+    } cases[] = {
+        {"fixture-device-123456789012", true},
+        {"A1.b_c~D-9", true},
+        {longest, true},
+        {longest + "a", false},
+        {std::string(100000, '7'), false},
+        {"", false},
+        {"dev 9", false},
+        {"dev/../9", false},
+        {"dev%2F9", false},
+        {"dev&hash=1", false},
+        {"设备9", false},
+        {"dev\n9", false},
+        {12345, false},
+        {nullptr, false},
+        {json::Value::object(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(json::dump(c.result).substr(0, 80));
+        setDeviceId("old-device");
+        showLaunchAnsweredHere()->startAnswered({{"DeviceId", {{"Status", 200}, {"Result", c.result}}}});
+        drain();
+        EXPECT_EQ(userDefaults().stringForKey(deviceIdKey),
+                  c.stored ? c.result.get<std::string>() : std::string("old-device"));
+    }
+    // An envelope without a result is refused the same way.
+    setDeviceId("old-device");
+    showLaunchAnsweredHere()->startAnswered({{"DeviceId", {{"Status", 200}}}});
+    EXPECT_EQ(userDefaults().stringForKey(deviceIdKey), "old-device");
+}
+
 TEST_F(ShellTest, AFailedStartCallIsSentAgainAfterAPause) {
     server->scriptFailure("Common/Init/start", {fixture::FailureKind::Status, 500, 0, 1});
     auto launch = showLaunch();
