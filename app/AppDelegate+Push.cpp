@@ -288,8 +288,9 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
         push(relativePage("FamilyInformation", data));
         fnd::NotificationCenter::defaultCenter().post("refreshInvitationFamilyView");
     } else if (*type == "10") {
-        if (!data || !isWholeNumber(*data)) {
-            VLOG_WARN("push payload of type 10 without a whole-number story id: dropped");
+        // A story id is a text the player hands to the server as a request value, not a number.
+        if (!data || data->empty()) {
+            VLOG_WARN("push payload of type 10 without a story id: dropped");
             return;
         }
         // The player comes up with that story.

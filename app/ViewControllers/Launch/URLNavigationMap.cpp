@@ -78,7 +78,8 @@ void URLNavigationMap::registerRoutes() {
         return true;
     }));
     check(router.registerHandler("guide", [](const std::string&, const ui::RouteParameters&) {
-        if (auto guide = instantiate("Main", "GuideView")) ui::Router::shared().pushViewController(guide, false);
+        if (auto guide = instantiate("Main", "GuideView"))
+            ui::Router::shared().pushViewController(guide, false);
         return true;
     }));
     check(router.registerHandler("feed", [](const std::string&, const ui::RouteParameters&) {
@@ -90,31 +91,36 @@ void URLNavigationMap::registerRoutes() {
         VLOG_DEBUG("小孩id={}", value(values, "id").value_or(""));
         return true;
     }));
-    check(router.registerController("addBaby/<type>", [](const std::string&, const ui::RouteParameters& values) {
-        ui::RouteParameters given;
-        if (auto type = value(values, "type")) given["type"] = std::to_string(fnd::num::parseInt64(*type));
-        return std::make_shared<RouteScreen>("AddBabyViewController", given);
-    }));
+    check(router.registerController("addBaby/<type>",
+                                    [](const std::string&, const ui::RouteParameters& values) {
+                                        ui::RouteParameters given;
+                                        if (auto type = value(values, "type"))
+                                            given["type"] = std::to_string(fnd::num::parseInt64(*type));
+                                        return std::make_shared<RouteScreen>("AddBabyViewController", given);
+                                    }));
     check(router.registerController("remind", [](const std::string&, const ui::RouteParameters&) {
         return std::make_shared<RouteScreen>("RemindViewController", ui::RouteParameters{});
     }));
     auto profile = [](const std::string&, const ui::RouteParameters& values) {
+        // Built in place rather than assigned: assigning a literal to the mapped text sets off a
+        // false -Wrestrict of the compiler's optimiser.
         ui::RouteParameters given;
-        if (auto name = value(values, "babyName")) given["babyName"] = *name;
-        if (auto gender = value(values, "gender")) given["gender"] = *gender == "2" ? "1" : "0";
+        if (auto name = value(values, "babyName")) given.emplace("babyName", *name);
+        if (auto gender = value(values, "gender")) given.emplace("gender", *gender == "2" ? "1" : "0");
         return std::make_shared<RouteScreen>("ProfileViewController", given);
     };
     check(router.registerController("profile", profile));
     check(router.registerController("profile/<babyName>/<gender>", profile));
     // A child's id comes from links and pushes too: only a whole number opens a page.
-    check(router.registerController("babyHome/<babyid>",
-                                    [](const std::string&, const ui::RouteParameters& values) -> ui::ViewControllerPtr {
-                                        auto id = value(values, "babyid");
-                                        if (!id || !isWholeNumber(*id)) {
-                                            VLOG_WARN("babyHome route without a whole-number id dropped");
-                                            return nullptr;
-                                        }
-                                        return std::make_shared<RouteScreen>("BabyHomeViewController",
-                                                                             ui::RouteParameters{{"babyid", *id}});
-                                    }));
+    check(router.registerController(
+        "babyHome/<babyid>",
+        [](const std::string&, const ui::RouteParameters& values) -> ui::ViewControllerPtr {
+            auto id = value(values, "babyid");
+            if (!id || !isWholeNumber(*id)) {
+                VLOG_WARN("babyHome route without a whole-number id dropped");
+                return nullptr;
+            }
+            return std::make_shared<RouteScreen>("BabyHomeViewController",
+                                                 ui::RouteParameters{{"babyid", *id}});
+        }));
 }

@@ -129,6 +129,7 @@ TEST_F(PushTest, EachPayloadTypeOpensItsScreen) {
          false,
          {"refreshInvitationFamilyView"}},
         {{{"Type", "10"}, {"Data", "77"}}, "StoryPlayerViewController", {{"storyId", "77"}}},
+        {{{"Type", 10}, {"Data", "s-1"}}, "StoryPlayerViewController", {{"storyId", "s-1"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(json::dump(c.payload));
@@ -192,7 +193,8 @@ TEST_F(PushTest, MalformedPayloadsOpenNothing) {
         {{"Type", 8}, {"Data", "1;2"}},
         {{"Type", 9}, {"Data", "../x"}},
         {{"Type", 10}},
-        {{"Type", 10}, {"Data", "abc"}},
+        {{"Type", 10}, {"Data", ""}},
+        {{"Type", 10}, {"Data", 77}},  // not a text: no story named
     };
     for (const auto& payload : payloads) {
         SCOPED_TRACE(json::dump(payload));
