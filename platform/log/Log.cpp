@@ -1,10 +1,15 @@
 #include "log/Log.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <mutex>
 
+#include <fcntl.h>
 #include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/sinks/syslog_sink.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vlog {
 namespace {
@@ -45,6 +50,32 @@ std::shared_ptr<spdlog::logger>& current() {
     return logger;
 }
 
+// Log lines carry what members typed and what the server answered: owner-only, like every
+// other store of the application. Missing folders are made 0700 and the log folder itself is
+// narrowed to 0700 when an older run left it wider.
+void makeOwnerOnlyFolder(const std::filesystem::path& folder) {
+    std::filesystem::path partial;
+    for (const auto& piece : folder) {
+        partial /= piece;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return;
+    }
+    ::chmod(folder.c_str(), 0700);
+}
+
+// A new file is created 0600 before the sink opens it (no moment with wider rights); a file an
+// older run left wider is narrowed once opened.
+spdlog::file_event_handlers ownerOnlyFiles() {
+    spdlog::file_event_handlers handlers;
+    handlers.before_open = [](const spdlog::filename_t& name) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    };
+    handlers.after_open = [](const spdlog::filename_t&, std::FILE* file) {
+        if (file) ::fchmod(::fileno(file), 0600);
+    };
+    return handlers;
+}
+
 }  // namespace
 
 void setup(const Options& options) {
@@ -55,12 +86,11 @@ void setup(const Options& options) {
             std::make_shared<spdlog::sinks::syslog_sink_mt>(options.systemLogIdent, 0, LOG_USER, true));
     }
     if (!options.fileFolder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.fileFolder, ec);
+        makeOwnerOnlyFolder(options.fileFolder);
         // Rolls over once a day (every 86400 s) at midnight and keeps the last files.
         sinks.push_back(std::make_shared<spdlog::sinks::daily_file_sink_mt>(
             (options.fileFolder / options.fileBaseName).string(), 0, 0, false,
-            static_cast<std::uint16_t>(options.filesKept)));
+            static_cast<std::uint16_t>(options.filesKept), ownerOnlyFiles()));
     }
     std::lock_guard lock(loggerMutex());
     auto& logger = *current();

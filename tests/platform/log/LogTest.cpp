@@ -83,4 +83,32 @@ TEST_F(LogFileTest, MaskedBodiesKeepTokensAndPasswordsOutOfTheLog) {
     }
 }
 
+// The files hold what members typed and what the server answered.
+TEST_F(LogFileTest, FolderAndFilesAreOwnerOnlyAlsoWhenAnOlderRunLeftThemWider) {
+    auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    reportUploadFinished(1);
+    ASSERT_FALSE(written().empty());
+    EXPECT_EQ(mode(folder_), fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(folder_))
+        EXPECT_EQ(mode(entry.path()), fs::perms::owner_read | fs::perms::owner_write) << entry.path();
+
+    // Set up again over a folder and a file that are readable by all.
+    vlog::Options quiet;
+    quiet.level = vlog::Level::Warn;
+    vlog::setup(quiet);
+    const fs::path file = fs::directory_iterator(folder_)->path();
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    vlog::Options options;
+    options.console = false;
+    options.fileFolder = folder_;
+    vlog::setup(options);
+    reportDiskFull();
+    vlog::logger().flush();
+    EXPECT_EQ(mode(folder_), fs::perms::owner_all);
+    EXPECT_EQ(mode(file), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 }  // namespace
