@@ -7,7 +7,9 @@
 #include "ui/Application.h"
 #include "ui/Storyboard.h"
 
-fnd::Result<std::shared_ptr<ui::Window>> AppLauncher::launch() {
+namespace {
+
+fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& options) {
     auto& application = ui::Application::shared();
     if (application.delegate())
         return fnd::makeError("velmor.launch", 1, "the application is already running");
@@ -26,8 +28,28 @@ fnd::Result<std::shared_ptr<ui::Window>> AppLauncher::launch() {
     delegate->window = window;
     window->setRootViewController(first.value());
     window->makeKeyAndVisible();
-    if (!application.launch()) return fnd::makeError("velmor.launch", 2, "the application refused to launch");
+    if (!application.launch(options))
+        return fnd::makeError("velmor.launch", 2, "the application refused to launch");
     return window;
+}
+
+}  // namespace
+
+fnd::Result<std::shared_ptr<ui::Window>> AppLauncher::launch() {
+    return launchWith(nullptr);
+}
+
+fnd::Result<std::shared_ptr<ui::Window>> AppLauncher::launchFromPush(const std::string& payload) {
+    auto parsed = parsePayload(payload);
+    if (!parsed.ok()) return parsed.error();
+    return launchWith(nlohmann::json{{"remoteNotification", parsed.value()}});
+}
+
+fnd::Result<nlohmann::json> AppLauncher::parsePayload(const std::string& payload) {
+    auto parsed = nlohmann::json::parse(payload, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) return fnd::makeError("velmor.push", 1, "the payload is not JSON");
+    if (!parsed.is_object()) return fnd::makeError("velmor.push", 1, "the payload must be a JSON object");
+    return parsed;
 }
 
 fnd::Status AppLauncher::openLink(const std::string& url) {
@@ -40,9 +62,18 @@ fnd::Status AppLauncher::openLink(const std::string& url) {
 
 fnd::Status AppLauncher::deliverPush(const std::string& payload) {
     if (!ui::Application::shared().delegate()) return fnd::makeError("velmor.push", 2, "launch first");
-    auto parsed = nlohmann::json::parse(payload, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return fnd::makeError("velmor.push", 1, "the payload is not JSON");
-    if (!parsed.is_object()) return fnd::makeError("velmor.push", 1, "the payload must be a JSON object");
-    ui::Application::shared().deliverRemoteNotification(parsed);
+    auto parsed = parsePayload(payload);
+    if (!parsed.ok()) return parsed.error();
+    ui::Application::shared().deliverRemoteNotification(parsed.value());
+    return {};
+}
+
+fnd::Status AppLauncher::openPushFromBackground(const std::string& payload) {
+    auto& application = ui::Application::shared();
+    if (!application.delegate()) return fnd::makeError("velmor.push", 2, "launch first");
+    auto parsed = parsePayload(payload);
+    if (!parsed.ok()) return parsed.error();
+    application.enterBackground();
+    application.openRemoteNotification(parsed.value());
     return {};
 }

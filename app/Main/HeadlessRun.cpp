@@ -1,5 +1,6 @@
 #include "HeadlessRun.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,9 +17,12 @@
 
 namespace {
 
-// Every run's clock starts at the same date, so dates on screen are the same run to run.
-std::shared_ptr<fnd::VirtualClock> installVirtualClock() {
-    auto clock = std::make_shared<fnd::VirtualClock>();
+constexpr const char* kNowVerb = "now";
+
+// A run starts at the real time, so that a server checking the signatures' time takes its
+// requests; a run that must draw the same dates every time (the screens test) fixes the start.
+std::shared_ptr<fnd::VirtualClock> installVirtualClock(std::optional<double> start) {
+    auto clock = std::make_shared<fnd::VirtualClock>(start ? *start : fnd::SystemClock().unixNow());
     fnd::Clock::install(clock);
     return clock;
 }
@@ -30,6 +34,14 @@ std::filesystem::path freshHome() {
 }
 
 }  // namespace
+
+std::optional<double> HeadlessRun::parseUnixSeconds(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value) || value < 0) return std::nullopt;
+    return value;
+}
 
 int HeadlessRun::run(const Options& options) {
     auto script = harness::Script::load(options.script);
@@ -44,22 +56,37 @@ int HeadlessRun::run(const Options& options) {
         std::fprintf(stderr, "velmor: cannot make a home folder for the run\n");
         return 2;
     }
+    // Only a first step may fix the start: later ones would move time that steps already saw.
+    std::optional<double> start = options.now;
+    const harness::ScriptStep* first = script->steps.empty() ? nullptr : &script->steps.front();
+    if (first && first->verb == kNowVerb) {
+        auto fixed = parseUnixSeconds(first->argument);
+        if (!fixed) {
+            std::fprintf(stderr, "velmor: %s:%d: %s: expected: now <unix-seconds>\n", script->name.c_str(),
+                         first->line, first->text.c_str());
+            return 2;
+        }
+        if (!start) start = fixed;
+    }
+
     fnd::Paths::setHome(home);
-    auto clock = installVirtualClock();
+    auto clock = installVirtualClock(start);
 
     harness::MainLoopPump pump(clock);
     harness::ScriptRunner runner(pump, options.outputFolder);
     bool launched = false;
-    runner.addCommand(
-        "launch",
-        [&](const harness::ScriptStep&) -> fnd::Status {
+    // `launch`, or `push-launch <json>`: the member's tap on a notification starts the app.
+    auto launchCommand = [&](bool fromPush) {
+        return [&launched, fromPush](const harness::ScriptStep& step) -> fnd::Status {
             if (launched) return fnd::makeError("velmor.script", 1, "the application is already launched");
-            auto window = AppLauncher::launch();
+            auto window = fromPush ? AppLauncher::launchFromPush(step.argument) : AppLauncher::launch();
             if (!window.ok()) return window.error();
             launched = true;
             return {};
-        },
-        harness::ScriptRunner::After::LeaveUnanswered);
+        };
+    };
+    runner.addCommand("launch", launchCommand(false), harness::ScriptRunner::After::LeaveUnanswered);
+    runner.addCommand("push-launch", launchCommand(true), harness::ScriptRunner::After::LeaveUnanswered);
     // An in-app route, as a link inside the app would open it ("login/1", "main").
     runner.addCommand("route", [](const harness::ScriptStep& step) -> fnd::Status {
         if (step.argument.empty()) return fnd::makeError("velmor.script", 2, "expected: route <path>");
@@ -72,7 +99,14 @@ int HeadlessRun::run(const Options& options) {
                       [](const harness::ScriptStep& step) { return AppLauncher::openLink(step.argument); });
     runner.addCommand(
         "push", [](const harness::ScriptStep& step) { return AppLauncher::deliverPush(step.argument); });
+    runner.addCommand("push-background", [](const harness::ScriptStep& step) {
+        return AppLauncher::openPushFromBackground(step.argument);
+    });
     runner.addCommand("back", [&](const harness::ScriptStep&) { return runner.driver().goBack(); });
+    runner.addCommand(kNowVerb, [first](const harness::ScriptStep& step) -> fnd::Status {
+        if (first && step.line == first->line) return {};  // applied before the run
+        return fnd::makeError("velmor.script", 4, "now must be the script's first step");
+    });
 
     auto status = runner.run(*script);
     if (launched) {

@@ -1,9 +1,13 @@
-// A headless run of a script: a virtual clock the steps move, a fresh home folder
-// (unless one is given), the platform's generic steps plus the application's own:
-// launch, open-link <url>, push <json>, back. Main thread only; once per process.
+// A headless run of a script: a virtual clock the steps move, starting at the real time
+// unless the run fixes it (the option, else a first step `now <unix-seconds>`), a fresh
+// home folder (unless one is given), the platform's generic steps plus the application's
+// own: launch, push-launch <json>, open-link <url>, push <json>, push-background <json>,
+// route <path>, back. Main thread only; once per process.
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 class HeadlessRun {
 public:
@@ -11,7 +15,11 @@ public:
         std::filesystem::path script;
         std::filesystem::path outputFolder = ".";
         std::filesystem::path home;  // empty: a fresh temporary folder, removed at the end
+        // Where the virtual clock starts (Unix seconds); wins over the script's `now` step.
+        std::optional<double> now;
     };
     // The process's exit code: 0 when every step was done.
     static int run(const Options& options);
+    // A clock start as written: decimal Unix seconds, not negative.
+    [[nodiscard]] static std::optional<double> parseUnixSeconds(const std::string& text);
 };

@@ -3,13 +3,17 @@
 // script headless (see docs/ui.md, "Headless runs"); without a display (or with
 // --screenshot) it runs a few seconds headless and writes the screen to a PNG.
 //
-//   velmor [--settings FILE] [--screenshot FILE] [--seconds N]
-//   velmor [--settings FILE] --script FILE [--out DIR] [--home DIR]
+//   velmor [--settings FILE] [--screenshot FILE] [--seconds N] [--launch-push JSON]
+//   velmor [--settings FILE] --script FILE [--out DIR] [--home DIR] [--now UNIX-SECONDS]
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "AppLauncher.h"
 #include "HeadlessRun.h"
@@ -30,6 +34,8 @@ struct Arguments {
     std::string script;
     std::string out = ".";
     std::string home;
+    std::string now;
+    std::string launchPush;  // the payload of a notification that starts the application
     double seconds = 3.0;
     std::string unknown;
 };
@@ -50,6 +56,10 @@ Arguments parse(int argc, char** argv) {
             a.out = argv[++i];
         } else if (option("--home")) {
             a.home = argv[++i];
+        } else if (option("--now")) {
+            a.now = argv[++i];
+        } else if (option("--launch-push")) {
+            a.launchPush = argv[++i];
         } else if (a.unknown.empty()) {
             a.unknown = argv[i];
         }
@@ -85,6 +95,37 @@ std::string ask(const char* question) {
     return answer;
 }
 
+// The arguments the process was started with, for a start over from a notification.
+std::vector<std::string>& startArguments() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
+// The application is not running when the member taps a notification that launches it: the
+// process ends as a phone ends an application, and starts again from the notification with
+// the same settings and the same home.
+fnd::Status relaunchFromPush(const std::string& payload) {
+    if (auto parsed = AppLauncher::parsePayload(payload); !parsed.ok()) return parsed.error();
+    std::vector<std::string> arguments;
+    const auto& given = startArguments();
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i] == "--launch-push" && i + 1 < given.size()) {
+            ++i;
+            continue;
+        }
+        arguments.push_back(given[i]);
+    }
+    arguments.push_back("--launch-push");
+    arguments.push_back(payload);
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ui::Application::shared().terminate();
+    std::fflush(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    return fnd::makeError("velmor.push", 3, std::string("cannot start again: ") + std::strerror(errno));
+}
+
 void onDesktopKey(render::Key key) {
     fnd::Status status;
     switch (key) {
@@ -95,7 +136,14 @@ void onDesktopKey(render::Key key) {
             status = AppLauncher::openLink(ask("link to open: "));
             break;
         case render::Key::DeliverPush:
-            status = AppLauncher::deliverPush(ask("push payload (JSON object): "));
+            status = AppLauncher::deliverPush(ask("push payload arriving in front (JSON object): "));
+            break;
+        case render::Key::OpenPushFromBackground:
+            status = AppLauncher::openPushFromBackground(
+                ask("push payload tapped in the background (JSON object): "));
+            break;
+        case render::Key::LaunchFromPush:
+            status = relaunchFromPush(ask("push payload that launches the app (JSON object): "));
             break;
         default:
             return;
@@ -113,6 +161,7 @@ int windowed(const std::shared_ptr<ui::Window>& window, render::DesktopWindow& d
 
 int main(int argc, char** argv) {
     const Arguments args = parse(argc, argv);
+    startArguments().assign(argv, argv + argc);
     if (!args.unknown.empty()) return fail("unknown or incomplete option " + args.unknown);
     (void)fnd::RunLoop::main();  // this thread is the main thread
 
@@ -121,9 +170,17 @@ int main(int argc, char** argv) {
         return fail("cannot read the settings: " + status.error().message);
     }
 
-    if (!args.script.empty()) return HeadlessRun::run({args.script, args.out, args.home});
+    if (!args.script.empty()) {
+        HeadlessRun::Options run{args.script, args.out, args.home, std::nullopt};
+        if (!args.now.empty()) {
+            run.now = HeadlessRun::parseUnixSeconds(args.now);
+            if (!run.now) return fail("--now takes the Unix time in seconds");
+        }
+        return HeadlessRun::run(run);
+    }
 
-    auto window = AppLauncher::launch();
+    auto window =
+        args.launchPush.empty() ? AppLauncher::launch() : AppLauncher::launchFromPush(args.launchPush);
     if (!window.ok()) return fail(window.error().message);
 
     if (!args.screenshot.empty()) return headless(*window, args.screenshot, args.seconds);

@@ -15,7 +15,7 @@ namespace render {
 // Types `text` into the window's focused text input; false when none is focused.
 bool deliverDesktopText(ui::Window& window, const std::string& text);
 // Handles `key` where the phone screen does; returns the key the program still has
-// to act on (Back, OpenLink, DeliverPush, Quit), if any.
+// to act on (Back, OpenLink, the push keys, Quit), if any.
 [[nodiscard]] std::optional<Key> deliverDesktopKey(ui::Window& window, Key key);
 // Moves the innermost scrollable scroll view at `at` (window points) by `dy` points,
 // kept within its resting range; false when there is none there.

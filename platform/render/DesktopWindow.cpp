@@ -132,6 +132,12 @@ void DesktopWindow::pumpEvents(const DesktopInput& input) {
                     case SDLK_p:
                         if (ctrl) input.onKey(Key::DeliverPush);
                         break;
+                    case SDLK_b:
+                        if (ctrl) input.onKey(Key::OpenPushFromBackground);
+                        break;
+                    case SDLK_r:
+                        if (ctrl) input.onKey(Key::LaunchFromPush);
+                        break;
                     case SDLK_q:
                         if (ctrl) input.onKey(Key::Quit);
                         break;

@@ -20,7 +20,19 @@ namespace render {
 
 enum class PointerPhase { Began, Moved, Ended };
 
-enum class Key { Back, Return, Backspace, OpenLink, DeliverPush, Quit, Other };
+// The push keys stand for the three ways a notification reaches the application: arriving
+// while it is in front, tapped while it is in the background, and launching it.
+enum class Key {
+    Back,
+    Return,
+    Backspace,
+    OpenLink,
+    DeliverPush,
+    OpenPushFromBackground,
+    LaunchFromPush,
+    Quit,
+    Other
+};
 
 struct DesktopInput {
     std::function<void(PointerPhase, gfx::Point)> onPointer;  // points on the phone screen
@@ -60,7 +72,8 @@ private:
 // run loop, turns clicks into touches on the view under the pointer (through hit
 // testing), typing, Return and Backspace into the focused text input, and draws a
 // frame 60 times a second. `onKey` sees the other keys: Escape, and Backspace with
-// no field focused, as Key::Back; Ctrl+L as OpenLink; Ctrl+P as DeliverPush.
+// no field focused, as Key::Back; Ctrl+L as OpenLink; Ctrl+P as DeliverPush; Ctrl+B as
+// OpenPushFromBackground; Ctrl+R as LaunchFromPush.
 void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
                     std::function<void(Key)> onKey = {});
 

@@ -36,7 +36,8 @@ TEST_F(DesktopKeysTest, KeysGoToTheFocusedFieldAndBackspaceWithoutOneGoesBack) {
     EXPECT_FALSE(render::deliverDesktopText(*window, "a"));
     EXPECT_EQ(render::deliverDesktopKey(*window, Key::Backspace), std::optional<Key>(Key::Back));
     EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::optional<Key>(Key::Back));
-    for (Key key : {Key::OpenLink, Key::DeliverPush, Key::Quit})
+    for (Key key :
+         {Key::OpenLink, Key::DeliverPush, Key::OpenPushFromBackground, Key::LaunchFromPush, Key::Quit})
         EXPECT_EQ(render::deliverDesktopKey(*window, key), std::optional<Key>(key));
     EXPECT_EQ(render::deliverDesktopKey(*window, Key::Return), std::nullopt);
 
