@@ -1,10 +1,11 @@
-// A loopback HTTP server that answers the application's server routes
-// ("<base>/v<version>/<Group>/<Controller>/<action>") from JSON fixture files
-// and a small state (members, including those who sign up by code, verification
-// codes, passwords, records, photos, likes, comments). It checks the signed query
-// items and the "Auth" header, opens encrypted passwords with its private key,
-// records every request, can be told to fail in scripted ways, and counts the
-// connections open at once.
+// A loopback HTTP server that answers every route of the application's server API
+// ("<base>/v<version>/<Group>/<Controller>/<action>") from a sample family held in
+// SQLite (members, children, relatives, records, likes, comments, invitations,
+// rankings, stories, notices, areas; see docs/fixture-server.md), and serves the
+// pictures and story audio its answers name. A fixtures folder may give answer files
+// that replace a route's answer. It checks the signed query items and the "Auth"
+// header, opens encrypted passwords with its private key, records every request, can
+// be told to fail in scripted ways, and counts the connections open at once.
 // Binds 127.0.0.1 only. Every method is thread-safe.
 #pragma once
 
@@ -34,6 +35,12 @@ struct ServerSettings {
     // PEM RSA private key that opens the "pwd" values the app sends; empty: the test key.
     std::filesystem::path passwordKeyFile;
     int workerThreads = 32;  // one per open connection
+    // Unix seconds the sample family's dates count back from, and the time stamped on
+    // what is posted (it stands still). None: the server's clock.
+    std::optional<std::int64_t> now;
+    // Answers "<base>/__admin/..." (reset, scripted failures, the request log). Only the
+    // server's own executable turns this on.
+    bool adminPaths = false;
 };
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -65,7 +72,7 @@ enum class FailureKind {
     Delay,           // wait `delaySeconds` (real time), then answer normally
     HTMLBody,        // an HTML page with `status` (default 200)
     BadJSON,         // 200 with a body that is not JSON
-    DropConnection,  // close the connection before sending anything
+    DropConnection,  // close the connection before sending anything (the client's resend too)
     CloseMidAnswer,  // send the headers and part of the body, then close
 };
 
@@ -107,7 +114,14 @@ public:
     std::string signedURL(const std::string& route, std::int64_t unixTime,
                           const std::string& deviceId = {}) const;
 
+    // Back to the sample family as of now(); failures, selected answers and the log are
+    // cleared, sign-ins kept.
+    void reset();
+    std::int64_t now() const;
+
     std::vector<RecordedRequest> requests() const;
+    // The log as JSON lines, one request a line; tokens and passwords masked.
+    std::string requestLog() const;
     std::vector<RecordedRequest> requestsFor(const std::string& route) const;
     std::size_t requestCount() const;
     void clearRequests();
@@ -125,7 +139,7 @@ public:
     std::optional<std::string> sentCodeForTesting(const std::string& mobile) const;
     // The member record as the server holds it now.
     std::optional<nlohmann::json> memberForTesting(const std::string& mobile) const;
-    // What the state holds: the records it took (newest first) and an uploaded photo's bytes.
+    // What the state holds: every record (newest first) and an uploaded photo's bytes.
     std::vector<nlohmann::json> sharesForTesting() const;
     std::optional<std::string> photoForTesting(std::int64_t id) const;
     // Called on the server's thread with each request as soon as it is recorded, before it is

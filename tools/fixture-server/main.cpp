@@ -1,10 +1,15 @@
 // fixture-server <port> <fixtures dir> <signing key> <app id> <version> <channel> [state file]
-//                [password private key]
-// Serves the fixtures on 127.0.0.1 and prints "port <n>" once it listens.
+//                [password private key] [--now <unix seconds>]
+// Serves the sample family on 127.0.0.1, with the control paths under "/__admin/"
+// (docs/fixture-server.md), and prints "port <n>" once it listens.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "FixtureServer.h"
 
@@ -13,23 +18,42 @@ volatile std::sig_atomic_t gStop = 0;
 void onSignal(int) {
     gStop = 1;
 }
+
+int usage() {
+    std::cerr << "usage: fixture-server <port> <fixtures dir> <signing key> <app id> <version> <channel> "
+                 "[state file] [password private key] [--now <unix seconds>]\n";
+    return 2;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 7) {
-        std::cerr << "usage: fixture-server <port> <fixtures dir> <signing key> <app id> <version> <channel> "
-                     "[state file] [password private key]\n";
-        return 2;
-    }
     fixture::ServerSettings settings;
-    settings.port = static_cast<std::uint16_t>(std::atoi(argv[1]));
-    settings.fixturesDir = argv[2];
-    settings.signKey = argv[3];
-    settings.appId = argv[4];
-    settings.version = argv[5];
-    settings.channel = argv[6];
-    if (argc > 7) settings.stateFile = argv[7];
-    if (argc > 8) settings.passwordKeyFile = argv[8];
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--now") {
+            if (i + 1 >= argc) return usage();
+            char* end = nullptr;
+            const long long now = std::strtoll(argv[++i], &end, 10);
+            if (!end || *end != '\0' || now <= 0) {
+                std::cerr << "fixture-server: --now takes Unix seconds\n";
+                return 2;
+            }
+            settings.now = now;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() < 6) return usage();
+    settings.port = static_cast<std::uint16_t>(std::atoi(positional[0].c_str()));
+    settings.fixturesDir = positional[1];
+    settings.signKey = positional[2];
+    settings.appId = positional[3];
+    settings.version = positional[4];
+    settings.channel = positional[5];
+    if (positional.size() > 6) settings.stateFile = positional[6];
+    if (positional.size() > 7) settings.passwordKeyFile = positional[7];
+    settings.adminPaths = true;
     std::string error;
     auto server = fixture::FixtureServer::start(settings, &error);
     if (!server) {

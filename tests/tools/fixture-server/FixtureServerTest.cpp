@@ -162,8 +162,11 @@ TEST_F(FixtureServerTest, PostedRecordsPhotosLikesAndCommentsShowInTheFeedsAndSu
     EXPECT_EQ(feed["Result"]["Feed"][0]["Share"]["ShareId"], shareId);
     EXPECT_EQ(feed["Result"]["Feed"][0]["Share"]["Content"], "小雨学会走路了");
     EXPECT_EQ(feed["Result"]["FeedCount"], 4);
-    auto babyFeed = get(signedPath("Center/Feed/getBabyFeed") + "&babyid=502", token);
-    EXPECT_TRUE(babyFeed["Result"]["Feed"].empty());
+    auto childFeed = [&](const char* child) {
+        return get(signedPath("Center/Feed/getBabyFeed") + "&babyid=" + child, token)["Result"]["Feed"];
+    };
+    EXPECT_EQ(childFeed("501")[0]["Share"]["ShareId"], shareId);
+    for (const auto& entry : childFeed("502")) EXPECT_NE(entry["Share"]["ShareId"], shareId);
 
     server_.reset();
     startServer();
@@ -184,7 +187,7 @@ TEST_F(FixtureServerTest, RecordsRequestsAndAppliesScriptedFailuresAsManyTimesAs
     EXPECT_EQ(status, 503);
     auto body = get(signedPath(route), token, &status);
     EXPECT_EQ(status, 200);
-    EXPECT_EQ(body["Result"]["MyBaby"][0]["BabyName"], "小雨");
+    EXPECT_EQ(body["Result"]["Babys"][0]["BabyName"], "小雨");
 
     server_->scriptFailure(route, {fixture::FailureKind::HTMLBody, 502, 0, 1});
     auto html = client_->Get(signedPath(route).c_str(), {{"Auth", token}});
@@ -211,7 +214,7 @@ TEST_F(FixtureServerTest, AnswersNamedFixturesAndUnknownRoutes) {
     EXPECT_EQ(status, 404);
     // Fixture images are addressed at whatever port the server got.
     auto babies = get(signedPath("Center/Baby/getMyBabyList"), token);
-    EXPECT_EQ(babies["Result"][0]["AvatarUrl"], server_->baseURL() + "/photos/1.jpg");
+    EXPECT_EQ(babies["Result"]["MyBaby"][0]["AvatarUrl"], server_->baseURL() + "/photos/1.jpg");
     auto image = client_->Get("/photos/1.jpg");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->status, 200);

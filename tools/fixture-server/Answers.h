@@ -1,0 +1,46 @@
+// Answer pieces that several route groups share: a member's information, a child
+// as the lists show it, one feed entry, a page of records, happiness and rankings.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Routes.h"
+
+namespace fixture {
+
+std::string photoURL(std::int64_t photoId);  // "{{base}}/photos/<id>.jpg"
+// "2岁8个月", "10个月", "12天": a child's age on a day.
+std::string ageText(const std::string& birthday, std::int64_t at);
+std::string timeText(std::int64_t unixSeconds);
+
+// The sign-in answer's record: id, token, messaging account, nickname when set.
+json signInRecord(const json& member, const std::string& token);
+// "Center/User/getUserInfo"'s answer for a member.
+json memberInfo(const State& state, const json& member);
+std::string nickOf(const State& state, std::int64_t memberId);
+std::string avatarOf(const State& state, std::int64_t memberId);
+
+// Children the member sees: own ones first, then relatives', oldest link first.
+std::vector<json> childrenOf(const State& state, std::int64_t memberId, bool own);
+// A child as the child lists show it to `viewer`.
+json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std::int64_t now);
+
+// Happiness of a child over a period ending on `day`: 1 that day, 2 the week, 3 the month, 4 all.
+std::int64_t happiness(const State& state, std::int64_t childId, int period, std::int64_t day);
+// All children ranked by that happiness, highest first (ties by id).
+std::vector<std::pair<std::int64_t, std::int64_t>> ranking(const State& state, int period, std::int64_t day);
+std::int64_t rankOf(const State& state, std::int64_t childId, int period, std::int64_t day);
+
+// {"Share", "Like", "Comment"} of one record as `viewer` sees it; null when there is none.
+json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, std::int64_t now);
+// A page of records and their count. `where` selects records r by `args`.
+struct FeedPage {
+    json entries = json::array();
+    std::int64_t total = 0;
+};
+FeedPage feedPage(const Call& call, const char* where, const Args& args);
+
+}  // namespace fixture

@@ -1,0 +1,54 @@
+// The family feed and one child's feed.
+#include "Answers.h"
+
+namespace fixture {
+namespace {
+
+// A member's family feed: the family-circle records of every child the member sees,
+// and the member's own.
+constexpr const char* kFamilyFeed =
+    "r.family_circle = 1 AND (r.author_id = ? OR EXISTS (SELECT 1 FROM record_children rc JOIN child_members cm "
+    "ON cm.child_id = rc.child_id WHERE rc.record_id = r.id AND cm.member_id = ?))";
+constexpr const char* kChildFeed = "EXISTS (SELECT 1 FROM record_children rc WHERE rc.record_id = r.id AND rc.child_id = ?)";
+
+json getFamilyFeed(Call& c) {
+    auto page = feedPage(c, kFamilyFeed, {c.me(), c.me()});
+    json result{{"Feed", page.entries}, {"FeedCount", page.total}};
+    if (auto m = c.state.member(c.me())) result["UserInfo"] = memberInfo(c.state, *m);
+    const auto unread = c.state.db().row(
+        "SELECT COUNT(*) AS n, (SELECT actor_id FROM notices WHERE member_id = ? AND unread = 1 AND family_circle = 1 "
+        "ORDER BY created_at DESC LIMIT 1) AS actor, (SELECT kind FROM notices WHERE member_id = ? AND unread = 1 "
+        "AND family_circle = 1 ORDER BY created_at DESC LIMIT 1) AS kind FROM notices "
+        "WHERE member_id = ? AND unread = 1 AND family_circle = 1",
+        {c.me(), c.me(), c.me()});
+    json notice{{"Count", unread ? intOf(*unread, "n") : 0}};
+    if (unread && intOf(*unread, "n") > 0) {
+        const auto actor = intOf(*unread, "actor");
+        notice["Avatar"] = avatarOf(c.state, actor);
+        notice["Content"] = nickOf(c.state, actor) + (intOf(*unread, "kind") == 2 ? "评论了你的记录" : "赞了你的记录");
+    }
+    result["Notice"] = notice;
+    return ok(result);
+}
+
+json getBabyFeed(Call& c) {
+    const auto child = c.number("babyid");
+    auto page = feedPage(c, kChildFeed, {child});
+    json result{{"Feed", page.entries}, {"FeedCount", page.total}};
+    if (json info = childRow(c.state, child, c.me(), c.now()); !info.is_null()) result["BabyInfo"] = info;
+    const auto unread = c.state.db().number(
+        "SELECT COUNT(*) FROM notices n JOIN record_children rc ON rc.record_id = n.record_id "
+        "WHERE n.member_id = ? AND n.unread = 1 AND rc.child_id = ?",
+        {c.me(), child});
+    result["Notice"] = {{"Count", unread}, {"AvatarUrl", ""}};
+    return ok(result);
+}
+
+}  // namespace
+
+void addCenterFeedRoutes(RouteTable& t) {
+    t["Center/Feed/getFamilyFeed"] = {getFamilyFeed};
+    t["Center/Feed/getBabyFeed"] = {getBabyFeed};
+}
+
+}  // namespace fixture

@@ -1,0 +1,110 @@
+// Records: posting, editing, deleting, one record, tags and pictures.
+#include <cstdlib>
+#include <sstream>
+
+#include "Answers.h"
+
+namespace fixture {
+namespace {
+
+std::vector<std::int64_t> ids(const std::string& text) {
+    std::vector<std::int64_t> out;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) out.push_back(toInt(item, 0));
+    return out;
+}
+
+// What the composer answers with: the first child's standing after the record.
+json postedAnswer(Call& c, std::int64_t recordId, const std::vector<std::int64_t>& children) {
+    const std::int64_t child = children.empty() ? 0 : children.front();
+    json row = child ? childRow(c.state, child, c.me(), c.now()) : json(nullptr);
+    return ok({{"ShareId", recordId},
+               {"Rank", row.is_null() ? 1 : row["Rank"].get<std::int64_t>()},
+               {"HappinessNum", row.is_null() ? 1 : row["HappinessNum"].get<std::int64_t>()},
+               {"FeedCount", c.state.db().number("SELECT COUNT(*) FROM record_children WHERE child_id = ?", {child})},
+               {"Height", row.is_null() ? "" : row["Height"]},
+               {"Weight", row.is_null() ? "" : row["Weight"]}});
+}
+
+NewRecord recordFrom(Call& c) {
+    NewRecord r;
+    r.authorId = c.me();
+    r.content = c.param("content");
+    r.type = static_cast<int>(c.number("type", 1));
+    // "sync" 2: only on the children's pages; anything else also in the family circle.
+    r.familyCircle = c.param("sync") != "2";
+    r.children = ids(c.param("babyid").empty() ? c.param("babyids") : c.param("babyid"));
+    std::erase(r.children, 0);
+    r.photoIds = ids(c.param("images"));
+    r.tagIds = ids(c.param("tags"));
+    std::erase(r.tagIds, 0);
+    r.place = c.param("geoaddr");
+    r.lat = std::atof(c.param("lat").c_str());
+    r.lng = std::atof(c.param("lng").c_str());
+    r.recordTime = static_cast<std::int64_t>(std::atof(c.param("sharetime").c_str()));
+    r.height = c.param("height");
+    r.weight = c.param("weight");
+    return r;
+}
+
+json addShare(Call& c) {
+    NewRecord r = recordFrom(c);
+    const auto id = c.state.addRecord(r, c.now());
+    return postedAnswer(c, id, r.children);
+}
+
+// An edit of a record the server does not hold (or not the member's) is stored anew.
+json editShare(Call& c) {
+    const auto id = c.number("shareid");
+    if (c.state.editRecord(id, c.me(), c.param("content"), ids(c.param("images")))) {
+        std::vector<std::int64_t> children;
+        for (const auto& row : c.state.db().rows("SELECT child_id FROM record_children WHERE record_id = ?", {id}))
+            children.push_back(intOf(row, "child_id"));
+        return postedAnswer(c, id, children);
+    }
+    return addShare(c);
+}
+
+json delShare(Call& c) {
+    return c.state.removeRecord(c.number("shareid"), c.me()) ? ok() : refuse("记录不存在或不能删除");
+}
+
+json getShare(Call& c) {
+    json entry = feedEntry(c.state, c.number("shareid"), c.me(), c.now());
+    return entry.is_null() ? refuse("记录不存在", 404) : ok(entry);
+}
+
+json getHotTags(Call& c) {
+    json list = json::array();
+    for (const auto& t : c.state.db().rows("SELECT id, name FROM tags WHERE hot = 1 ORDER BY id"))
+        list.push_back({{"TagId", intOf(t, "id")}, {"TagName", textOf(t, "name")}});
+    return ok(list);
+}
+
+json addTag(Call& c) {
+    const std::string name = c.param("tag");
+    if (name.empty()) return refuse("请输入标签");
+    return ok({{"TagId", c.state.addTag(name)}, {"TagName", name}});
+}
+
+json uploadPhoto(Call& c) {
+    const RecordedPart* file = c.file();
+    if (!file || file->data.empty()) return refuse("没有收到图片");
+    const auto id = c.state.addPhoto(c.me(), file->data);
+    return ok({{"Id", id}, {"Url", photoURL(id)}});
+}
+
+}  // namespace
+
+void addCenterShareRoutes(RouteTable& t) {
+    t["Center/Share/addShare"] = {addShare};
+    t["Center/Share/addShares"] = {addShare};
+    t["Center/Share/editShare"] = {editShare};
+    t["Center/Share/delShare"] = {delShare};
+    t["Center/Share/getShare"] = {getShare};
+    t["Center/Share/getHotTags"] = {getHotTags};
+    t["Center/Share/addTag"] = {addTag};
+    t["Center/Share/uploadPhoto"] = {uploadPhoto};
+}
+
+}  // namespace fixture

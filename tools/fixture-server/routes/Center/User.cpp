@@ -1,0 +1,68 @@
+// The member's own profile: information, nickname, gender, city and pictures.
+#include "Answers.h"
+
+namespace fixture {
+namespace {
+
+json getUserInfo(Call& c) {
+    auto m = c.state.member(c.me());
+    return m ? ok(memberInfo(c.state, *m)) : refuse("用户不存在", 404);
+}
+
+std::optional<json> gender(Call& c) {
+    const std::string g = c.param("gender");
+    if (g != "0" && g != "1") return refuse("参数错误");
+    c.state.setMemberField(c.me(), "gender", g);
+    return std::nullopt;
+}
+
+json modifyUserNick(Call& c) {
+    const std::string name = c.param("name");
+    if (name.empty()) return refuse("请输入昵称");
+    c.state.setMemberField(c.me(), "nick", name);
+    return ok();
+}
+
+json modifyGender(Call& c) {
+    if (auto refused = gender(c)) return *refused;
+    return ok();
+}
+
+json modifyNickGender(Call& c) {
+    const std::string name = c.param("name");
+    if (name.empty()) return refuse("请输入昵称");
+    if (auto refused = gender(c)) return *refused;
+    c.state.setMemberField(c.me(), "nick", name);
+    return ok();
+}
+
+json modifyCity(Call& c) {
+    auto city = c.state.db().row("SELECT id, name FROM areas WHERE id = ? AND parent_id != 0", {c.number("cityid")});
+    if (!city) return refuse("城市不存在");
+    c.state.setMemberField(c.me(), "city_id", intOf(*city, "id"));
+    c.state.setMemberField(c.me(), "city", textOf(*city, "name"));
+    return ok();
+}
+
+json upload(Call& c, const char* column, const char* key) {
+    const RecordedPart* file = c.file();
+    if (!file || file->data.empty()) return refuse("没有收到图片");
+    const auto id = c.state.addPhoto(c.me(), file->data);
+    const std::string url = photoURL(id);
+    c.state.setMemberField(c.me(), column, url);
+    return ok({{"Id", id}, {"Url", url}, {key, url}});
+}
+
+}  // namespace
+
+void addCenterUserRoutes(RouteTable& t) {
+    t["Center/User/getUserInfo"] = {getUserInfo};
+    t["Center/User/modifyUserNick"] = {modifyUserNick};
+    t["Center/User/modifyGender"] = {modifyGender};
+    t["Center/User/modifyNickGender"] = {modifyNickGender};
+    t["Center/User/modifyCity"] = {modifyCity};
+    t["Center/User/uploadAvatar"] = {[](Call& c) { return upload(c, "avatar", "AvatarUrl"); }};
+    t["Center/User/uploadCover"] = {[](Call& c) { return upload(c, "cover", "CoverUrl"); }};
+}
+
+}  // namespace fixture

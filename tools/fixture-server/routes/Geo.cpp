@@ -1,0 +1,36 @@
+// Areas for the profile's city and places near a point for a record.
+#include <cmath>
+
+#include "Answers.h"
+
+namespace fixture {
+namespace {
+
+json areas(Call& c, std::int64_t parent) {
+    json list = json::array();
+    for (const auto& a : c.state.db().rows("SELECT id, name FROM areas WHERE parent_id = ? ORDER BY id", {parent}))
+        list.push_back({{"Id", intOf(a, "id")}, {"Name", textOf(a, "name")}});
+    return ok(list);
+}
+
+json geocoding(Call& c) {
+    const double lat = std::atof(c.param("lat").c_str()), lng = std::atof(c.param("lng").c_str());
+    json places = json::array();
+    // Nearest first; without a point, all of them in their order.
+    for (const auto& p : c.state.db().rows(
+             "SELECT name, address, lat, lng FROM places ORDER BY (lat - ?) * (lat - ?) + (lng - ?) * (lng - ?), id",
+             {lat, lat, lng, lng}))
+        places.push_back(
+            {{"Name", textOf(p, "name")}, {"Addr", textOf(p, "address")}, {"Lat", p["lat"]}, {"Lng", p["lng"]}});
+    return ok(places);
+}
+
+}  // namespace
+
+void addGeoRoutes(RouteTable& t) {
+    t["Geo/Geography/getProvinceList"] = {[](Call& c) { return areas(c, 0); }};
+    t["Geo/Geography/getCityList"] = {[](Call& c) { return areas(c, c.number("provid", -1)); }};
+    t["Geo/Lbs/geocoding"] = {geocoding};
+}
+
+}  // namespace fixture

@@ -1,0 +1,94 @@
+// The home tab: the children list, the relatives of a child, reminders to record,
+// pin-to-top and special care, and the badge counts.
+#include "Answers.h"
+
+namespace fixture {
+namespace {
+
+json getBabys(Call& c) {
+    json babys = json::array(), attention = json::array();
+    for (bool own : {true, false})
+        for (const auto& row : childrenOf(c.state, c.me(), own)) {
+            json child = childRow(c.state, intOf(row, "id"), c.me(), c.now());
+            babys.push_back(child);
+            if (own || intOf(row, "care")) attention.push_back(child);
+        }
+    json list = json::array();
+    std::int64_t total = 0;
+    for (const auto& row : c.state.db().rows(
+             "SELECT rc.child_id, COUNT(*) AS n FROM notices n JOIN record_children rc ON rc.record_id = n.record_id "
+             "WHERE n.member_id = ? AND n.unread = 1 GROUP BY rc.child_id",
+             {c.me()})) {
+        list.push_back({{"BabyId", intOf(row, "child_id")}, {"IsNew", 1}, {"Num", intOf(row, "n")}});
+        total += intOf(row, "n");
+    }
+    const auto reminders =
+        c.state.db().number("SELECT COUNT(*) FROM reminders WHERE member_id = ? AND unread = 1", {c.me()});
+    json notice{{"Remind", {{"Num", reminders}}},
+                {"Baby", {{"Num", total}, {"List", list}}},
+                {"Feed", {{"Num", 0}, {"IsNew", 0}}},
+                {"Discover", {{"List", json::array()}}},
+                {"NewFriend", {{"Num", 0}}}};
+    return ok({{"Babys", babys}, {"Attention", attention}, {"Notice", notice}});
+}
+
+json getFamilyList(Call& c) {
+    json list = json::array();
+    for (const auto& row : c.state.db().rows(
+             "SELECT cm.member_id, cm.relation, m.nick, m.avatar FROM child_members cm JOIN members m "
+             "ON m.id = cm.member_id WHERE cm.child_id = ? AND cm.member_id != ? ORDER BY cm.is_parent DESC, m.id",
+             {c.number("babyid"), c.me()}))
+        list.push_back({{"UserId", intOf(row, "member_id")},
+                        {"UserNick", textOf(row, "nick")},
+                        {"AvatarUrl", textOf(row, "avatar")},
+                        {"RelationName", textOf(row, "relation")}});
+    return ok({{"List", list}});
+}
+
+json remindFriend(Call& c) {
+    if (!c.state.db().row("SELECT id FROM children WHERE id = ?", {c.number("babyid")})) return refuse("宝宝不存在");
+    return ok();
+}
+
+json flip(Call& c, const char* flag) {
+    const auto child = c.number("babyid");
+    if (!c.state.db().row("SELECT child_id FROM child_members WHERE child_id = ? AND member_id = ?", {child, c.me()}))
+        return refuse("宝宝不存在");
+    c.state.flipChildFlag(child, c.me(), flag);
+    return ok();
+}
+
+// The tab bar's counts; a fixtures folder's answer file replaces these.
+json getAllNum(Call& c) {
+    const auto unread = c.state.db().number(
+        "SELECT COUNT(*) FROM notices WHERE member_id = ? AND unread = 1 AND family_circle = 1", {c.me()});
+    const auto reminders =
+        c.state.db().number("SELECT COUNT(*) FROM reminders WHERE member_id = ? AND unread = 1", {c.me()});
+    json discover = json::array();
+    for (const auto& m : c.state.db().rows(
+             "SELECT id, name, (SELECT COUNT(*) FROM discover_dots d WHERE d.module_id = dm.id AND d.member_id = ?) "
+             "AS seen FROM discover_modules dm ORDER BY position",
+             {c.me()}))
+        discover.push_back({{"Id", intOf(m, "id")}, {"Title", textOf(m, "name")}, {"IsNew", intOf(m, "seen") ? 0 : 1}});
+    const auto invitations = c.state.db().number(
+        "SELECT COUNT(*) FROM invitations i JOIN members m ON m.mobile = i.mobile WHERE m.id = ? AND i.accepted = 0",
+        {c.me()});
+    return ok({{"Feed", {{"Num", std::to_string(unread)}, {"IsNew", unread ? "1" : "0"}, {"AvartarUrl", ""}}},
+               {"Discover", {{"List", discover}}},
+               {"NewFriend", {{"Num", std::to_string(invitations)}}},
+               {"Remind", {{"Num", std::to_string(reminders)}}},
+               {"Baby", {{"Num", 0}, {"List", json::array()}}}});
+}
+
+}  // namespace
+
+void addHomeRoutes(RouteTable& t) {
+    t["Home/Index/getBabys"] = {getBabys};
+    t["Home/Index/getFamilyList"] = {getFamilyList};
+    t["Home/Index/remindFriend"] = {remindFriend};
+    t["Home/Index/setTop"] = {[](Call& c) { return flip(c, "top"); }};
+    t["Home/Index/setCare"] = {[](Call& c) { return flip(c, "care"); }};
+    t["Home/Index/getAllNum"] = {getAllNum};
+}
+
+}  // namespace fixture
