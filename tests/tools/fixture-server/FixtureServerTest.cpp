@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -218,6 +219,142 @@ TEST_F(FixtureServerTest, AnswersNamedFixturesAndUnknownRoutes) {
     auto image = client_->Get("/photos/1.jpg");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->status, 200);
+}
+
+// Each write, seen from the members whose next answers it changes.
+TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
+    const std::string mother = server_->signInForTesting(1001), father = server_->signInForTesting(1002),
+                      aunt = server_->signInForTesting(1005), grandma = server_->signInForTesting(1006);
+    auto read = [&](const std::string& route, const std::string& query, const std::string& token) {
+        auto body = get(signedPath(route) + query, token);
+        EXPECT_EQ(body["Status"], 200) << route << " " << body.dump();
+        return body["Result"];
+    };
+    auto ids = [](const json& feed) {
+        std::vector<std::int64_t> out;
+        for (const auto& e : feed["Feed"]) out.push_back(e["Share"]["ShareId"]);
+        return out;
+    };
+    auto contains = [](const std::vector<std::int64_t>& list, std::int64_t id) {
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+
+    // A record: the feeds of the children it names and the family feed of every relative.
+    auto posted = post("Center/Share/addShare", {{"content", "小树会叫爸爸了"}, {"babyid", "502"}}, father);
+    ASSERT_EQ(posted["Status"], 200);
+    const std::int64_t record = posted["Result"]["ShareId"];
+    for (const auto* token : {&mother, &father, &aunt})
+        EXPECT_EQ(ids(read("Center/Feed/getFamilyFeed", "", *token)).front(), record);
+    EXPECT_EQ(ids(read("Center/Feed/getBabyFeed", "&babyid=502", mother)).front(), record);
+    EXPECT_FALSE(contains(ids(read("Center/Feed/getBabyFeed", "&babyid=501", mother)), record));
+    EXPECT_FALSE(contains(ids(read("Center/Feed/getFamilyFeed", "", grandma)), record)) << "not a relative yet";
+    // One kept off the family circle reaches only the child's page.
+    auto quiet = post("Center/Share/addShare", {{"content", "悄悄话"}, {"babyid", "502"}, {"sync", "2"}}, father);
+    const std::int64_t quietId = quiet["Result"]["ShareId"];
+    EXPECT_FALSE(contains(ids(read("Center/Feed/getFamilyFeed", "", mother)), quietId));
+    EXPECT_EQ(ids(read("Center/Feed/getBabyFeed", "&babyid=502", mother)).front(), quietId);
+
+    // A like and a comment: the record's counts, the liker's mark, and the author's notice.
+    auto shareOf = [&](std::int64_t id, const std::string& token) {
+        return read("Center/Share/getShare", "&shareid=" + std::to_string(id), token);
+    };
+    EXPECT_EQ(post("Common/Favorite/add", {{"type", "1"}, {"itemid", std::to_string(record)}}, mother)["Result"]["Num"],
+              1);
+    post("Common/Comment/post", {{"type", "1"}, {"itemid", std::to_string(record)}, {"content", "好棒"}}, mother);
+    auto entry = shareOf(record, mother);
+    EXPECT_EQ(entry["Share"]["LikeNum"], 1);
+    EXPECT_EQ(entry["Share"]["isLike"], 1);
+    EXPECT_EQ(entry["Like"][0]["UserId"], 1001);
+    EXPECT_EQ(entry["Comment"][0]["Content"], "好棒");
+    EXPECT_EQ(shareOf(record, father)["Share"]["isLike"], 0);
+    EXPECT_EQ(read("Center/Feed/getFamilyFeed", "", father)["Notice"]["Count"], 2);
+    post("Common/Favorite/remove", {{"type", "1"}, {"itemid", std::to_string(record)}}, mother);
+    EXPECT_EQ(shareOf(record, mother)["Share"]["LikeNum"], 0);
+
+    // A delete: only the author may, and then the record is gone everywhere.
+    EXPECT_EQ(post("Center/Share/delShare", {{"shareid", std::to_string(record)}}, mother)["Status"], 400);
+    EXPECT_EQ(post("Center/Share/delShare", {{"shareid", std::to_string(record)}}, father)["Status"], 200);
+    EXPECT_FALSE(contains(ids(read("Center/Feed/getFamilyFeed", "", mother)), record));
+    EXPECT_FALSE(contains(ids(read("Center/Feed/getBabyFeed", "&babyid=502", mother)), record));
+    EXPECT_EQ(get(signedPath("Center/Share/getShare") + "&shareid=" + std::to_string(record), mother)["Status"], 404);
+
+    // An accepted invitation: the grandmother becomes the father's relative and sees the children.
+    EXPECT_EQ(read("Family/Index/getInviteInfo", "&fuid=1002", grandma)["AcceptType"], 1);
+    EXPECT_EQ(post("Family/Index/acceptInvite", {{"fuid", "1002"}, {"name", "奶奶"}, {"nick", "儿子"}}, grandma)["Status"],
+              200);
+    EXPECT_EQ(post("Family/Index/acceptInvite", {{"fuid", "1002"}}, grandma)["Status"], 400) << "taken once";
+    const json family = read("Center/Baby/getMyFamily", "", father)["MyFriend"];
+    EXPECT_TRUE(std::any_of(family.begin(), family.end(), [](const json& f) { return f["UserId"] == "1006"; }));
+    json relatives = read("Home/Index/getFamilyList", "&babyid=501", mother)["List"];
+    EXPECT_TRUE(std::any_of(relatives.begin(), relatives.end(),
+                            [](const json& r) { return r["UserId"] == 1006 && r["RelationName"] == "奶奶"; }));
+    EXPECT_FALSE(ids(read("Center/Feed/getFamilyFeed", "", grandma)).empty());
+
+    // A new child, a remark name and a relation.
+    auto child = post("Center/Baby/addBaby",
+                      {{"name", "小米"}, {"birthday", "2025-10-01"}, {"gender", "1"}, {"usertype", "1"}}, mother);
+    ASSERT_EQ(child["Status"], 200);
+    json mine = read("Center/Baby/getMyBabyList", "", mother)["MyBaby"];
+    EXPECT_TRUE(std::any_of(mine.begin(), mine.end(), [&](const json& c) { return c["BabyId"] == child["Result"]["BabyId"]; }));
+    post("Center/Friend/setNickName", {{"fid", "1002"}, {"nick", "孩子他爸"}}, mother);
+    post("Center/Friend/setRelation", {{"fid", "1005"}, {"relation", "8"}, {"rel_name", "姑姑"}}, mother);
+    auto info = read("Center/Friend/friendInfo", "&fid=1002", mother);
+    EXPECT_EQ(info["NickName"], "孩子他爸");
+    EXPECT_EQ(read("Center/Friend/friendInfo", "&fid=1005", mother)["RelationName"], "姑姑");
+    relatives = read("Home/Index/getFamilyList", "&babyid=501", mother)["List"];
+    EXPECT_TRUE(std::any_of(relatives.begin(), relatives.end(),
+                            [](const json& r) { return r["UserId"] == 1005 && r["RelationName"] == "姑姑"; }));
+
+    // Reset: the sample family again.
+    server_->reset();
+    EXPECT_EQ(read("Center/Feed/getFamilyFeed", "", mother)["FeedCount"], 3);
+    EXPECT_EQ(read("Center/Baby/getMyBabyList", "", mother)["MyBaby"].size(), 2u);
+}
+
+TEST_F(FixtureServerTest, SampleDatesCountBackFromTheNowItIsGiven) {
+    fixture::ServerSettings s = server_->settings();
+    s.stateFile.clear();
+    s.now = 1767225600;  // 2026-01-01
+    auto fixed = fixture::FixtureServer::start(s);
+    ASSERT_TRUE(fixed);
+    httplib::Client client("127.0.0.1", fixed->port());
+    const std::string token = fixed->signInForTesting(1001);
+    auto fetch = [&](const std::string& route) {
+        auto url = fixed->signedURL(route, kTime);
+        auto res = client.Get(url.substr(fixed->baseURL().size()).c_str(), {{"Auth", token}});
+        return res ? json::parse(res->body) : json();
+    };
+    auto feed = fetch("Center/Feed/getFamilyFeed");
+    EXPECT_EQ(feed["Result"]["Feed"][0]["Share"]["CreateTime"], 1767225600 - 86400);
+    auto children = fetch("Center/Baby/getMyBabyList")["Result"]["MyBaby"];
+    EXPECT_EQ(children[0]["Birthday"], "2023-04-18");
+    EXPECT_EQ(children[0]["AgeInfo"], "2岁8个月");
+    EXPECT_EQ(children[1]["AgeInfo"], "10个月");
+}
+
+TEST_F(FixtureServerTest, AdminPathsAnswerOnlyWhenEnabled) {
+    EXPECT_EQ(client_->Get("/__admin/requests")->status, 404);
+    fixture::ServerSettings s = server_->settings();
+    s.stateFile.clear();
+    s.adminPaths = true;
+    auto admin = fixture::FixtureServer::start(s);
+    ASSERT_TRUE(admin);
+    httplib::Client client("127.0.0.1", admin->port());
+    const std::string route = "Center/User/getUserInfo";
+    ASSERT_EQ(client.Post("/__admin/fail", httplib::Params{{"route", route}, {"kind", "status"}, {"status", "503"}})->status,
+              200);
+    EXPECT_EQ(client.Post("/__admin/fail", httplib::Params{{"route", route}, {"kind", "explode"}})->status, 400);
+    const std::string path = admin->signedURL(route, kTime).substr(admin->baseURL().size());
+    const std::string token = admin->signInForTesting(1001);
+    EXPECT_EQ(client.Get(path.c_str(), {{"Auth", token}})->status, 503);
+    EXPECT_EQ(client.Get(path.c_str(), {{"Auth", token}})->status, 200);
+    client.Post(admin->signedURL("Passport/User/login", kTime).substr(admin->baseURL().size()).c_str(),
+                httplib::Params{{"mobile", "13800000001"}, {"pwd", "test-pass-1"}});
+    const std::string log = client.Get("/__admin/requests")->body;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3);
+    EXPECT_EQ(log.find(token), std::string::npos) << "tokens are masked";
+    EXPECT_EQ(log.find("test-pass-1"), std::string::npos) << "passwords are masked";
+    EXPECT_NE(json::parse(log.substr(0, log.find('\n')))["route"], nullptr);
 }
 
 TEST_F(FixtureServerTest, RefusesToStartWithoutFixtures) {
