@@ -201,6 +201,9 @@ bool writeSettings(const fs::path& source, const fs::path& target, int port) {
 
 }  // namespace
 
+// Unix seconds at which a headless script's virtual clock starts (2026-01-01 00:00 UTC).
+constexpr const char* kScriptStart = "1767225600";
+
 int main(int argc, char** argv) {
     Options options;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -224,8 +227,10 @@ int main(int argc, char** argv) {
     auto settings = nlohmann::json::parse(std::ifstream(options["settings"]), nullptr, false);
     if (settings.is_discarded() || !settings.is_object()) return fail("cannot read " + options["settings"]);
     auto text = [&](const char* key) { return settings.value(key, std::string()); };
+    // The sample family's dates count back from the moment the script's virtual clock
+    // starts, so ages and "yesterday" on the screens are the same on every run.
     auto server = spawn({options["server"], "0", options["fixtures"], text("apiSignKey"), text("apiAppId"),
-                         text("appVersion"), text("apiChannel"), state.string()},
+                         text("appVersion"), text("apiChannel"), state.string(), "--now", kScriptStart},
                         true);
     if (!server) return fail("cannot start the fixture server");
     auto stopServer = [&] {

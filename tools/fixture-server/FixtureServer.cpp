@@ -604,16 +604,19 @@ std::optional<nlohmann::json> FixtureServer::memberForTesting(const std::string&
 std::vector<nlohmann::json> FixtureServer::sharesForTesting() const {
     std::vector<json> out;
     const Db& db = impl_->state->db();
-    for (const auto& r : db.rows("SELECT * FROM records ORDER BY id DESC")) {
+    for (const auto& r : db.rows("SELECT * FROM records WHERE id > ? ORDER BY id DESC", {kLastSampleRecord})) {
         const auto id = intOf(r, "id");
         std::string children, images;
         for (const auto& c : db.rows("SELECT child_id FROM record_children WHERE record_id = ?", {id}))
             children += (children.empty() ? "" : ",") + std::to_string(intOf(c, "child_id"));
         for (const auto& p : db.rows("SELECT photo_id FROM record_pictures WHERE record_id = ? ORDER BY position", {id}))
             images += (images.empty() ? "" : ",") + std::to_string(intOf(p, "photo_id"));
-        out.push_back({{"ShareId", id}, {"UserId", intOf(r, "author_id")}, {"Content", textOf(r, "content")},
+        json share = json::parse(textOf(r, "posted_form"), nullptr, false);
+        if (!share.is_object()) share = json::object();
+        share.update(json{{"ShareId", id}, {"UserId", intOf(r, "author_id")}, {"Content", textOf(r, "content")},
                        {"BabyIds", children}, {"Images", images}, {"Type", intOf(r, "type")},
                        {"FamilyGroup", intOf(r, "family_circle")}, {"CreateTime", intOf(r, "created_at")}});
+        out.push_back(std::move(share));
     }
     return out;
 }

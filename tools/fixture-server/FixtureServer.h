@@ -139,7 +139,7 @@ public:
     std::optional<std::string> sentCodeForTesting(const std::string& mobile) const;
     // The member record as the server holds it now.
     std::optional<nlohmann::json> memberForTesting(const std::string& mobile) const;
-    // What the state holds: every record (newest first) and an uploaded photo's bytes.
+    // What the state holds: the records posted to it (newest first) and an uploaded photo's bytes.
     std::vector<nlohmann::json> sharesForTesting() const;
     std::optional<std::string> photoForTesting(std::int64_t id) const;
     // Called on the server's thread with each request as soon as it is recorded, before it is

@@ -61,7 +61,8 @@ CREATE TABLE records(
   place TEXT NOT NULL DEFAULT '', lat REAL NOT NULL DEFAULT 0, lng REAL NOT NULL DEFAULT 0,
   record_time INTEGER NOT NULL, created_at INTEGER NOT NULL,
   family_circle INTEGER NOT NULL DEFAULT 1,
-  height TEXT NOT NULL DEFAULT '', weight TEXT NOT NULL DEFAULT ''
+  height TEXT NOT NULL DEFAULT '', weight TEXT NOT NULL DEFAULT '',
+  posted_form TEXT            -- the fields a posted record came with, as sent (for tests)
 );
 CREATE TABLE record_children(record_id INTEGER NOT NULL REFERENCES records(id) ON DELETE CASCADE,
   child_id INTEGER NOT NULL, PRIMARY KEY(record_id, child_id));

@@ -273,9 +273,10 @@ std::int64_t State::addRecord(const NewRecord& r, std::int64_t now) {
     Db::Transaction t(*db_);
     const auto id = db_->run(
         "INSERT INTO records(author_id, type, content, place, lat, lng, record_time, created_at, family_circle, "
-        "height, weight) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "height, weight, posted_form) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {r.authorId, std::int64_t{r.type}, r.content, r.place, r.lat, r.lng, r.recordTime ? r.recordTime : now,
-         now, std::int64_t{r.familyCircle ? 1 : 0}, r.height, r.weight});
+         now, std::int64_t{r.familyCircle ? 1 : 0}, r.height, r.weight,
+         r.postedForm.is_null() ? Arg(nullptr) : Arg(r.postedForm.dump())});
     for (auto child : std::set<std::int64_t>(r.children.begin(), r.children.end()))
         db_->run("INSERT INTO record_children(record_id, child_id) VALUES(?, ?)", {id, child});
     std::int64_t position = 0;

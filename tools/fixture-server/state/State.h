@@ -30,6 +30,7 @@ struct NewRecord {
     double lat = 0, lng = 0;
     std::int64_t recordTime = 0;
     std::string height, weight;
+    nlohmann::json postedForm = nullptr;  // the request's fields as sent
 };
 
 class State {
@@ -115,6 +116,9 @@ private:
     std::unique_ptr<Db> db_;
     nlohmann::json fixtureMembers_;
 };
+
+// Records up to this id are the sample family's; later ones were posted.
+inline constexpr std::int64_t kLastSampleRecord = 3006;
 
 // "yyyy-MM-dd" of a Unix time (UTC).
 std::string dayOf(std::int64_t unixSeconds);

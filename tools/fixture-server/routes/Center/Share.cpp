@@ -44,6 +44,8 @@ NewRecord recordFrom(Call& c) {
     r.recordTime = static_cast<std::int64_t>(std::atof(c.param("sharetime").c_str()));
     r.height = c.param("height");
     r.weight = c.param("weight");
+    r.postedForm = json::object();
+    for (const auto& [k, v] : c.request.form) r.postedForm[k] = v;
     return r;
 }
 
