@@ -30,8 +30,13 @@ std::string requestLine(const RecordedRequest& r) {
     json parts = json::array();
     for (const auto& p : r.parts)
         parts.push_back({{"name", p.name}, {"fileName", p.fileName.value_or("")}, {"bytes", p.data.size()}});
-    return json{{"method", r.method}, {"path", r.path},       {"route", r.route},   {"query", fields(r.query, false)},
-                {"form", fields(r.form, true)},                {"parts", parts},    {"headers", headers}}
+    return json{{"method", r.method},
+                {"path", r.path},
+                {"route", r.route},
+                {"query", fields(r.query, false)},
+                {"form", fields(r.form, true)},
+                {"parts", parts},
+                {"headers", headers}}
         .dump();
 }
 
@@ -52,15 +57,16 @@ void answerAdmin(FixtureServer& server, const std::string& action, const Recorde
         server.clearRequests();
     } else if (action == "fail") {
         static const std::map<std::string, FailureKind> kinds = {
-            {"status", FailureKind::Status},   {"delay", FailureKind::Delay},
-            {"html", FailureKind::HTMLBody},   {"badjson", FailureKind::BadJSON},
+            {"status", FailureKind::Status},       {"delay", FailureKind::Delay},
+            {"html", FailureKind::HTMLBody},       {"badjson", FailureKind::BadJSON},
             {"drop", FailureKind::DropConnection}, {"closemid", FailureKind::CloseMidAnswer}};
         auto kind = kinds.find(value("kind"));
         const std::string route = value("route");
         if (kind == kinds.end() || route.empty()) {
             res.status = 400;
-            res.set_content("{\"error\":\"route and kind (status, delay, html, badjson, drop, closemid) are needed\"}",
-                            "application/json");
+            res.set_content(
+                "{\"error\":\"route and kind (status, delay, html, badjson, drop, closemid) are needed\"}",
+                "application/json");
             return;
         }
         ScriptedFailure f;

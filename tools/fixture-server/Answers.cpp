@@ -75,8 +75,8 @@ json memberInfo(const State& state, const json& member) {
     info["Cover"] = textOf(member, "cover");
     info["City"] = textOf(member, "city");
     info["Mobile"] = textOf(member, "mobile");
-    info["BabyCount"] = state.db().number(
-        "SELECT COUNT(*) FROM child_members WHERE member_id = ? AND is_parent = 1", {id});
+    info["BabyCount"] =
+        state.db().number("SELECT COUNT(*) FROM child_members WHERE member_id = ? AND is_parent = 1", {id});
     info["HasPwd"] = member["password"].is_null() ? "0" : "1";
     return info;
 }
@@ -112,7 +112,8 @@ std::vector<std::pair<std::int64_t, std::int64_t>> ranking(const State& state, i
         const auto id = intOf(row, "id");
         out.emplace_back(id, happiness(state, id, period, day));
     }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     return out;
 }
 
@@ -126,13 +127,15 @@ std::int64_t rankOf(const State& state, std::int64_t childId, int period, std::i
 json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std::int64_t now) {
     auto c = state.db().row("SELECT * FROM children WHERE id = ?", {childId});
     if (!c) return nullptr;
-    auto link = state.db().row("SELECT * FROM child_members WHERE child_id = ? AND member_id = ?", {childId, viewer});
+    auto link =
+        state.db().row("SELECT * FROM child_members WHERE child_id = ? AND member_id = ?", {childId, viewer});
     auto growth = state.db().row(
         "SELECT height, weight FROM growth WHERE child_id = ? ORDER BY measured_at DESC LIMIT 1", {childId});
     const bool own = link && intOf(*link, "is_parent") == 1;
     const std::string age = ageText(textOf(*c, "birthday"), now);
     const auto liked = state.db().number(
-        "SELECT COUNT(*) FROM likes WHERE member_id = ? AND type = 'baby' AND item_id = ? AND created_at >= ?",
+        "SELECT COUNT(*) FROM likes WHERE member_id = ? AND type = 'baby' AND item_id = ? AND created_at >= "
+        "?",
         {viewer, std::to_string(childId), now - now % kDay});
     auto parent = state.db().row(
         "SELECT relation FROM child_members WHERE child_id = ? AND is_parent = 1 ORDER BY user_type LIMIT 1",
@@ -178,30 +181,32 @@ json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, s
     const std::int64_t at = intOf(*r, "record_time");
 
     std::string babyIds, relation, babyAge;
-    for (const auto& row : db.rows(
-             "SELECT rc.child_id, c.birthday, cm.relation FROM record_children rc "
-             "LEFT JOIN children c ON c.id = rc.child_id "
-             "LEFT JOIN child_members cm ON cm.child_id = rc.child_id AND cm.member_id = ? "
-             "WHERE rc.record_id = ? ORDER BY rc.child_id",
-             {author, recordId})) {
+    for (const auto& row :
+         db.rows("SELECT rc.child_id, c.birthday, cm.relation FROM record_children rc "
+                 "LEFT JOIN children c ON c.id = rc.child_id "
+                 "LEFT JOIN child_members cm ON cm.child_id = rc.child_id AND cm.member_id = ? "
+                 "WHERE rc.record_id = ? ORDER BY rc.child_id",
+                 {author, recordId})) {
         babyIds += (babyIds.empty() ? "" : ",") + std::to_string(intOf(row, "child_id"));
         if (relation.empty()) relation = textOf(row, "relation");
         if (babyAge.empty()) babyAge = ageText(textOf(row, "birthday"), at);
     }
     json pics = json::array();
-    for (const auto& p : db.rows("SELECT * FROM record_pictures WHERE record_id = ? ORDER BY position", {recordId})) {
+    for (const auto& p :
+         db.rows("SELECT * FROM record_pictures WHERE record_id = ? ORDER BY position", {recordId})) {
         const auto id = intOf(p, "photo_id");
         const std::string url = photoURL(id);
-        pics.push_back({{"Id", id},
-                        {"PhotoId", id},
-                        {"Url", url},
-                        {"Size150", url},
-                        {"Size300", url},
-                        {"Size800", url},
-                        {"Width", intOf(p, "width")},
-                        {"Height", intOf(p, "height")},
-                        {"Size300Height", 300 * intOf(p, "height") / std::max<std::int64_t>(1, intOf(p, "width"))},
-                        {"PhotoTime", at}});
+        pics.push_back(
+            {{"Id", id},
+             {"PhotoId", id},
+             {"Url", url},
+             {"Size150", url},
+             {"Size300", url},
+             {"Size800", url},
+             {"Width", intOf(p, "width")},
+             {"Height", intOf(p, "height")},
+             {"Size300Height", 300 * intOf(p, "height") / std::max<std::int64_t>(1, intOf(p, "width"))},
+             {"PhotoTime", at}});
     }
     json tags = json::array();
     for (const auto& t : db.rows("SELECT t.id, t.name FROM record_tags rt JOIN tags t ON t.id = rt.tag_id "
@@ -209,19 +214,20 @@ json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, s
                                  {recordId}))
         tags.push_back({{"TagId", intOf(t, "id")}, {"TagName", textOf(t, "name")}});
     json likes = json::array();
-    for (const auto& l : db.rows("SELECT l.member_id, m.nick, m.avatar FROM likes l LEFT JOIN members m "
-                                 "ON m.id = l.member_id WHERE l.type = '1' AND l.item_id = ? ORDER BY l.created_at",
-                                 {item}))
+    for (const auto& l :
+         db.rows("SELECT l.member_id, m.nick, m.avatar FROM likes l LEFT JOIN members m "
+                 "ON m.id = l.member_id WHERE l.type = '1' AND l.item_id = ? ORDER BY l.created_at",
+                 {item}))
         likes.push_back({{"UserId", intOf(l, "member_id")},
                          {"UserNick", textOf(l, "nick")},
                          {"UserAvatar", textOf(l, "avatar")}});
     json comments = json::array();
-    for (const auto& c : db.rows(
-             "SELECT c.*, m.nick, m.avatar, r.member_id AS reply_member, rm.nick AS reply_nick, "
-             "rm.avatar AS reply_avatar FROM comments c LEFT JOIN members m ON m.id = c.member_id "
-             "LEFT JOIN comments r ON r.id = c.reply_to LEFT JOIN members rm ON rm.id = r.member_id "
-             "WHERE c.type = '1' AND c.item_id = ? ORDER BY c.created_at, c.id",
-             {item}))
+    for (const auto& c :
+         db.rows("SELECT c.*, m.nick, m.avatar, r.member_id AS reply_member, rm.nick AS reply_nick, "
+                 "rm.avatar AS reply_avatar FROM comments c LEFT JOIN members m ON m.id = c.member_id "
+                 "LEFT JOIN comments r ON r.id = c.reply_to LEFT JOIN members rm ON rm.id = r.member_id "
+                 "WHERE c.type = '1' AND c.item_id = ? ORDER BY c.created_at, c.id",
+                 {item}))
         comments.push_back({{"CommentId", intOf(c, "id")},
                             {"UserId", intOf(c, "member_id")},
                             {"UserNick", textOf(c, "nick")},
@@ -231,8 +237,9 @@ json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, s
                             {"ReplyUserId", intOf(c, "reply_member")},
                             {"ReplyUserNick", textOf(c, "reply_nick")},
                             {"ReplyAvatar", textOf(c, "reply_avatar")}});
-    const bool liked = db.number("SELECT COUNT(*) FROM likes WHERE member_id = ? AND type = '1' AND item_id = ?",
-                                 {viewer, item}) > 0;
+    const bool liked =
+        db.number("SELECT COUNT(*) FROM likes WHERE member_id = ? AND type = '1' AND item_id = ?",
+                  {viewer, item}) > 0;
     const bool mine = author == viewer;
     json share{{"ShareId", recordId},
                {"UserId", author},
@@ -272,8 +279,8 @@ FeedPage feedPage(const Call& call, const char* where, const Args& args) {
     FeedPage page;
     const std::string count = std::string("SELECT COUNT(*) FROM records r WHERE ") + where;
     page.total = call.state.db().number(count.c_str(), args);
-    const std::string select =
-        std::string("SELECT r.id FROM records r WHERE ") + where + " ORDER BY r.record_time DESC, r.id DESC LIMIT ? OFFSET ?";
+    const std::string select = std::string("SELECT r.id FROM records r WHERE ") + where +
+                               " ORDER BY r.record_time DESC, r.id DESC LIMIT ? OFFSET ?";
     Args paged = args;
     paged.emplace_back(call.limit());
     paged.emplace_back(call.offset());

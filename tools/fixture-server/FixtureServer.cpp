@@ -109,11 +109,14 @@ struct FixtureServer::Impl {
     bool stopping = false;
 
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port) + settings.basePath; }
-    std::int64_t now() const { return settings.now ? *settings.now : static_cast<std::int64_t>(std::time(nullptr)); }
+    std::int64_t now() const {
+        return settings.now ? *settings.now : static_cast<std::int64_t>(std::time(nullptr));
+    }
     // Stored texts name the server's own files as "{{base}}/...", whatever port it got.
     std::string withBase(std::string text) const {
         const std::string b = base();
-        for (std::size_t at = text.find("{{base}}"); at != std::string::npos; at = text.find("{{base}}", at)) {
+        for (std::size_t at = text.find("{{base}}"); at != std::string::npos;
+             at = text.find("{{base}}", at)) {
             text.replace(at, 8, b);
             at += b.size();
         }
@@ -126,7 +129,8 @@ struct FixtureServer::Impl {
                 std::optional<std::vector<RecordedPart>> parts = std::nullopt);
     bool serveOwnFile(const std::string& rest, httplib::Response& res);
     std::optional<ScriptedFailure> takeFailure(const std::string& key);
-    bool applyFailure(const ScriptedFailure& f, const RecordedRequest& r, httplib::Response& res, const json& normal);
+    bool applyFailure(const ScriptedFailure& f, const RecordedRequest& r, httplib::Response& res,
+                      const json& normal);
     bool isResendOfDropped(const RecordedRequest& r, int servedBefore);
     json answerRoute(const std::string& route, const RecordedRequest& r, std::optional<std::int64_t> user);
 };
@@ -193,8 +197,8 @@ bool FixtureServer::Impl::isResendOfDropped(const RecordedRequest& r, int served
     return resend;
 }
 
-bool FixtureServer::Impl::applyFailure(const ScriptedFailure& f, const RecordedRequest& r, httplib::Response& res,
-                                       const json& normal) {
+bool FixtureServer::Impl::applyFailure(const ScriptedFailure& f, const RecordedRequest& r,
+                                       httplib::Response& res, const json& normal) {
     switch (f.kind) {
         case FailureKind::Delay: {
             std::unique_lock lock(stopMutex);
@@ -203,12 +207,14 @@ bool FixtureServer::Impl::applyFailure(const ScriptedFailure& f, const RecordedR
         }
         case FailureKind::Status:
             res.status = f.status;
-            res.set_content(normal.is_null() ? envelope(f.status, "").dump() : withBase(normal.dump()), kJSONType);
+            res.set_content(normal.is_null() ? envelope(f.status, "").dump() : withBase(normal.dump()),
+                            kJSONType);
             return true;
         case FailureKind::HTMLBody:
             res.status = f.status == 500 ? 200 : f.status;
-            res.set_content("<html><head><title>网关错误</title></head><body><h1>502 Bad Gateway</h1></body></html>",
-                            "text/html; charset=utf-8");
+            res.set_content(
+                "<html><head><title>网关错误</title></head><body><h1>502 Bad Gateway</h1></body></html>",
+                "text/html; charset=utf-8");
             return true;
         case FailureKind::BadJSON:
             res.status = 200;
@@ -379,7 +385,8 @@ void FixtureServer::Impl::handle(const httplib::Request& req, httplib::Response&
     if (auto token = r.header("Auth")) user = state->memberForToken(*token);
     bool needsAuth = true;
     if (auto it = routeTable().find(route); it != routeTable().end()) needsAuth = !it->second.open;
-    if (auto it = files.find(route); it != files.end() && it->second.requiresAuth) needsAuth = *it->second.requiresAuth;
+    if (auto it = files.find(route); it != files.end() && it->second.requiresAuth)
+        needsAuth = *it->second.requiresAuth;
     if (needsAuth && !user) {
         res.set_content(envelope(551, "登录已失效，请重新登录").dump(), kJSONType);
         return;
@@ -592,8 +599,11 @@ std::optional<nlohmann::json> FixtureServer::memberForTesting(const std::string&
     auto m = impl_->state->memberByMobile(mobile);
     if (!m) return std::nullopt;
     // In the shape members.json gives a member.
-    json out{{"UserId", intOf(*m, "id")}, {"Mobile", textOf(*m, "mobile")}, {"HxUser", textOf(*m, "hx_user")},
-             {"HxPwd", textOf(*m, "hx_password")}, {"SkipAddBaby", intOf(*m, "skip_add_baby")}};
+    json out{{"UserId", intOf(*m, "id")},
+             {"Mobile", textOf(*m, "mobile")},
+             {"HxUser", textOf(*m, "hx_user")},
+             {"HxPwd", textOf(*m, "hx_password")},
+             {"SkipAddBaby", intOf(*m, "skip_add_baby")}};
     if (!(*m)["password"].is_null()) out["Pwd"] = textOf(*m, "password");
     if (!(*m)["code"].is_null()) out["Code"] = textOf(*m, "code");
     if (!(*m)["nick"].is_null()) out["UserNick"] = textOf(*m, "nick");
@@ -604,18 +614,25 @@ std::optional<nlohmann::json> FixtureServer::memberForTesting(const std::string&
 std::vector<nlohmann::json> FixtureServer::sharesForTesting() const {
     std::vector<json> out;
     const Db& db = impl_->state->db();
-    for (const auto& r : db.rows("SELECT * FROM records WHERE id > ? ORDER BY id DESC", {kLastSampleRecord})) {
+    for (const auto& r :
+         db.rows("SELECT * FROM records WHERE id > ? ORDER BY id DESC", {kLastSampleRecord})) {
         const auto id = intOf(r, "id");
         std::string children, images;
         for (const auto& c : db.rows("SELECT child_id FROM record_children WHERE record_id = ?", {id}))
             children += (children.empty() ? "" : ",") + std::to_string(intOf(c, "child_id"));
-        for (const auto& p : db.rows("SELECT photo_id FROM record_pictures WHERE record_id = ? ORDER BY position", {id}))
+        for (const auto& p :
+             db.rows("SELECT photo_id FROM record_pictures WHERE record_id = ? ORDER BY position", {id}))
             images += (images.empty() ? "" : ",") + std::to_string(intOf(p, "photo_id"));
         json share = json::parse(textOf(r, "posted_form"), nullptr, false);
         if (!share.is_object()) share = json::object();
-        share.update(json{{"ShareId", id}, {"UserId", intOf(r, "author_id")}, {"Content", textOf(r, "content")},
-                       {"BabyIds", children}, {"Images", images}, {"Type", intOf(r, "type")},
-                       {"FamilyGroup", intOf(r, "family_circle")}, {"CreateTime", intOf(r, "created_at")}});
+        share.update(json{{"ShareId", id},
+                          {"UserId", intOf(r, "author_id")},
+                          {"Content", textOf(r, "content")},
+                          {"BabyIds", children},
+                          {"Images", images},
+                          {"Type", intOf(r, "type")},
+                          {"FamilyGroup", intOf(r, "family_circle")},
+                          {"CreateTime", intOf(r, "created_at")}});
         out.push_back(std::move(share));
     }
     return out;

@@ -36,14 +36,15 @@ std::string storyAudio(std::int64_t seconds, std::int64_t seed) {
         const auto note = static_cast<std::size_t>((i / (kRate / 2) + static_cast<std::uint32_t>(seed)) % 7);
         const double t = static_cast<double>(i) / kRate;
         const double envelope = 1.0 - std::fmod(t, 0.5) * 1.6;
-        out += static_cast<char>(128 + static_cast<int>(40 * envelope * std::sin(2 * M_PI * kScale[note] * t)));
+        out +=
+            static_cast<char>(128 + static_cast<int>(40 * envelope * std::sin(2 * M_PI * kScale[note] * t)));
     }
     return out;
 }
 
 std::string simplePage(const std::string& title) {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
-           title + "</h1><p>这里是示例页面。</p></body></html>";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head><body><h1>" + title + "</h1><p>这里是示例页面。</p></body></html>";
 }
 
 }  // namespace fixture

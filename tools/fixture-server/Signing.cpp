@@ -49,7 +49,8 @@ std::optional<nlohmann::json> signatureProblem(const ServerSettings& s, const Re
     }
     if (version != s.version) return envelope(403, "版本不存在");
     const std::string time = *r.queryValue("time");
-    if (time.empty() || !std::all_of(time.begin(), time.end(), [](unsigned char c) { return std::isdigit(c); }))
+    if (time.empty() ||
+        !std::all_of(time.begin(), time.end(), [](unsigned char c) { return std::isdigit(c); }))
         return envelope(403, "时间参数错误");
     if (*r.queryValue("channel") != s.channel || *r.queryValue("appid") != s.appId)
         return envelope(403, "应用参数错误");

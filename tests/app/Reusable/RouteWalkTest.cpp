@@ -51,7 +51,8 @@ TEST_F(RouteWalkTest, EveryRouteOfTheTableAnswersAWellFormedEnvelope) {
     const std::map<std::string, std::int64_t> sender = {{"Family/Index/acceptInvite", 1006}};
     const std::map<std::string, Params> params = {
         {"Center/Baby/addBaby",
-         fixed({{"name", "小米"}, {"birthday", day(20)}, {"gender", "1"}, {"usertype", "1"}, {"avatar", "0"}})},
+         fixed(
+             {{"name", "小米"}, {"birthday", day(20)}, {"gender", "1"}, {"usertype", "1"}, {"avatar", "0"}})},
         {"Center/Baby/deleteBaby", fixed({{"babyid", 502}})},
         {"Center/Baby/getBabyConfig", fixed({{"babyid", 501}})},
         {"Center/Baby/getBabyinfo", fixed({{"babyid", 501}})},
@@ -75,8 +76,11 @@ TEST_F(RouteWalkTest, EveryRouteOfTheTableAnswersAWellFormedEnvelope) {
         {"Center/Invite/getMobileInfo", fixed({{"mobile", "13800000008"}, {"name", "陈叔叔"}})},
         {"Center/Invite/sendAddressList2",
          fixed({{"mobiles", "13800000008,13900001234"}, {"names", "陈叔叔,张老师"}, {"type", 1}})},
-        {"Center/Invite/sendInviteByMobile",
-         fixed({{"mobile", "13900000099"}, {"uid", "1001"}, {"type", "1"}, {"name", "舅舅"}, {"nick", "弟弟"}})},
+        {"Center/Invite/sendInviteByMobile", fixed({{"mobile", "13900000099"},
+                                                    {"uid", "1001"},
+                                                    {"type", "1"},
+                                                    {"name", "舅舅"},
+                                                    {"nick", "弟弟"}})},
         {"Center/Notice/clearNotice", fixed({{"type", "3"}})},
         {"Center/Notice/getNoticeList", fixed({{"type", 3}})},
         {"Center/Notice/setNoticeConfig", fixed({{"configs", "4-1"}})},
@@ -102,7 +106,8 @@ TEST_F(RouteWalkTest, EveryRouteOfTheTableAnswersAWellFormedEnvelope) {
         {"Common/Favorite/remove", fixed({{"itemid", 3002}, {"type", "1"}})},
         {"Common/Init/addDeviceToken", fixed({{"token", "device-token-1"}})},
         {"Discover/Index/clearDiscoverDot", fixed({{"mid", "1"}})},
-        {"Family/Index/acceptInvite", fixed({{"fuid", "1002"}, {"type", "1"}, {"name", "奶奶"}, {"nick", "儿子"}})},
+        {"Family/Index/acceptInvite",
+         fixed({{"fuid", "1002"}, {"type", "1"}, {"name", "奶奶"}, {"nick", "儿子"}})},
         {"Family/Index/getInviteInfo", fixed({{"fuid", "1002"}})},
         {"Geo/Geography/getCityList", fixed({{"provid", 33}})},
         {"Geo/Lbs/geocoding", fixed({{"lat", 30.26}, {"lng", 120.14}})},
@@ -115,8 +120,10 @@ TEST_F(RouteWalkTest, EveryRouteOfTheTableAnswersAWellFormedEnvelope) {
         {"Passport/User/modifyMobile",
          [this] {
              const std::string number = "13900000077";
-             send({"Passport/User/sendMobileCode", HTTPMethod::POST, false}, {{"mobile", number}, {"type", "4"}});
-             return json::Value{{"mobile", number}, {"code", server->sentCodeForTesting(number).value_or("")}};
+             send({"Passport/User/sendMobileCode", HTTPMethod::POST, false},
+                  {{"mobile", number}, {"type", "4"}});
+             return json::Value{{"mobile", number},
+                                {"code", server->sentCodeForTesting(number).value_or("")}};
          }},
         {"Passport/User/sendMobileCode", fixed({{"mobile", "13900000078"}, {"type", "1"}})},
         {"Passport/User/setPwd", fixed({{"pwd1", "new-pass-1"}, {"pwd2", "new-pass-1"}})},
@@ -132,8 +139,11 @@ TEST_F(RouteWalkTest, EveryRouteOfTheTableAnswersAWellFormedEnvelope) {
         ASSERT_EQ(o.count(), 1u);
         if (!o.failures.empty()) {
             const auto& f = o.failures[0];
-            ADD_FAILURE() << "failed: " << (f.error ? f.error->domain + " " + std::to_string(f.error->code) + " " + f.error->message : std::string()) << " "
-                          << (f.errorModel ? f.errorModel->msg : std::string());
+            ADD_FAILURE() << "failed: "
+                          << (f.error ? f.error->domain + " " + std::to_string(f.error->code) + " " +
+                                            f.error->message
+                                      : std::string())
+                          << " " << (f.errorModel ? f.errorModel->msg : std::string());
             continue;
         }
         const auto& request = server->requestsFor(route.path);

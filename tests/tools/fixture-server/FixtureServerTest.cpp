@@ -247,9 +247,11 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
         EXPECT_EQ(ids(read("Center/Feed/getFamilyFeed", "", *token)).front(), record);
     EXPECT_EQ(ids(read("Center/Feed/getBabyFeed", "&babyid=502", mother)).front(), record);
     EXPECT_FALSE(contains(ids(read("Center/Feed/getBabyFeed", "&babyid=501", mother)), record));
-    EXPECT_FALSE(contains(ids(read("Center/Feed/getFamilyFeed", "", grandma)), record)) << "not a relative yet";
+    EXPECT_FALSE(contains(ids(read("Center/Feed/getFamilyFeed", "", grandma)), record))
+        << "not a relative yet";
     // One kept off the family circle reaches only the child's page.
-    auto quiet = post("Center/Share/addShare", {{"content", "悄悄话"}, {"babyid", "502"}, {"sync", "2"}}, father);
+    auto quiet =
+        post("Center/Share/addShare", {{"content", "悄悄话"}, {"babyid", "502"}, {"sync", "2"}}, father);
     const std::int64_t quietId = quiet["Result"]["ShareId"];
     EXPECT_FALSE(contains(ids(read("Center/Feed/getFamilyFeed", "", mother)), quietId));
     EXPECT_EQ(ids(read("Center/Feed/getBabyFeed", "&babyid=502", mother)).front(), quietId);
@@ -258,9 +260,11 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
     auto shareOf = [&](std::int64_t id, const std::string& token) {
         return read("Center/Share/getShare", "&shareid=" + std::to_string(id), token);
     };
-    EXPECT_EQ(post("Common/Favorite/add", {{"type", "1"}, {"itemid", std::to_string(record)}}, mother)["Result"]["Num"],
+    EXPECT_EQ(post("Common/Favorite/add", {{"type", "1"}, {"itemid", std::to_string(record)}},
+                   mother)["Result"]["Num"],
               1);
-    post("Common/Comment/post", {{"type", "1"}, {"itemid", std::to_string(record)}, {"content", "好棒"}}, mother);
+    post("Common/Comment/post", {{"type", "1"}, {"itemid", std::to_string(record)}, {"content", "好棒"}},
+         mother);
     auto entry = shareOf(record, mother);
     EXPECT_EQ(entry["Share"]["LikeNum"], 1);
     EXPECT_EQ(entry["Share"]["isLike"], 1);
@@ -276,34 +280,42 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
     EXPECT_EQ(post("Center/Share/delShare", {{"shareid", std::to_string(record)}}, father)["Status"], 200);
     EXPECT_FALSE(contains(ids(read("Center/Feed/getFamilyFeed", "", mother)), record));
     EXPECT_FALSE(contains(ids(read("Center/Feed/getBabyFeed", "&babyid=502", mother)), record));
-    EXPECT_EQ(get(signedPath("Center/Share/getShare") + "&shareid=" + std::to_string(record), mother)["Status"], 404);
+    EXPECT_EQ(
+        get(signedPath("Center/Share/getShare") + "&shareid=" + std::to_string(record), mother)["Status"],
+        404);
 
     // An accepted invitation: the grandmother becomes the father's relative and sees the children.
     EXPECT_EQ(read("Family/Index/getInviteInfo", "&fuid=1002", grandma)["AcceptType"], 1);
-    EXPECT_EQ(post("Family/Index/acceptInvite", {{"fuid", "1002"}, {"name", "奶奶"}, {"nick", "儿子"}}, grandma)["Status"],
+    EXPECT_EQ(post("Family/Index/acceptInvite", {{"fuid", "1002"}, {"name", "奶奶"}, {"nick", "儿子"}},
+                   grandma)["Status"],
               200);
     EXPECT_EQ(post("Family/Index/acceptInvite", {{"fuid", "1002"}}, grandma)["Status"], 400) << "taken once";
     const json family = read("Center/Baby/getMyFamily", "", father)["MyFriend"];
-    EXPECT_TRUE(std::any_of(family.begin(), family.end(), [](const json& f) { return f["UserId"] == "1006"; }));
+    EXPECT_TRUE(
+        std::any_of(family.begin(), family.end(), [](const json& f) { return f["UserId"] == "1006"; }));
     json relatives = read("Home/Index/getFamilyList", "&babyid=501", mother)["List"];
-    EXPECT_TRUE(std::any_of(relatives.begin(), relatives.end(),
-                            [](const json& r) { return r["UserId"] == 1006 && r["RelationName"] == "奶奶"; }));
+    EXPECT_TRUE(std::any_of(relatives.begin(), relatives.end(), [](const json& r) {
+        return r["UserId"] == 1006 && r["RelationName"] == "奶奶";
+    }));
     EXPECT_FALSE(ids(read("Center/Feed/getFamilyFeed", "", grandma)).empty());
 
     // A new child, a remark name and a relation.
-    auto child = post("Center/Baby/addBaby",
-                      {{"name", "小米"}, {"birthday", "2025-10-01"}, {"gender", "1"}, {"usertype", "1"}}, mother);
+    auto child =
+        post("Center/Baby/addBaby",
+             {{"name", "小米"}, {"birthday", "2025-10-01"}, {"gender", "1"}, {"usertype", "1"}}, mother);
     ASSERT_EQ(child["Status"], 200);
     json mine = read("Center/Baby/getMyBabyList", "", mother)["MyBaby"];
-    EXPECT_TRUE(std::any_of(mine.begin(), mine.end(), [&](const json& c) { return c["BabyId"] == child["Result"]["BabyId"]; }));
+    EXPECT_TRUE(std::any_of(mine.begin(), mine.end(),
+                            [&](const json& c) { return c["BabyId"] == child["Result"]["BabyId"]; }));
     post("Center/Friend/setNickName", {{"fid", "1002"}, {"nick", "孩子他爸"}}, mother);
     post("Center/Friend/setRelation", {{"fid", "1005"}, {"relation", "8"}, {"rel_name", "姑姑"}}, mother);
     auto info = read("Center/Friend/friendInfo", "&fid=1002", mother);
     EXPECT_EQ(info["NickName"], "孩子他爸");
     EXPECT_EQ(read("Center/Friend/friendInfo", "&fid=1005", mother)["RelationName"], "姑姑");
     relatives = read("Home/Index/getFamilyList", "&babyid=501", mother)["List"];
-    EXPECT_TRUE(std::any_of(relatives.begin(), relatives.end(),
-                            [](const json& r) { return r["UserId"] == 1005 && r["RelationName"] == "姑姑"; }));
+    EXPECT_TRUE(std::any_of(relatives.begin(), relatives.end(), [](const json& r) {
+        return r["UserId"] == 1005 && r["RelationName"] == "姑姑";
+    }));
 
     // Reset: the sample family again.
     server_->reset();
@@ -341,9 +353,13 @@ TEST_F(FixtureServerTest, AdminPathsAnswerOnlyWhenEnabled) {
     ASSERT_TRUE(admin);
     httplib::Client client("127.0.0.1", admin->port());
     const std::string route = "Center/User/getUserInfo";
-    ASSERT_EQ(client.Post("/__admin/fail", httplib::Params{{"route", route}, {"kind", "status"}, {"status", "503"}})->status,
-              200);
-    EXPECT_EQ(client.Post("/__admin/fail", httplib::Params{{"route", route}, {"kind", "explode"}})->status, 400);
+    ASSERT_EQ(
+        client
+            .Post("/__admin/fail", httplib::Params{{"route", route}, {"kind", "status"}, {"status", "503"}})
+            ->status,
+        200);
+    EXPECT_EQ(client.Post("/__admin/fail", httplib::Params{{"route", route}, {"kind", "explode"}})->status,
+              400);
     const std::string path = admin->signedURL(route, kTime).substr(admin->baseURL().size());
     const std::string token = admin->signInForTesting(1001);
     EXPECT_EQ(client.Get(path.c_str(), {{"Auth", token}})->status, 503);

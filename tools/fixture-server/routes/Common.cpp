@@ -58,8 +58,9 @@ json babyPraise(Call& c) {
     const std::string item = std::to_string(child);
     // One like a day counts; the server decides what a repeated one does.
     const bool already = c.state.db().number(
-        "SELECT COUNT(*) FROM likes WHERE member_id = ? AND type = 'baby' AND item_id = ? AND created_at >= ?",
-        {c.me(), item, c.now() - c.now() % 86400}) > 0;
+                             "SELECT COUNT(*) FROM likes WHERE member_id = ? AND type = 'baby' AND item_id = "
+                             "? AND created_at >= ?",
+                             {c.me(), item, c.now() - c.now() % 86400}) > 0;
     if (!already) {
         c.state.setLike(c.me(), "baby", item, false, c.now());
         c.state.setLike(c.me(), "baby", item, true, c.now());

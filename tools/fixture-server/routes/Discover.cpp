@@ -6,10 +6,10 @@ namespace {
 
 json getModList(Call& c) {
     json modules = json::array();
-    for (const auto& m : c.state.db().rows(
-             "SELECT dm.*, (SELECT COUNT(*) FROM discover_dots d WHERE d.module_id = dm.id AND d.member_id = ?) "
-             "AS seen FROM discover_modules dm ORDER BY position",
-             {c.me()})) {
+    for (const auto& m : c.state.db().rows("SELECT dm.*, (SELECT COUNT(*) FROM discover_dots d WHERE "
+                                           "d.module_id = dm.id AND d.member_id = ?) "
+                                           "AS seen FROM discover_modules dm ORDER BY position",
+                                           {c.me()})) {
         const auto native = intOf(m, "native");
         modules.push_back({{"Id", std::to_string(intOf(m, "id"))},
                            {"Name", textOf(m, "name")},

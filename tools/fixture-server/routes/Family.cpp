@@ -8,7 +8,8 @@ std::optional<json> pendingFrom(Call& c, std::int64_t inviter) {
     auto me = c.state.member(c.me());
     if (!me) return std::nullopt;
     return c.state.db().row(
-        "SELECT * FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0 ORDER BY id DESC LIMIT 1",
+        "SELECT * FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0 ORDER BY id DESC LIMIT "
+        "1",
         {inviter, textOf(*me, "mobile")});
 }
 
@@ -33,7 +34,8 @@ json getInviteInfo(Call& c) {
 
 json acceptInvite(Call& c) {
     const auto inviter = c.number("fuid");
-    if (!c.state.acceptInvitation(inviter, c.me(), c.param("name"), c.param("nick"))) return refuse("邀请不存在");
+    if (!c.state.acceptInvitation(inviter, c.me(), c.param("name"), c.param("nick")))
+        return refuse("邀请不存在");
     return ok();
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 json areas(Call& c, std::int64_t parent) {
     json list = json::array();
-    for (const auto& a : c.state.db().rows("SELECT id, name FROM areas WHERE parent_id = ? ORDER BY id", {parent}))
+    for (const auto& a :
+         c.state.db().rows("SELECT id, name FROM areas WHERE parent_id = ? ORDER BY id", {parent}))
         list.push_back({{"Id", intOf(a, "id")}, {"Name", textOf(a, "name")}});
     return ok(list);
 }
@@ -17,11 +18,13 @@ json geocoding(Call& c) {
     const double lat = std::atof(c.param("lat").c_str()), lng = std::atof(c.param("lng").c_str());
     json places = json::array();
     // Nearest first; without a point, all of them in their order.
-    for (const auto& p : c.state.db().rows(
-             "SELECT name, address, lat, lng FROM places ORDER BY (lat - ?) * (lat - ?) + (lng - ?) * (lng - ?), id",
-             {lat, lat, lng, lng}))
-        places.push_back(
-            {{"Name", textOf(p, "name")}, {"Addr", textOf(p, "address")}, {"Lat", p["lat"]}, {"Lng", p["lng"]}});
+    for (const auto& p : c.state.db().rows("SELECT name, address, lat, lng FROM places ORDER BY (lat - ?) * "
+                                           "(lat - ?) + (lng - ?) * (lng - ?), id",
+                                           {lat, lat, lng, lng}))
+        places.push_back({{"Name", textOf(p, "name")},
+                          {"Addr", textOf(p, "address")},
+                          {"Lat", p["lat"]},
+                          {"Lng", p["lng"]}});
     return ok(places);
 }
 

@@ -15,10 +15,10 @@ json getBabys(Call& c) {
         }
     json list = json::array();
     std::int64_t total = 0;
-    for (const auto& row : c.state.db().rows(
-             "SELECT rc.child_id, COUNT(*) AS n FROM notices n JOIN record_children rc ON rc.record_id = n.record_id "
-             "WHERE n.member_id = ? AND n.unread = 1 GROUP BY rc.child_id",
-             {c.me()})) {
+    for (const auto& row : c.state.db().rows("SELECT rc.child_id, COUNT(*) AS n FROM notices n JOIN "
+                                             "record_children rc ON rc.record_id = n.record_id "
+                                             "WHERE n.member_id = ? AND n.unread = 1 GROUP BY rc.child_id",
+                                             {c.me()})) {
         list.push_back({{"BabyId", intOf(row, "child_id")}, {"IsNew", 1}, {"Num", intOf(row, "n")}});
         total += intOf(row, "n");
     }
@@ -36,7 +36,8 @@ json getFamilyList(Call& c) {
     json list = json::array();
     for (const auto& row : c.state.db().rows(
              "SELECT cm.member_id, cm.relation, m.nick, m.avatar FROM child_members cm JOIN members m "
-             "ON m.id = cm.member_id WHERE cm.child_id = ? AND cm.member_id != ? ORDER BY cm.is_parent DESC, m.id",
+             "ON m.id = cm.member_id WHERE cm.child_id = ? AND cm.member_id != ? ORDER BY cm.is_parent DESC, "
+             "m.id",
              {c.number("babyid"), c.me()}))
         list.push_back({{"UserId", intOf(row, "member_id")},
                         {"UserNick", textOf(row, "nick")},
@@ -46,13 +47,15 @@ json getFamilyList(Call& c) {
 }
 
 json remindFriend(Call& c) {
-    if (!c.state.db().row("SELECT id FROM children WHERE id = ?", {c.number("babyid")})) return refuse("宝宝不存在");
+    if (!c.state.db().row("SELECT id FROM children WHERE id = ?", {c.number("babyid")}))
+        return refuse("宝宝不存在");
     return ok();
 }
 
 json flip(Call& c, const char* flag) {
     const auto child = c.number("babyid");
-    if (!c.state.db().row("SELECT child_id FROM child_members WHERE child_id = ? AND member_id = ?", {child, c.me()}))
+    if (!c.state.db().row("SELECT child_id FROM child_members WHERE child_id = ? AND member_id = ?",
+                          {child, c.me()}))
         return refuse("宝宝不存在");
     c.state.flipChildFlag(child, c.me(), flag);
     return ok();
@@ -65,13 +68,15 @@ json getAllNum(Call& c) {
     const auto reminders =
         c.state.db().number("SELECT COUNT(*) FROM reminders WHERE member_id = ? AND unread = 1", {c.me()});
     json discover = json::array();
-    for (const auto& m : c.state.db().rows(
-             "SELECT id, name, (SELECT COUNT(*) FROM discover_dots d WHERE d.module_id = dm.id AND d.member_id = ?) "
-             "AS seen FROM discover_modules dm ORDER BY position",
-             {c.me()}))
-        discover.push_back({{"Id", intOf(m, "id")}, {"Title", textOf(m, "name")}, {"IsNew", intOf(m, "seen") ? 0 : 1}});
+    for (const auto& m : c.state.db().rows("SELECT id, name, (SELECT COUNT(*) FROM discover_dots d WHERE "
+                                           "d.module_id = dm.id AND d.member_id = ?) "
+                                           "AS seen FROM discover_modules dm ORDER BY position",
+                                           {c.me()}))
+        discover.push_back(
+            {{"Id", intOf(m, "id")}, {"Title", textOf(m, "name")}, {"IsNew", intOf(m, "seen") ? 0 : 1}});
     const auto invitations = c.state.db().number(
-        "SELECT COUNT(*) FROM invitations i JOIN members m ON m.mobile = i.mobile WHERE m.id = ? AND i.accepted = 0",
+        "SELECT COUNT(*) FROM invitations i JOIN members m ON m.mobile = i.mobile WHERE m.id = ? AND "
+        "i.accepted = 0",
         {c.me()});
     return ok({{"Feed", {{"Num", std::to_string(unread)}, {"IsNew", unread ? "1" : "0"}, {"AvartarUrl", ""}}},
                {"Discover", {{"List", discover}}},

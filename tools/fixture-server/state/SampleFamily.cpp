@@ -55,14 +55,16 @@ void State::seedSampleFamily(std::int64_t now) {
         std::int64_t creator;
     };
     const Child children[] = {
-        {501, "小雨", "0", 989, 1, 2, 1001}, {502, "小树", "1", 326, 3, 2, 1001},
+        {501, "小雨", "0", 989, 1, 2, 1001},  {502, "小树", "1", 326, 3, 2, 1001},
         {503, "小禾", "0", 1500, 2, 1, 1005}, {601, "朵朵", "0", 700, 1, 2, 1010},
         {602, "乐乐", "1", 540, 3, 2, 1011},  {603, "豆豆", "1", 400, 2, 1, 1012},
     };
     for (const auto& c : children) {
-        db.run("INSERT INTO children(id, name, gender, birthday, avatar, cover, creator_id) VALUES(?, ?, ?, ?, ?, ?, ?)",
-               {c.id, c.name, c.gender, dayOf(now - c.daysOld * kDay), photo + std::to_string(c.avatar) + ".jpg",
-                photo + std::to_string(c.cover) + ".jpg", c.creator});
+        db.run(
+            "INSERT INTO children(id, name, gender, birthday, avatar, cover, creator_id) VALUES(?, ?, ?, ?, "
+            "?, ?, ?)",
+            {c.id, c.name, c.gender, dayOf(now - c.daysOld * kDay), photo + std::to_string(c.avatar) + ".jpg",
+             photo + std::to_string(c.cover) + ".jpg", c.creator});
     }
 
     struct Link {
@@ -72,22 +74,28 @@ void State::seedSampleFamily(std::int64_t now) {
         std::int64_t parent;
     };
     const Link links[] = {
-        {501, 1001, "妈妈", 1, 1}, {501, 1002, "爸爸", 2, 1}, {501, 1003, "外婆", 0, 0}, {501, 1004, "外公", 0, 0},
-        {501, 1005, "小姨", 0, 0}, {502, 1001, "妈妈", 1, 1}, {502, 1002, "爸爸", 2, 1}, {502, 1003, "外婆", 0, 0},
-        {502, 1004, "外公", 0, 0}, {502, 1005, "小姨", 0, 0}, {503, 1005, "妈妈", 1, 1}, {503, 1001, "姨妈", 0, 0},
-        {503, 1002, "姨父", 0, 0}, {503, 1003, "外婆", 0, 0}, {503, 1004, "外公", 0, 0}, {601, 1010, "妈妈", 1, 1},
-        {602, 1011, "爸爸", 2, 1}, {603, 1012, "妈妈", 1, 1},
+        {501, 1001, "妈妈", 1, 1}, {501, 1002, "爸爸", 2, 1}, {501, 1003, "外婆", 0, 0},
+        {501, 1004, "外公", 0, 0}, {501, 1005, "小姨", 0, 0}, {502, 1001, "妈妈", 1, 1},
+        {502, 1002, "爸爸", 2, 1}, {502, 1003, "外婆", 0, 0}, {502, 1004, "外公", 0, 0},
+        {502, 1005, "小姨", 0, 0}, {503, 1005, "妈妈", 1, 1}, {503, 1001, "姨妈", 0, 0},
+        {503, 1002, "姨父", 0, 0}, {503, 1003, "外婆", 0, 0}, {503, 1004, "外公", 0, 0},
+        {601, 1010, "妈妈", 1, 1}, {602, 1011, "爸爸", 2, 1}, {603, 1012, "妈妈", 1, 1},
     };
     for (const auto& l : links)
-        db.run("INSERT INTO child_members(child_id, member_id, relation, user_type, is_parent) VALUES(?, ?, ?, ?, ?)",
-               {l.child, l.member, l.relation, l.userType, l.parent});
+        db.run(
+            "INSERT INTO child_members(child_id, member_id, relation, user_type, is_parent) VALUES(?, ?, ?, "
+            "?, ?)",
+            {l.child, l.member, l.relation, l.userType, l.parent});
     db.run("UPDATE child_members SET care = 1 WHERE child_id = 503 AND member_id = 1001");
 
     const struct {
         std::int64_t child, daysAgo;
         double height, weight;
-    } growth[] = {{501, 90, 92.0, 13.1}, {501, 10, 94.5, 13.6}, {502, 60, 70.0, 8.4},
-                  {502, 5, 73.5, 9.1},   {503, 30, 105.0, 17.2}};
+    } growth[] = {{501, 90, 92.0, 13.1},
+                  {501, 10, 94.5, 13.6},
+                  {502, 60, 70.0, 8.4},
+                  {502, 5, 73.5, 9.1},
+                  {503, 30, 105.0, 17.2}};
     for (const auto& g : growth)
         db.run("INSERT INTO growth(child_id, measured_at, height, weight) VALUES(?, ?, ?, ?)",
                {g.child, now - g.daysAgo * kDay, g.height, g.weight});
@@ -121,7 +129,9 @@ void State::seedSampleFamily(std::int64_t now) {
     std::int64_t relationId = 1;
     for (const auto& r : relations)
         db.run("INSERT INTO relations(id, name, description) VALUES(?, ?, ?)", {relationId++, r[0], r[1]});
-    db.run("UPDATE friends SET relation_id = IFNULL((SELECT id FROM relations WHERE name = friends.relation), 0)");
+    db.run(
+        "UPDATE friends SET relation_id = IFNULL((SELECT id FROM relations WHERE name = friends.relation), "
+        "0)");
     db.run("INSERT INTO custom_relations(id, member_id, name) VALUES(101, 1001, '干妈')");
 
     const char* tags[] = {"第一次", "成长", "旅行", "生日", "美食"};
@@ -139,10 +149,36 @@ void State::seedSampleFamily(std::int64_t now) {
         const char* weight;
     } records[] = {
         {3001, 1001, 501, 3, 1, 1, "小雨会背第一首古诗了：床前明月光。", {}, {2}, "", 0, 0, "", ""},
-        {3002, 1002, 501, 2, 1, 1, "周末带小雨去西湖边放风筝。", {1, 2}, {3}, "西湖", 30.2590, 120.1388, "", ""},
+        {3002,
+         1002,
+         501,
+         2,
+         1,
+         1,
+         "周末带小雨去西湖边放风筝。",
+         {1, 2},
+         {3},
+         "西湖",
+         30.2590,
+         120.1388,
+         "",
+         ""},
         {3003, 1001, 502, 1, 1, 1, "小树今天第一次自己坐起来了，全家都好开心！", {3}, {1}, "", 0, 0, "", ""},
         {3004, 1003, 501, 5, 0, 1, "外婆给小雨织了一条红围巾。", {2}, {}, "", 0, 0, "", ""},
-        {3005, 1005, 503, 4, 0, 1, "小禾今天在幼儿园得了一朵小红花。", {1}, {2}, "少年宫广场", 30.2741, 120.1551, "", ""},
+        {3005,
+         1005,
+         503,
+         4,
+         0,
+         1,
+         "小禾今天在幼儿园得了一朵小红花。",
+         {1},
+         {2},
+         "少年宫广场",
+         30.2741,
+         120.1551,
+         "",
+         ""},
         {3006, 1001, 502, 5, 0, 2, "小树的身高体重", {}, {}, "", 0, 0, "73.5", "9.1"},
     };
     for (const auto& r : records) {
@@ -150,11 +186,13 @@ void State::seedSampleFamily(std::int64_t now) {
         db.run(
             "INSERT INTO records(id, author_id, type, content, place, lat, lng, record_time, created_at, "
             "family_circle, height, weight) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {r.id, r.author, r.type, r.content, r.place, r.lat, r.lng, at, at, r.familyCircle, r.height, r.weight});
+            {r.id, r.author, r.type, r.content, r.place, r.lat, r.lng, at, at, r.familyCircle, r.height,
+             r.weight});
         db.run("INSERT INTO record_children(record_id, child_id) VALUES(?, ?)", {r.id, r.child});
         std::int64_t position = 0;
         for (auto p : r.pictures)
-            db.run("INSERT INTO record_pictures(record_id, position, photo_id) VALUES(?, ?, ?)", {r.id, position++, p});
+            db.run("INSERT INTO record_pictures(record_id, position, photo_id) VALUES(?, ?, ?)",
+                   {r.id, position++, p});
         for (auto t : r.tags) db.run("INSERT INTO record_tags(record_id, tag_id) VALUES(?, ?)", {r.id, t});
     }
 
@@ -165,7 +203,8 @@ void State::seedSampleFamily(std::int64_t now) {
     } likes[] = {{1002, 3003, 1}, {1003, 3003, 2}, {1001, 3002, 1}, {1002, 3001, 1},
                  {1003, 3001, 2}, {1004, 3001, 3}, {1001, 3004, 1}, {1001, 3005, 2}};
     for (const auto& l : likes) {
-        const auto at = db.number("SELECT record_time FROM records WHERE id = ?", {l.record}) + l.hoursAfter * 3600;
+        const auto at =
+            db.number("SELECT record_time FROM records WHERE id = ?", {l.record}) + l.hoursAfter * 3600;
         db.run("INSERT INTO likes(member_id, type, item_id, created_at) VALUES(?, '1', ?, ?)",
                {l.member, std::to_string(l.record), at});
     }
@@ -178,29 +217,38 @@ void State::seedSampleFamily(std::int64_t now) {
                     {802, 1001, 3001, 800, 4, "是外婆教的～"},
                     {803, 1001, 3005, 0, 5, "小禾真棒！"}};
     for (const auto& c : comments) {
-        const auto at = db.number("SELECT record_time FROM records WHERE id = ?", {c.record}) + c.hoursAfter * 3600;
-        db.run("INSERT INTO comments(id, member_id, type, item_id, reply_to, content, created_at) "
-               "VALUES(?, ?, '1', ?, ?, ?, ?)",
-               {c.id, c.member, std::to_string(c.record), c.replyTo, c.content, at});
+        const auto at =
+            db.number("SELECT record_time FROM records WHERE id = ?", {c.record}) + c.hoursAfter * 3600;
+        db.run(
+            "INSERT INTO comments(id, member_id, type, item_id, reply_to, content, created_at) "
+            "VALUES(?, ?, '1', ?, ?, ?, ?)",
+            {c.id, c.member, std::to_string(c.record), c.replyTo, c.content, at});
     }
 
     // The mother has one unread notice on the family circle: the father liked her record.
-    db.run("INSERT INTO notices(member_id, actor_id, kind, record_id, family_circle, created_at, unread) "
-           "VALUES(1001, 1002, 1, 3003, 1, ?, 1)",
-           {now - kDay + 3600});
-    db.run("INSERT INTO notices(member_id, actor_id, kind, record_id, comment_id, family_circle, created_at, unread) "
-           "VALUES(1001, 1002, 2, 3003, 801, 1, ?, 0)",
-           {now - kDay + 3 * 3600});
-    db.run("INSERT INTO notices(member_id, actor_id, kind, record_id, child_id, family_circle, created_at, unread) "
-           "VALUES(1001, 1003, 1, 3001, 501, 1, ?, 0)",
-           {now - 3 * kDay + 7200});
+    db.run(
+        "INSERT INTO notices(member_id, actor_id, kind, record_id, family_circle, created_at, unread) "
+        "VALUES(1001, 1002, 1, 3003, 1, ?, 1)",
+        {now - kDay + 3600});
+    db.run(
+        "INSERT INTO notices(member_id, actor_id, kind, record_id, comment_id, family_circle, created_at, "
+        "unread) "
+        "VALUES(1001, 1002, 2, 3003, 801, 1, ?, 0)",
+        {now - kDay + 3 * 3600});
+    db.run(
+        "INSERT INTO notices(member_id, actor_id, kind, record_id, child_id, family_circle, created_at, "
+        "unread) "
+        "VALUES(1001, 1003, 1, 3001, 501, 1, ?, 0)",
+        {now - 3 * kDay + 7200});
 
-    db.run("INSERT INTO reminders(member_id, task_id, title, task_name, icon, child_id, url, date, created_at) "
-           "VALUES(1001, 9, '小雨上周的幸福排名出来了', '幸福排名', ?, 501, '2', ?, ?)",
-           {photo + "1.jpg", dayOf(now - 7 * kDay), now - 2 * 3600});
-    db.run("INSERT INTO reminders(member_id, task_id, title, task_name, icon, child_id, user_id, created_at) "
-           "VALUES(1001, 3, '林外公好久没有看小树的记录了', '提醒亲友', ?, 502, 1004, ?)",
-           {photo + "3.jpg", now - 26 * 3600});
+    db.run(
+        "INSERT INTO reminders(member_id, task_id, title, task_name, icon, child_id, url, date, created_at) "
+        "VALUES(1001, 9, '小雨上周的幸福排名出来了', '幸福排名', ?, 501, '2', ?, ?)",
+        {photo + "1.jpg", dayOf(now - 7 * kDay), now - 2 * 3600});
+    db.run(
+        "INSERT INTO reminders(member_id, task_id, title, task_name, icon, child_id, user_id, created_at) "
+        "VALUES(1001, 3, '林外公好久没有看小树的记录了', '提醒亲友', ?, 502, 1004, ?)",
+        {photo + "3.jpg", now - 26 * 3600});
 
     const char* kinds[] = {"有人赞了我的记录", "有人评论了我的记录", "亲友发了新记录", "成长排名提醒"};
     std::int64_t kindId = 1;
@@ -208,17 +256,21 @@ void State::seedSampleFamily(std::int64_t now) {
     db.run("INSERT INTO notice_preferences(member_id, kind_id, enabled) VALUES(1001, 4, 0)");
 
     // The father asked his mother to join; the mother asked her brother, who has no account yet.
-    db.run("INSERT INTO invitations(from_id, mobile, relation, name, nick, created_at) "
-           "VALUES(1002, '13800000006', '奶奶', '王奶奶', '妈', ?)",
-           {now - 2 * kDay});
-    db.run("INSERT INTO invitations(from_id, mobile, relation, name, nick, created_at) "
-           "VALUES(1001, '13900000019', '舅舅', '林小舅', '弟弟', ?)",
-           {now - kDay});
+    db.run(
+        "INSERT INTO invitations(from_id, mobile, relation, name, nick, created_at) "
+        "VALUES(1002, '13800000006', '奶奶', '王奶奶', '妈', ?)",
+        {now - 2 * kDay});
+    db.run(
+        "INSERT INTO invitations(from_id, mobile, relation, name, nick, created_at) "
+        "VALUES(1001, '13900000019', '舅舅', '林小舅', '弟弟', ?)",
+        {now - kDay});
 
     db.run("INSERT INTO contacts(owner_id, mobile, name) VALUES(1001, '13800000008', '陈叔叔')");
     db.run("INSERT INTO contacts(owner_id, mobile, name) VALUES(1001, '13800000003', '妈妈')");
     db.run("INSERT INTO contacts(owner_id, mobile, name) VALUES(1001, '13900001234', '张老师')");
-    db.run("INSERT INTO recommendations(member_id, person_id, reason) VALUES(1001, 1007, '你们有共同的亲友林小姨')");
+    db.run(
+        "INSERT INTO recommendations(member_id, person_id, reason) VALUES(1001, 1007, "
+        "'你们有共同的亲友林小姨')");
     db.run("INSERT INTO recommendations(member_id, person_id, reason) VALUES(1001, 1006, '小雨爸爸的亲友')");
 
     const struct {
@@ -233,37 +285,43 @@ void State::seedSampleFamily(std::int64_t now) {
         std::int64_t id, category, seconds, plays, likes, recommended;
         const char* title;
         int cover;
-    } stories[] = {{1, 1, 6, 1280, 96, 1, "小熊的晚安", 1},     {2, 1, 5, 860, 40, 0, "月亮船", 2},
-                   {3, 1, 4, 455, 21, 0, "会飞的纸船", 3},      {4, 2, 6, 2210, 150, 1, "森林里的音乐会", 2},
-                   {5, 2, 5, 978, 66, 0, "小兔子找月亮", 1},    {6, 2, 3, 312, 12, 0, "彩虹桥", 3},
-                   {7, 3, 3, 1730, 88, 1, "拍拍手", 1},         {8, 3, 4, 640, 30, 0, "小雨点跳舞", 2}};
+    } stories[] = {{1, 1, 6, 1280, 96, 1, "小熊的晚安", 1},  {2, 1, 5, 860, 40, 0, "月亮船", 2},
+                   {3, 1, 4, 455, 21, 0, "会飞的纸船", 3},   {4, 2, 6, 2210, 150, 1, "森林里的音乐会", 2},
+                   {5, 2, 5, 978, 66, 0, "小兔子找月亮", 1}, {6, 2, 3, 312, 12, 0, "彩虹桥", 3},
+                   {7, 3, 3, 1730, 88, 1, "拍拍手", 1},      {8, 3, 4, 640, 30, 0, "小雨点跳舞", 2}};
     for (const auto& s : stories)
-        db.run("INSERT INTO stories(id, category_id, title, cover, seconds, play_count, like_count, content, "
-               "recommended) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {s.id, s.category, s.title, photo + std::to_string(s.cover) + ".jpg", s.seconds, s.plays, s.likes,
-                std::string("<html><body><h3>") + s.title + "</h3><p>从前，有一个爱听故事的小朋友……</p></body></html>",
-                s.recommended});
+        db.run(
+            "INSERT INTO stories(id, category_id, title, cover, seconds, play_count, like_count, content, "
+            "recommended) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {s.id, s.category, s.title, photo + std::to_string(s.cover) + ".jpg", s.seconds, s.plays, s.likes,
+             std::string("<html><body><h3>") + s.title +
+                 "</h3><p>从前，有一个爱听故事的小朋友……</p></body></html>",
+             s.recommended});
 
-    db.run("INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
-           "VALUES(1, 0, 1, '听故事', ?, '', 'story', 1)",
-           {photo + "1.jpg"});
-    db.run("INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
-           "VALUES(2, 1, 2, '育儿百科', ?, '{{base}}/pages/wiki.html', '', 0)",
-           {photo + "2.jpg"});
-    db.run("INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
-           "VALUES(3, 2, 2, '成长测评', ?, '{{base}}/pages/growth.html', '', 0)",
-           {photo + "3.jpg"});
+    db.run(
+        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
+        "VALUES(1, 0, 1, '听故事', ?, '', 'story', 1)",
+        {photo + "1.jpg"});
+    db.run(
+        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
+        "VALUES(2, 1, 2, '育儿百科', ?, '{{base}}/pages/wiki.html', '', 0)",
+        {photo + "2.jpg"});
+    db.run(
+        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
+        "VALUES(3, 2, 2, '成长测评', ?, '{{base}}/pages/growth.html', '', 0)",
+        {photo + "3.jpg"});
 
     const struct {
         std::int64_t id, parent;
         const char* name;
-    } areas[] = {{33, 0, "浙江"},     {3301, 33, "杭州"}, {3302, 33, "宁波"}, {3303, 33, "温州"},
-                 {32, 0, "江苏"},     {3201, 32, "南京"}, {3205, 32, "苏州"}, {11, 0, "北京"},
-                 {1101, 11, "北京"},  {31, 0, "上海"},    {3101, 31, "上海"}, {44, 0, "广东"},
-                 {4401, 44, "广州"},  {4403, 44, "深圳"}};
+    } areas[] = {{33, 0, "浙江"},    {3301, 33, "杭州"}, {3302, 33, "宁波"}, {3303, 33, "温州"},
+                 {32, 0, "江苏"},    {3201, 32, "南京"}, {3205, 32, "苏州"}, {11, 0, "北京"},
+                 {1101, 11, "北京"}, {31, 0, "上海"},    {3101, 31, "上海"}, {44, 0, "广东"},
+                 {4401, 44, "广州"}, {4403, 44, "深圳"}};
     for (const auto& a : areas)
         db.run("INSERT INTO areas(id, parent_id, name) VALUES(?, ?, ?)", {a.id, a.parent, a.name});
-    db.run("UPDATE members SET city_id = (SELECT id FROM areas WHERE parent_id != 0 AND name = members.city)");
+    db.run(
+        "UPDATE members SET city_id = (SELECT id FROM areas WHERE parent_id != 0 AND name = members.city)");
 
     const struct {
         const char* name;

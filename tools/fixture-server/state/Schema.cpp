@@ -6,14 +6,39 @@ namespace {
 // Raised whenever a table changes: an older state file is emptied and filled again.
 constexpr int kSchemaVersion = 2;
 
-constexpr const char* kTables[] = {
-    "advice",          "notice_preferences", "notice_kinds",  "reminders",     "notices",
-    "discover_dots",   "discover_modules",   "stories",       "story_categories",
-    "recommendations", "contacts",           "invitations",   "custom_relations",
-    "relations",       "friends",            "comments",      "likes",         "record_tags",
-    "record_pictures", "record_children",    "records",       "tags",          "happiness",
-    "growth",          "child_members",      "children",      "photos",        "sent_codes",
-    "tokens",          "members",            "areas",         "places",        "state"};
+constexpr const char* kTables[] = {"advice",
+                                   "notice_preferences",
+                                   "notice_kinds",
+                                   "reminders",
+                                   "notices",
+                                   "discover_dots",
+                                   "discover_modules",
+                                   "stories",
+                                   "story_categories",
+                                   "recommendations",
+                                   "contacts",
+                                   "invitations",
+                                   "custom_relations",
+                                   "relations",
+                                   "friends",
+                                   "comments",
+                                   "likes",
+                                   "record_tags",
+                                   "record_pictures",
+                                   "record_children",
+                                   "records",
+                                   "tags",
+                                   "happiness",
+                                   "growth",
+                                   "child_members",
+                                   "children",
+                                   "photos",
+                                   "sent_codes",
+                                   "tokens",
+                                   "members",
+                                   "areas",
+                                   "places",
+                                   "state"};
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE members(

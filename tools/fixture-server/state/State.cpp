@@ -1,11 +1,11 @@
 // Every change of the state, table by table.
+#include "state/State.h"
+
 #include <algorithm>
 #include <ctime>
 #include <set>
 
 #include <openssl/rand.h>
-
-#include "state/State.h"
 
 namespace fixture {
 namespace {
@@ -77,10 +77,11 @@ void State::addFixtureMembers(const nlohmann::json& members) {
         Arg info = nullptr;
         if (m.contains("Info") && m["Info"].is_object()) info = m["Info"].dump();
         db_->run(
-            "INSERT INTO members(id, mobile, password, code, nick, hx_user, hx_password, skip_add_baby, info) "
+            "INSERT INTO members(id, mobile, password, code, nick, hx_user, hx_password, skip_add_baby, "
+            "info) "
             "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {id, textOf(m, "Mobile"), text("Pwd"), text("Code"), text("UserNick"), text("HxUser"), text("HxPwd"),
-             intOf(m, "SkipAddBaby"), info});
+            {id, textOf(m, "Mobile"), text("Pwd"), text("Code"), text("UserNick"), text("HxUser"),
+             text("HxPwd"), intOf(m, "SkipAddBaby"), info});
     }
 }
 
@@ -139,7 +140,8 @@ std::int64_t State::addChild(std::int64_t creatorId, const std::string& name, co
         db_->run("INSERT INTO children(name, gender, birthday, avatar, creator_id) VALUES(?, ?, ?, ?, ?)",
                  {name, gender, birthday, avatar, creatorId});
     db_->run(
-        "INSERT INTO child_members(child_id, member_id, relation, user_type, is_parent) VALUES(?, ?, ?, ?, 1)",
+        "INSERT INTO child_members(child_id, member_id, relation, user_type, is_parent) VALUES(?, ?, ?, ?, "
+        "1)",
         {id, creatorId, std::string(userType == 2 ? "爸爸" : "妈妈"), std::int64_t{userType == 2 ? 2 : 1}});
     t.commit();
     return id;
@@ -147,8 +149,9 @@ std::int64_t State::addChild(std::int64_t creatorId, const std::string& name, co
 
 bool State::removeChild(std::int64_t childId, std::int64_t memberId) {
     Db::Transaction t(*db_);
-    const bool parent = db_->number("SELECT is_parent FROM child_members WHERE child_id = ? AND member_id = ?",
-                                    {childId, memberId}) == 1;
+    const bool parent =
+        db_->number("SELECT is_parent FROM child_members WHERE child_id = ? AND member_id = ?",
+                    {childId, memberId}) == 1;
     if (!parent) return false;
     db_->run("DELETE FROM children WHERE id = ?", {childId});
     db_->run("DELETE FROM happiness WHERE child_id = ?", {childId});
@@ -172,11 +175,11 @@ void State::flipChildFlag(std::int64_t childId, std::int64_t memberId, const std
     if (!allowed(flag, {"care", "top", "no_push"})) return;
     Db::Transaction t(*db_);
     const char* other = flag == "care" ? "top" : flag == "top" ? "care" : nullptr;
-    const std::string sql = "UPDATE child_members SET " + flag + " = 1 - " + flag +
-                            (other ? std::string(", ") + other + " = CASE WHEN " + flag + " = 0 THEN 0 ELSE " +
-                                         other + " END"
-                                   : std::string()) +
-                            " WHERE child_id = ? AND member_id = ?";
+    const std::string sql =
+        "UPDATE child_members SET " + flag + " = 1 - " + flag +
+        (other ? std::string(", ") + other + " = CASE WHEN " + flag + " = 0 THEN 0 ELSE " + other + " END"
+               : std::string()) +
+        " WHERE child_id = ? AND member_id = ?";
     db_->run(sql.c_str(), {childId, memberId});
     t.commit();
 }
@@ -209,8 +212,9 @@ void State::setFriendField(std::int64_t memberId, std::int64_t friendId, const s
 
 void State::removeFriend(std::int64_t memberId, std::int64_t friendId) {
     Db::Transaction t(*db_);
-    db_->run("DELETE FROM friends WHERE (member_id = ? AND friend_id = ?) OR (member_id = ? AND friend_id = ?)",
-             {memberId, friendId, friendId, memberId});
+    db_->run(
+        "DELETE FROM friends WHERE (member_id = ? AND friend_id = ?) OR (member_id = ? AND friend_id = ?)",
+        {memberId, friendId, friendId, memberId});
     // Neither sees the other's children any longer.
     const char* unlink =
         "DELETE FROM child_members WHERE member_id = ? AND is_parent = 0 AND child_id IN "
@@ -241,7 +245,8 @@ bool State::acceptInvitation(std::int64_t inviterId, std::int64_t inviteeId, con
     auto invitee = member(inviteeId);
     if (!invitee) return false;
     auto invitation = db_->row(
-        "SELECT * FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0 ORDER BY id DESC LIMIT 1",
+        "SELECT * FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0 ORDER BY id DESC LIMIT "
+        "1",
         {inviterId, textOf(*invitee, "mobile")});
     if (!invitation) return false;
     const std::string as = relation.empty() ? textOf(*invitation, "relation") : relation;
@@ -263,7 +268,8 @@ void State::replaceContacts(std::int64_t ownerId,
     Db::Transaction t(*db_);
     db_->run("DELETE FROM contacts WHERE owner_id = ?", {ownerId});
     for (const auto& [mobile, name] : contacts)
-        db_->run("INSERT OR REPLACE INTO contacts(owner_id, mobile, name) VALUES(?, ?, ?)", {ownerId, mobile, name});
+        db_->run("INSERT OR REPLACE INTO contacts(owner_id, mobile, name) VALUES(?, ?, ?)",
+                 {ownerId, mobile, name});
     t.commit();
 }
 
@@ -272,10 +278,11 @@ void State::replaceContacts(std::int64_t ownerId,
 std::int64_t State::addRecord(const NewRecord& r, std::int64_t now) {
     Db::Transaction t(*db_);
     const auto id = db_->run(
-        "INSERT INTO records(author_id, type, content, place, lat, lng, record_time, created_at, family_circle, "
+        "INSERT INTO records(author_id, type, content, place, lat, lng, record_time, created_at, "
+        "family_circle, "
         "height, weight, posted_form) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {r.authorId, std::int64_t{r.type}, r.content, r.place, r.lat, r.lng, r.recordTime ? r.recordTime : now,
-         now, std::int64_t{r.familyCircle ? 1 : 0}, r.height, r.weight,
+        {r.authorId, std::int64_t{r.type}, r.content, r.place, r.lat, r.lng,
+         r.recordTime ? r.recordTime : now, now, std::int64_t{r.familyCircle ? 1 : 0}, r.height, r.weight,
          r.postedForm.is_null() ? Arg(nullptr) : Arg(r.postedForm.dump())});
     for (auto child : std::set<std::int64_t>(r.children.begin(), r.children.end()))
         db_->run("INSERT INTO record_children(record_id, child_id) VALUES(?, ?)", {id, child});
@@ -333,13 +340,16 @@ int State::setLike(std::int64_t memberId, const std::string& type, const std::st
                     "INSERT INTO notices(member_id, actor_id, kind, record_id, family_circle, created_at) "
                     "SELECT ?, ?, 1, id, family_circle, ? FROM records WHERE id = ?",
                     {author, memberId, now, record});
-            for (const auto& row : db_->rows("SELECT child_id FROM record_children WHERE record_id = ?", {record}))
+            for (const auto& row :
+                 db_->rows("SELECT child_id FROM record_children WHERE record_id = ?", {record}))
                 addHappiness(intOf(row, "child_id"), dayOf(now), 1);
         }
     } else {
-        db_->run("DELETE FROM likes WHERE member_id = ? AND type = ? AND item_id = ?", {memberId, type, itemId});
+        db_->run("DELETE FROM likes WHERE member_id = ? AND type = ? AND item_id = ?",
+                 {memberId, type, itemId});
     }
-    const auto count = db_->number("SELECT COUNT(*) FROM likes WHERE type = ? AND item_id = ?", {type, itemId});
+    const auto count =
+        db_->number("SELECT COUNT(*) FROM likes WHERE type = ? AND item_id = ?", {type, itemId});
     t.commit();
     return static_cast<int>(count);
 }
@@ -348,14 +358,16 @@ std::int64_t State::addComment(std::int64_t memberId, const std::string& type, c
                                std::int64_t replyTo, const std::string& content, std::int64_t now) {
     Db::Transaction t(*db_);
     const auto id = db_->run(
-        "INSERT INTO comments(member_id, type, item_id, reply_to, content, created_at) VALUES(?, ?, ?, ?, ?, ?)",
+        "INSERT INTO comments(member_id, type, item_id, reply_to, content, created_at) VALUES(?, ?, ?, ?, ?, "
+        "?)",
         {memberId, type, itemId, replyTo, content, now});
     if (type == "1") {
         const auto record = toInt(itemId);
         const auto author = db_->number("SELECT author_id FROM records WHERE id = ?", {record});
         if (author && author != memberId)
             db_->run(
-                "INSERT INTO notices(member_id, actor_id, kind, record_id, comment_id, family_circle, created_at) "
+                "INSERT INTO notices(member_id, actor_id, kind, record_id, comment_id, family_circle, "
+                "created_at) "
                 "SELECT ?, ?, 2, id, ?, family_circle, ? FROM records WHERE id = ?",
                 {author, memberId, id, now, record});
     }

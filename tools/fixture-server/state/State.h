@@ -86,7 +86,8 @@ public:
     // other's children. False when there is none.
     bool acceptInvitation(std::int64_t inviterId, std::int64_t inviteeId, const std::string& relation,
                           const std::string& nick);
-    void replaceContacts(std::int64_t ownerId, const std::vector<std::pair<std::string, std::string>>& contacts);
+    void replaceContacts(std::int64_t ownerId,
+                         const std::vector<std::pair<std::string, std::string>>& contacts);
 
     // records, likes, comments, tags
     std::int64_t addRecord(const NewRecord& record, std::int64_t now);

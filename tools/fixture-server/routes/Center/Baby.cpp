@@ -48,8 +48,9 @@ json getBabyinfo(Call& c) {
 }
 
 json getBabyConfig(Call& c) {
-    auto link = c.state.db().row("SELECT care, top, no_push FROM child_members WHERE child_id = ? AND member_id = ?",
-                                 {c.number("babyid"), c.me()});
+    auto link =
+        c.state.db().row("SELECT care, top, no_push FROM child_members WHERE child_id = ? AND member_id = ?",
+                         {c.number("babyid"), c.me()});
     if (!link) return refuse("宝宝不存在");
     auto flag = [&](const char* k) { return intOf(*link, k) ? "1" : "0"; };
     return ok({{"Care", flag("care")}, {"Top", flag("top")}, {"NoPush", flag("no_push")}});

@@ -7,17 +7,21 @@ namespace {
 // A member's family feed: the family-circle records of every child the member sees,
 // and the member's own.
 constexpr const char* kFamilyFeed =
-    "r.family_circle = 1 AND (r.author_id = ? OR EXISTS (SELECT 1 FROM record_children rc JOIN child_members cm "
+    "r.family_circle = 1 AND (r.author_id = ? OR EXISTS (SELECT 1 FROM record_children rc JOIN child_members "
+    "cm "
     "ON cm.child_id = rc.child_id WHERE rc.record_id = r.id AND cm.member_id = ?))";
-constexpr const char* kChildFeed = "EXISTS (SELECT 1 FROM record_children rc WHERE rc.record_id = r.id AND rc.child_id = ?)";
+constexpr const char* kChildFeed =
+    "EXISTS (SELECT 1 FROM record_children rc WHERE rc.record_id = r.id AND rc.child_id = ?)";
 
 json getFamilyFeed(Call& c) {
     auto page = feedPage(c, kFamilyFeed, {c.me(), c.me()});
     json result{{"Feed", page.entries}, {"FeedCount", page.total}};
     if (auto m = c.state.member(c.me())) result["UserInfo"] = memberInfo(c.state, *m);
     const auto unread = c.state.db().row(
-        "SELECT COUNT(*) AS n, (SELECT actor_id FROM notices WHERE member_id = ? AND unread = 1 AND family_circle = 1 "
-        "ORDER BY created_at DESC LIMIT 1) AS actor, (SELECT kind FROM notices WHERE member_id = ? AND unread = 1 "
+        "SELECT COUNT(*) AS n, (SELECT actor_id FROM notices WHERE member_id = ? AND unread = 1 AND "
+        "family_circle = 1 "
+        "ORDER BY created_at DESC LIMIT 1) AS actor, (SELECT kind FROM notices WHERE member_id = ? AND "
+        "unread = 1 "
         "AND family_circle = 1 ORDER BY created_at DESC LIMIT 1) AS kind FROM notices "
         "WHERE member_id = ? AND unread = 1 AND family_circle = 1",
         {c.me(), c.me(), c.me()});
@@ -25,7 +29,8 @@ json getFamilyFeed(Call& c) {
     if (unread && intOf(*unread, "n") > 0) {
         const auto actor = intOf(*unread, "actor");
         notice["Avatar"] = avatarOf(c.state, actor);
-        notice["Content"] = nickOf(c.state, actor) + (intOf(*unread, "kind") == 2 ? "评论了你的记录" : "赞了你的记录");
+        notice["Content"] =
+            nickOf(c.state, actor) + (intOf(*unread, "kind") == 2 ? "评论了你的记录" : "赞了你的记录");
     }
     result["Notice"] = notice;
     return ok(result);

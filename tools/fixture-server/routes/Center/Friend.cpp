@@ -8,7 +8,8 @@ json friendInfo(Call& c) {
     const auto other = c.number("fid");
     auto m = c.state.member(other);
     if (!m) return refuse("用户不存在", 404);
-    auto link = c.state.db().row("SELECT * FROM friends WHERE member_id = ? AND friend_id = ?", {c.me(), other});
+    auto link =
+        c.state.db().row("SELECT * FROM friends WHERE member_id = ? AND friend_id = ?", {c.me(), other});
     json children = json::array();
     for (const auto& row : childrenOf(c.state, other, true))
         children.push_back(childRow(c.state, intOf(row, "id"), c.me(), c.now()));
@@ -46,8 +47,9 @@ json setRelation(Call& c) {
     std::string name = c.param("rel_name");
     if (name.empty()) {
         auto r = c.state.db().row("SELECT name FROM relations WHERE id = ?", {c.number("relation")});
-        if (!r) r = c.state.db().row("SELECT name FROM custom_relations WHERE id = ? AND member_id = ?",
-                                     {c.number("relation"), c.me()});
+        if (!r)
+            r = c.state.db().row("SELECT name FROM custom_relations WHERE id = ? AND member_id = ?",
+                                 {c.number("relation"), c.me()});
         if (!r) return refuse("关系不存在");
         name = textOf(*r, "name");
     }
@@ -58,7 +60,8 @@ json setRelation(Call& c) {
 json getRelationList(Call& c) {
     json list = json::array();
     for (const auto& r : c.state.db().rows("SELECT id, name, description FROM relations ORDER BY id"))
-        list.push_back({{"Id", intOf(r, "id")}, {"Name", textOf(r, "name")}, {"Description", textOf(r, "description")}});
+        list.push_back(
+            {{"Id", intOf(r, "id")}, {"Name", textOf(r, "name")}, {"Description", textOf(r, "description")}});
     for (const auto& r :
          c.state.db().rows("SELECT id, name FROM custom_relations WHERE member_id = ? ORDER BY id", {c.me()}))
         list.push_back({{"Id", intOf(r, "id")}, {"Name", textOf(r, "name")}, {"Description", "自定义"}});
@@ -73,7 +76,8 @@ json addRelation(Call& c) {
 }
 
 json friendRecommend(Call& c) {
-    const auto total = c.state.db().number("SELECT COUNT(*) FROM recommendations WHERE member_id = ?", {c.me()});
+    const auto total =
+        c.state.db().number("SELECT COUNT(*) FROM recommendations WHERE member_id = ?", {c.me()});
     json list = json::array();
     for (const auto& r : c.state.db().rows(
              "SELECT r.person_id, r.reason, m.nick, m.avatar, m.mobile, (SELECT COUNT(*) FROM invitations i "

@@ -11,7 +11,8 @@ json rankedChild(Call& c, std::int64_t child, std::int64_t rank, std::int64_t va
     row["Rank"] = rank;
     row["HappinessNum"] = value;
     // The share of children this one is ahead of.
-    row["Percent"] = std::to_string(of > 1 ? (100 * (of - static_cast<std::size_t>(rank))) / (of - 1) : 100) + "%";
+    row["Percent"] =
+        std::to_string(of > 1 ? (100 * (of - static_cast<std::size_t>(rank))) / (of - 1) : 100) + "%";
     return row;
 }
 

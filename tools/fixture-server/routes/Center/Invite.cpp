@@ -9,13 +9,15 @@ namespace {
 
 json inviteFriend(Call& c) {
     auto me = c.state.member(c.me());
-    const auto received = me ? c.state.db().number(
-                                   "SELECT COUNT(*) FROM invitations WHERE mobile = ? AND accepted = 0",
-                                   {textOf(*me, "mobile")})
-                             : 0;
+    const auto received =
+        me ? c.state.db().number("SELECT COUNT(*) FROM invitations WHERE mobile = ? AND accepted = 0",
+                                 {textOf(*me, "mobile")})
+           : 0;
     json direct = json::array();
-    for (const auto& r : c.state.db().rows("SELECT id, name, description FROM relations WHERE id <= 6 ORDER BY id"))
-        direct.push_back({{"Id", intOf(r, "id")}, {"Name", textOf(r, "name")}, {"Description", textOf(r, "description")}});
+    for (const auto& r :
+         c.state.db().rows("SELECT id, name, description FROM relations WHERE id <= 6 ORDER BY id"))
+        direct.push_back(
+            {{"Id", intOf(r, "id")}, {"Name", textOf(r, "name")}, {"Description", textOf(r, "description")}});
     return ok({{"NewFriendNum", received}, {"DirectRelative", direct}});
 }
 
@@ -57,7 +59,8 @@ json getMobileInfo(Call& c) {
 
 json getSmallestBabyName(Call& c) {
     auto row = c.state.db().row(
-        "SELECT c.name FROM children c JOIN child_members cm ON cm.child_id = c.id WHERE cm.member_id = ? AND "
+        "SELECT c.name FROM children c JOIN child_members cm ON cm.child_id = c.id WHERE cm.member_id = ? "
+        "AND "
         "cm.is_parent = 1 ORDER BY c.birthday DESC LIMIT 1",
         {c.me()});
     return ok({{"Name", row ? json(textOf(*row, "name")) : json(nullptr)}});
@@ -97,7 +100,8 @@ json sendAddressList2(Call& c) {
     json family = json::array(), users = json::array();
     for (const auto& row : c.state.db().rows(
              "SELECT ct.mobile, ct.name, m.id, m.nick, m.avatar, (SELECT COUNT(*) FROM friends f WHERE "
-             "f.member_id = ct.owner_id AND f.friend_id = m.id) AS relative FROM contacts ct LEFT JOIN members m "
+             "f.member_id = ct.owner_id AND f.friend_id = m.id) AS relative FROM contacts ct LEFT JOIN "
+             "members m "
              "ON m.mobile = ct.mobile WHERE ct.owner_id = ? ORDER BY ct.mobile LIMIT ? OFFSET ?",
              {c.me(), c.limit(), c.offset()})) {
         // Type 1: a relative already; 2: uses the application; 0: to invite.

@@ -12,31 +12,29 @@ json getNoticeList(Call& c) {
                                     "rc.record_id = n.record_id AND rc.child_id = ?)"
                                   : "n.member_id = ? AND n.family_circle = 1 AND ? = ?";
     const Args args = type == 2 ? Args{c.me(), child} : Args{c.me(), std::int64_t{0}, std::int64_t{0}};
-    const auto total = c.state.db().number((std::string("SELECT COUNT(*) FROM notices n WHERE ") + where).c_str(), args);
+    const auto total =
+        c.state.db().number((std::string("SELECT COUNT(*) FROM notices n WHERE ") + where).c_str(), args);
     Args paged = args;
     paged.emplace_back(c.limit());
     paged.emplace_back(c.offset());
     json list = json::array();
     for (const auto& n : c.state.db().rows(
-             (std::string("SELECT n.*, m.nick, m.avatar, r.content AS record_text, r.type AS record_type, "
-                          "cm.content AS comment_text, cm.reply_to FROM notices n LEFT JOIN members m ON m.id = "
-                          "n.actor_id LEFT JOIN records r ON r.id = n.record_id LEFT JOIN comments cm ON cm.id = "
-                          "n.comment_id WHERE ") +
+             (std::string(
+                  "SELECT n.*, m.nick, m.avatar, r.content AS record_text, r.type AS record_type, "
+                  "cm.content AS comment_text, cm.reply_to FROM notices n LEFT JOIN members m ON m.id = "
+                  "n.actor_id LEFT JOIN records r ON r.id = n.record_id LEFT JOIN comments cm ON cm.id = "
+                  "n.comment_id WHERE ") +
               where + " ORDER BY n.created_at DESC, n.id DESC LIMIT ? OFFSET ?")
                  .c_str(),
              paged)) {
-        json row{{"UserId", intOf(n, "actor_id")},
-                 {"UserNick", textOf(n, "nick")},
-                 {"AvatarUrl", textOf(n, "avatar")},
-                 {"NoticeType", intOf(n, "kind")},
-                 {"Comment", intOf(n, "kind") == 2 ? 1 : 0},
-                 {"ShareType", intOf(n, "record_type")},
-                 {"ShareInfo", textOf(n, "record_text")},
-                 {"ShareId", intOf(n, "record_id")},
-                 {"Time", timeText(intOf(n, "created_at"))},
-                 {"IsNew", intOf(n, "unread")}};
+        json row{{"UserId", intOf(n, "actor_id")},           {"UserNick", textOf(n, "nick")},
+                 {"AvatarUrl", textOf(n, "avatar")},         {"NoticeType", intOf(n, "kind")},
+                 {"Comment", intOf(n, "kind") == 2 ? 1 : 0}, {"ShareType", intOf(n, "record_type")},
+                 {"ShareInfo", textOf(n, "record_text")},    {"ShareId", intOf(n, "record_id")},
+                 {"Time", timeText(intOf(n, "created_at"))}, {"IsNew", intOf(n, "unread")}};
         if (intOf(n, "kind") == 2) {
-            auto reply = c.state.db().row("SELECT member_id FROM comments WHERE id = ?", {intOf(n, "reply_to")});
+            auto reply =
+                c.state.db().row("SELECT member_id FROM comments WHERE id = ?", {intOf(n, "reply_to")});
             const auto replyUser = reply ? intOf(*reply, "member_id") : 0;
             row["CommentId"] = intOf(n, "comment_id");
             row["Content"] = textOf(n, "comment_text");
@@ -80,10 +78,10 @@ json clearNotice(Call& c) {
 
 json getNoticeConfig(Call& c) {
     json list = json::array();
-    for (const auto& k : c.state.db().rows(
-             "SELECT k.id, k.name, IFNULL(p.enabled, 1) AS enabled FROM notice_kinds k LEFT JOIN notice_preferences "
-             "p ON p.kind_id = k.id AND p.member_id = ? ORDER BY k.id",
-             {c.me()}))
+    for (const auto& k : c.state.db().rows("SELECT k.id, k.name, IFNULL(p.enabled, 1) AS enabled FROM "
+                                           "notice_kinds k LEFT JOIN notice_preferences "
+                                           "p ON p.kind_id = k.id AND p.member_id = ? ORDER BY k.id",
+                                           {c.me()}))
         list.push_back({{"Id", std::to_string(intOf(k, "id"))},
                         {"Name", textOf(k, "name")},
                         {"Enable", intOf(k, "enabled") ? "1" : "0"}});

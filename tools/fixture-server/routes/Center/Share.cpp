@@ -21,7 +21,8 @@ json postedAnswer(Call& c, std::int64_t recordId, const std::vector<std::int64_t
     return ok({{"ShareId", recordId},
                {"Rank", row.is_null() ? 1 : row["Rank"].get<std::int64_t>()},
                {"HappinessNum", row.is_null() ? 1 : row["HappinessNum"].get<std::int64_t>()},
-               {"FeedCount", c.state.db().number("SELECT COUNT(*) FROM record_children WHERE child_id = ?", {child})},
+               {"FeedCount",
+                c.state.db().number("SELECT COUNT(*) FROM record_children WHERE child_id = ?", {child})},
                {"Height", row.is_null() ? "" : row["Height"]},
                {"Weight", row.is_null() ? "" : row["Weight"]}});
 }
@@ -60,7 +61,8 @@ json editShare(Call& c) {
     const auto id = c.number("shareid");
     if (c.state.editRecord(id, c.me(), c.param("content"), ids(c.param("images")))) {
         std::vector<std::int64_t> children;
-        for (const auto& row : c.state.db().rows("SELECT child_id FROM record_children WHERE record_id = ?", {id}))
+        for (const auto& row :
+             c.state.db().rows("SELECT child_id FROM record_children WHERE record_id = ?", {id}))
             children.push_back(intOf(row, "child_id"));
         return postedAnswer(c, id, children);
     }

@@ -20,9 +20,9 @@ json stories(Call& c, const char* where, const Args& args) {
     paged.emplace_back(c.limit());
     paged.emplace_back(c.offset());
     json list = json::array();
-    for (const auto& s :
-         c.state.db().rows((std::string("SELECT * FROM stories WHERE ") + where + " ORDER BY id LIMIT ? OFFSET ?").c_str(),
-                           paged))
+    for (const auto& s : c.state.db().rows(
+             (std::string("SELECT * FROM stories WHERE ") + where + " ORDER BY id LIMIT ? OFFSET ?").c_str(),
+             paged))
         list.push_back(storyRow(c, s));
     return list;
 }
@@ -31,7 +31,8 @@ json storyIndex(Call& c) {
     json cates = json::array();
     for (const auto& k : c.state.db().rows("SELECT * FROM story_categories ORDER BY position"))
         cates.push_back({{"Id", intOf(k, "id")}, {"Name", textOf(k, "name")}, {"Color", textOf(k, "color")}});
-    auto recommended = c.state.db().row("SELECT title FROM stories WHERE recommended = 1 ORDER BY play_count DESC");
+    auto recommended =
+        c.state.db().row("SELECT title FROM stories WHERE recommended = 1 ORDER BY play_count DESC");
     return ok({{"Story", stories(c, "1 = 1", {})},
                {"Cate", cates},
                {"Recommend", recommended ? textOf(*recommended, "title") : ""},
@@ -43,7 +44,8 @@ json storyPage(Call& c) {
     const char* where = "category_id = (SELECT id FROM story_categories WHERE position = ?)";
     const Args args{c.number("cate", -1)};
     return ok({{"List", stories(c, where, args)},
-               {"Total", c.state.db().number((std::string("SELECT COUNT(*) FROM stories WHERE ") + where).c_str(), args)}});
+               {"Total", c.state.db().number(
+                             (std::string("SELECT COUNT(*) FROM stories WHERE ") + where).c_str(), args)}});
 }
 
 json playStory(Call& c) {
@@ -80,9 +82,10 @@ json searchStory(Call& c) {
         pattern += ch;
     }
     const char* where = "title LIKE '%' || ? || '%' ESCAPE '\\'";
-    return ok({{"List", stories(c, where, {pattern})},
-               {"Total", c.state.db().number((std::string("SELECT COUNT(*) FROM stories WHERE ") + where).c_str(),
-                                             {pattern})}});
+    return ok(
+        {{"List", stories(c, where, {pattern})},
+         {"Total", c.state.db().number((std::string("SELECT COUNT(*) FROM stories WHERE ") + where).c_str(),
+                                       {pattern})}});
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ json modifyNickGender(Call& c) {
 }
 
 json modifyCity(Call& c) {
-    auto city = c.state.db().row("SELECT id, name FROM areas WHERE id = ? AND parent_id != 0", {c.number("cityid")});
+    auto city =
+        c.state.db().row("SELECT id, name FROM areas WHERE id = ? AND parent_id != 0", {c.number("cityid")});
     if (!city) return refuse("城市不存在");
     c.state.setMemberField(c.me(), "city_id", intOf(*city, "id"));
     c.state.setMemberField(c.me(), "city", textOf(*city, "name"));
