@@ -41,7 +41,7 @@ protected:
 };
 
 std::shared_ptr<RecordingText> text(const std::string& s, double size, int lines = 0) {
-    auto t = std::make_shared<RecordingText>();
+    auto t = ui::make<RecordingText>();
     t->setAttributedText(AttributedString(s, fontAttributes(size)));
     t->setMaximumNumberOfLines(lines);
     return t;

@@ -44,7 +44,7 @@ gfx::Font bodyFont() {
 class TextCell : public ui::TableViewCell {
 public:
     TextCell() {
-        body = std::make_shared<ui::Label>();
+        body = ui::make<ui::Label>();
         body->setNumberOfLines(0);
         body->setFont(bodyFont());
         contentView()->addSubview(body);
@@ -86,7 +86,7 @@ void BM_TableScrollMeasuredRows(benchmark::State& state) {
     std::int64_t shown = 0;
     for (auto _ : state) {
         auto feed = std::make_shared<Feed>();
-        auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, kWidth, 667));
+        auto table = ui::make<ui::TableView>(ui::Rect(0, 0, kWidth, 667));
         table->registerClass<TextCell>("text");
         table->setDataSource(feed);
         table->setDelegate(feed);

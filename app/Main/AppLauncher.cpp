@@ -24,7 +24,7 @@ fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& option
 
     auto delegate = std::make_shared<AppDelegate>();
     application.setDelegate(delegate);
-    auto window = std::make_shared<ui::Window>();
+    auto window = ui::make<ui::Window>();
     delegate->window = window;
     window->setRootViewController(first.value());
     window->makeKeyAndVisible();

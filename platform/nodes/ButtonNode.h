@@ -20,7 +20,7 @@ namespace nodes {
 class ButtonNode : public ControlNode {
 public:
     ButtonNode();
-    static std::shared_ptr<ButtonNode> make() { return std::make_shared<ButtonNode>(); }
+    static std::shared_ptr<ButtonNode> make() { return ui::make<ButtonNode>(); }
     std::string className() const override { return "ButtonNode"; }
 
     void setTitle(const std::string& title, const gfx::Font& font, std::optional<Color> color,

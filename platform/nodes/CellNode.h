@@ -15,7 +15,7 @@ enum class CellSelectionStyle { None, Blue, Gray, Default };
 class CellNode : public DisplayNode {
 public:
     CellNode() = default;
-    static std::shared_ptr<CellNode> make() { return std::make_shared<CellNode>(); }
+    static std::shared_ptr<CellNode> make() { return ui::make<CellNode>(); }
     std::string className() const override { return "CellNode"; }
 
     CellSelectionStyle selectionStyle() const { return selectionStyle_; }

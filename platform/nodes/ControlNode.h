@@ -4,6 +4,7 @@
 // Main thread only (touches come from the view).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,13 @@ public:
     ActionId addTarget(std::weak_ptr<void> target, Action action, ControlEvent events);
     ActionId addAction(Action action, ControlEvent events) {
         return addTarget({}, std::move(action), events);
+    }
+    // The target's member (taking nothing or the sender), held weakly.
+    template <typename T, fnd::MemberFunctionPointer Method>
+    ActionId addTarget(T* target, Method method, ControlEvent events) {
+        auto weak = fnd::weakFrom(target);
+        assert(!weak.expired() && "a target is added once it is owned (in setUp, not in its constructor)");
+        return addTarget(std::weak_ptr<void>(weak), fnd::weakAction(target, method), events);
     }
     void removeAction(ActionId id);
     void removeTarget(const std::shared_ptr<void>& target, ControlEvent events);

@@ -1,6 +1,8 @@
 #include "nodes/DisplayNode.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
 #include <unordered_set>
 
 #include "foundation/RunLoop.h"
@@ -38,6 +40,14 @@ void collectNodes(const LayoutElementPtr& element, std::vector<DisplayNodePtr>& 
 }  // namespace
 
 DisplayNode::DisplayNode() = default;
+
+void DisplayNode::assertMade() const {
+#ifndef NDEBUG
+    if (madeThroughMake_) return;
+    std::fprintf(stderr, "a %s was not made with ui::make, so its setUp() never ran\n", className().c_str());
+    assert(madeThroughMake_ && "display nodes are made with ui::make<T>(...)");
+#endif
+}
 
 DisplayNode::~DisplayNode() {
     // A node gone with its view left in a view tree must not be reached through it.
@@ -113,6 +123,8 @@ void DisplayNode::addSubnode(const DisplayNodePtr& node) {
 
 void DisplayNode::insertSubnode(const DisplayNodePtr& node, std::size_t index) {
     if (!node) return;
+    assertMade();
+    node->assertMade();
     if (node.get() == this || isDescendantOf(node.get())) {
         VLOG_WARN("a node cannot become a subnode of itself or of its descendants");
         return;
@@ -271,7 +283,7 @@ void DisplayNode::applyLayout(const LayoutPtr& layout) {
 // --- view --------------------------------------------------------------------
 
 std::shared_ptr<ui::View> DisplayNode::makeView() {
-    return std::make_shared<detail::NodeBackedView<ui::View>>(
+    return ui::make<detail::NodeBackedView<ui::View>>(
         std::static_pointer_cast<DisplayNode>(shared_from_this()), "NodeView");
 }
 

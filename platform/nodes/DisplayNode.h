@@ -29,9 +29,10 @@ class DisplayNode : public LayoutElement {
 public:
     using LayoutSpecBlock = std::function<LayoutElementPtr(DisplayNode& node, const SizeRange& range)>;
 
+    // Made with ui::make<T>(...) (ui/Make.h), which runs setUp() once the node is owned.
     DisplayNode();
     ~DisplayNode() override;
-    static DisplayNodePtr make() { return std::make_shared<DisplayNode>(); }
+    static DisplayNodePtr make() { return ui::make<DisplayNode>(); }
     virtual std::string className() const { return "DisplayNode"; }
     DisplayNode* asNode() override { return this; }
 
@@ -125,6 +126,9 @@ public:
     virtual void didLoad() {}
 
 protected:
+    // Runs once, right after ui::make constructed the node: subnodes and weak
+    // self-captures go here. Overrides call their base's setUp() first.
+    virtual void setUp() {}
     virtual std::shared_ptr<ui::View> makeView();
     // Mirrors the node's state onto its loaded view; subclasses add their content.
     virtual void applyToView(ui::View& view);
@@ -138,6 +142,12 @@ protected:
     ui::View* loadedView() const { return view_.get(); }
 
 private:
+    friend void finishMake(const ui::MakeKey& /*key*/, DisplayNode& node) {
+        node.madeThroughMake_ = true;
+        node.setUp();
+    }
+    // Debug builds: a node that missed its set-up fails loudly when it joins a tree.
+    void assertMade() const;
     void attachView(const DisplayNodePtr& child, std::size_t index);
     void syncSubnodes(const std::vector<Sublayout>& placed);
 
@@ -167,6 +177,7 @@ private:
     std::function<void(DisplayNode&)> onLayoutInvalidated_;
 
     std::shared_ptr<ui::View> view_;
+    bool madeThroughMake_ = false;
 };
 
 }  // namespace nodes

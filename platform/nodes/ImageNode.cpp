@@ -62,7 +62,7 @@ Size ImageNode::calculateSizeThatFits(Size) {
 
 std::shared_ptr<ui::View> ImageNode::makeView() {
     auto v = ControlNode::makeView();
-    auto iv = std::make_shared<ui::ImageView>();
+    auto iv = ui::make<ui::ImageView>();
     iv->setUserInteractionEnabled(false);
     imageView_ = iv;
     v->addSubview(iv);

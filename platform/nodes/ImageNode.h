@@ -26,7 +26,7 @@ public:
     using ImageModification = std::function<gfx::ImagePtr(const gfx::ImagePtr& image)>;
 
     ImageNode();
-    static std::shared_ptr<ImageNode> make() { return std::make_shared<ImageNode>(); }
+    static std::shared_ptr<ImageNode> make() { return ui::make<ImageNode>(); }
     std::string className() const override { return "ImageNode"; }
 
     const gfx::ImagePtr& image() const { return image_; }
@@ -78,7 +78,7 @@ class NetworkImageNode : public ImageNode {
 public:
     NetworkImageNode() = default;
     ~NetworkImageNode() override;
-    static std::shared_ptr<NetworkImageNode> make() { return std::make_shared<NetworkImageNode>(); }
+    static std::shared_ptr<NetworkImageNode> make() { return ui::make<NetworkImageNode>(); }
     std::string className() const override { return "NetworkImageNode"; }
 
     const std::string& url() const { return url_; }

@@ -177,7 +177,7 @@ std::shared_ptr<NodeTableView> NodeTableView::make(ui::Rect frame, ui::TableView
 }
 
 NodeTableView::NodeTableView(ui::Rect frame, ui::TableViewStyle style)
-    : table_(std::make_shared<NodeBackingTable>(frame, style)),
+    : table_(ui::make<NodeBackingTable>(frame, style)),
       adapter_(std::make_shared<detail::NodeTableAdapter>(*this)) {
     static_cast<NodeBackingTable&>(*table_).onWidthChange = [this] { remeasureForWidth(); };
     table_->registerClass<NodeTableCell>(kReuseIdentifier);

@@ -244,7 +244,7 @@ void TextNode::touchesCancelled(const ui::Touch& t) {
 
 std::shared_ptr<ui::View> TextNode::makeView() {
     auto v = ControlNode::makeView();
-    auto label = std::make_shared<ui::Label>();
+    auto label = ui::make<ui::Label>();
     label->setUserInteractionEnabled(false);
     label_ = label;
     v->addSubview(label);

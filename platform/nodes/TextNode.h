@@ -46,7 +46,7 @@ public:
 class TextNode : public ControlNode {
 public:
     TextNode();
-    static std::shared_ptr<TextNode> make() { return std::make_shared<TextNode>(); }
+    static std::shared_ptr<TextNode> make() { return ui::make<TextNode>(); }
     std::string className() const override { return "TextNode"; }
 
     const gfx::AttributedString& attributedText() const { return text_; }

@@ -37,20 +37,20 @@ void AlertController::loadView() {
     // A dimmed full-screen view that takes every touch, with cards of labels and buttons:
     // an alert's card in the middle; an action sheet's at the bottom, its cancel action in a
     // card of its own below the others.
-    auto root = std::make_shared<View>(Screen::main().bounds);
+    auto root = ui::make<View>(Screen::main().bounds);
     root->setBackgroundColor(Color::black().withAlpha(0.4));
     const bool sheet = style_ == AlertStyle::ActionSheet;
     const double w = sheet ? root->bounds().width() - 16 : 270;
     const double x = (root->bounds().width() - w) / 2;
 
     auto makeCard = [&] {
-        auto card = std::make_shared<View>(Rect(x, 0, w, 0));
+        auto card = ui::make<View>(Rect(x, 0, w, 0));
         card->setBackgroundColor(Color::white());
         card->layer().cornerRadius = 13;
         return card;
     };
     auto addButton = [&](View& card, const AlertAction& action, double y) {
-        auto b = std::make_shared<Button>(Rect(0, y, w, sheet ? 57 : 44), ButtonType::System);
+        auto b = ui::make<Button>(Rect(0, y, w, sheet ? 57 : 44), ButtonType::System);
         b->setTitle(action.title);
         b->setEnabled(action.enabled);
         if (action.style == AlertActionStyle::Destructive) b->setTitleColor(Color::fromHex("FF3B30"));
@@ -71,7 +71,7 @@ void AlertController::loadView() {
     bool first = true;
     for (const auto& text : {title_, message_}) {
         if (!text) continue;
-        auto l = std::make_shared<Label>(Rect(16, y, w - 32, 0));
+        auto l = ui::make<Label>(Rect(16, y, w - 32, 0));
         l->setText(*text);
         l->setNumberOfLines(0);
         l->setTextAlignment(gfx::TextAlignment::Center);

@@ -7,14 +7,16 @@
 namespace ui {
 
 Button::Button(Rect frame, ButtonType type) : Control(frame), type_(type) {
-    titleLabel_ = std::make_shared<Label>();
+    titleLabel_ = ui::make<Label>();
     titleLabel_->setFont(gfx::Font::systemFont(type == ButtonType::System ? 15 : 18));
     titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
-    imageView_ = std::make_shared<ImageView>();
+    imageView_ = ui::make<ImageView>();
     setExclusiveTouch(Appearance::shared().button.exclusiveTouch);
 }
 
-std::shared_ptr<Button> Button::make(ButtonType type) { return std::make_shared<Button>(Rect{}, type); }
+std::shared_ptr<Button> Button::make(ButtonType type) {
+    return ui::make<Button>(Rect{}, type);
+}
 
 template <typename T>
 std::optional<T> Button::lookup(const std::map<ControlState, T>& m, ControlState s) {

@@ -10,7 +10,7 @@
 namespace ui {
 
 CarouselView::CarouselView(Rect frame) : View(frame) {
-    contentView_ = std::make_shared<View>(Rect(Point{0, 0}, frame.size));
+    contentView_ = ui::make<View>(Rect(Point{0, 0}, frame.size));
 }
 
 void CarouselView::setDataSource(std::weak_ptr<CarouselDataSource> dataSource) {
@@ -189,7 +189,7 @@ void CarouselView::layoutSubviews() {
                 pool_.pop_back();
             }
             v = ds ? ds->viewForItem(*this, i, reusing) : nullptr;
-            if (!v) v = std::make_shared<View>(Rect(0, 0, w, b.size.height));
+            if (!v) v = ui::make<View>(Rect(0, 0, w, b.size.height));
             contentView_->addSubview(v);
         }
         double d = static_cast<double>(i) - offset_;

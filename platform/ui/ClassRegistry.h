@@ -1,6 +1,7 @@
 // Classes by name ("cellClass" in the app's rows): explicit registration at
 // start-up, creation by name; an unknown name is an error value. One registry
-// per base type and constructor arguments. Main thread only.
+// per base type and constructor arguments. Views (and display nodes) are made
+// with ui::make, so their setUp() runs. Main thread only.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "foundation/Result.h"
 #include "foundation/Testing.h"
+#include "ui/Make.h"
 
 namespace ui {
 
@@ -32,7 +34,7 @@ public:
     void registerClass(std::string name, Factory factory) { factories_[std::move(name)] = std::move(factory); }
     template <typename T>
     void registerClass(std::string name) {
-        registerClass(std::move(name), [](Args... args) { return std::make_shared<T>(args...); });
+        registerClass(std::move(name), [](Args... args) { return makeObject<T>(args...); });
     }
     bool contains(const std::string& name) const { return factories_.count(name) > 0; }
     [[nodiscard]] fnd::Result<std::shared_ptr<Base>> create(const std::string& name, Args... args) const {

@@ -17,7 +17,7 @@ void CollectionReusableView::applyLayoutAttributes(const CollectionViewLayoutAtt
 }
 
 CollectionViewCell::CollectionViewCell(Rect frame) : CollectionReusableView(frame) {
-    contentView_ = std::make_shared<View>(Rect(Point{0, 0}, frame.size));
+    contentView_ = ui::make<View>(Rect(Point{0, 0}, frame.size));
 }
 
 const std::shared_ptr<View>& CollectionViewCell::contentView() {
@@ -109,7 +109,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
     if (auto f = factories_.find(id); f != factories_.end()) cell = f->second();
     if (!cell) {
         VLOG_ERROR("no collection cell registered as \"{}\" for item {}", id, ip.toString());
-        cell = std::make_shared<CollectionViewCell>();
+        cell = ui::make<CollectionViewCell>();
     }
     cell->reuseIdentifier_ = id;
     return cell;
@@ -129,7 +129,7 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
     if (auto f = supplementaryFactories_.find(key); f != supplementaryFactories_.end()) v = f->second();
     if (!v) {
         VLOG_ERROR("no {} view registered as \"{}\" for {}", kind, id, ip.toString());
-        v = std::make_shared<CollectionReusableView>();
+        v = ui::make<CollectionReusableView>();
     }
     v->reuseIdentifier_ = key;
     return v;
@@ -347,7 +347,7 @@ void CollectionView::layoutSubviews() {
         auto cell = ds ? ds->cellForItem(*this, ip) : nullptr;
         if (!cell) {
             VLOG_ERROR("the collection's data source gave no cell for item {}", ip.toString());
-            cell = std::make_shared<CollectionViewCell>();
+            cell = ui::make<CollectionViewCell>();
         }
         (void)cell->contentView();
         cell->collectionView_ = self;

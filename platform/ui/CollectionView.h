@@ -139,7 +139,7 @@ public:
     void registerClass(const std::string& reuseIdentifier, CellFactory factory);
     template <typename T>
     void registerClass(const std::string& reuseIdentifier) {
-        registerClass(reuseIdentifier, [] { return std::make_shared<T>(); });
+        registerClass(reuseIdentifier, [] { return ui::make<T>(); });
     }
     // The nib's first top-level view must be a CollectionViewCell.
     void registerNib(const std::string& reuseIdentifier, std::string nibName);

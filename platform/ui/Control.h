@@ -3,6 +3,7 @@
 // skipped. Main thread only.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,15 @@ public:
     // `target` null: the action always runs. Otherwise it runs while the target lives.
     ActionId addTarget(std::weak_ptr<void> target, Action action, ControlEvent events);
     ActionId addAction(Action action, ControlEvent events) { return addTarget({}, std::move(action), events); }
+    // The target's member (taking nothing, `Control&` or the control's own class),
+    // with the target held weakly: once it is gone nothing is called.
+    //     button->addTarget(this, &LoginView::loginTapped, ControlEvent::TouchUpInside);
+    template <typename T, fnd::MemberFunctionPointer Method>
+    ActionId addTarget(T* target, Method method, ControlEvent events) {
+        auto weak = fnd::weakFrom(target);
+        assert(!weak.expired() && "a target is added once it is owned (in setUp, not in its constructor)");
+        return addTarget(std::weak_ptr<void>(weak), fnd::weakAction(target, method), events);
+    }
     void removeAction(ActionId id);
     void removeTarget(const std::shared_ptr<void>& target, ControlEvent events);
     void removeAllActions() { actions_.clear(); }

@@ -43,19 +43,19 @@ const fnd::DateFormatter& defaultDateFormatter() {
 FormRow::CellFactory factoryFor(FormRowKind kind) {
     switch (kind) {
         case FormRowKind::Text:
-            return [] { return std::make_shared<FormTextCell>(); };
+            return [] { return ui::make<FormTextCell>(); };
         case FormRowKind::Date:
-            return [] { return std::make_shared<FormDateCell>(); };
+            return [] { return ui::make<FormDateCell>(); };
         case FormRowKind::Check:
-            return [] { return std::make_shared<FormCheckCell>(); };
+            return [] { return ui::make<FormCheckCell>(); };
         case FormRowKind::Button:
-            return [] { return std::make_shared<FormButtonCell>(); };
+            return [] { return ui::make<FormButtonCell>(); };
         case FormRowKind::Label:
         case FormRowKind::ActionSheet:
         case FormRowKind::Custom:
             break;
     }
-    return [] { return std::make_shared<FormCell>(); };
+    return [] { return ui::make<FormCell>(); };
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ void FormCell::update() {
 
 std::shared_ptr<FormNavigationToolbar> FormCell::navigationToolbar() {
     if (toolbar_) return toolbar_;
-    toolbar_ = std::make_shared<FormNavigationToolbar>();
+    toolbar_ = ui::make<FormNavigationToolbar>();
     std::weak_ptr<FormCell> weak = std::static_pointer_cast<FormCell>(shared_from_this());
     auto move = [weak](int direction) {
         auto cell = weak.lock();
@@ -108,7 +108,7 @@ std::shared_ptr<FormNavigationToolbar> FormCell::navigationToolbar() {
     return toolbar_;
 }
 
-FormTextCell::FormTextCell() : FormCell(TableViewCellStyle::Default), field_(std::make_shared<TextField>()) {}
+FormTextCell::FormTextCell() : FormCell(TableViewCellStyle::Default), field_(ui::make<TextField>()) {}
 
 void FormTextCell::setup() {
     contentView()->addSubview(field_);
@@ -171,7 +171,7 @@ bool FormTextCell::textFieldShouldReturn(TextField&) {
     return false;
 }
 
-FormDateCell::FormDateCell() : FormCell(TableViewCellStyle::Value1), picker_(std::make_shared<DatePicker>()) {
+FormDateCell::FormDateCell() : FormCell(TableViewCellStyle::Value1), picker_(ui::make<DatePicker>()) {
     picker_->setFrame(Rect(0, 0, Screen::main().bounds.size.width, 216));
 }
 
@@ -363,7 +363,7 @@ std::shared_ptr<FormCell> FormRow::cell() {
     cell_ = factory_ ? factory_() : nullptr;
     if (!cell_) {
         VLOG_ERROR("form row '{}' ({}): the cell factory made no cell", tag_, typeName_);
-        cell_ = std::make_shared<FormCell>();
+        cell_ = ui::make<FormCell>();
     }
     cell_->row_ = weak_from_this();
     cell_->setup();

@@ -20,8 +20,8 @@ std::shared_ptr<TableView> FormViewController::tableView() {
 }
 
 void FormViewController::loadView() {
-    auto root = std::make_shared<View>(Screen::main().bounds);
-    table_ = std::make_shared<TableView>(root->bounds(), style_);
+    auto root = ui::make<View>(Screen::main().bounds);
+    table_ = ui::make<TableView>(root->bounds(), style_);
     root->addSubview(table_);
     setView(root);
 }

@@ -13,6 +13,7 @@
 // Targets and delegates are held weakly. Main thread only.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,13 @@ public:
     // null: always; otherwise while the target lives.
     ActionId addTarget(std::weak_ptr<void> target, Action action);
     ActionId addAction(Action action) { return addTarget({}, std::move(action)); }
+    // The target's member (taking nothing or the recogniser), held weakly.
+    template <typename T, fnd::MemberFunctionPointer Method>
+    ActionId addTarget(T* target, Method method) {
+        auto weak = fnd::weakFrom(target);
+        assert(!weak.expired() && "a target is added once it is owned (in setUp, not in its constructor)");
+        return addTarget(std::weak_ptr<void>(weak), fnd::weakAction(target, method));
+    }
     void removeAction(ActionId id);
     void removeTarget(const std::shared_ptr<void>& target);
     std::size_t actionCount() const { return actions_.size(); }

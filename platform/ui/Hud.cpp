@@ -23,7 +23,7 @@ double now() { return fnd::Clock::current().monotonicNow(); }
 }  // namespace
 
 Hud::Hud(HudKind kind) : kind_(kind) {
-    label_ = std::make_shared<Label>();
+    label_ = ui::make<Label>();
     label_->setTextColor(Color::white());
     label_->setFont(gfx::Font::systemFont(16));
     label_->setNumberOfLines(0);
@@ -32,7 +32,7 @@ Hud::Hud(HudKind kind) : kind_(kind) {
 
 std::shared_ptr<Hud> Hud::show(const std::shared_ptr<View>& on, HudKind kind, const std::string& text) {
     if (!on) return nullptr;
-    auto hud = std::make_shared<Hud>(kind);
+    auto hud = ui::make<Hud>(kind);
     hud->setFrame(on->bounds());
     hud->addSubview(hud->label_);
     hud->setText(text);

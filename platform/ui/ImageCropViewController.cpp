@@ -11,7 +11,7 @@ namespace ui {
 ImageCropViewController::ImageCropViewController(gfx::ImagePtr image) : image_(std::move(image)) {}
 
 void ImageCropViewController::loadView() {
-    auto root = std::make_shared<View>(Screen::main().bounds);
+    auto root = ui::make<View>(Screen::main().bounds);
     root->setBackgroundColor(Color::rgba(0, 0, 0));
     setView(root);
 }
@@ -19,11 +19,11 @@ void ImageCropViewController::loadView() {
 void ImageCropViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     auto root = view();
-    scroll_ = std::make_shared<ScrollView>(cropRect());
+    scroll_ = ui::make<ScrollView>(cropRect());
     // The picture shows around the square too; only what is inside is kept.
     scroll_->setClipsToBounds(false);
     scroll_->setBounces(true);
-    imageView_ = std::make_shared<ImageView>(image_);
+    imageView_ = ui::make<ImageView>(image_);
     imageView_->setFrame(Rect(Point{0, 0}, image_ ? image_->size() : Size{}));
     scroll_->addSubview(imageView_);
     root->addSubview(scroll_);

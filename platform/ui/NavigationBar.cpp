@@ -12,10 +12,10 @@ NavigationBar::NavigationBar() : View(Rect(0, 20, 375, 44)) {
     shadowImage = a.shadowImage;
     backIndicatorImage = a.backIndicatorImage;
     backIndicatorTransitionMaskImage = a.backIndicatorTransitionMaskImage;
-    backButton_ = std::make_shared<Button>(Rect(8, 0, 44, 44));
+    backButton_ = ui::make<Button>(Rect(8, 0, 44, 44));
     backButton_->setAccessibilityIdentifier("navigation.back");
     backButton_->setHidden(true);
-    titleLabel_ = std::make_shared<Label>();
+    titleLabel_ = ui::make<Label>();
     titleLabel_->setTextAlignment(gfx::TextAlignment::Center);
     titleLabel_->setFont(titleTextAttributes.font.value_or(gfx::Font::boldSystemFont(17)));
     titleLabel_->setTextColor(titleTextAttributes.color.value_or(Color::black()));
@@ -24,7 +24,7 @@ NavigationBar::NavigationBar() : View(Rect(0, 20, 375, 44)) {
 std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item) {
     if (item->isSpace()) return nullptr;
     if (item->customView) return item->customView;
-    auto b = std::make_shared<Button>(Rect(0, 0, 44, 44), ButtonType::System);
+    auto b = ui::make<Button>(Rect(0, 0, 44, 44), ButtonType::System);
     if (item->title) b->setTitle(*item->title);
     if (item->image) b->setImage(item->image);
     if (auto tint = item->effectiveTintColor()) b->setTintColor(tint);

@@ -17,12 +17,12 @@ std::shared_ptr<NavigationController> NavigationController::withRoot(const ViewC
 }
 
 const std::shared_ptr<NavigationBar>& NavigationController::navigationBar() {
-    if (!bar_) bar_ = std::make_shared<NavigationBar>();
+    if (!bar_) bar_ = ui::make<NavigationBar>();
     return bar_;
 }
 
 void NavigationController::loadView() {
-    setView(std::make_shared<View>(Screen::main().bounds));
+    setView(ui::make<View>(Screen::main().bounds));
 }
 
 void NavigationController::viewDidLoad() {

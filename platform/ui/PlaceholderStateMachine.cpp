@@ -20,7 +20,7 @@ std::string_view toString(PlaceholderState state) {
 }
 
 BasicPlaceholderView::BasicPlaceholderView(Rect frame, std::string title, gfx::ImagePtr image)
-    : View(frame), titleLabel_(std::make_shared<Label>()), imageView_(std::make_shared<ImageView>()) {
+    : View(frame), titleLabel_(ui::make<Label>()), imageView_(ui::make<ImageView>()) {
     setBackgroundColor(Color::white());
     titleLabel_->setText(std::move(title));
     titleLabel_->setTextAlignment(gfx::TextAlignment::Center);

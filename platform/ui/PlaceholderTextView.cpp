@@ -8,7 +8,7 @@ PlaceholderTextView::PlaceholderTextView(Rect frame) : TextView(frame) {}
 
 std::shared_ptr<Label> PlaceholderTextView::placeholderLabel() {
     if (!label_) {
-        label_ = std::make_shared<Label>();
+        label_ = ui::make<Label>();
         label_->setNumberOfLines(0);
         label_->setUserInteractionEnabled(false);
         label_->setAccessibilityIdentifier("placeholderTextView.placeholder");

@@ -43,8 +43,8 @@ private:
 
 SearchBar::SearchBar(Rect frame)
     : View(frame),
-      field_(std::make_shared<TextField>()),
-      cancel_(std::make_shared<Button>(Rect{}, ButtonType::System)),
+      field_(ui::make<TextField>()),
+      cancel_(ui::make<Button>(Rect{}, ButtonType::System)),
       relay_(std::make_shared<Relay>(*this)) {
     field_->returnKeyType = ReturnKeyType::Search;
     field_->clearButtonMode = TextFieldViewMode::WhileEditing;

@@ -47,7 +47,7 @@ void TabBar::setDotVisible(std::size_t index, bool visible) {
     }
     if (dot) return;
     double w = buttons_.empty() ? bounds().width() : bounds().width() / static_cast<double>(buttons_.size());
-    auto v = std::make_shared<View>(Rect(w * (static_cast<double>(index) + 0.5) + 10, 5, 8, 8));
+    auto v = ui::make<View>(Rect(w * (static_cast<double>(index) + 0.5) + 10, 5, 8, 8));
     v->setTag(tag);
     v->setBackgroundColor(Color::red());
     v->layer().cornerRadius = 4;
@@ -64,12 +64,12 @@ void TabBar::layoutSubviews() {
 }
 
 const std::shared_ptr<TabBar>& TabBarController::tabBar() {
-    if (!bar_) bar_ = std::make_shared<TabBar>();
+    if (!bar_) bar_ = ui::make<TabBar>();
     return bar_;
 }
 
 void TabBarController::loadView() {
-    setView(std::make_shared<View>(Screen::main().bounds));
+    setView(ui::make<View>(Screen::main().bounds));
 }
 
 void TabBarController::viewDidLoad() {
@@ -108,7 +108,7 @@ void TabBarController::refreshItems() {
     bar->buttons_.clear();
     for (std::size_t i = 0; i < tabs_.size(); ++i) {
         const TabBarItem& item = tabs_[i]->tabBarItem();
-        auto b = std::make_shared<TabBarButton>();
+        auto b = ui::make<TabBarButton>();
         b->titleLabel()->setFont(gfx::Font::systemFont(10));
         b->setTitle(item.title);
         b->setImage(item.image);

@@ -33,7 +33,7 @@ Color TableViewRowAction::effectiveBackgroundColor() const {
 }
 
 TableViewHeaderFooterView::TableViewHeaderFooterView(Rect frame) : View(frame) {
-    textLabel_ = std::make_shared<Label>();
+    textLabel_ = ui::make<Label>();
     textLabel_->setFont(gfx::Font::systemFont(14));
     textLabel_->setTextColor(Color::white(0.43));
 }
@@ -106,7 +106,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& id, const IndexPath& ip) {
     if (auto cell = dequeueReusableCell(id)) return cell;
     VLOG_ERROR("no cell registered as \"{}\" for row {}", id, ip.toString());
-    return std::make_shared<TableViewCell>(TableViewCellStyle::Default, id);
+    return ui::make<TableViewCell>(TableViewCellStyle::Default, id);
 }
 
 double TableView::heightForCell(const std::string& id, const IndexPath& key,
@@ -225,7 +225,7 @@ void TableView::rebuildGeometry() {
             }
             auto title = header ? ds->titleForHeader(*this, s) : ds->titleForFooter(*this, s);
             if (!title) return nullptr;
-            auto v = std::make_shared<TableViewHeaderFooterView>();
+            auto v = ui::make<TableViewHeaderFooterView>();
             v->textLabel()->setText(*title);
             v->layoutSubviews();
             return v;
@@ -286,7 +286,7 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& ip) {
     auto cell = ds ? ds->cellForRow(*this, ip) : nullptr;
     if (!cell) {
         VLOG_ERROR("the table's data source gave no cell for row {}", ip.toString());
-        cell = std::make_shared<TableViewCell>();
+        cell = ui::make<TableViewCell>();
     }
     cell->installSubviews();
     cell->table_ = std::static_pointer_cast<TableView>(shared_from_this());

@@ -8,7 +8,7 @@ namespace ui {
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : View(Rect(0, 0, 320, kDefaultHeight)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
-    contentView_ = std::make_shared<View>(bounds());
+    contentView_ = ui::make<View>(bounds());
 }
 
 void TableViewCell::installSubviews() {
@@ -23,7 +23,7 @@ const std::shared_ptr<View>& TableViewCell::contentView() {
 
 std::shared_ptr<Label> TableViewCell::textLabel() {
     if (!textLabel_) {
-        textLabel_ = std::make_shared<Label>();
+        textLabel_ = ui::make<Label>();
         contentView_->addSubview(textLabel_);
         setNeedsLayout();
     }
@@ -33,7 +33,7 @@ std::shared_ptr<Label> TableViewCell::textLabel() {
 std::shared_ptr<Label> TableViewCell::detailTextLabel() {
     if (style_ == TableViewCellStyle::Default) return nullptr;
     if (!detailTextLabel_) {
-        detailTextLabel_ = std::make_shared<Label>();
+        detailTextLabel_ = ui::make<Label>();
         detailTextLabel_->setFont(gfx::Font::systemFont(style_ == TableViewCellStyle::Subtitle ? 12 : 17));
         contentView_->addSubview(detailTextLabel_);
         setNeedsLayout();
@@ -43,7 +43,7 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
 
 std::shared_ptr<ImageView> TableViewCell::imageView() {
     if (!imageView_) {
-        imageView_ = std::make_shared<ImageView>();
+        imageView_ = ui::make<ImageView>();
         contentView_->insertSubview(imageView_, 0);
         setNeedsLayout();
     }

@@ -41,7 +41,7 @@ TextInputbar::TextInputbar() : View(Rect(0, 0, Screen::main().bounds.size.width,
 
 void TextInputbar::install() {
     if (textView_) return;
-    textView_ = std::make_shared<PlaceholderTextView>();
+    textView_ = ui::make<PlaceholderTextView>();
     textView_->setFont(gfx::Font::systemFont(15));
     textView_->setAccessibilityIdentifier("textInputbar.textView");
     rightButton_ = Button::make(ButtonType::System);
@@ -101,13 +101,13 @@ void TextInputbar::layoutSubviews() {
 // --- controller ----------------------------------------------------------------------------
 
 TextInputViewController::TextInputViewController(std::shared_ptr<ScrollView> scrollView)
-    : scrollView_(scrollView ? std::move(scrollView) : std::make_shared<TableView>()),
-      bar_(std::make_shared<TextInputbar>()) {}
+    : scrollView_(scrollView ? std::move(scrollView) : ui::make<TableView>()),
+      bar_(ui::make<TextInputbar>()) {}
 
 TextInputViewController::~TextInputViewController() = default;
 
 void TextInputViewController::loadView() {
-    setView(std::make_shared<View>(Screen::main().bounds));
+    setView(ui::make<View>(Screen::main().bounds));
 }
 
 void TextInputViewController::viewDidLoad() {

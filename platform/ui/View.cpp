@@ -1,7 +1,9 @@
 #include "ui/View.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstdio>
 
 #include "foundation/Dispatch.h"
 #include "foundation/RunLoop.h"
@@ -21,6 +23,14 @@ View::View(Rect frame) : layer_(*this) {
 }
 
 View::~View() = default;
+
+void View::assertMade() const {
+#ifndef NDEBUG
+    if (madeThroughMake_) return;
+    std::fprintf(stderr, "a %s was not made with ui::make, so its setUp() never ran\n", className().c_str());
+    assert(madeThroughMake_ && "views are made with ui::make<T>(...)");
+#endif
+}
 
 void View::recordAnimatable(std::string_view key, const AnimatedValue& value) {
     Animator::recordChange(*this, key, value);
@@ -163,6 +173,8 @@ std::shared_ptr<Window> View::window() const {
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     VELMOR_ASSERT_MAIN_THREAD();
+    assertMade();
+    if (view) view->assertMade();
     if (!view || view.get() == this || isDescendantOf(view.get())) {
         VLOG_WARN("refused to add a view to itself or to one of its descendants");
         return;
@@ -267,6 +279,7 @@ void View::setNeedsLayout() {
 
 void View::layoutIfNeeded() {
     VELMOR_ASSERT_MAIN_THREAD();
+    assertMade();
     auto self = shared_from_this();
     if (needsLayout_) {
         needsLayout_ = false;

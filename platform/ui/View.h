@@ -17,6 +17,7 @@
 #include "graphics/Color.h"
 #include "graphics/Geometry.h"
 #include "ui/Layer.h"
+#include "ui/Make.h"
 
 namespace ui {
 
@@ -41,6 +42,7 @@ struct Touch {
     Point locationIn(const View& view) const;
 };
 
+// Made with ui::make<T>(...) (ui/Make.h), which runs setUp() once the view is owned.
 class View : public std::enable_shared_from_this<View> {
 public:
     explicit View(Rect frame = {});
@@ -172,6 +174,9 @@ public:
     virtual bool connectOutletCollection(std::string_view name, const std::vector<std::shared_ptr<View>>& views);
 
 protected:
+    // Runs once, right after ui::make constructed the view: subviews, back-pointers
+    // and weak self-captures go here. Overrides call their base's setUp() first.
+    virtual void setUp() {}
     virtual void willMoveToSuperview(View* /*newSuperview*/) {}
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
@@ -183,6 +188,12 @@ protected:
 private:
     friend class ViewController;
     friend class Window;
+    friend void finishMake(const MakeKey& /*key*/, View& view) {
+        view.madeThroughMake_ = true;
+        view.setUp();
+    }
+    // Debug builds: a view that missed its set-up fails loudly at its first use in a tree.
+    void assertMade() const;
     void attach(const std::shared_ptr<View>& view, std::size_t index);
     void detachChild(View& child);
     void notifyMovedToWindow();
@@ -211,6 +222,7 @@ private:
     std::map<std::string, double, std::less<>> constraints_;
     bool userInteractionEnabled_ = true;
     bool exclusiveTouch_ = false;
+    bool madeThroughMake_ = false;
 };
 
 // Views of type T in the tree under `root` (root included), depth first.

@@ -10,7 +10,7 @@ constexpr double kBadgeHeight = 16;
 constexpr double kBadgePadding = 5;
 }  // namespace
 
-BadgeView::BadgeView() : label_(std::make_shared<Label>()) {
+BadgeView::BadgeView() : label_(ui::make<Label>()) {
     setUserInteractionEnabled(false);
     setHidden(true);
     setBackgroundColor(badgeColor_);
@@ -74,7 +74,7 @@ std::shared_ptr<BadgeView> existingBadge(const View& view) {
 
 std::shared_ptr<BadgeView> badge(View& view) {
     if (auto b = existingBadge(view)) return b;
-    auto b = std::make_shared<BadgeView>();
+    auto b = ui::make<BadgeView>();
     b->addSubview(b->label());
     view.addSubview(b);
     b->place();

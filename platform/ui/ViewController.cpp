@@ -72,7 +72,7 @@ std::shared_ptr<View> ViewController::view() {
     auto self = shared_from_this();
     loading_ = true;
     loadView();
-    if (!view_) setView(std::make_shared<View>(Screen::main().bounds));
+    if (!view_) setView(ui::make<View>(Screen::main().bounds));
     loading_ = false;
     viewDidLoad();
     runHooks(ViewControllerHook::AfterViewDidLoad);

@@ -27,7 +27,7 @@ Color BlurEffect::tint() const {
 }
 
 VisualEffectView::VisualEffectView(std::optional<BlurEffect> effect, Rect frame)
-    : View(frame), effect_(effect), contentView_(std::make_shared<View>(Rect(Point{0, 0}, frame.size))) {}
+    : View(frame), effect_(effect), contentView_(ui::make<View>(Rect(Point{0, 0}, frame.size))) {}
 
 const std::shared_ptr<View>& VisualEffectView::contentView() {
     // Added on first use: shared_from_this() is not available in the constructor.

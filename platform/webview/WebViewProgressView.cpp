@@ -7,7 +7,7 @@
 namespace ui {
 
 WebViewProgressView::WebViewProgressView(Rect frame)
-    : View(frame), bar_(std::make_shared<View>(Rect(0, 0, 0, frame.size.height))) {
+    : View(frame), bar_(ui::make<View>(Rect(0, 0, 0, frame.size.height))) {
     setUserInteractionEnabled(false);
     bar_->setBackgroundColor(Color::rgba(22.0 / 255, 126.0 / 255, 251.0 / 255));
 }

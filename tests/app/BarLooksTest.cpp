@@ -12,7 +12,7 @@
 using BarLooks = AppTest;
 
 TEST_F(BarLooks, OverlayPictureAndStatusStripOrder) {
-    auto bar = std::make_shared<ui::NavigationBar>();
+    auto bar = ui::make<ui::NavigationBar>();
     bar->setFrame({0, 20, 375, 44});
     const std::size_t own = bar->subviews().size();
 
@@ -65,7 +65,7 @@ TEST_F(BarLooks, TabDots) {
     };
     const Case cases[] = {{320, 2, {205, 8, 10, 10}}, {375, 0, {54, 8, 10, 10}}, {375, 3, {335, 8, 10, 10}}};
     for (const auto& c : cases) {
-        auto barPtr = std::make_shared<ui::View>(gfx::Rect{0, 618, c.width, 49});
+        auto barPtr = ui::make<ui::View>(gfx::Rect{0, 618, c.width, 49});
         ui::View& bar = *barPtr;
         showBadgeOnItemIndex(bar, c.index);
         showBadgeOnItemIndex(bar, c.index);

@@ -20,7 +20,7 @@ class CommentLine : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 375, 667});
+        window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
         window->makeKeyAndVisible();
         node = CommentNode::make();
         gfx::TextAttributes font;

@@ -12,7 +12,7 @@ class FaceKeyboard : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 375, 667});
+        window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
         window->setRootViewController(std::make_shared<ui::ViewController>());
         window->makeKeyAndVisible();
         keyboard = FaceInputView::sharedInstance();
@@ -71,7 +71,7 @@ TEST_F(FaceKeyboard, SharedKeyboardPagesTheDefaultPackage) {
 }
 
 TEST_F(FaceKeyboard, TypedFacesComeBackAsTheirNames) {
-    auto textView = std::make_shared<ui::TextView>(gfx::Rect{10, 100, 300, 80});
+    auto textView = ui::make<ui::TextView>(gfx::Rect{10, 100, 300, 80});
     textView->setFont(gfx::Font::systemFont(15));
     textView->setInputView(keyboard);
     window->addSubview(textView);

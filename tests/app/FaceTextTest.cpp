@@ -133,7 +133,7 @@ TEST_F(FaceText, AttributedTextReplacesKnownFacesInPlace) {
 }
 
 TEST_F(FaceText, InsertingFacesIntoATextView) {
-    auto tv = std::make_shared<ui::TextView>(gfx::Rect{0, 0, 200, 100});
+    auto tv = ui::make<ui::TextView>(gfx::Rect{0, 0, 200, 100});
     tv->setFont(gfx::Font::systemFont(15));
     int changes = 0;
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(

@@ -18,7 +18,7 @@ class SharedViews : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 375, 667});
+        window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
         window->setRootViewController(std::make_shared<ui::ViewController>());
         window->makeKeyAndVisible();
     }
@@ -211,7 +211,7 @@ TEST_F(SharedViews, FloatingHeartShapeColourAndShow) {
         EXPECT_TRUE(n >= 0 && n <= 2) << n;
     }
 
-    auto container = std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 667});
+    auto container = ui::make<ui::View>(gfx::Rect{0, 0, 375, 667});
     window->addSubview(container);
     std::vector<std::shared_ptr<LoveView>> hearts;
     for (int i = 0; i < 20; ++i) {

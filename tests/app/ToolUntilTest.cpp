@@ -92,7 +92,7 @@ TEST(TimeText, MinutesAndSeconds) {
 using Alerts = AppTest;
 
 TEST_F(Alerts, OnePathOnTheVisibleController) {
-    auto window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 375, 667});
+    auto window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
     auto root = std::make_shared<ui::ViewController>();
     auto nav = ui::NavigationController::withRoot(root);
     window->setRootViewController(nav);
@@ -140,7 +140,7 @@ TEST_F(Alerts, OnePathOnTheVisibleController) {
 }
 
 TEST_F(Alerts, GuideOverlayTapArea) {
-    auto window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 375, 667});
+    auto window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
     window->setRootViewController(std::make_shared<ui::ViewController>());
     window->makeKeyAndVisible();
     ToolUntil::showGuideOverlay("guide", {}, [] {});

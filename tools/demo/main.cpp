@@ -24,7 +24,7 @@
 namespace {
 
 std::shared_ptr<ui::Window> buildShowcase() {
-    auto window = std::make_shared<ui::Window>();
+    auto window = ui::make<ui::Window>();
     auto tabs = std::make_shared<ui::TabBarController>();
     std::vector<ui::ViewControllerPtr> stacks;
     for (const char* title : {"首页", "排行榜", "发现", "我的"}) {
@@ -41,14 +41,14 @@ std::shared_ptr<ui::Window> buildShowcase() {
     auto home = std::dynamic_pointer_cast<ui::NavigationController>(stacks[0])->topViewController();
     auto view = home->view();
     view->setBackgroundColor(gfx::Color::fromHex("f4f4f4"));
-    auto intro = std::make_shared<ui::Label>(gfx::Rect{20, 84, 335, 120});
+    auto intro = ui::make<ui::Label>(gfx::Rect{20, 84, 335, 120});
     intro->setNumberOfLines(0);
     intro->setText(
         "宝宝成长记录 — the platform layer: run loop, timers, views, controllers, navigation, "
         "alerts and the HUD, drawn with Cairo and Pango.");
     view->addSubview(intro);
 
-    auto button = std::make_shared<ui::Button>(gfx::Rect{20, 220, 335, 44}, ui::ButtonType::System);
+    auto button = ui::make<ui::Button>(gfx::Rect{20, 220, 335, 44}, ui::ButtonType::System);
     button->setTitle("显示提示");
     button->setTitleColor(gfx::Color::white());
     button->setBackgroundColor(gfx::Color::fromHex("ff7f7f"));

@@ -33,7 +33,7 @@ void addTap(ui::View& view, const std::weak_ptr<ActionSheetView>& weak, void (Ac
 // --- ActionButton ----------------------------------------------------------------
 
 std::shared_ptr<ActionButton> ActionButton::make(ui::Rect frame) {
-    auto button = std::make_shared<ActionButton>(frame);
+    auto button = ui::make<ActionButton>(frame);
     button->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
     button->titleLabel()->setFont(gfx::Font::systemFont(15));
     button->setTitleColor(gfx::Color::darkGray());
@@ -57,10 +57,10 @@ void ActionButton::layoutSubviews() {
 // --- VerButton -------------------------------------------------------------------
 
 std::shared_ptr<VerButton> VerButton::make(ui::Rect frame) {
-    auto button = std::make_shared<VerButton>(frame);
+    auto button = ui::make<VerButton>(frame);
     button->setBackgroundColor(gfx::Color::white());
     button->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
-    button->lineView = std::make_shared<ui::View>();
+    button->lineView = ui::make<ui::View>();
     button->lineView->setBackgroundColor(gfx::Color::rgba(0.81, 0.81, 0.81, 1));
     button->addSubview(button->lineView);
     return button;
@@ -84,7 +84,7 @@ double ActionSheetView::panelHeight(std::size_t n, bool withTitle, std::int32_t 
 std::shared_ptr<ActionSheetView> ActionSheetView::initWithShareHeadOprationWith(
     std::vector<std::string> titles, std::vector<std::string> imageNames, std::string proTitle,
     std::int32_t type) {
-    auto sheet = std::make_shared<ActionSheetView>();
+    auto sheet = ui::make<ActionSheetView>();
     sheet->shareBtnImgArray_ = std::move(imageNames);
     sheet->shareBtnTitleArray_ = std::move(titles);
     sheet->protext_ = std::move(proTitle);
@@ -117,7 +117,7 @@ const std::shared_ptr<ui::View>& ActionSheetView::backGroundView() {
         const gfx::Size screen = screenSize();
         const std::size_t n = shareBtnTitleArray_.size();
         const double p = panelHeight(n, !protext_.empty(), showtype_);
-        backGroundView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height, screen.width, p});
+        backGroundView_ = ui::make<ui::View>(ui::Rect{0, screen.height, screen.width, p});
         if (showtype_ != 0) backGroundView_->setBackgroundColor(gfx::Color::rgba(0.89, 0.89, 0.89, 1));
         backGroundView_->setAccessibilityIdentifier("actionSheetPanel");
         addTap(*backGroundView_, std::static_pointer_cast<ActionSheetView>(shared_from_this()),
@@ -130,7 +130,7 @@ const std::shared_ptr<ui::View>& ActionSheetView::topsheetView() {
     if (!topsheetView_) {
         const ui::Rect panel = backGroundView()->frame();
         topsheetView_ =
-            std::make_shared<ui::View>(ui::Rect{0, 0, panel.size.width, panel.size.height - kCancelHeight});
+            ui::make<ui::View>(ui::Rect{0, 0, panel.size.width, panel.size.height - kCancelHeight});
         topsheetView_->setBackgroundColor(gfx::Color::white());
         topsheetView_->setAlpha(0.8);
     }
@@ -140,7 +140,7 @@ const std::shared_ptr<ui::View>& ActionSheetView::topsheetView() {
 const std::shared_ptr<ui::Label>& ActionSheetView::proL() {
     if (!proL_) {
         const ui::Rect panel = backGroundView()->frame();
-        proL_ = std::make_shared<ui::Label>(ui::Rect{0, 0, panel.size.width, kTitleHeight});
+        proL_ = ui::make<ui::Label>(ui::Rect{0, 0, panel.size.width, kTitleHeight});
         proL_->setText("- 分享至 -");
         proL_->setTextColor(gfx::Color::gray());
         proL_->setBackgroundColor(gfx::Color::white());
@@ -153,13 +153,13 @@ const std::shared_ptr<ui::Label>& ActionSheetView::proL() {
 const std::shared_ptr<ui::Button>& ActionSheetView::cancelBtn() {
     if (!cancelBtn_) {
         const ui::Rect panel = backGroundView()->frame();
-        cancelBtn_ = std::make_shared<ui::Button>(
+        cancelBtn_ = ui::make<ui::Button>(
             ui::Rect{0, panel.size.height - kCancelHeight, panel.size.width, kCancelHeight});
         cancelBtn_->setBackgroundColor(gfx::Color::white());
         cancelBtn_->setTitle(std::string("取消"));
         cancelBtn_->setTitleColor(gfx::Color::black());
         cancelBtn_->setAlpha(0.8);
-        auto line = std::make_shared<ui::View>(ui::Rect{0, 1, panel.size.width, 1});
+        auto line = ui::make<ui::View>(ui::Rect{0, 1, panel.size.width, 1});
         line->setBackgroundColor(gfx::Color::lightGray());
         line->setAlpha(0.8);
         cancelBtn_->addSubview(line);

@@ -7,7 +7,7 @@
 BaseStaticTableViewController::BaseStaticTableViewController(ui::TableViewStyle style) : style_(style) {}
 
 void BaseStaticTableViewController::loadView() {
-    setView(std::make_shared<ui::TableView>(ui::Screen::main().bounds, style_));
+    setView(ui::make<ui::TableView>(ui::Screen::main().bounds, style_));
 }
 
 std::shared_ptr<ui::TableView> BaseStaticTableViewController::tableView() {
@@ -35,7 +35,7 @@ void BaseStaticTableViewController::setupPlaceholderViews() {
 }
 
 void BaseStaticTableViewController::createBgView() {
-    auto cover = std::make_shared<ui::View>(view()->bounds());
+    auto cover = ui::make<ui::View>(view()->bounds());
     cover->setBackgroundColor(ui::Color::white());
     cover->setHidden(true);
     view()->addSubview(cover);

@@ -13,7 +13,7 @@
 class CommentNode : public nodes::TextNode {
 public:
     CommentNode() = default;
-    static std::shared_ptr<CommentNode> make() { return std::make_shared<CommentNode>(); }
+    static std::shared_ptr<CommentNode> make() { return ui::make<CommentNode>(); }
     std::string className() const override { return "CommentNode"; }
 
     // True when the last touch that ended on the node ended on a link.

@@ -36,16 +36,16 @@ void registerFaceInputNibs() {
     ui::Nib::registerNib("FaceInpuView", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
         const double w = mainScreenWidth();
         const double c = gridCellWidth();
-        auto view = std::make_shared<FaceInputView>(ui::Rect{0, 0, w, FaceInputView::preferredHeight()});
+        auto view = ui::make<FaceInputView>(ui::Rect{0, 0, w, FaceInputView::preferredHeight()});
         view->setBackgroundColor(gfx::Color::fromHex("F1F1F1"));
-        auto grid = std::make_shared<ui::CollectionView>(ui::Rect{0, 0, w, 3 * c + 20},
-                                                         std::make_shared<ui::FlowLayout>());
+        auto grid =
+            ui::make<ui::CollectionView>(ui::Rect{0, 0, w, 3 * c + 20}, std::make_shared<ui::FlowLayout>());
         grid->setBackgroundColor(gfx::Color::clear());
         grid->setPagingEnabled(true);
         grid->setShowsHorizontalScrollIndicator(false);
-        auto pages = std::make_shared<ui::PageControl>(ui::Rect{0, 3 * c + 20, w - 70, 20});
+        auto pages = ui::make<ui::PageControl>(ui::Rect{0, 3 * c + 20, w - 70, 20});
         pages->setHidesForSinglePage(true);
-        auto send = std::make_shared<ui::Button>(ui::Rect{w - 60, 3 * c + 14, 56, 26});
+        auto send = ui::make<ui::Button>(ui::Rect{w - 60, 3 * c + 14, 56, 26});
         send->setTitle(std::string("发送"));
         send->setTitleColor(gfx::Color::white());
         send->setBackgroundColor(gfx::Color::fromHex("56C4ED"));
@@ -60,8 +60,8 @@ void registerFaceInputNibs() {
         return {view};
     });
     ui::Nib::registerNib(kFaceCell, [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        auto cell = std::make_shared<FaceCell>();
-        auto image = std::make_shared<ui::ImageView>();
+        auto cell = ui::make<FaceCell>();
+        auto image = ui::make<ui::ImageView>();
         image->setContentMode(ui::ContentMode::ScaleAspectFit);
         cell->contentView()->addSubview(image);
         nib.connect(*cell, "emojiImage", image);
@@ -171,7 +171,7 @@ std::shared_ptr<FaceInputView> FaceInputView::sharedInstance() {
     if (!loaded) {
         // The nib is ours and always loads; an empty keyboard beats a crash.
         VLOG_ERROR("face keyboard nib failed: {}", loaded.error().message);
-        slot = std::make_shared<FaceInputView>();
+        slot = ui::make<FaceInputView>();
         return slot;
     }
     slot = *loaded;

@@ -14,13 +14,13 @@ double screenWidth() {
 }  // namespace
 
 std::shared_ptr<HZSigmentView> HZSigmentView::initWithOrgin(ui::Point origin, double height) {
-    auto bar = std::make_shared<HZSigmentView>();
+    auto bar = ui::make<HZSigmentView>();
     const double w = screenWidth();
     bar->setFrame(ui::Rect{origin.x, origin.y, w, height});
     bar->menuHeight = height;
     bar->defaultIndex = 1;
     bar->titleFont = gfx::Font::systemFont(15);
-    bar->BackScrollView = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, w, height});
+    bar->BackScrollView = ui::make<ui::ScrollView>(ui::Rect{0, 0, w, height});
     bar->BackScrollView->setShowsHorizontalScrollIndicator(false);
     bar->addSubview(bar->BackScrollView);
     return bar;
@@ -44,7 +44,7 @@ void HZSigmentView::setTitleArry(const std::vector<std::string>& titles,
         // end.
         const gfx::Color c =
             i < colors.size() ? colors[i] : (colors.empty() ? gfx::Color::black() : colors.back());
-        auto button = std::make_shared<ui::Button>(
+        auto button = ui::make<ui::Button>(
             ui::Rect{(btnWidth + 10) * static_cast<double>(i) + 10, 5, btnWidth, menuHeight - 10});
         BackScrollView->addSubview(button);
         button->setTag(static_cast<std::int64_t>(i) + 1);

@@ -20,7 +20,7 @@ std::uint64_t randomBelow(double n) {
 }  // namespace
 
 std::shared_ptr<LoveView> LoveView::initWithFrame(ui::Rect frame) {
-    auto heart = std::make_shared<LoveView>();
+    auto heart = ui::make<LoveView>();
     heart->setFrame(frame);
     heart->setBackgroundColor(gfx::Color::clear());
     // The position stays the frame's centre, so the heart's bottom middle sits there.

@@ -6,7 +6,7 @@
 #include "ui/Nib.h"
 
 std::shared_ptr<PlaceholderView> PlaceholderView::make(ui::Rect frame) {
-    auto view = std::make_shared<PlaceholderView>(frame);
+    auto view = ui::make<PlaceholderView>(frame);
     view->setupView();
     return view;
 }
@@ -45,19 +45,19 @@ void registerPlaceholderViewNib() {
     ui::Nib::registerNib(
         kPlaceholderViewNib, [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
             const ui::Rect frame(0, 0, 320, 480);
-            auto view = std::make_shared<PlaceholderView>(frame);
-            auto content = std::make_shared<ui::View>(ui::Rect(0, 140, 320, 200));
+            auto view = ui::make<PlaceholderView>(frame);
+            auto content = ui::make<ui::View>(ui::Rect(0, 140, 320, 200));
             content->setAccessibilityIdentifier("placeholder.content");
-            auto image = std::make_shared<ui::ImageView>(ui::Rect(110, 0, 100, 100));
-            auto activity = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+            auto image = ui::make<ui::ImageView>(ui::Rect(110, 0, 100, 100));
+            auto activity = ui::make<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
             activity->setCenter({160, 50});
             activity->startAnimating();
-            auto title = std::make_shared<ui::Label>(ui::Rect(0, 110, 320, 21));
+            auto title = ui::make<ui::Label>(ui::Rect(0, 110, 320, 21));
             title->setTextAlignment(gfx::TextAlignment::Center);
             title->setFont(gfx::Font::systemFont(15));
             title->setTextColor(ui::Color::fromHex("808080"));
             title->setAccessibilityIdentifier("placeholder.title");
-            auto desc = std::make_shared<ui::Label>(ui::Rect(0, 136, 320, 18));
+            auto desc = ui::make<ui::Label>(ui::Rect(0, 136, 320, 18));
             desc->setTextAlignment(gfx::TextAlignment::Center);
             desc->setFont(gfx::Font::systemFont(13));
             desc->setTextColor(ui::Color::fromHex("c6c6c6"));

@@ -57,12 +57,12 @@ void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, s
     auto window = ToolUntil::window();
     if (!window) return;
     const gfx::Rect screen = ui::Screen::main().bounds;
-    auto overlay = std::make_shared<ui::View>(gfx::Rect{0, 0, screen.size.width, screen.size.height});
+    auto overlay = ui::make<ui::View>(gfx::Rect{0, 0, screen.size.width, screen.size.height});
     overlay->setBackgroundColor(gfx::Color::clear());
     overlay->setTag(kGuideViewTag);
     overlay->setUserInteractionEnabled(true);
 
-    auto image = std::make_shared<ui::ImageView>(overlay->bounds());
+    auto image = ui::make<ui::ImageView>(overlay->bounds());
     image->setContentMode(ui::ContentMode::ScaleAspectFill);
     image->setImage(gfx::Image::named(imageName));
     if (tapRect) image->setClipsToBounds(true);
@@ -71,7 +71,7 @@ void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, s
     const gfx::Rect bounds = overlay->bounds();
     gfx::Rect area =
         tapRect.value_or(gfx::Rect{(bounds.size.width - 160) * 0.5, bounds.size.height - 110, 160, 80});
-    auto tapArea = std::make_shared<ui::View>(area);
+    auto tapArea = ui::make<ui::View>(area);
     tapArea->setBackgroundColor(gfx::Color::clear());
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(std::move(target), [action = std::move(action)](ui::GestureRecognizer& g) {
@@ -196,7 +196,7 @@ void ToolUntil::setBarButtonItem(bool left, const gfx::ImagePtr& image, std::wea
                                  std::function<void()> action, ImageRenderingMode /*mode*/, double space,
                                  ui::NavigationItem& item) {
     gfx::Size size = image ? image->size() : gfx::Size{};
-    auto button = std::make_shared<ui::Button>(gfx::Rect{0, 0, size.width, size.height});
+    auto button = ui::make<ui::Button>(gfx::Rect{0, 0, size.width, size.height});
     // The toolkit draws bar images in the bar's tint already; the mode needs no redraw here.
     button->setBackgroundImage(image);
     button->addTarget(

@@ -5,7 +5,7 @@
 #include "ui/Animation.h"
 
 std::shared_ptr<UILoadMoreControl> UILoadMoreControl::make(ui::Rect frame) {
-    auto control = std::make_shared<UILoadMoreControl>(frame);
+    auto control = ui::make<UILoadMoreControl>(frame);
     control->setUserInteractionEnabled(false);
     control->setupView();
     return control;
@@ -16,12 +16,12 @@ UILoadMoreControl::UILoadMoreControl(ui::Rect frame) : ui::View(frame) {}
 void UILoadMoreControl::setupView() {
     setBackgroundColor(ui::Color::clear());
     if (!activity_) {
-        activity_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+        activity_ = ui::make<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
         activity_->setCenter({screenWidth() * 0.5, kIndicatorCenterY});
         addSubview(activity_);
     }
     if (!labelInfo_) {
-        labelInfo_ = std::make_shared<ui::Label>(ui::Rect(0, 0, screenWidth(), kLabelHeight));
+        labelInfo_ = ui::make<ui::Label>(ui::Rect(0, 0, screenWidth(), kLabelHeight));
         labelInfo_->setTextAlignment(gfx::TextAlignment::Center);
         labelInfo_->setFont(gfx::Font::systemFont(12));
         labelInfo_->setTextColor(ui::Color::gray());

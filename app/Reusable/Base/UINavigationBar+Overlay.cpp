@@ -77,8 +77,7 @@ void overlay_setBackgroundColor(ui::NavigationBar& bar, gfx::Color color) {
     Attached& a = attached(bar);
     if (!a.overlay) {
         bar.backgroundImage = emptyImage();
-        a.overlay =
-            std::make_shared<ui::View>(ui::Rect{0, -20, screenWidth(), bar.bounds().size.height + 20});
+        a.overlay = ui::make<ui::View>(ui::Rect{0, -20, screenWidth(), bar.bounds().size.height + 20});
         a.overlay->setUserInteractionEnabled(false);
         bar.insertSubview(a.overlay, 0);
     }
@@ -90,7 +89,7 @@ void overlay_setBackgroundColor(ui::NavigationBar& bar, gfx::Color color, const 
     Attached& a = attached(bar);
     if (!a.bgImagView) {
         a.bgImagView =
-            std::make_shared<ui::ImageView>(ui::Rect{0, -20, screenWidth(), bar.bounds().size.height + 20});
+            ui::make<ui::ImageView>(ui::Rect{0, -20, screenWidth(), bar.bounds().size.height + 20});
         bar.insertSubview(a.bgImagView, 0);
     }
     auto image = gfx::Image::named(backImaeg);
@@ -109,7 +108,7 @@ void hd_setStatusBarBackgroudColor(ui::NavigationBar& bar, gfx::Color color) {
     Attached& a = attached(bar);
     if (!a.statusBackgroudView) {
         bar.backgroundImage = emptyImage();
-        a.statusBackgroudView = std::make_shared<ui::View>(ui::Rect{0, -20, screenWidth(), 20});
+        a.statusBackgroudView = ui::make<ui::View>(ui::Rect{0, -20, screenWidth(), 20});
         a.statusBackgroudView->setUserInteractionEnabled(false);
         bar.insertSubview(a.statusBackgroudView, 0);
         if (a.overlay) bar.sendSubviewToBack(a.overlay);

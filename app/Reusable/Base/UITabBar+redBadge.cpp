@@ -17,7 +17,7 @@ void hideBadgeOnItemIndex(ui::View& tabBar, std::int32_t index) {
 
 void showBadgeOnItemIndex(ui::View& tabBar, std::int32_t index) {
     removeBadgeOnItemIndex(tabBar, index);
-    auto dot = std::make_shared<ui::View>();
+    auto dot = ui::make<ui::View>();
     dot->setTag(888 + index);
     dot->layer().cornerRadius = 5;
     dot->setBackgroundColor(gfx::Color::red());

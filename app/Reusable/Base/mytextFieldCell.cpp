@@ -21,12 +21,11 @@ bool mytextFieldCell::connectOutlet(std::string_view name, const std::shared_ptr
 void registerMytextFieldCellNib() {
     ui::Nib::registerNib(
         kMytextFieldCellNib, [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-            auto cell =
-                std::make_shared<mytextFieldCell>(ui::TableViewCellStyle::Default, kMytextFieldCellNib);
+            auto cell = ui::make<mytextFieldCell>(ui::TableViewCellStyle::Default, kMytextFieldCellNib);
             cell->setFrame(ui::Rect(0, 0, 320, 44));
-            auto title = std::make_shared<ui::Label>(ui::Rect(15, 11, 80, 21));
+            auto title = ui::make<ui::Label>(ui::Rect(15, 11, 80, 21));
             title->setFont(gfx::Font::systemFont(15));
-            auto field = std::make_shared<ui::TextField>(ui::Rect(100, 7, 205, 30));
+            auto field = ui::make<ui::TextField>(ui::Rect(100, 7, 205, 30));
             field->setFont(gfx::Font::systemFont(15));
             cell->contentView()->addSubview(title);
             cell->contentView()->addSubview(field);

@@ -7,7 +7,7 @@
 
 BaseASTableViewController::BaseASTableViewController()
     : nodeTable_(nodes::NodeTableView::make(ui::Screen::main().bounds)),
-      topRefreshControl_(std::make_shared<ui::RefreshControl>()) {}
+      topRefreshControl_(ui::make<ui::RefreshControl>()) {}
 
 BaseASTableViewController::~BaseASTableViewController() {
     nodeTable_->setDelegate({});

@@ -40,7 +40,7 @@ BaseAsTableViewController::~BaseAsTableViewController() {
 
 void BaseAsTableViewController::loadView() {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    setView(std::make_shared<LayoutReportingView>(ui::Screen::main().bounds, [weak] {
+    setView(ui::make<LayoutReportingView>(ui::Screen::main().bounds, [weak] {
         if (auto self = std::dynamic_pointer_cast<BaseAsTableViewController>(weak.lock())) {
             self->viewWillLayoutSubviews();
         }

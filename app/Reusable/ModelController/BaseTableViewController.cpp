@@ -7,8 +7,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
-BaseTableViewController::BaseTableViewController()
-    : topRefreshControl_(std::make_shared<ui::RefreshControl>()) {}
+BaseTableViewController::BaseTableViewController() : topRefreshControl_(ui::make<ui::RefreshControl>()) {}
 
 BaseTableViewController::~BaseTableViewController() = default;
 
@@ -16,7 +15,7 @@ std::shared_ptr<ui::TableView> BaseTableViewController::tableView() {
     if (!tableView_) {
         auto root = view();  // viewDidLoad may make the table on the way
         if (!tableView_) {
-            tableView_ = std::make_shared<ui::TableView>(root->bounds(), tableViewStyle());
+            tableView_ = ui::make<ui::TableView>(root->bounds(), tableViewStyle());
             root->addSubview(tableView_);
         }
     }
@@ -131,7 +130,7 @@ void BaseTableViewController::setupTableView() {
     table->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
     frame.size.height = screenHeight() - 64;
     table->setFrame(frame);
-    table->setTableFooterView(std::make_shared<ui::View>(ui::Rect{}));
+    table->setTableFooterView(ui::make<ui::View>(ui::Rect{}));
     table->setSeparatorColor(ui::Color::fromHex(colorE4E4E4));
 }
 

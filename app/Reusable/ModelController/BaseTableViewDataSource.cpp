@@ -35,7 +35,7 @@ bool BaseTableViewDataSource::hasContent() const {
 
 std::shared_ptr<ui::TableViewCell> BaseTableViewDataSource::cellForRow(ui::TableView& /*table*/,
                                                                        const ui::IndexPath& /*indexPath*/) {
-    return std::make_shared<ui::TableViewCell>();
+    return ui::make<ui::TableViewCell>();
 }
 
 std::optional<json::Value> BaseTableViewDataSource::objectForRowAtIndexPath(
@@ -59,7 +59,7 @@ std::shared_ptr<ui::TableViewCell> BaseTableViewDataSource::dequeueFilledCell(ui
     if (name.empty() || !table.isRegistered(name)) {
         VLOG_ERROR("row {} of section {}: no cell class registered as \"{}\"; drawing an empty cell",
                    indexPath.row, indexPath.section, fullClassName(name));
-        return std::make_shared<ui::TableViewCell>();
+        return ui::make<ui::TableViewCell>();
     }
     auto cell = table.dequeueReusableCell(name, indexPath);
     if (auto base = std::dynamic_pointer_cast<BaseTableViewCell>(cell)) {
@@ -84,7 +84,7 @@ std::int64_t BaseListTableViewDataSource::numberOfRows(nodes::NodeTableView& /*t
 std::shared_ptr<ui::TableViewCell> BaseListTableViewDataSource::cellForRow(ui::TableView& table,
                                                                            const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(items_.size())) {
-        return std::make_shared<ui::TableViewCell>();
+        return ui::make<ui::TableViewCell>();
     }
     return dequeueFilledCell(table, indexPath, items_[static_cast<std::size_t>(indexPath.row)], true);
 }
@@ -92,13 +92,13 @@ std::shared_ptr<ui::TableViewCell> BaseListTableViewDataSource::cellForRow(ui::T
 std::shared_ptr<nodes::CellNode> BaseListTableViewDataSource::nodeForRow(nodes::NodeTableView& /*table*/,
                                                                          const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(items_.size())) {
-        return std::make_shared<BaseTableViewCellNode>();
+        return ui::make<BaseTableViewCellNode>();
     }
     const auto& row = items_[static_cast<std::size_t>(indexPath.row)];
     auto made = fromClassName(cellClassOfRow(row));
     if (!made.ok()) {
         VLOG_ERROR("row {}: drawing an empty cell node", indexPath.row);
-        return std::make_shared<BaseTableViewCellNode>();
+        return ui::make<BaseTableViewCellNode>();
     }
     auto node = made.value();
     node->setViewController(viewController());
@@ -139,7 +139,7 @@ std::int64_t BaseSectionTableViewDataSource::numberOfRows(ui::TableView& /*table
 std::shared_ptr<ui::TableViewCell> BaseSectionTableViewDataSource::cellForRow(
     ui::TableView& table, const ui::IndexPath& indexPath) {
     auto row = objectForRowAtIndexPath(indexPath);
-    if (!row) return std::make_shared<ui::TableViewCell>();
+    if (!row) return ui::make<ui::TableViewCell>();
     return dequeueFilledCell(table, indexPath, *row, false);
 }
 

@@ -33,13 +33,13 @@ void registerCellNodeClass(const std::string& fullName,
 template <typename T>
 void registerCellClass(const std::string& shortName) {
     registerCellClass(
-        CellClass{fullClassName(shortName), [] { return std::make_shared<T>(); },
+        CellClass{fullClassName(shortName), [] { return ui::make<T>(); },
                   [](ui::TableView& t, const json::Value& o) { return T::rowHeightForObject(t, o); }});
 }
 
 template <typename T>
 void registerCellNodeClass(const std::string& shortName) {
-    registerCellNodeClass(fullClassName(shortName), [] { return std::make_shared<T>(); });
+    registerCellNodeClass(fullClassName(shortName), [] { return ui::make<T>(); });
 }
 
 // cellFromName: the table cell class of a short name.

@@ -32,18 +32,18 @@ std::string GuideViewController::imageNameForPage(std::int64_t index) {
 
 void GuideViewController::loadView() {
     // The base makes its plain view only after loadView; the pictures need it now.
-    auto root = std::make_shared<ui::View>(ui::Screen::main().bounds);
+    auto root = ui::make<ui::View>(ui::Screen::main().bounds);
     setView(root);
-    auto carousel = std::make_shared<ui::CarouselView>(root->bounds());
+    auto carousel = ui::make<ui::CarouselView>(root->bounds());
     root->addSubview(carousel);
     carouselView = carousel;
 
-    auto dots = std::make_shared<ui::PageControl>();
+    auto dots = ui::make<ui::PageControl>();
     dots->setNumberOfPages(static_cast<int>(kPageCount));
     root->addSubview(dots);
     pageControl = dots;
 
-    auto login = std::make_shared<ui::Button>();
+    auto login = ui::make<ui::Button>();
     login->setTitle(std::string(kLoginTitle));
     login->setTitleColor(gfx::Color::white());
     login->setBackgroundColor(gfx::Color::fromHex("FBBD00"));
@@ -136,7 +136,7 @@ std::int64_t GuideViewController::numberOfItems(ui::CarouselView&) {
 std::shared_ptr<ui::View> GuideViewController::viewForItem(ui::CarouselView&, std::int64_t index,
                                                            std::shared_ptr<ui::View> /*reusing*/) {
     const auto& root = viewIfLoaded();
-    auto page = std::make_shared<ui::ImageView>(root ? root->bounds() : ui::Rect{});
+    auto page = ui::make<ui::ImageView>(root ? root->bounds() : ui::Rect{});
     page->setContentMode(ui::ContentMode::ScaleAspectFill);
     page->setClipsToBounds(true);
     // A picture missing from the bundle leaves its page empty; the guide goes on.

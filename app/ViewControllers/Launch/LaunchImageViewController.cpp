@@ -87,9 +87,9 @@ double LaunchImageViewController::retryDelay(int failures) {
 void LaunchImageViewController::loadView() {
     BaseViewController::loadView();
     // The base makes its plain view only after loadView; the picture needs it now.
-    if (!viewIfLoaded()) setView(std::make_shared<ui::View>(ui::Screen::main().bounds));
+    if (!viewIfLoaded()) setView(ui::make<ui::View>(ui::Screen::main().bounds));
     const auto& root = viewIfLoaded();
-    auto image = std::make_shared<ui::ImageView>(nullptr);
+    auto image = ui::make<ui::ImageView>(nullptr);
     image->setFrame(root->bounds());
     root->addSubview(image);
     launchImageView = image;

@@ -11,7 +11,7 @@ void RouteScreen::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const auto& root = view();
     root->setBackgroundColor(ui::Color::white());
-    auto name = std::make_shared<ui::Label>(ui::Rect{20, 0, root->bounds().width() - 40, 0});
+    auto name = ui::make<ui::Label>(ui::Rect{20, 0, root->bounds().width() - 40, 0});
     name->setText(title());
     name->setNumberOfLines(0);
     name->setTextAlignment(gfx::TextAlignment::Center);

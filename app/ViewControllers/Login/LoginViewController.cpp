@@ -78,7 +78,7 @@ void LoginViewController::buildForm() {
         std::static_pointer_cast<LoginViewController>(shared_from_this());
 
     auto phoneCell = rows_->addRow(50);
-    auto phone = std::make_shared<ui::TextField>(ui::Rect{15, 0, width - 30, 50});
+    auto phone = ui::make<ui::TextField>(ui::Rect{15, 0, width - 30, 50});
     phone->setPlaceholder("请输入手机号码");
     phone->keyboardType = ui::KeyboardType::PhonePad;
     phone->setAccessibilityIdentifier("login.phone");
@@ -86,7 +86,7 @@ void LoginViewController::buildForm() {
     phoneField_ = phone;
 
     auto codeCell = rows_->addRow(50);
-    auto code = std::make_shared<ui::TextField>(ui::Rect{15, 0, width - 40 - btnWith_, 50});
+    auto code = ui::make<ui::TextField>(ui::Rect{15, 0, width - 40 - btnWith_, 50});
     code->setPlaceholder("验证码");
     code->keyboardType = ui::KeyboardType::NumberPad;
     code->setAccessibilityIdentifier("login.code");
@@ -96,7 +96,7 @@ void LoginViewController::buildForm() {
     auto codeButton = ui::Button::make();
     codeButton->setFrame({width - 15 - btnWith_, 8, btnWith_, 34});
     codeButton->setAccessibilityIdentifier("login.codeButton");
-    auto codeText = std::make_shared<ui::Label>(ui::Rect{0, 0, btnWith_, 34});
+    auto codeText = ui::make<ui::Label>(ui::Rect{0, 0, btnWith_, 34});
     codeText->setText(kCodeIdleText);
     codeText->setTextColor(ui::Color::fromHex(kCodeIdleColor));
     codeText->setUserInteractionEnabled(false);
@@ -105,7 +105,7 @@ void LoginViewController::buildForm() {
     codeBtn_ = codeButton;
     codeLabel_ = codeText;
 
-    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, width, 200});
+    auto footer = ui::make<ui::View>(ui::Rect{0, 0, width, 200});
     auto done = ui::Button::make();
     done->setFrame({15, 20, width - 30, 44});
     done->setTitle("登录");
@@ -122,7 +122,7 @@ void LoginViewController::buildForm() {
     footer->addSubview(change);
     changeBtn_ = change;
 
-    auto tip = std::make_shared<ui::Label>(ui::Rect{15, 110, width - 30, 20});
+    auto tip = ui::make<ui::Label>(ui::Rect{15, 110, width - 30, 20});
     tip->setText("未注册的手机号验证后将自动注册");
     tip->setTextColor(ui::Color::fromHex("808080"));
     tip->setFont(gfx::Font::systemFont(13));

@@ -8,7 +8,7 @@ std::string ProvisionViewController::pageAddress() {
 
 void ProvisionViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    webView_ = std::make_shared<ui::WebView>(view()->bounds());
+    webView_ = ui::make<ui::WebView>(view()->bounds());
     view()->addSubview(webView_);
     net::Request request;
     request.url = pageAddress();

@@ -4,7 +4,7 @@
 
 std::shared_ptr<ui::TableViewCell> StaticRows::addRow(double height) {
     if (sections_.empty()) sections_.emplace_back();
-    auto cell = std::make_shared<ui::TableViewCell>();
+    auto cell = ui::make<ui::TableViewCell>();
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     sections_.back().push_back({cell, height});
     return cell;

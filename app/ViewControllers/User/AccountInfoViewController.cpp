@@ -19,10 +19,10 @@ void AccountInfoViewController::viewDidLoad() {
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Default);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
         cell->setAccessibilityIdentifier(id);
-        auto name = std::make_shared<ui::Label>(ui::Rect{15, 0, 100, 50});
+        auto name = ui::make<ui::Label>(ui::Rect{15, 0, 100, 50});
         name->setText(title);
         cell->contentView()->addSubview(name);
-        auto value = std::make_shared<ui::Label>(ui::Rect{120, 0, width - 155, 50});
+        auto value = ui::make<ui::Label>(ui::Rect{120, 0, width - 155, 50});
         value->setTextAlignment(gfx::TextAlignment::Right);
         cell->contentView()->addSubview(value);
         return value;

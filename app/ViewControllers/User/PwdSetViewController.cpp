@@ -26,7 +26,7 @@ void PwdSetViewController::viewDidLoad() {
         std::static_pointer_cast<PwdSetViewController>(shared_from_this());
     auto makeField = [&](const char* placeholder, const char* id) {
         auto cell = rows_->addRow(50);
-        auto field = std::make_shared<ui::TextField>(ui::Rect{15, 0, width - 30, 50});
+        auto field = ui::make<ui::TextField>(ui::Rect{15, 0, width - 30, 50});
         field->setPlaceholder(placeholder);
         field->setSecureTextEntry(true);
         field->setAccessibilityIdentifier(id);
@@ -44,7 +44,7 @@ void PwdSetViewController::viewDidLoad() {
     pwdField_ = pwd;
     rePwdField_ = repeat;
 
-    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, width, 90});
+    auto footer = ui::make<ui::View>(ui::Rect{0, 0, width, 90});
     auto done = ui::Button::make();
     done->setFrame({15, 30, width - 30, 44});
     done->setTitle("完成");

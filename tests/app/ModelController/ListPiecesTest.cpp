@@ -19,7 +19,7 @@ class LoadMoreFooterTest : public harness::TestEnvironment {
 protected:
     // A 400-point list with `contentHeight` of rows and the footer below it.
     void build(double contentHeight, ui::EdgeInsets inset = {}) {
-        scroll = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 400));
+        scroll = ui::make<ui::ScrollView>(ui::Rect(0, 0, 320, 400));
         scroll->setContentSize({320, contentHeight});
         scroll->setContentInset(inset);
         footer = UILoadMoreControl::make(ui::Rect(0, 400, 320, 400));
@@ -147,7 +147,7 @@ TEST_F(ListViewsTest, ThePlaceholderNibWiresItsSixParts) {
 }
 
 TEST_F(ListViewsTest, LayerPropertiesReadAndWriteTheLayer) {
-    auto view = std::make_shared<ui::View>(ui::Rect(0, 0, 10, 10));
+    auto view = ui::make<ui::View>(ui::Rect(0, 0, 10, 10));
     setCornerRadius(*view, 8);
     EXPECT_EQ(cornerRadius(*view), 8);
     EXPECT_FALSE(view->clipsToBounds());
@@ -187,7 +187,7 @@ protected:
         registerCellClass<MeasuredCell>("MeasuredCell");
         registerCellNodeClass<FeedNode>("FeedNode");
         MeasuredCell::configured = 0;
-        table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 480));
+        table = ui::make<ui::TableView>(ui::Rect(0, 0, 320, 480));
         registerCellClassWithTable(*table, "FeedCell");
         registerCellClassWithTable(*table, "MeasuredCell");
     }
@@ -195,7 +195,7 @@ protected:
 };
 
 TEST_F(RowClassTest, TheBaseCellRunsSetInfoOnEveryAssignmentAndStartsEmpty) {
-    auto made = std::make_shared<FeedCell>();
+    auto made = ui::make<FeedCell>();
     FeedCell& cell = *made;
     EXPECT_EQ(cell.index(), -1);
     EXPECT_FALSE(cell.info());

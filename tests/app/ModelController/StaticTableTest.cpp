@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
         registerListFrameworkNibs();
-        window = std::make_shared<ui::Window>();
+        window = ui::make<ui::Window>();
         window->makeKeyAndVisible();
     }
     std::shared_ptr<ui::Window> window;

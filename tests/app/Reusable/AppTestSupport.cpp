@@ -79,7 +79,7 @@ void AppTest::SetUp() {
     }
     shell->tabs = std::make_shared<ui::TabBarController>();
     shell->tabs->setViewControllers(controllers);
-    window = std::make_shared<ui::Window>();
+    window = ui::make<ui::Window>();
     window->setRootViewController(shell->tabs);
     window->makeKeyAndVisible();
     ui::Hud::resetHistoryForTesting();

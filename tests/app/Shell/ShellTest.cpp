@@ -133,7 +133,7 @@ TEST_F(ShellTest, LoginRouteByType) {
     ASSERT_TRUE(ui::Router::topMostViewController());
     EXPECT_EQ(ui::Router::topMostViewController()->className(), "LoginViewController");
 
-    auto overlay = std::make_shared<ui::View>();
+    auto overlay = ui::make<ui::View>();
     overlay->setTag(guideViewTag);
     window->addSubview(overlay);
     EXPECT_TRUE(ui::Router::shared().open("Velmor://login/2"));

@@ -19,11 +19,11 @@ class DesktopKeysTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        window = std::make_shared<ui::Window>();
+        window = ui::make<ui::Window>();
         auto root = std::make_shared<ui::ViewController>();
         window->setRootViewController(root);
         window->makeKeyAndVisible();
-        field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 40});
+        field = ui::make<ui::TextField>(ui::Rect{20, 100, 200, 40});
         root->view()->addSubview(field);
     }
     std::shared_ptr<ui::Window> window;
@@ -53,9 +53,9 @@ TEST_F(DesktopKeysTest, KeysGoToTheFocusedFieldAndBackspaceWithoutOneGoesBack) {
 }
 
 TEST_F(DesktopKeysTest, TheWheelMovesTheScrollViewUnderThePointerWithinItsRange) {
-    auto scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 200, 320, 200});
+    auto scroll = ui::make<ui::ScrollView>(ui::Rect{0, 200, 320, 200});
     scroll->setContentSize({320, 500});
-    auto row = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 44});
+    auto row = ui::make<ui::View>(ui::Rect{0, 0, 320, 44});
     scroll->addSubview(row);
     window->rootViewController()->view()->addSubview(scroll);
 

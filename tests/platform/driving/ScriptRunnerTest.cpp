@@ -56,7 +56,7 @@ protected:
         pump = std::make_unique<harness::MainLoopPump>(clock, 10.0);
         runner = std::make_unique<harness::ScriptRunner>(*pump, env().home() / "out");
 
-        window = std::make_shared<ui::Window>();
+        window = ui::make<ui::Window>();
         auto root = std::make_shared<ui::ViewController>();
         window->setRootViewController(root);
         window->makeKeyAndVisible();
@@ -75,20 +75,20 @@ protected:
         under->setTitle("Under");
         (void)under->addAction([this](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
         view->addSubview(under);
-        auto cover = std::make_shared<ui::View>(ui::Rect{0, 190, 375, 80});
+        auto cover = ui::make<ui::View>(ui::Rect{0, 190, 375, 80});
         view->addSubview(cover);
-        auto hidden = std::make_shared<ui::View>(ui::Rect{0, 300, 375, 80});
+        auto hidden = ui::make<ui::View>(ui::Rect{0, 300, 375, 80});
         hidden->setHidden(true);
-        auto inside = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+        auto inside = ui::make<ui::Label>(ui::Rect{0, 0, 100, 20});
         inside->setText("Secret");
         hidden->addSubview(inside);
         view->addSubview(hidden);
 
-        field = std::make_shared<ui::TextField>(ui::Rect{20, 400, 200, 40});
+        field = ui::make<ui::TextField>(ui::Rect{20, 400, 200, 40});
         field->setAccessibilityIdentifier("field");
         view->addSubview(field);
 
-        scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 450, 375, 200});
+        scroll = ui::make<ui::ScrollView>(ui::Rect{0, 450, 375, 200});
         scroll->setAccessibilityIdentifier("list");
         scroll->setContentSize({375, 1000});
         view->addSubview(scroll);
@@ -142,7 +142,7 @@ TEST_F(ScriptRunnerTest, AStepThatCannotBeDoneStopsTheRunNamingItsLine) {
 }
 
 TEST_F(ScriptRunnerTest, WaitForAdvancesOnlyUntilTheViewShowsAndFailsAfterItsTimeOut) {
-    auto ready = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+    auto ready = ui::make<ui::Label>(ui::Rect{0, 0, 100, 20});
     ready->setText("Ready");
     ready->setHidden(true);
     window->rootViewController()->view()->addSubview(ready);

@@ -439,7 +439,7 @@ TEST_F(NodeGoldenTest, PopBarButtonWidthsFollowImageTitleAndInsets) {
 }
 
 TEST_F(NodeGoldenTest, HitTestSlopWidensTheMoreButtonsTouchArea) {
-    auto window = std::make_shared<ui::Window>(Rect{0, 0, 375, 667});
+    auto window = ui::make<ui::Window>(Rect{0, 0, 375, 667});
     auto line = DisplayNode::make();
     auto more = ButtonNode::make();
     more->setImage(gfx::Image::filled(gfx::Color::red(), {20, 20}));

@@ -55,13 +55,12 @@ public:
         double h = heights[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)];
         return [this, h] {
             ++made;
-            return std::make_shared<Row>(h);
+            return ui::make<Row>(h);
         };
     }
     std::shared_ptr<CellNode> nodeForRow(NodeTableView&, const IndexPath& ip) override {
         ++made;
-        return std::make_shared<Row>(
-            heights[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
+        return ui::make<Row>(heights[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
     }
     void didSelectRow(NodeTableView&, const IndexPath& ip) override { selected.push_back(ip); }
     void willDisplayRow(NodeTableView&, CellNode&, const IndexPath& ip) override { displayed.push_back(ip); }
@@ -71,7 +70,7 @@ class NodeTableViewTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+        window = ui::make<ui::Window>(ui::Rect{0, 0, 375, 667});
         table = NodeTableView::make({0, 0, 375, 300});
         table->setDataSource(source);
         table->setDelegate(source);
@@ -149,7 +148,7 @@ TEST_F(NodeTableViewTest, RowsAreMeasuredAgainWhenTheTableWidthChanges) {
     struct OneRow : NodeTableDataSource {
         std::int64_t numberOfRows(NodeTableView&, std::int64_t) override { return 1; }
         std::shared_ptr<CellNode> nodeForRow(NodeTableView&, const IndexPath&) override {
-            return std::make_shared<TextRow>();
+            return ui::make<TextRow>();
         }
     };
     auto rows = std::make_shared<OneRow>();
@@ -245,7 +244,7 @@ TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
 
 TEST_F(NodeTableViewTest, SelectionScrollingAndHeader) {
     source->heights[0] = std::vector<double>(20, 80);
-    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 50});
+    auto header = ui::make<ui::View>(ui::Rect{0, 0, 375, 50});
     table->setTableHeaderView(header);
     EXPECT_EQ(table->tableHeaderView(), header);
     table->reloadData();

@@ -148,7 +148,7 @@ TEST_F(NodeTreeTest, BackingViewMirrorsTheNodeAndLoadsOnce) {
         int loads = 0;
         void didLoad() override { ++loads; }
     };
-    auto node = std::make_shared<Loading>();
+    auto node = ui::make<Loading>();
     node->setName("card");
     node->setBackgroundColor(gfx::Color::white());
     node->setCornerRadius(5);

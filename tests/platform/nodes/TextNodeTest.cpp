@@ -79,7 +79,7 @@ Rect glyphRect(const AttributedString& s, std::size_t index, double width) {
 }
 
 TEST_F(TextNodeTest, LinkTapsOnATwoLineChineseTextHitTheRightLinkAndMissOutside) {
-    auto window = std::make_shared<ui::Window>(Rect{0, 0, 375, 667});
+    auto window = ui::make<ui::Window>(Rect{0, 0, 375, 667});
     auto node = TextNode::make();
     node->setAttributedText(commentText());
     node->setLinkAttributeNames({kLink});

@@ -35,7 +35,7 @@ void pushMouse(Uint32 type, int x, int y) {
 TEST_F(DesktopWindowTest, ClicksAndDragsBecomePointerPhasesInPoints) {
     auto window = render::DesktopWindow::open("test", {375, 667}, 2.0);
     if (!window.ok()) GTEST_SKIP() << "no SDL video driver here: " << window.error().message;
-    auto view = std::make_shared<ui::View>(gfx::Rect{0, 0, 375, 667});
+    auto view = ui::make<ui::View>(gfx::Rect{0, 0, 375, 667});
     auto frame = render::renderToSurface(*view);
     ASSERT_TRUE(frame.ok());
     (*window)->present(frame->get());
@@ -79,8 +79,8 @@ TEST(DesktopLoopTest, TurnsAClickIntoATapAndEndsWhenTheWindowCloses) {
     fnd::RunLoop::main().resetForTesting();
     auto desktop = render::DesktopWindow::open("test", {375, 667}, 2.0);
     if (!desktop.ok()) GTEST_SKIP() << "no SDL video driver here: " << desktop.error().message;
-    auto window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 375, 667});
-    auto button = std::make_shared<ui::Button>(gfx::Rect{100, 100, 100, 44});
+    auto window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
+    auto button = ui::make<ui::Button>(gfx::Rect{100, 100, 100, 44});
     int taps = 0;
     button->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
     window->addSubview(button);

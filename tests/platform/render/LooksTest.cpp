@@ -33,7 +33,7 @@ class LooksTest : public harness::TestEnvironment {
 protected:
     // A key window showing one screen whose view holds `content`.
     std::shared_ptr<ui::ViewController> showInWindow(const std::vector<std::shared_ptr<ui::View>>& content) {
-        window = std::make_shared<ui::Window>(Rect{0, 0, 375, 667});
+        window = ui::make<ui::Window>(Rect{0, 0, 375, 667});
         auto screen = std::make_shared<ui::ViewController>();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
@@ -49,14 +49,14 @@ protected:
 };
 
 TEST_F(LooksTest, RoundedCornersClipTheirSubviewsAndShadowsFallOutside) {
-    auto root = std::make_shared<ui::View>(Rect{0, 0, 100, 100});
-    auto card = std::make_shared<ui::View>(Rect{0, 0, 40, 40});
+    auto root = ui::make<ui::View>(Rect{0, 0, 100, 100});
+    auto card = ui::make<ui::View>(Rect{0, 0, 40, 40});
     card->layer().cornerRadius = 10;
     card->setClipsToBounds(true);
-    auto fill = std::make_shared<ui::View>(Rect{0, 0, 40, 40});
+    auto fill = ui::make<ui::View>(Rect{0, 0, 40, 40});
     fill->setBackgroundColor(Color::black());
     card->addSubview(fill);
-    auto lifted = std::make_shared<ui::View>(Rect{50, 50, 30, 30});
+    auto lifted = ui::make<ui::View>(Rect{50, 50, 30, 30});
     lifted->setBackgroundColor(Color::white());
     lifted->layer().shadowColor = Color::black();
     lifted->layer().shadowOpacity = 0.5;
@@ -76,18 +76,18 @@ TEST_F(LooksTest, RoundedCornersClipTheirSubviewsAndShadowsFallOutside) {
 }
 
 TEST_F(LooksTest, AttachmentsShowTheirPicturesInTheLineAndHideOnCutLines) {
-    auto root = std::make_shared<ui::View>(Rect{0, 0, 200, 80});
+    auto root = ui::make<ui::View>(Rect{0, 0, 200, 80});
     gfx::AttributedString text("好");
     text.append(gfx::AttributedString::withAttachment(
         {gfx::Image::filled(Color::red(), {20, 20}), {0, -4, 20, 20}, ""}));
     text.append(gfx::AttributedString("好"));
-    auto label = std::make_shared<ui::Label>(Rect{0, 0, 200, 40});
+    auto label = ui::make<ui::Label>(Rect{0, 0, 200, 40});
     label->setAttributedText(text);
     // The same picture on a second line the label has no room for.
     gfx::AttributedString cut("第一行\n");
     cut.append(gfx::AttributedString::withAttachment(
         {gfx::Image::filled(Color::red(), {20, 20}), {0, -4, 20, 20}, ""}));
-    auto oneLine = std::make_shared<ui::Label>(Rect{0, 40, 200, 40});
+    auto oneLine = ui::make<ui::Label>(Rect{0, 40, 200, 40});
     oneLine->setNumberOfLines(1);
     oneLine->setAttributedText(cut);
     root->addSubview(label);
@@ -104,9 +104,9 @@ TEST_F(LooksTest, AttachmentsShowTheirPicturesInTheLineAndHideOnCutLines) {
 }
 
 TEST_F(LooksTest, TheFocusedFieldShowsItsCaretAndTheKeyboardShowsBelow) {
-    auto field = std::make_shared<ui::TextField>(Rect{20, 100, 200, 40});
+    auto field = ui::make<ui::TextField>(Rect{20, 100, 200, 40});
     field->setText("12");
-    auto other = std::make_shared<ui::TextField>(Rect{20, 160, 200, 40});
+    auto other = ui::make<ui::TextField>(Rect{20, 160, 200, 40});
     other->setText("34");
     showInWindow({field, other});
     auto tinted = [](Rgba p) { return p.b > 200 && p.r < 100; };
@@ -175,7 +175,7 @@ TEST_F(LooksTest, AnAlertDimsTheScreenAroundItsCentredCardWithLinesAboveTheButto
 }
 
 TEST_F(LooksTest, TheHudShowsADarkBoxWithItsSpinnerOrProgressRing) {
-    auto view = std::make_shared<ui::View>(Rect{0, 0, 375, 667});
+    auto view = ui::make<ui::View>(Rect{0, 0, 375, 667});
     view->setBackgroundColor(Color::white());
     auto loading = ui::Hud::showLoading(view, "加载中");
     auto s = draw(*view);

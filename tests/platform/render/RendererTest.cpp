@@ -21,16 +21,16 @@ using probe::pixelAt;
 class RendererTest : public harness::TestEnvironment {};
 
 TEST_F(RendererTest, DrawsBackgroundsTransformsAlphaAndSkipsHiddenViews) {
-    auto root = std::make_shared<ui::View>(Rect{0, 0, 100, 100});
-    auto red = std::make_shared<ui::View>(Rect{10, 10, 20, 20});
+    auto root = ui::make<ui::View>(Rect{0, 0, 100, 100});
+    auto red = ui::make<ui::View>(Rect{10, 10, 20, 20});
     red->setBackgroundColor(Color::red());
-    auto hidden = std::make_shared<ui::View>(Rect{50, 10, 20, 20});
+    auto hidden = ui::make<ui::View>(Rect{50, 10, 20, 20});
     hidden->setBackgroundColor(Color::black());
     hidden->setHidden(true);
-    auto faded = std::make_shared<ui::View>(Rect{10, 50, 20, 20});
+    auto faded = ui::make<ui::View>(Rect{10, 50, 20, 20});
     faded->setBackgroundColor(Color::black());
     faded->setAlpha(0.5);
-    auto moved = std::make_shared<ui::View>(Rect{50, 50, 10, 10});
+    auto moved = ui::make<ui::View>(Rect{50, 50, 10, 10});
     moved->setBackgroundColor(Color::black());
     moved->setTransform(gfx::AffineTransform::makeTranslation(20, 0));
     for (auto& v : {red, hidden, faded, moved}) root->addSubview(v);
@@ -50,11 +50,11 @@ TEST_F(RendererTest, DrawsBackgroundsTransformsAlphaAndSkipsHiddenViews) {
 }
 
 TEST_F(RendererTest, ClipsRoundedCornersAndDrawsBorders) {
-    auto root = std::make_shared<ui::View>(Rect{0, 0, 100, 100});
-    auto round = std::make_shared<ui::View>(Rect{0, 0, 40, 40});
+    auto root = ui::make<ui::View>(Rect{0, 0, 100, 100});
+    auto round = ui::make<ui::View>(Rect{0, 0, 40, 40});
     round->setBackgroundColor(Color::black());
     round->layer().cornerRadius = 20;
-    auto bordered = std::make_shared<ui::View>(Rect{50, 50, 40, 40});
+    auto bordered = ui::make<ui::View>(Rect{50, 50, 40, 40});
     bordered->layer().borderWidth = 2;
     bordered->layer().borderColor = Color::black();
     root->addSubview(round);
@@ -68,11 +68,11 @@ TEST_F(RendererTest, ClipsRoundedCornersAndDrawsBorders) {
 }
 
 TEST_F(RendererTest, DrawsLabelTextAndImagesInsideTheirBounds) {
-    auto root = std::make_shared<ui::View>(Rect{0, 0, 200, 100});
-    auto label = std::make_shared<ui::Label>(Rect{0, 0, 200, 40});
+    auto root = ui::make<ui::View>(Rect{0, 0, 200, 100});
+    auto label = ui::make<ui::Label>(Rect{0, 0, 200, 40});
     label->setText("亲友圈 Family");
-    auto empty = std::make_shared<ui::Label>(Rect{0, 40, 200, 20});
-    auto image = std::make_shared<ui::ImageView>(Rect{0, 60, 40, 40});
+    auto empty = ui::make<ui::Label>(Rect{0, 40, 200, 20});
+    auto image = ui::make<ui::ImageView>(Rect{0, 60, 40, 40});
     image->setImage(gfx::Image::filled(Color::black(), {4, 4}, 1.0));
     root->addSubview(label);
     root->addSubview(empty);
@@ -86,11 +86,11 @@ TEST_F(RendererTest, DrawsLabelTextAndImagesInsideTheirBounds) {
 }
 
 TEST_F(RendererTest, WritesAPngAndRefusesAnEmptyView) {
-    auto root = std::make_shared<ui::View>(Rect{0, 0, 10, 10});
+    auto root = ui::make<ui::View>(Rect{0, 0, 10, 10});
     const auto path = env().home() / "shots" / "one.png";
     ASSERT_TRUE(render::writePng(*root, path).ok());
     EXPECT_TRUE(std::filesystem::exists(path));
-    auto empty = std::make_shared<ui::View>(Rect{0, 0, 0, 0});
+    auto empty = ui::make<ui::View>(Rect{0, 0, 0, 0});
     EXPECT_FALSE(render::renderToSurface(*empty).ok());
 }
 
@@ -101,12 +101,12 @@ TEST_F(RendererTest, WritesAPngAndRefusesAnEmptyView) {
 namespace {
 
 TEST_F(RendererTest, DumpsTheVisibleTreeWithIdentifiersTagsAndTexts) {
-    auto root = std::make_shared<ui::View>(Rect{0, 0, 100, 100});
-    auto label = std::make_shared<ui::Label>(Rect{10, 20, 80, 30});
+    auto root = ui::make<ui::View>(Rect{0, 0, 100, 100});
+    auto label = ui::make<ui::Label>(Rect{10, 20, 80, 30});
     label->setText("首页");
     label->setTag(7);
     label->setAccessibilityIdentifier("home.title");
-    auto hidden = std::make_shared<ui::View>(Rect{0, 0, 5, 5});
+    auto hidden = ui::make<ui::View>(Rect{0, 0, 5, 5});
     hidden->setHidden(true);
     root->addSubview(label);
     root->addSubview(hidden);
@@ -123,8 +123,8 @@ TEST_F(RendererTest, DumpsTheVisibleTreeWithIdentifiersTagsAndTexts) {
 namespace {
 
 TEST_F(RendererTest, NavigationBarTintReachesBehindTheStatusBar) {
-    auto root = std::make_shared<ui::View>(Rect{0, 0, 375, 100});
-    auto bar = std::make_shared<ui::NavigationBar>();
+    auto root = ui::make<ui::View>(Rect{0, 0, 375, 100});
+    auto bar = ui::make<ui::NavigationBar>();
     bar->setFrame({0, 20, 375, 44});
     bar->barTintColor = Color::red();
     root->addSubview(bar);
@@ -142,12 +142,12 @@ TEST_F(RendererTest, NavigationBarTintReachesBehindTheStatusBar) {
 namespace {
 
 TEST_F(RendererTest, TextFieldsShowTheirTextOrPlaceholder) {
-    auto root = std::make_shared<ui::View>(Rect{0, 0, 200, 120});
-    auto placeholder = std::make_shared<ui::TextField>(Rect{0, 0, 200, 40});
+    auto root = ui::make<ui::View>(Rect{0, 0, 200, 120});
+    auto placeholder = ui::make<ui::TextField>(Rect{0, 0, 200, 40});
     placeholder->setPlaceholder("请输入手机号");
-    auto typed = std::make_shared<ui::TextField>(Rect{0, 40, 200, 40});
+    auto typed = ui::make<ui::TextField>(Rect{0, 40, 200, 40});
     typed->setText("13800000000");
-    auto empty = std::make_shared<ui::TextField>(Rect{0, 80, 200, 40});
+    auto empty = ui::make<ui::TextField>(Rect{0, 80, 200, 40});
     for (auto& f : {placeholder, typed, empty}) root->addSubview(f);
     auto surface = render::renderToSurface(*root);
     ASSERT_TRUE(surface.ok());

@@ -13,7 +13,7 @@ namespace {
 class FacilitiesTest : public harness::TestEnvironment {};
 
 TEST_F(FacilitiesTest, BadgeShowsNumbersTextAndDotsOnTheTopRightCorner) {
-    auto button = std::make_shared<ui::View>(ui::Rect(10, 10, 40, 30));
+    auto button = ui::make<ui::View>(ui::Rect(10, 10, 40, 30));
     EXPECT_FALSE(hasVisibleBadge(*button));
     EXPECT_EQ(ui::existingBadge(*button), nullptr);
 
@@ -54,8 +54,8 @@ TEST_F(FacilitiesTest, BadgeShowsNumbersTextAndDotsOnTheTopRightCorner) {
 }
 
 TEST_F(FacilitiesTest, BlurViewKeepsItsStyleAndAContentView) {
-    auto shared = std::make_shared<ui::VisualEffectView>(ui::BlurEffect{ui::BlurEffectStyle::Dark},
-                                                         ui::Rect(0, 0, 100, 50));
+    auto shared =
+        ui::make<ui::VisualEffectView>(ui::BlurEffect{ui::BlurEffectStyle::Dark}, ui::Rect(0, 0, 100, 50));
     auto& blur = *shared;
     ASSERT_TRUE(blur.effect());
     EXPECT_EQ(ui::toString(blur.effect()->style), "dark");

@@ -46,14 +46,14 @@ class CollectionViewTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        window = std::make_shared<ui::Window>(Rect(0, 0, 320, 480));
+        window = ui::make<ui::Window>(Rect(0, 0, 320, 480));
         screen = std::make_shared<ui::ViewController>();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
     }
     std::shared_ptr<ui::CollectionView> show(const std::shared_ptr<ui::FlowLayout>& layout,
                                              const std::shared_ptr<Items>& items, Size size) {
-        auto view = std::make_shared<ui::CollectionView>(Rect(ui::Point{0, 0}, size), layout);
+        auto view = ui::make<ui::CollectionView>(Rect(ui::Point{0, 0}, size), layout);
         view->registerClass<ui::CollectionViewCell>("item");
         view->setDataSource(items);
         view->setDelegate(items);
@@ -253,7 +253,7 @@ public:
                                           std::shared_ptr<ui::View> reusing) override {
         auto label = std::dynamic_pointer_cast<ui::Label>(reusing);
         if (!label) {
-            label = std::make_shared<ui::Label>(Rect(0, 0, 100, 100));
+            label = ui::make<ui::Label>(Rect(0, 0, 100, 100));
             label->setUserInteractionEnabled(true);
             ++made;
         }
@@ -265,7 +265,7 @@ public:
 
 TEST_F(CollectionViewTest, CarouselCurrentIndexFollowsDragsAndScrolls) {
     auto pages = std::make_shared<Pages>();
-    auto carousel = std::make_shared<ui::CarouselView>(Rect(0, 0, 300, 100));
+    auto carousel = ui::make<ui::CarouselView>(Rect(0, 0, 300, 100));
     carousel->setItemWidth(100);
     std::vector<std::int64_t> changes;
     carousel->onCurrentItemIndexChanged = [&](std::int64_t i) { changes.push_back(i); };

@@ -25,7 +25,7 @@ class FormTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 375, 667));
+        window = ui::make<ui::Window>(ui::Rect(0, 0, 375, 667));
         screen = std::make_shared<ui::FormViewController>();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
@@ -249,8 +249,7 @@ TEST_F(FormTest, SetUpRunsOnceUpdateAtEveryRedrawSelectionOnTap) {
     int setups = 0, updates = 0, selections = 0, defaultUpdates = 0;
     FormRow::setDefaultCellUpdate("avatar", [&](ui::FormCell&, FormRow&) { ++defaultUpdates; });
     auto avatar = FormRow::makeCustom(
-        "avatar", "AvatarUrl", [] { return std::make_shared<ui::FormCell>(); },
-        [](FormRow& r) { r.height = 80; });
+        "avatar", "AvatarUrl", [] { return ui::make<ui::FormCell>(); }, [](FormRow& r) { r.height = 80; });
     avatar->onCellSetup([&](ui::FormCell& cell, FormRow&) {
         ++setups;
         cell.setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
@@ -263,7 +262,7 @@ TEST_F(FormTest, SetUpRunsOnceUpdateAtEveryRedrawSelectionOnTap) {
     bool footerSetUp = false;
     auto section = FormSection::make("header", [&](FormSection& s) {
         s.footer = ui::FormHeaderFooter{
-            [] { return std::make_shared<ui::View>(ui::Rect(0, 0, 375, 60)); },
+            [] { return ui::make<ui::View>(ui::Rect(0, 0, 375, 60)); },
             [&](ui::View&, FormSection& sec) { footerSetUp = sec.tag() == "header"; }, std::nullopt};
     });
     section->append(avatar);

@@ -39,11 +39,11 @@ class GestureTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        window = std::make_shared<ui::Window>();
+        window = ui::make<ui::Window>();
         root = std::make_shared<ui::ViewController>();
         window->setRootViewController(root);
         window->makeKeyAndVisible();
-        area = std::make_shared<ui::View>(ui::Rect(0, 100, 375, 300));
+        area = ui::make<ui::View>(ui::Rect(0, 100, 375, 300));
         root->view()->addSubview(area);
     }
     template <typename T>
@@ -94,7 +94,7 @@ TEST_F(GestureTest, SingleTapWaitsForTheDoubleTapToFail) {
     log.clear();
 
     // Without the requirement the single tap takes the first tap at once and the double never comes.
-    auto other = std::make_shared<ui::View>(ui::Rect(0, 450, 375, 100));
+    auto other = ui::make<ui::View>(ui::Rect(0, 450, 375, 100));
     root->view()->addSubview(other);
     attach<ui::TapGestureRecognizer>("eager", other);
     auto lateDouble = attach<ui::TapGestureRecognizer>("late double", other);
@@ -106,7 +106,7 @@ TEST_F(GestureTest, SingleTapWaitsForTheDoubleTapToFail) {
 
 TEST_F(GestureTest, TapsReachControlsAndRemovedRecognisersStop) {
     auto tap = attach<ui::TapGestureRecognizer>("tap", area);
-    auto button = std::make_shared<ui::Button>(ui::Rect(10, 10, 100, 44));
+    auto button = ui::make<ui::Button>(ui::Rect(10, 10, 100, 44));
     button->setTitle("添加");
     int pressed = 0;
     button->addAction([&](ui::Control&) { ++pressed; }, ui::ControlEvent::TouchUpInside);
@@ -177,7 +177,7 @@ TEST_F(GestureTest, PanReportsTranslationAndVelocity) {
     std::vector<ui::Point> translations;
     pan->addAction(
         [&](ui::GestureRecognizer&) { translations.push_back(pan->translationInView(area.get())); });
-    auto button = std::make_shared<ui::Button>(ui::Rect(100, 100, 100, 100));
+    auto button = ui::make<ui::Button>(ui::Rect(100, 100, 100, 100));
     int pressed = 0, cancelled = 0;
     button->addAction([&](ui::Control&) { ++pressed; }, ui::ControlEvent::TouchUpInside);
     button->addAction([&](ui::Control&) { ++cancelled; }, ui::ControlEvent::TouchCancel);
@@ -282,7 +282,7 @@ public:
 };
 
 TEST_F(GestureTest, OneRecogniserPerTouchUnlessTheDelegateAllowsBoth) {
-    auto inner = std::make_shared<ui::View>(ui::Rect(50, 50, 200, 200));
+    auto inner = ui::make<ui::View>(ui::Rect(50, 50, 200, 200));
     area->addSubview(inner);
     auto innerPan = attach<ui::PanGestureRecognizer>("inner", inner);
     auto outerPan = attach<ui::PanGestureRecognizer>("outer", area);

@@ -46,7 +46,7 @@ class ImageCropViewControllerTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 375, 667));
+        window = ui::make<ui::Window>(ui::Rect(0, 0, 375, 667));
         screen = std::make_shared<ui::ImageCropViewController>(twoColourImage());
         window->setRootViewController(screen);
         window->makeKeyAndVisible();

@@ -27,12 +27,12 @@ class PlaceholderStateMachineTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        container = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 480));
+        container = ui::make<ui::View>(ui::Rect(0, 0, 320, 480));
         screen = std::make_shared<Screen>();
         states = ui::PlaceholderStateMachine::create(container, screen);
-        loading = std::make_shared<ui::BasicPlaceholderView>(ui::Rect{}, "加载中...");
-        error = std::make_shared<ui::BasicPlaceholderView>(ui::Rect{}, "出错啦");
-        empty = std::make_shared<ui::BasicPlaceholderView>(ui::Rect{}, "内容为空");
+        loading = ui::make<ui::BasicPlaceholderView>(ui::Rect{}, "加载中...");
+        error = ui::make<ui::BasicPlaceholderView>(ui::Rect{}, "出错啦");
+        empty = ui::make<ui::BasicPlaceholderView>(ui::Rect{}, "内容为空");
         states->setView(PlaceholderState::Loading, loading);
         states->setView(PlaceholderState::Error, error);
         states->setView(PlaceholderState::Empty, empty);

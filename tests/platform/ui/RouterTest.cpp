@@ -121,7 +121,7 @@ TEST_F(RouterTest, RejectsMalformedPatterns) {
 }
 
 TEST_F(RouterTest, PushesOnTheTopMostNavigationControllerAndPresentsFromTheTop) {
-    auto window = std::make_shared<ui::Window>();
+    auto window = ui::make<ui::Window>();
     auto tabs = std::make_shared<ui::TabBarController>();
     auto first = navigationWith("Home");
     auto second = navigationWith("Me");

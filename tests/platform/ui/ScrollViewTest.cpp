@@ -51,11 +51,11 @@ class ScrollViewTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 480));
+        window = ui::make<ui::Window>(ui::Rect(0, 0, 320, 480));
         auto screen = std::make_shared<ui::ViewController>();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
-        scroll = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 400));
+        scroll = ui::make<ui::ScrollView>(ui::Rect(0, 0, 320, 400));
         scroll->setContentSize({320, 2000});
         recorder = std::make_shared<Recorder>();
         scroll->setDelegate(recorder);
@@ -168,7 +168,7 @@ TEST_F(ScrollViewTest, InsetsWidenTheRestingRangeAndPagingSnapsToPages) {
     EXPECT_EQ(scroll->minimumContentOffset(), (ui::Point{0, -64}));
     EXPECT_EQ(scroll->maximumContentOffset(), (ui::Point{0, 2000 + 49 - 400}));
 
-    auto pager = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 320, 400));
+    auto pager = ui::make<ui::ScrollView>(ui::Rect(0, 0, 320, 400));
     pager->setContentSize({320 * 4, 400});
     pager->setPagingEnabled(true);
     window->rootViewController()->view()->addSubview(pager);
@@ -185,7 +185,7 @@ TEST_F(ScrollViewTest, InsetsWidenTheRestingRangeAndPagingSnapsToPages) {
 }
 
 TEST_F(ScrollViewTest, ZoomScalesTheDelegatesViewWithinLimits) {
-    recorder->zoomView = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 400));
+    recorder->zoomView = ui::make<ui::View>(ui::Rect(0, 0, 320, 400));
     scroll->addSubview(recorder->zoomView);
     scroll->setMinimumZoomScale(1);
     scroll->setMaximumZoomScale(3);
@@ -199,7 +199,7 @@ TEST_F(ScrollViewTest, ZoomScalesTheDelegatesViewWithinLimits) {
 }
 
 TEST_F(ScrollViewTest, PullingPastTheThresholdStartsRefreshingOnce) {
-    auto refresh = std::make_shared<ui::RefreshControl>();
+    auto refresh = ui::make<ui::RefreshControl>();
     int changed = 0;
     refresh->addAction([&](ui::Control&) { ++changed; }, ui::ControlEvent::ValueChanged);
     scroll->setRefreshControl(refresh);

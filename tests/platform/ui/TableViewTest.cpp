@@ -59,13 +59,13 @@ protected:
         harness::TestEnvironment::SetUp();
         RowCell::alive = 0;
         RowCell::made = 0;
-        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 375, 667));
+        window = ui::make<ui::Window>(ui::Rect(0, 0, 375, 667));
         screen = std::make_shared<ui::ViewController>();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
     }
     std::shared_ptr<ui::TableView> showTable(const std::shared_ptr<Rows>& rows) {
-        auto table = std::make_shared<ui::TableView>(screen->view()->bounds());
+        auto table = ui::make<ui::TableView>(screen->view()->bounds());
         table->registerClass<RowCell>("row");
         table->setDataSource(rows);
         table->setDelegate(rows);
@@ -237,7 +237,7 @@ TEST_F(TableViewTest, RefusedBatchLeavesTheTableAsItWas) {
 class TextCell : public ui::TableViewCell {
 public:
     TextCell() {
-        body = std::make_shared<ui::Label>();
+        body = ui::make<ui::Label>();
         body->setNumberOfLines(0);
         contentView()->addSubview(body);
     }
@@ -272,7 +272,7 @@ public:
 TEST_F(TableViewTest, TemplateHeightsAreCachedByIndexPathUntilReload) {
     auto rows = std::make_shared<MeasuredRows>();
     rows->texts.assign(30, "short");
-    auto table = std::make_shared<ui::TableView>(screen->view()->bounds());
+    auto table = ui::make<ui::TableView>(screen->view()->bounds());
     table->registerClass<TextCell>("text");
     table->setDataSource(rows);
     table->setDelegate(rows);
@@ -324,7 +324,7 @@ public:
 TEST_F(TableViewTest, TapsSelectRowsAndSwipesShowActions) {
     auto rows = std::make_shared<Rows>(20);
     auto log = std::make_shared<EventLog>();
-    auto table = std::make_shared<ui::TableView>(screen->view()->bounds());
+    auto table = ui::make<ui::TableView>(screen->view()->bounds());
     table->registerClass<RowCell>("row");
     table->setDataSource(rows);
     table->setDelegate(log);
@@ -382,9 +382,9 @@ public:
 
 TEST_F(TableViewTest, SectionGeometryScrollPositionsAndIndex) {
     auto rows = std::make_shared<Sections>();
-    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 200));
+    auto table = ui::make<ui::TableView>(ui::Rect(0, 0, 320, 200));
     table->registerClass<RowCell>("row");
-    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 100));
+    auto header = ui::make<ui::View>(ui::Rect(0, 0, 320, 100));
     table->setTableHeaderView(header);
     table->setDataSource(rows);
     table->setDelegate(rows);
@@ -466,16 +466,16 @@ public:
 
 TEST_F(TableViewTest, NibCellsGroupedSectionsAndFaultyDataSources) {
     ui::Nib::registerNib("NibCell", [](ui::NibBuilder& b) -> std::vector<std::shared_ptr<ui::View>> {
-        auto cell = std::make_shared<NibCell>();
-        auto title = std::make_shared<ui::Label>();
+        auto cell = ui::make<NibCell>();
+        auto title = ui::make<ui::Label>();
         cell->contentView()->addSubview(title);
         b.connect(*cell, "title", title);
         return {cell};
     });
     auto rows = std::make_shared<Mixed>();
-    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 480), ui::TableViewStyle::Grouped);
+    auto table = ui::make<ui::TableView>(ui::Rect(0, 0, 320, 480), ui::TableViewStyle::Grouped);
     table->registerNib("nib", "NibCell");
-    auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 50));
+    auto footer = ui::make<ui::View>(ui::Rect(0, 0, 320, 50));
     table->setTableFooterView(footer);
     table->setDataSource(rows);
     table->setDelegate(rows);
@@ -525,7 +525,7 @@ public:
 TEST_F(TableViewTest, SectionAndMoveUpdatesKeepCellsWithTheirRows) {
     auto grid = std::make_shared<Grid>();
     grid->data = {{"a0", "a1", "a2"}, {"b0", "b1", "b2"}, {"c0", "c1", "c2"}};
-    auto table = std::make_shared<ui::TableView>(screen->view()->bounds());
+    auto table = ui::make<ui::TableView>(screen->view()->bounds());
     table->registerClass<RowCell>("row");
     table->setDataSource(grid);
     screen->view()->addSubview(table);

@@ -33,14 +33,14 @@ class TextInputTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        window = std::make_shared<ui::Window>();
+        window = ui::make<ui::Window>();
         root = std::make_shared<ui::ViewController>();
         window->setRootViewController(root);
         window->makeKeyAndVisible();
     }
     template <typename T>
     std::shared_ptr<T> add(ui::Rect frame) {
-        auto v = std::make_shared<T>(frame);
+        auto v = ui::make<T>(frame);
         root->view()->addSubview(v);
         return v;
     }
@@ -302,7 +302,7 @@ TEST_F(TextInputTest, KeyboardNotificationsFollowTheFirstResponder) {
     auto field = add<ui::TextField>({10, 100, 200, 30});
     auto second = add<ui::TextField>({10, 150, 200, 30});
     auto text = add<ui::TextView>({10, 200, 200, 100});
-    text->setInputAccessoryView(std::make_shared<ui::View>(ui::Rect(0, 0, 375, 44)));
+    text->setInputAccessoryView(ui::make<ui::View>(ui::Rect(0, 0, 375, 44)));
 
     ASSERT_TRUE(field->becomeFirstResponder());
     ASSERT_EQ(seen.size(), 2u);
@@ -326,7 +326,7 @@ TEST_F(TextInputTest, KeyboardNotificationsFollowTheFirstResponder) {
     EXPECT_EQ(names(), (Names{ui::kKeyboardWillChangeFrameNotification, ui::kKeyboardWillShowNotification}));
 
     // A custom input view replaces the keyboard once the inputs are reloaded.
-    text->setInputView(std::make_shared<ui::View>(ui::Rect(0, 0, 375, 180)));
+    text->setInputView(ui::make<ui::View>(ui::Rect(0, 0, 375, 180)));
     EXPECT_TRUE(seen.empty());
     text->reloadInputViews();
     ASSERT_EQ(seen.size(), 2u);
@@ -346,7 +346,7 @@ TEST_F(TextInputTest, KeyboardNotificationsFollowTheFirstResponder) {
     // A responder of the app's own that shows a date picker in place of the keyboard.
     struct DateCell : ui::View, ui::InputViewProvider {
         using ui::View::View;
-        std::shared_ptr<ui::View> picker = std::make_shared<ui::View>(ui::Rect(0, 0, 375, 200));
+        std::shared_ptr<ui::View> picker = ui::make<ui::View>(ui::Rect(0, 0, 375, 200));
         bool canBecomeFirstResponder() const override { return true; }
         std::shared_ptr<ui::View> inputView() const override { return picker; }
     };
@@ -418,7 +418,7 @@ TEST_F(TextInputTest, SearchBarTellsItsDelegateInOrder) {
     EXPECT_EQ(window->firstResponder(), nullptr);
 
     // A screen that focuses its bar while building it gets the keyboard once the bar is shown.
-    auto early = std::make_shared<ui::SearchBar>(ui::Rect(50, 0, 275, 44));
+    auto early = ui::make<ui::SearchBar>(ui::Rect(50, 0, 275, 44));
     EXPECT_FALSE(early->becomeFirstResponder());
     root->view()->addSubview(early);
     EXPECT_TRUE(early->isEditing());

@@ -30,7 +30,7 @@ class TextInputViewControllerTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        window = std::make_shared<ui::Window>(ui::Rect(0, 0, 375, 667));
+        window = ui::make<ui::Window>(ui::Rect(0, 0, 375, 667));
         window->makeKeyAndVisible();
         driver = harness::UiDriver(window);
     }
@@ -145,7 +145,7 @@ TEST_F(TextInputViewControllerTest, KeyboardMovesAfterTheScreenIsGoneReachNothin
 }
 
 TEST_F(TextInputViewControllerTest, PlaceholderShowsOnlyWhileEmpty) {
-    auto view = std::make_shared<ui::PlaceholderTextView>(ui::Rect(0, 0, 300, 80));
+    auto view = ui::make<ui::PlaceholderTextView>(ui::Rect(0, 0, 300, 80));
     window->addSubview(view);
     EXPECT_FALSE(view->isShowingPlaceholder()) << "nothing to show without a placeholder";
     view->setPlaceholder("Add a comment");

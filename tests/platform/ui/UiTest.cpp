@@ -41,7 +41,7 @@ class UiTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        window = std::make_shared<ui::Window>();
+        window = ui::make<ui::Window>();
     }
     void show(const ui::ViewControllerPtr& root) {
         window->setRootViewController(root);
@@ -106,7 +106,7 @@ TEST_F(UiTest, HiddenOrCoveredButtonsCannotBeTapped) {
     auto root = std::make_shared<ui::ViewController>();
     show(root);
     int taps = 0;
-    auto button = std::make_shared<ui::Button>(ui::Rect(20, 100, 100, 44));
+    auto button = ui::make<ui::Button>(ui::Rect(20, 100, 100, 44));
     button->setTitle("发送");
     button->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
     root->view()->addSubview(button);
@@ -114,7 +114,7 @@ TEST_F(UiTest, HiddenOrCoveredButtonsCannotBeTapped) {
     ASSERT_TRUE(driver.tapText("发送").ok());
     EXPECT_EQ(taps, 1);
 
-    auto cover = std::make_shared<ui::View>(ui::Rect(0, 80, 200, 100));
+    auto cover = ui::make<ui::View>(ui::Rect(0, 80, 200, 100));
     root->view()->addSubview(cover);
     EXPECT_FALSE(driver.tap(button).ok());
     EXPECT_FALSE(driver.tapAt({70, 122}).ok() && taps != 1);
@@ -189,7 +189,7 @@ TEST_F(UiTest, AnActionSheetSitsAtTheBottomWithItsCancelActionApart) {
 }
 
 TEST_F(UiTest, AnimationCompletionsRunAtTheirVirtualTime) {
-    auto v = std::make_shared<ui::View>(ui::Rect(0, 0, 10, 10));
+    auto v = ui::make<ui::View>(ui::Rect(0, 0, 10, 10));
     std::vector<std::pair<std::string, bool>> done;
     ui::Animator::animate(
         0.3, 0.2, ui::AnimationOptions::CurveEaseOut,

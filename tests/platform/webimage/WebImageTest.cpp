@@ -114,7 +114,7 @@ TEST_F(WebImageTest, OnlyHttpAndHttpsAreLoadedAndNothingElseIsRead) {
     EXPECT_EQ(manager->imageCache()->memoryCount(), 0u);
     EXPECT_FALSE(std::filesystem::exists(manager->imageCache()->diskFolder()));
 
-    auto view = std::make_shared<ui::ImageView>();
+    auto view = ui::make<ui::ImageView>();
     auto placeholder = gfx::Image::filled(gfx::Color::gray(), {1, 1});
     ui::setImageWithURL(view, "file://" + file.string(), placeholder);
     EXPECT_EQ(view->image(), placeholder) << "a refused address shows the placeholder for good";
@@ -212,7 +212,7 @@ TEST_F(WebImageTest, ACancelledLoadNeverCompletes) {
 }
 
 TEST_F(WebImageTest, AnImageViewShowsThePlaceholderThenOnlyItsLatestAddress) {
-    auto view = std::make_shared<ui::ImageView>();
+    auto view = ui::make<ui::ImageView>();
     view->setImage(gfx::Image::filled(gfx::Color::black(), {3, 3}));  // a reused cell's old picture
     auto placeholder = gfx::Image::filled(gfx::Color::gray(), {1, 1});
     int completions = 0;
@@ -230,14 +230,14 @@ TEST_F(WebImageTest, AnImageViewShowsThePlaceholderThenOnlyItsLatestAddress) {
     EXPECT_EQ(completions, 1);
 
     // A second view of the same address is filled from memory at once, placeholder unseen.
-    auto again = std::make_shared<ui::ImageView>();
+    auto again = ui::make<ui::ImageView>();
     ui::setImageWithURL(again, server.url("/blue.png"), placeholder);
     EXPECT_EQ(again->image(), view->image());
     EXPECT_EQ(ui::currentImageLoad(*again), nullptr);
 
     // One button, two states, one address not yet cached: neither load cancels the other.
     ui::WebImageManager::shared()->imageCache()->clearMemory();
-    auto button = std::make_shared<ui::Button>();
+    auto button = ui::make<ui::Button>();
     ui::setImageWithURL(button, server.url("/red.png"), ui::ControlState::Normal);
     ui::setImageWithURL(button, server.url("/red.png"), ui::ControlState::Highlighted);
     ASSERT_TRUE(runUntil([&] {

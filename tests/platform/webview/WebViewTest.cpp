@@ -87,9 +87,8 @@ class WebViewTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        web = std::make_shared<ui::WebView>(
-            ui::Rect(0, 0, 320, 480),
-            net::Session::create(net::SessionConfiguration::defaultConfiguration()));
+        web = ui::make<ui::WebView>(ui::Rect(0, 0, 320, 480),
+                                    net::Session::create(net::SessionConfiguration::defaultConfiguration()));
         recorder = std::make_shared<Recorder>();
         web->setDelegate(recorder);
     }
@@ -282,7 +281,7 @@ TEST(WebAddresses, HostsDomainsAndLinks) {
 class ProgressViewTest : public harness::TestEnvironment {};
 
 TEST_F(ProgressViewTest, GrowsThenFadesOutOnTheClockAndShrinksAfter) {
-    auto bar = std::make_shared<ui::WebViewProgressView>(ui::Rect(0, 42, 320, 2));
+    auto bar = ui::make<ui::WebViewProgressView>(ui::Rect(0, 42, 320, 2));
     bar->progressBarView()->setBackgroundColor(gfx::Color::green());
     bar->setProgress(0.5, true);
     EXPECT_EQ(bar->progressBarView()->frame(), ui::Rect(0, 0, 160, 2));

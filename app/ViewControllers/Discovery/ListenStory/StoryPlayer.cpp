@@ -38,8 +38,8 @@ void StoryPlayer::reset() {
 }
 
 std::shared_ptr<StoryPlayerView> StoryPlayerView::make() {
-    auto view = std::make_shared<StoryPlayerView>();
-    view->playBtn = std::make_shared<ui::Button>();
+    auto view = ui::make<StoryPlayerView>();
+    view->playBtn = ui::make<ui::Button>();
     view->playBtn->setImage(gfx::Image::named("play"));
     view->addSubview(view->playBtn);
     return view;
