@@ -232,7 +232,36 @@ void AttributedString::replaceCharacters(Range range, const AttributedString& re
     coalesce();
 }
 
-void AttributedString::append(const AttributedString& other) { replaceCharacters({text_.size(), 0}, other); }
+void AttributedString::append(const AttributedString& other) {
+    if (&other == this) {
+        const AttributedString copy = other;
+        append(copy);
+        return;
+    }
+    // Both sides are coalesced already, so only the seam can need merging.
+    auto first = other.runs_.begin();
+    if (first != other.runs_.end() && !runs_.empty() && runs_.back().attributes == first->attributes) {
+        runs_.back().length += first->length;
+        ++first;
+    }
+    runs_.insert(runs_.end(), first, other.runs_.end());
+    text_ += other.text_;
+}
+
+void AttributedString::append(std::u16string_view units, const TextAttributes& attributes) {
+    if (units.empty()) return;
+    if (!runs_.empty() && runs_.back().attributes == attributes) {
+        runs_.back().length += units.size();
+    } else {
+        runs_.push_back({units.size(), attributes});
+    }
+    text_ += units;
+}
+
+void AttributedString::reserve(std::size_t units, std::size_t runs) {
+    text_.reserve(units);
+    runs_.reserve(runs);
+}
 
 void AttributedString::insert(std::size_t index, const AttributedString& other) {
     replaceCharacters({index, 0}, other);

@@ -98,7 +98,13 @@ public:
     // the character before an insertion point).
     void replaceCharacters(Range range, std::string_view utf8);
     void replaceCharacters(Range range, const AttributedString& replacement);
+    // Appending takes time in proportion to what is appended, not to the text so far,
+    // so that a long text can be built piece by piece.
     void append(const AttributedString& other);
+    // UTF-16 units as they are (a lone surrogate stays one) with `attributes`.
+    void append(std::u16string_view units, const TextAttributes& attributes);
+    // Room for a text to be built by appending, so that it is not moved while it grows.
+    void reserve(std::size_t units, std::size_t runs);
     void insert(std::size_t index, const AttributedString& other);
     void deleteCharacters(Range range) { replaceCharacters(range, AttributedString()); }
     AttributedString attributedSubstring(Range range) const;

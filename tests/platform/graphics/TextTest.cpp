@@ -111,4 +111,41 @@ TEST(AttributedString, RangesAreUtf16AndRunsFollowEdits) {
     EXPECT_NEAR(m.size.width, 40, 0.01);
 }
 
+// Appending is the cheap way to build a long text; it must give what an insertion at
+// the end gives, runs merged at the seam included.
+TEST(AttributedString, AppendingGivesWhatInsertingAtTheEndGives) {
+    TextAttributes red;
+    red.foregroundColor = gfx::Color::red();
+    const auto face = AttributedString::withAttachment({nullptr, gfx::Rect(0, -4, 16, 16), "[微笑]"});
+    const AttributedString pieces[] = {
+        AttributedString("宝宝", red),
+        AttributedString("好", red),
+        face,
+        face,
+        AttributedString(""),
+        AttributedString("👶x"),
+        AttributedString("👶").attributedSubstring({0, 1}),
+    };
+    AttributedString appended, inserted;
+    for (const auto& piece : pieces) {
+        appended.append(piece);
+        inserted.replaceCharacters({inserted.length(), 0}, piece);
+        EXPECT_TRUE(appended == inserted) << appended.string();
+    }
+    appended.append(appended);
+    inserted.replaceCharacters({inserted.length(), 0}, AttributedString(inserted));
+    EXPECT_TRUE(appended == inserted) << "a text appended to itself";
+
+    AttributedString units;
+    units.append(u"a\xD83D", red);  // a lone surrogate stays as it is
+    units.append(u"", TextAttributes{});
+    units.append(u"b", red);
+    EXPECT_EQ(units.utf16(),
+              u"a\xD83D"
+              u"b");
+    Range run;
+    units.attributesAt(0, &run);
+    EXPECT_EQ(run, (Range{0, 3})) << "equal attributes continue the last run";
+}
+
 }  // namespace
