@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
@@ -133,4 +136,30 @@ TEST(FaceLookup, FirstPackageWinsCanonicalEqualityNoCaseFolding) {
     EXPECT_EQ(*found->png, "first");
     EXPECT_FALSE(EmojiPackageManager::emojiForName("[x]", packages));
     EXPECT_FALSE(EmojiPackageManager::emojiForName("", packages)) << "the delete key has no name";
+}
+
+// The shared list answers from its name index; it must give what the rule gives.
+TEST_F(FacePackages, SharedLookupGivesTheRulesFace) {
+    const auto folder = env().home() / "faces";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream list(folder / "emoji.txt");
+        list << "first:[caf\u00e9]\nsecond:[cafe\u0301]\nx:[X]\nsmile:[微笑]\nagain:[微笑]\n";
+    }
+    MainBundle::install(folder);
+    EmojiPackageManager::resetForTesting();
+    const auto& packages = EmojiPackageManager::packages();
+    for (const char* name : {"[caf\u00e9]", "[cafe\u0301]", "[X]", "[x]", "[微笑]", "微笑", "[微笑]]",
+                             "[不是]", "", "[", "[caf"}) {
+        auto byRule = EmojiPackageManager::emojiForName(name, packages);
+        const EmojiModel* shared = EmojiPackageManager::faceNamed(name);
+        ASSERT_EQ(shared != nullptr, byRule.has_value()) << name;
+        if (shared) {
+            EXPECT_EQ(*shared->png, *byRule->png) << name;
+        }
+        auto copy = EmojiPackageManager::emojiForName(name);
+        EXPECT_EQ(copy.has_value(), byRule.has_value()) << name;
+    }
+    EXPECT_EQ(*EmojiPackageManager::faceNamed("[cafe\u0301]")->png, "first") << "the first equal name wins";
+    EXPECT_EQ(*EmojiPackageManager::faceNamed("[微笑]")->png, "smile");
 }

@@ -1,20 +1,44 @@
 #include "Reusable/Base/EmojiPackageManager.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Base/PropertyList.h"
 #include "foundation/Paths.h"
 #include "foundation/Testing.h"
 #include "foundation/Text.h"
+#include "graphics/AttributedString.h"
 #include "log/Log.h"
 
 namespace {
 
+template <typename Char>
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::basic_string_view<Char> s) const {
+        return std::hash<std::basic_string_view<Char>>{}(s);
+    }
+};
+template <typename Char>
+using NameIndex =
+    std::unordered_map<std::basic_string<Char>, const EmojiModel*, NameHash<Char>, std::equal_to<>>;
+
 struct Store {
     std::once_flag once;
     std::vector<EmojiPackageModel> packages;
+    // Each name a face has, as written and decomposed, to the first face of that name
+    // (the lookup rule's answer), so a lookup costs one probe instead of a walk that
+    // normalises every name.
+    NameIndex<char> byName;
+    NameIndex<char> byDecomposedName;
+    // The names as attributed text holds them, so that a name found there needs no
+    // conversion to be looked up.
+    NameIndex<char16_t> byUtf16Name;
     std::once_flag bundleOnce;
     std::filesystem::path bundlePath;
 };
@@ -36,14 +60,23 @@ std::vector<std::shared_ptr<Store>>& retiredStores() {
     return retired;
 }
 
+// The slot's store for readers: the converters look a face up for every bracketed
+// word, and a lock each time would cost more than the lookup.
+std::atomic<Store*>& currentPointer() {
+    static std::atomic<Store*> current{[] {
+        std::lock_guard lock(storeMutex());
+        return storeSlot().get();
+    }()};
+    return current;
+}
+
 Store& currentStore() {
     static const bool registered = [] {
         fnd::registerTestingReset("EmojiPackageManager", [] { EmojiPackageManager::resetForTesting(); });
         return true;
     }();
     (void)registered;
-    std::lock_guard lock(storeMutex());
-    return *storeSlot();
+    return *currentPointer().load(std::memory_order_acquire);
 }
 
 bool isLineBreak(char32_t c) {
@@ -52,13 +85,43 @@ bool isLineBreak(char32_t c) {
 
 }  // namespace
 
-const std::vector<EmojiPackageModel>& EmojiPackageManager::packages() {
+namespace {
+
+void indexNames(Store& store) {
+    for (const auto& package : store.packages) {
+        if (!package.emojis) continue;
+        for (const auto& face : *package.emojis) {
+            if (face.chs) store.byDecomposedName.emplace(fnd::text::nfd(*face.chs), &face);
+        }
+    }
+    for (const auto& package : store.packages) {
+        if (!package.emojis) continue;
+        for (const auto& face : *package.emojis) {
+            if (!face.chs) continue;
+            const EmojiModel* first = store.byDecomposedName.at(fnd::text::nfd(*face.chs));
+            store.byName.emplace(*face.chs, first);
+            // Only a name that converts back to itself finds the same face both ways.
+            std::u16string units = gfx::utf8ToUtf16(*face.chs);
+            if (gfx::utf16ToUtf8(units) == *face.chs) store.byUtf16Name.emplace(std::move(units), first);
+        }
+    }
+}
+
+Store& builtStore() {
     Store& store = currentStore();
     std::call_once(store.once, [&store] {
-        store.packages.push_back(
-            EmojiPackageModel{std::string(), std::string("默认"), addDeleteKeys(loadEmojiFile("emoji"))});
+        store.packages.push_back(EmojiPackageModel{
+            std::string(), std::string("默认"),
+            EmojiPackageManager::addDeleteKeys(EmojiPackageManager::loadEmojiFile("emoji"))});
+        indexNames(store);
     });
-    return store.packages;
+    return store;
+}
+
+}  // namespace
+
+const std::vector<EmojiPackageModel>& EmojiPackageManager::packages() {
+    return builtStore().packages;
 }
 
 std::vector<EmojiModel> EmojiPackageManager::addDeleteKeys(std::vector<EmojiModel> faces) {
@@ -154,12 +217,29 @@ std::optional<EmojiModel> EmojiPackageManager::emojiForName(std::string_view nam
     return std::nullopt;
 }
 
+const EmojiModel* EmojiPackageManager::faceNamed(std::string_view name) {
+    const Store& store = builtStore();
+    if (auto it = store.byName.find(name); it != store.byName.end()) return it->second;
+    auto it = store.byDecomposedName.find(fnd::text::nfd(name));
+    return it == store.byDecomposedName.end() ? nullptr : it->second;
+}
+
+const EmojiModel* EmojiPackageManager::faceNamed(std::u16string_view name) {
+    const Store& store = builtStore();
+    if (auto it = store.byUtf16Name.find(name); it != store.byUtf16Name.end()) return it->second;
+    return faceNamed(gfx::utf16ToUtf8(name));
+}
+
 std::optional<EmojiModel> EmojiPackageManager::emojiForName(std::string_view name) {
-    return emojiForName(name, packages());
+    const EmojiModel* face = faceNamed(name);
+    if (!face) return std::nullopt;
+    return *face;
 }
 
 void EmojiPackageManager::resetForTesting() {
+    std::atomic<Store*>& current = currentPointer();
     std::lock_guard lock(storeMutex());
     retiredStores().push_back(storeSlot());
     storeSlot() = std::make_shared<Store>();
+    current.store(storeSlot().get(), std::memory_order_release);
 }

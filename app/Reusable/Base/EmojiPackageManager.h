@@ -33,6 +33,11 @@ public:
     static std::vector<EmojiModel> loadPackage(std::string_view folder);
     // The first face whose name is canonically equal to `name`, brackets included.
     static std::optional<EmojiModel> emojiForName(std::string_view name);
+    // The same face in the package list, without a copy: the converters look up every
+    // bracketed word of texts of any length.
+    static const EmojiModel* faceNamed(std::string_view name);
+    // The same for a name in UTF-16 units, as attributed text holds it.
+    static const EmojiModel* faceNamed(std::u16string_view name);
     // The same over given packages (the lookup rule without the shared list).
     static std::optional<EmojiModel> emojiForName(std::string_view name,
                                                   const std::vector<EmojiPackageModel>& in);
