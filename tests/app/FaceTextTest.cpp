@@ -84,6 +84,8 @@ TEST_F(FaceText, PlainStringWritesTaggedFacesBack) {
     text.append(gfx::AttributedString::withAttachment(gfx::TextAttachment{}));
     text.append(EmojiTextAttachment::forFace(face("[微笑]"), font).attributedString(font));
     EXPECT_EQ(getPlainString(text), "a[b]c" + kObject + "[微笑]");
+    text.append(EmojiTextAttachment::forFace(face("[微笑]"), font).attributedString(font));
+    EXPECT_EQ(getPlainString(text), "a[b]c" + kObject + "[微笑][微笑]") << "the same face twice is two faces";
 }
 
 TEST_F(FaceText, PatternCases) {

@@ -6,5 +6,6 @@
 
 #include "graphics/AttributedString.h"
 
-// Other attachments stay as U+FFFC; attributes are dropped.
+// Each attachment character of a tagged face becomes its name (equal faces side by
+// side share one run); other attachments stay as U+FFFC; attributes are dropped.
 std::string getPlainString(const gfx::AttributedString& text);

@@ -1,6 +1,10 @@
 #include "Reusable/Base/ToolUntil.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Reusable/Base/EmojiPackageManager.h"
 #include "Reusable/Base/EmojiTextAttachment.h"
@@ -9,8 +13,8 @@
 #include "foundation/DateFormatter.h"
 #include "foundation/Testing.h"
 #include "log/Log.h"
-#include "nodes/DisplayNode.h"
 #include "nodes/CompositeLayouts.h"
+#include "nodes/DisplayNode.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -233,18 +237,59 @@ void ToolUntil::removeAllSubnodes(const nodes::LayoutElementPtr& element) {
 }
 
 gfx::AttributedString& ToolUntil::emojiAttributedText(gfx::AttributedString& text, const gfx::Font& font) {
-    std::string plain = text.string();
+    const std::string plain = text.string();
     if (fnd::text::trimmingWhitespaceAndNewlines(plain).empty()) return text;
-    auto matches = emojiNamePattern().matches(plain);
-    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-        const auto& r = it->range;
-        std::string name = fnd::text::substring(plain, r);
-        auto face = EmojiPackageManager::emojiForName(name);
+    // Lone surrogates become U+FFFD in `plain`, one unit for one, so the match ranges
+    // index the text's own units.
+    const std::u16string_view units = text.utf16();
+    struct Found {
+        std::size_t location;
+        std::size_t length;
+        const EmojiModel* face;
+    };
+    std::vector<Found> found;
+    std::size_t removed = 0;
+    for (const auto& match : emojiNamePattern().matches(plain)) {
+        const auto location = static_cast<std::size_t>(match.range.location);
+        const auto length = static_cast<std::size_t>(match.range.length);
+        const EmojiModel* face = EmojiPackageManager::faceNamed(units.substr(location, length));
         if (!face) continue;
-        text.replaceCharacters(
-            gfx::Range{static_cast<std::size_t>(r.location), static_cast<std::size_t>(r.length)},
-            EmojiTextAttachment::forFace(*face, font).attributedString(font));
+        found.push_back({location, length, face});
+        removed += length - 1;
     }
+    if (found.empty()) return text;
+
+    std::vector<std::pair<gfx::Range, const gfx::TextAttributes*>> runs;
+    text.enumerateRuns([&](gfx::Range range, const gfx::TextAttributes& attributes) {
+        runs.emplace_back(range, &attributes);
+    });
+    // Built front to back: replacing in place would move the whole tail once per face.
+    gfx::AttributedString out;
+    out.reserve(units.size() - removed, runs.size() + 2 * found.size());
+    std::size_t copied = 0;
+    std::size_t run = 0;
+    auto copyUpTo = [&](std::size_t end) {
+        while (copied < end) {
+            while (runs[run].first.end() <= copied) ++run;
+            const std::size_t stop = std::min(end, runs[run].first.end());
+            out.append(units.substr(copied, stop - copied), *runs[run].second);
+            copied = stop;
+        }
+    };
+    // Long texts repeat a few faces; each picture is built once.
+    std::unordered_map<const EmojiModel*, gfx::AttributedString> pictures;
+    for (const auto& [location, length, face] : found) {
+        auto picture = pictures.find(face);
+        if (picture == pictures.end()) {
+            picture = pictures.emplace(face, EmojiTextAttachment::forFace(*face, font).attributedString(font))
+                          .first;
+        }
+        copyUpTo(location);
+        out.append(picture->second);
+        copied = location + length;
+    }
+    copyUpTo(units.size());
+    text = std::move(out);
     return text;
 }
 

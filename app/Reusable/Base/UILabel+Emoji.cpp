@@ -1,3 +1,6 @@
+#include <unordered_map>
+#include <vector>
+
 #include "Reusable/Base/EmojiPackageManager.h"
 #include "Reusable/Base/EmojiTextAttachment.h"
 #include "Reusable/Base/UILabel+Emoji.h"
@@ -39,21 +42,55 @@ std::optional<std::pair<std::string, fnd::text::Range>> scanEnclosedText(std::st
 }
 
 gfx::AttributedString emojiLabelText(std::string_view text, const gfx::Font& font) {
-    gfx::AttributedString out(text);
-    std::size_t position = 0;
-    for (;;) {
-        auto found = scanUtf16(u'[', u']', out.utf16(), position);
-        if (!found) break;
-        auto range = gfx::Range{static_cast<std::size_t>(found->second.location),
-                                static_cast<std::size_t>(found->second.length)};
-        if (auto face = EmojiPackageManager::emojiForName(found->first)) {
-            // Labels are for display only: the picture carries no name.
-            gfx::TextAttachment picture{face->pngImage, emojiBounds(font), ""};
-            out.replaceCharacters(range, gfx::AttributedString::withAttachment(picture));
-        } else {
-            position = range.end();
+    const std::u16string source = gfx::utf8ToUtf16(text);
+    // One pass that does what scanning again from the last search position after each
+    // face would: a face's "[" is gone once it is a picture, so the "[" before it opens
+    // the next name, and a name that is no face forgets every "[" before its "]".
+    std::u16string units;  // the label's text so far, pictures as U+FFFC
+    units.reserve(source.size());
+    std::vector<std::size_t> opens;
+    std::vector<std::pair<std::size_t, const EmojiModel*>> faces;
+    for (char16_t c : source) {
+        if (c == u']' && !opens.empty()) {
+            const std::size_t start = opens.back();
+            units.push_back(c);
+            const EmojiModel* face = EmojiPackageManager::faceNamed(std::u16string_view(units).substr(start));
+            if (face) {
+                opens.pop_back();
+                while (!faces.empty() && faces.back().first >= start) faces.pop_back();
+                units.resize(start);
+                units.push_back(u'\uFFFC');
+                faces.emplace_back(start, face);
+            } else {
+                opens.clear();
+            }
+            continue;
         }
+        if (c == u'[') opens.push_back(units.size());
+        units.push_back(c);
     }
+
+    // Labels are for display only: the pictures carry no name.
+    const gfx::Rect bounds = emojiBounds(font);
+    std::unordered_map<const EmojiModel*, gfx::AttributedString> pictures;
+    const gfx::TextAttributes none;
+    const std::u16string_view all(units);
+    gfx::AttributedString out;
+    out.reserve(units.size(), 2 * faces.size() + 1);
+    std::size_t copied = 0;
+    for (const auto& [at, face] : faces) {
+        auto picture = pictures.find(face);
+        if (picture == pictures.end()) {
+            picture = pictures
+                          .emplace(face, gfx::AttributedString::withAttachment(
+                                             gfx::TextAttachment{face->pngImage, bounds, ""}))
+                          .first;
+        }
+        out.append(all.substr(copied, at - copied), none);
+        out.append(picture->second);
+        copied = at + 1;
+    }
+    out.append(all.substr(copied), none);
     return out;
 }
 
