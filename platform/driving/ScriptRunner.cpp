@@ -9,6 +9,7 @@
 #include "foundation/Paths.h"
 #include "render/Renderer.h"
 #include "render/ViewTreeDump.h"
+#include "ui/CarouselView.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 
@@ -171,25 +172,45 @@ fnd::Status ScriptRunner::scroll(const ScriptStep& step) {
     auto dx = number(words[0]);
     auto dy = number(words[1]);
     if (!dx || !dy) return stepError("the distances must be numbers of points");
+    // What a finger drags: the nearest scroll view or carousel holding the view.
+    auto draggable = [](std::shared_ptr<ui::View> v) -> std::shared_ptr<ui::View> {
+        for (; v; v = v->superview()) {
+            if (std::dynamic_pointer_cast<ui::ScrollView>(v) ||
+                std::dynamic_pointer_cast<ui::CarouselView>(v))
+                return v;
+        }
+        return nullptr;
+    };
     std::shared_ptr<ui::View> target;
     if (words.size() == 3) {
         VELMOR_TRY_ASSIGN(auto sel, selector(words[2]));
         auto found = showing(*this, sel);
         if (found.empty()) return stepError("nothing showing has " + sel.describe());
-        target = found.front();
+        target = draggable(found.front());
+        if (!target) return stepError("no scroll view or carousel holds the view with " + sel.describe());
     } else {
         auto w = driver_.window();
         if (!w) return stepError("there is no window yet (launch first)");
-        auto scrollViews = ui::descendantsOfType<ui::ScrollView>(w);
-        for (auto it = scrollViews.rbegin(); it != scrollViews.rend(); ++it) {
-            if (isShowing(**it, *w)) {
+        // The front-most one showing: the last in drawing order.
+        auto views = ui::descendantsOfType<ui::View>(w);
+        for (auto it = views.rbegin(); it != views.rend(); ++it) {
+            if (draggable(*it) == *it && isShowing(**it, *w)) {
                 target = *it;
                 break;
             }
         }
-        if (!target) return stepError("no scroll view is showing");
+        if (!target) return stepError("no scroll view or carousel is showing");
     }
-    return driver_.drag(target, ui::Point{*dx, *dy});
+    if (std::dynamic_pointer_cast<ui::ScrollView>(target)) return driver_.drag(target, ui::Point{*dx, *dy});
+    // A carousel pages through touches (its screen's pan decides), so the finger
+    // moves as a swipe does: in 10-point steps over a quarter of a second.
+    const double length = std::hypot(*dx, *dy);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / 10)));
+    fnd::Status moved;
+    VELMOR_TRY(driver_.drag(target, ui::Point{*dx, *dy}, steps, 0.25, [&](fnd::TimeInterval s) {
+        if (moved.ok()) moved = pump_.advance(s);
+    }));
+    return moved;
 }
 
 fnd::Status ScriptRunner::advance(const ScriptStep& step) {

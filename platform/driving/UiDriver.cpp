@@ -89,7 +89,19 @@ fnd::Status UiDriver::tapById(const std::string& id) {
     return tap(findById(id));
 }
 fnd::Status UiDriver::tapText(const std::string& text) {
-    return tap(findByText(text));
+    // The same words may show twice (a bar's title over its screen's button): a finger
+    // taps the one it can reach.
+    std::shared_ptr<ui::View> first;
+    const auto views = ui::descendantsOfType<ui::View>(window());
+    // Front-most first, as findByText looks.
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        const auto& v = *it;
+        if (v->isHidden() || v->displayedText() != text) continue;
+        if (!first) first = v;
+        ui::Point centre;
+        if (reachable(v, &centre)) return tapAt(centre);
+    }
+    return tap(first);
 }
 
 fnd::Status UiDriver::typeText(const std::string& text) {

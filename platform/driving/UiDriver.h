@@ -46,6 +46,7 @@ public:
     [[nodiscard]] fnd::Status tap(const std::shared_ptr<ui::View>& view);
     [[nodiscard]] fnd::Status tapAt(ui::Point windowPoint);
     [[nodiscard]] fnd::Status tapById(const std::string& id);
+    // Taps the first view showing `text` that a touch can reach (else fails as tap does).
     [[nodiscard]] fnd::Status tapText(const std::string& text);
 
     // Types into the first responder key by key (one grapheme cluster per key, so

@@ -17,6 +17,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/TabBarController.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
@@ -110,6 +111,9 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, double sx, double sy, doub
     cairo_scale(cr, dw / sw, dh / sh);
     cairo_set_source_surface(cr, surface, -sx, -sy);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // Scaling samples past the slice's edge: repeat the edge there, or a thin
+    // picture (a one-pixel hairline) fades into the transparent outside.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
     cairo_restore(cr);
 }
@@ -271,7 +275,37 @@ bool showsCaret(const ui::View& input) {
     return window && window->isKeyWindow();
 }
 
-// A text field shows its text (bullets when secure) or its placeholder on one line,
+// Secure text as a phone shows it: one round dot per character typed, about half
+// the font's size across and close together, centred on the line.
+void paintSecureText(cairo_t* cr, const ui::TextField& field, const gfx::Color& color,
+                     const std::optional<Caret>& caret) {
+    const std::size_t count = gfx::utf8ToUtf16(field.displayedText()).size();
+    const double size = field.font().pointSize();
+    const double dot = std::round(size * 0.45 * 2) / 2;
+    const double pitch = dot + std::max(2.0, size * 0.18);
+    const Rect b = field.bounds();
+    const double row = count == 0 ? 0 : (count - 1) * pitch + dot;
+    double x = b.origin.x;
+    if (field.textAlignment() == gfx::TextAlignment::Center) x += (b.size.width - row) / 2;
+    if (field.textAlignment() == gfx::TextAlignment::Right) x += b.size.width - row;
+    const double cy = b.origin.y + b.size.height / 2;
+    cairo_save(cr);
+    setSourceColor(cr, color);
+    for (std::size_t i = 0; i < count && x + i * pitch < b.maxX(); ++i) {
+        cairo_new_path(cr);
+        cairo_arc(cr, x + i * pitch + dot / 2, cy, dot / 2, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    if (caret) {
+        const double lineHeight = size * 1.2;
+        setSourceColor(cr, caret->color);
+        cairo_rectangle(cr, x + row + (count ? 2 : 0) - 1, cy - lineHeight / 2, 2, lineHeight);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+// A text field shows its text (dots when secure) or its placeholder on one line,
 // centred vertically.
 void paintTextField(cairo_t* cr, const ui::TextField& field) {
     gfx::TextLayoutOptions options;
@@ -295,10 +329,7 @@ void paintTextField(cairo_t* cr, const ui::TextField& field) {
     }
     const gfx::Color color = field.textColor().value_or(gfx::Color::black());
     if (field.isSecureTextEntry()) {
-        // One bullet stands for each character typed.
-        const std::string bullets = field.displayedText();
-        if (caret) caret->index = gfx::utf8ToUtf16(bullets).size();
-        drawTextIn(cr, nullptr, bullets, field.font(), color, field.bounds(), options, true, caret);
+        paintSecureText(cr, field, color, caret);
     } else {
         drawTextIn(cr, &field.attributedText(), {}, field.font(), color, field.bounds(), options, true,
                    caret);
@@ -429,6 +460,8 @@ void drawContentsAndSubviews(cairo_t* cr, const ui::View& view) {
         view.viewController()->viewIfLoaded().get() == &view) {
         detail::drawAlertLines(cr, view);
     }
+    if (const auto* cell = dynamic_cast<const ui::TableViewCell*>(&view))
+        detail::drawCellDecorations(cr, *cell);
     if (const auto* window = dynamic_cast<const ui::Window*>(&view)) detail::drawKeyboardOver(cr, *window);
     cairo_restore(cr);
 

@@ -49,12 +49,17 @@ void AlertController::loadView() {
         card->layer().cornerRadius = 13;
         return card;
     };
-    auto addButton = [&](View& card, const AlertAction& action, double y) {
-        auto b = ui::make<Button>(Rect(0, y, w, sheet ? 57 : 44), ButtonType::System);
+    // Every action reads at 17 points, the cancel action in bold; an alert with
+    // exactly two actions puts them side by side, as the platform does.
+    const bool sideBySide = !sheet && actions_.size() == 2;
+    auto addButton = [&](View& card, const AlertAction& action, double y, double left = 0,
+                         std::optional<double> width = std::nullopt) {
+        auto b = ui::make<Button>(Rect(left, y, width.value_or(w), sheet ? 57 : 44), ButtonType::System);
         b->setTitle(action.title);
         b->setEnabled(action.enabled);
         if (action.style == AlertActionStyle::Destructive) b->setTitleColor(Color::fromHex("FF3B30"));
-        if (action.style == AlertActionStyle::Cancel) b->titleLabel()->setFont(gfx::Font::boldSystemFont(17));
+        b->titleLabel()->setFont(action.style == AlertActionStyle::Cancel ? gfx::Font::boldSystemFont(17)
+                                                                          : gfx::Font::systemFont(17));
         b->setAccessibilityIdentifier("alert.action." + action.title);
         b->addAction(
             [weak = weak_from_this(), title = action.title](Control&) {
@@ -88,7 +93,12 @@ void AlertController::loadView() {
     }
     if (title_ || message_) y += 12;
     const AlertAction* cancel = nullptr;
+    if (sideBySide) {
+        addButton(*card, actions_[0], y, 0, w / 2);
+        y += addButton(*card, actions_[1], y, w / 2, w / 2);
+    }
     for (const auto& action : actions_) {
+        if (sideBySide) break;
         if (sheet && action.style == AlertActionStyle::Cancel && !cancel) {
             cancel = &action;
             continue;

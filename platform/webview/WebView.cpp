@@ -164,7 +164,87 @@ Scan scanHTML(std::string_view html) {
     return out;
 }
 
+// Tags that end one block of text and start the next.
+bool breaksBlock(std::string_view name) {
+    static constexpr std::string_view kBlocks[] = {
+        "p",       "div",    "br",     "li",         "ul",   "ol",  "tr",   "table", "section",
+        "article", "header", "footer", "blockquote", "body", "h1",  "h2",   "h3",    "h4",
+        "h5",      "h6",     "hr",     "dd",         "dt",   "pre", "main", "nav",   "aside"};
+    if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    for (const auto block : kBlocks) {
+        if (name == block) return true;
+    }
+    return false;
+}
+
+int headingLevel(std::string_view name) {
+    if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') return name[1] - '0';
+    return 0;
+}
+
+std::optional<Color> hexColour(std::string_view text) {
+    const auto hash = text.find('#');
+    if (hash == std::string_view::npos || hash + 7 > text.size()) return std::nullopt;
+    const std::string_view digits = text.substr(hash + 1, 6);
+    for (const char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    }
+    return Color::fromHex(digits);
+}
+
 }  // namespace
+
+WebPageText readableTextOfHTML(std::string_view html) {
+    WebPageText out;
+    std::string text;
+    int level = 0;
+    auto flush = [&] {
+        std::string block = collapseWhitespace(decodeEntities(text));
+        text.clear();
+        if (!block.empty()) out.blocks.push_back(WebTextBlock{level, std::move(block)});
+    };
+    bool inTitle = false;
+    std::size_t i = 0;
+    while (i < html.size()) {
+        const auto lt = html.find('<', i);
+        if (!inTitle) text += html.substr(i, lt == std::string_view::npos ? std::string_view::npos : lt - i);
+        if (lt == std::string_view::npos) break;
+        if (html.substr(lt, 4) == "<!--") {
+            const auto end = html.find("-->", lt + 4);
+            i = end == std::string_view::npos ? html.size() : end + 3;
+            continue;
+        }
+        const auto gt = html.find('>', lt + 1);
+        if (gt == std::string_view::npos) break;
+        const std::string_view tag = html.substr(lt + 1, gt - lt - 1);
+        std::size_t nameEnd = tag.empty() || tag[0] != '/' ? 0 : 1;
+        while (nameEnd < tag.size() && std::isalnum(static_cast<unsigned char>(tag[nameEnd]))) ++nameEnd;
+        const std::string name = lower(tag.substr(0, nameEnd));
+        if (name == "title") {
+            inTitle = true;
+        } else if (name == "/title") {
+            inTitle = false;
+        } else if (name == "script" || name == "style" || name == "head") {
+            // None of it is read on the page.
+            const auto close = findIgnoringCase(html, "</" + name, gt);
+            i = close >= html.size() ? html.size() : std::min(html.size(), html.find('>', close) + 1);
+            continue;
+        } else if (breaksBlock(name)) {
+            flush();
+            if (int h = headingLevel(name)) level = h;
+            if (!name.empty() && name.front() == '/' && headingLevel(name.substr(1))) level = 0;
+            if (name == "body") {
+                if (auto colour = attribute(tag, "bgcolor")) out.background = hexColour(*colour);
+                if (auto style = attribute(tag, "style");
+                    style && lower(*style).find("background") != std::string::npos)
+                    out.background = hexColour(*style);
+            }
+        }
+        i = gt + 1;
+    }
+    flush();
+    return out;
+}
 
 std::string hostOfURL(std::string_view url) {
     const auto sep = url.find("://");
@@ -259,7 +339,8 @@ void WebView::startLoad(net::Request request, std::optional<std::string> html, W
 
     if (html) {
         const Scan scan = scanHTML(*html);
-        Page page{request.url, std::nullopt, std::move(*html), scan.title, scan.links, {}};
+        Page page{request.url, std::nullopt, std::move(*html), scan.title, scan.links, {}, {}};
+        page.text = readableTextOfHTML(page.html);
         for (const auto& frame : scan.frames) {
             net::Request frameRequest;
             frameRequest.url = resolveURL(page.url, frame);
@@ -309,6 +390,7 @@ void WebView::didReceive(std::uint64_t generation, const net::TaskResult& result
     page.html = result.data;
     page.title = scan.title;
     page.links = scan.links;
+    page.text = readableTextOfHTML(page.html);
     for (const auto& frame : scan.frames) {
         net::Request frameRequest;
         frameRequest.url = resolveURL(page.url, frame);

@@ -39,6 +39,23 @@ public:
     virtual void didChangeProgress(WebView& /*webView*/, double /*progress*/) {}
 };
 
+// One block of a page's readable text, in reading order: a heading (level 1..6)
+// or a paragraph (level 0) with its white space collapsed.
+struct WebTextBlock {
+    int headingLevel = 0;
+    std::string text;
+    bool operator==(const WebTextBlock&) const = default;
+};
+
+// The readable text of an HTML page (what a person reads: headings, paragraphs,
+// list items; no title, scripts, styles or comments) and the page's background
+// colour when its body names one ("#rrggbb" in bgcolor or a background style).
+struct WebPageText {
+    std::vector<WebTextBlock> blocks;
+    std::optional<Color> background;
+};
+[[nodiscard]] WebPageText readableTextOfHTML(std::string_view html);
+
 struct WebNavigation {
     net::Request request;
     WebNavigationType type = WebNavigationType::Other;
@@ -85,6 +102,8 @@ public:
     const std::string& html() const { return page_.html; }
     const std::optional<net::Request>& request() const { return page_.request; }
     const std::vector<std::string>& links() const { return page_.links; }
+    // The page's text as it is drawn, block by block.
+    const WebPageText& pageText() const { return page_.text; }
     // Frames of the page the delegate allowed (not fetched: nothing would run them).
     const std::vector<std::string>& frames() const { return page_.frames; }
     std::size_t historyCount() const { return history_.size(); }
@@ -115,6 +134,7 @@ private:
         std::string title;
         std::vector<std::string> links;
         std::vector<std::string> frames;
+        WebPageText text;
     };
     enum class HistoryMode { Push, Replace };
     void scheduleLoad(net::Request request, std::optional<std::string> html, WebNavigationType type,

@@ -14,8 +14,12 @@
 #include "ui/Button.h"
 #include "ui/Hud.h"
 #include "ui/Keyboard.h"
+#include "ui/PageControl.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "webview/WebView.h"
 
 namespace render::detail {
 namespace {
@@ -106,6 +110,90 @@ void paintActivityIndicator(cairo_t* cr, const ui::ActivityIndicator& spinner) {
         spinner.style() == ui::ActivityIndicatorStyle::Gray ? Color::white(0.45) : Color::white());
     drawSpinner(cr, {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2},
                 std::min(b.size.width, b.size.height) / 2, color);
+}
+
+// --- the page control ---------------------------------------------------------
+
+// The platform's dots: 7 points across, 16 apart, centred in the control; the
+// current one opaque, the others faint in the same colour unless tints are set.
+constexpr double kPageDot = 7;
+constexpr double kPageDotPitch = 16;
+
+void paintPageControl(cairo_t* cr, const ui::PageControl& control) {
+    if (!control.showsDots() || control.numberOfPages() <= 0) return;
+    const Rect b = control.bounds();
+    const int pages = control.numberOfPages();
+    const double row = (pages - 1) * kPageDotPitch + kPageDot;
+    const double x0 = b.origin.x + (b.size.width - row) / 2;
+    const double cy = b.origin.y + b.size.height / 2;
+    const Color current = control.currentPageIndicatorTintColor.value_or(Color::white());
+    const Color other = control.pageIndicatorTintColor.value_or(Color::white(1, 0.2));
+    for (int i = 0; i < pages; ++i) {
+        setSourceColor(cr, i == control.currentPage() ? current : other);
+        cairo_new_path(cr);
+        cairo_arc(cr, x0 + i * kPageDotPitch + kPageDot / 2, cy, kPageDot / 2, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+// --- the web view ------------------------------------------------------------
+
+// A page's text as a phone's browser sets it by default: 8 points of body margin,
+// 16-point paragraphs, bold headings, a blank line between blocks. The page is
+// drawn from its top; scrolling is not pictured.
+constexpr double kBodyMargin = 8;
+
+double headingSize(int level) {
+    switch (level) {
+        case 1:
+            return 32;
+        case 2:
+            return 24;
+        case 3:
+            return 18.7;
+        case 4:
+            return 16;
+        case 5:
+            return 13.3;
+        case 6:
+            return 10.7;
+        default:
+            return 16;
+    }
+}
+
+void paintWebView(cairo_t* cr, const ui::WebView& web) {
+    const Rect b = web.bounds();
+    const auto& page = web.pageText();
+    // A web view is opaque: white unless the page or the view names a colour.
+    if (!web.backgroundColor() || page.background) {
+        setSourceColor(cr, page.background.value_or(Color::white()));
+        cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
+        cairo_fill(cr);
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
+    cairo_clip(cr);
+    const double width = b.size.width - 2 * kBodyMargin;
+    double y = b.origin.y + kBodyMargin;
+    for (const auto& block : page.blocks) {
+        if (y >= b.maxY() || width <= 0) break;
+        const double size = headingSize(block.headingLevel);
+        const gfx::Font font =
+            block.headingLevel > 0 ? gfx::Font::boldSystemFont(size) : gfx::Font::systemFont(size);
+        gfx::TextLayoutOptions options;
+        options.width = width;
+        PangoLayout* layout = pango_layout_new(keyTextContext());
+        gfx::configurePangoLayout(layout, block.text, font, options);
+        int w = 0, h = 0;
+        pango_layout_get_size(layout, &w, &h);
+        setSourceColor(cr, Color::black());
+        cairo_move_to(cr, b.origin.x + kBodyMargin, y);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+        y += h / double(PANGO_SCALE) + size * (block.headingLevel > 0 ? 0.67 : 1.0);
+    }
+    cairo_restore(cr);
 }
 
 // --- the keyboard ------------------------------------------------------------
@@ -218,6 +306,73 @@ void drawDetachedAt(cairo_t* cr, const ui::View& view, gfx::Point at) {
 void addStandardLooks(Painters& painters) {
     painters.add<ui::Hud>(paintHud);
     painters.add<ui::ActivityIndicator>(paintActivityIndicator);
+    painters.add<ui::PageControl>(paintPageControl);
+    // A row is white unless it says otherwise, as the platform's cells are.
+    painters.add<ui::TableViewCell>([](cairo_t* cr, const ui::TableViewCell& cell) {
+        if (cell.backgroundColor() || cell.backgroundView()) return;
+        const Rect b = cell.bounds();
+        setSourceColor(cr, Color::white());
+        cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
+        cairo_fill(cr);
+    });
+    painters.add<ui::WebView>(paintWebView);
+}
+
+void drawCellDecorations(cairo_t* cr, const ui::TableViewCell& cell) {
+    const Rect b = cell.bounds();
+    auto table = cell.tableView();
+    if (table && table->separatorStyle() != ui::TableViewSeparatorStyle::None) {
+        const auto path = table->indexPathForCell(cell);
+        const bool grouped = table->style() == ui::TableViewStyle::Grouped;
+        const bool lastInSection = path && path->row + 1 >= table->numberOfRows(path->section);
+        const ui::EdgeInsets inset = cell.separatorInset().value_or(table->separatorInset());
+        // A grouped section is closed by lines across the whole width above its first row
+        // and below its last; rows between are parted from the inset on.
+        const double left = grouped && lastInSection ? 0 : inset.left;
+        const double right = grouped && lastInSection ? 0 : inset.right;
+        setSourceColor(cr, table->separatorColor());
+        cairo_rectangle(cr, b.origin.x + left, b.maxY() - 0.5, b.size.width - left - right, 0.5);
+        cairo_fill(cr);
+        if (grouped && path && path->row == 0) {
+            cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, 0.5);
+            cairo_fill(cr);
+        }
+    }
+    if (cell.accessoryView()) return;
+    const double cy = b.origin.y + b.size.height / 2;
+    switch (cell.accessoryType()) {
+        case ui::TableViewCellAccessoryType::DisclosureIndicator:
+        case ui::TableViewCellAccessoryType::DetailDisclosureButton: {
+            // The platform's chevron: 8 x 13, light grey, 15 points from the edge.
+            const double x = b.maxX() - 15 - 8;
+            cairo_save(cr);
+            setSourceColor(cr, Color::rgba(199.0 / 255, 199.0 / 255, 204.0 / 255, 1));
+            cairo_set_line_width(cr, 2);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_move_to(cr, x + 1, cy - 5.5);
+            cairo_line_to(cr, x + 7, cy);
+            cairo_line_to(cr, x + 1, cy + 5.5);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+            break;
+        }
+        case ui::TableViewCellAccessoryType::Checkmark: {
+            const double x = b.maxX() - 15 - 14;
+            cairo_save(cr);
+            setSourceColor(cr, cell.tintColor());
+            cairo_set_line_width(cr, 2);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_move_to(cr, x, cy);
+            cairo_line_to(cr, x + 5, cy + 5);
+            cairo_line_to(cr, x + 14, cy - 6);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 void drawSpinner(cairo_t* cr, gfx::Point centre, double radius, const Color& color) {
@@ -279,8 +434,15 @@ void drawAlertLines(cairo_t* cr, const ui::View& root) {
         setSourceColor(cr, Color::white(0.8));
         for (const auto& sub : card->subviews()) {
             if (!dynamic_cast<const ui::Button*>(sub.get()) || sub->isHidden()) continue;
-            cairo_rectangle(cr, f.origin.x, f.origin.y + sub->frame().origin.y, f.size.width, 0.5);
+            const Rect button = sub->frame();
+            cairo_rectangle(cr, f.origin.x, f.origin.y + button.origin.y, f.size.width, 0.5);
             cairo_fill(cr);
+            // Buttons side by side are parted by an upright line.
+            if (button.origin.x > 0) {
+                cairo_rectangle(cr, f.origin.x + button.origin.x, f.origin.y + button.origin.y, 0.5,
+                                button.size.height);
+                cairo_fill(cr);
+            }
         }
         cairo_restore(cr);
     }

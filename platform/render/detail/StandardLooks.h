@@ -12,6 +12,7 @@ namespace ui {
 class View;
 class Window;
 class AlertController;
+class TableViewCell;
 }  // namespace ui
 
 namespace render {
@@ -20,7 +21,8 @@ class Painters;
 
 namespace render::detail {
 
-// Registers the content painters of the indicator views (Hud, ActivityIndicator).
+// Registers the content painters of the indicator views (Hud, ActivityIndicator),
+// the page control and the web view.
 void addStandardLooks(Painters& painters);
 // Twelve fading spokes around `centre`, the platform's spinner.
 void drawSpinner(cairo_t* cr, gfx::Point centre, double radius, const gfx::Color& color);
@@ -29,5 +31,8 @@ void drawSpinner(cairo_t* cr, gfx::Point centre, double radius, const gfx::Color
 void drawKeyboardOver(cairo_t* cr, const ui::Window& window);
 // The hairlines between an alert's text and its buttons and between the buttons.
 void drawAlertLines(cairo_t* cr, const ui::View& root);
+// What a table draws over a row: its separator and its accessory mark (chevron,
+// checkmark), in the cell's coordinates.
+void drawCellDecorations(cairo_t* cr, const ui::TableViewCell& cell);
 
 }  // namespace render::detail

@@ -19,6 +19,8 @@
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/Button.h"
+#include "ui/CarouselView.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
@@ -117,6 +119,46 @@ TEST_F(ScriptRunnerTest, TapsTypesAndScrollsAsAFingerWould) {
     EXPECT_GT(scroll->contentOffset().y, 0);
 }
 
+// A pager that turns the page its screen's pan asks for: the scroll step reaches it
+// as a swipe (touches over time), also when it is the front-most draggable view.
+TEST_F(ScriptRunnerTest, ScrollSwipesACarouselThroughItsScreensPan) {
+    scroll->removeFromSuperview();
+    auto view = window->rootViewController()->view();
+    auto pager = std::make_shared<ui::CarouselView>(ui::Rect{0, 450, 375, 200});
+    pager->setAccessibilityIdentifier("pager");
+    struct Pages : ui::CarouselDataSource {
+        std::int64_t numberOfItems(ui::CarouselView&) override { return 3; }
+        std::shared_ptr<ui::View> viewForItem(ui::CarouselView&, std::int64_t,
+                                              std::shared_ptr<ui::View>) override {
+            return std::make_shared<ui::View>(ui::Rect{0, 0, 375, 200});
+        }
+    };
+    auto pages = std::make_shared<Pages>();
+    pager->setDataSource(pages);
+    view->addSubview(pager);
+    auto pan = std::make_shared<ui::PanGestureRecognizer>();
+    ui::Point travelled;
+    double velocity = 0;
+    pan->addAction([&](ui::GestureRecognizer& g) {
+        auto& p = static_cast<ui::PanGestureRecognizer&>(g);
+        travelled = p.translationInView(pager.get());
+        if (g.state() == ui::GestureState::Ended) {
+            velocity = p.velocityInView(pager.get()).x;
+            pager->scrollToItem(pager->currentItemIndex() + (travelled.x < 0 ? 1 : -1), false);
+        }
+    });
+    ui::addGestureRecognizer(*pager, pan);
+
+    const double before = seconds();
+    ASSERT_TRUE(harness::succeeded(run("scroll -300 0\n")));
+    EXPECT_EQ(pager->currentItemIndex(), 1);
+    EXPECT_DOUBLE_EQ(travelled.x, -300);
+    EXPECT_LT(velocity, -300);                    // a swipe, not a crawl
+    EXPECT_NEAR(seconds() - before, 0.25, 1e-6);  // the finger takes its time
+    ASSERT_TRUE(harness::succeeded(run("scroll 300 0 id=pager\n")));
+    EXPECT_EQ(pager->currentItemIndex(), 0);
+}
+
 TEST_F(ScriptRunnerTest, AStepThatCannotBeDoneStopsTheRunNamingItsLine) {
     struct Case {
         std::string script;
@@ -131,6 +173,8 @@ TEST_F(ScriptRunnerTest, AStepThatCannotBeDoneStopsTheRunNamingItsLine) {
         {"advance soon\n", "t.script:1: advance soon: \"soon\" is not a number of seconds"},
         {"type hi\n", "t.script:1: type hi: no focused field takes text"},
         {"scroll 0\n", "t.script:1: scroll 0: expected: scroll <dx> <dy> [id=<view>]"},
+        {"scroll 0 -10 id=ok\n",
+         "t.script:1: scroll 0 -10 id=ok: no scroll view or carousel holds the view with id=ok"},
     };
     for (const auto& c : cases) {
         taps = 0;

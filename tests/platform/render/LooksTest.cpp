@@ -11,8 +11,11 @@
 #include "ui/Hud.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
+#include "ui/PageControl.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
+#include "webview/WebView.h"
 
 namespace {
 
@@ -172,6 +175,85 @@ TEST_F(LooksTest, AnAlertDimsTheScreenAroundItsCentredCardWithLinesAboveTheButto
             countIn(s.get(), {card.origin.x + 2, lineY - 0.5, 10, 1.5}, [](Rgba p) { return p.r < 240; }), 10)
             << "no line above " << sub->frame().origin.y;
     }
+    // Two actions stand side by side in one look: 17 points, the cancel one bold, an
+    // upright line between them.
+    std::vector<ui::Button*> buttons;
+    for (const auto& sub : alert->view()->subviews().at(0)->subviews())
+        if (auto* b = dynamic_cast<ui::Button*>(sub.get())) buttons.push_back(b);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->frame().origin.y, buttons[1]->frame().origin.y);
+    EXPECT_EQ(buttons[1]->frame().origin.x, card.size.width / 2);
+    EXPECT_EQ(buttons[0]->titleLabel()->font(), gfx::Font::boldSystemFont(17));
+    EXPECT_EQ(buttons[1]->titleLabel()->font(), gfx::Font::systemFont(17));
+    const double between = card.origin.x + card.size.width / 2;
+    EXPECT_GT(countIn(s.get(), {between - 0.5, card.origin.y + buttons[1]->frame().midY(), 1.5, 1},
+                      [](Rgba p) { return p.r < 240; }),
+              0);
+}
+
+TEST_F(LooksTest, PageDotsTableRowsSecureTextAndWebPagesAreDrawn) {
+    auto dots = std::make_shared<ui::PageControl>(Rect{0, 0, 375, 37});
+    dots->setNumberOfPages(4);
+    dots->setCurrentPage(1);
+    dots->currentPageIndicatorTintColor = Color::fromHex("FBBD00");
+    dots->pageIndicatorTintColor = Color::fromHex("808080");
+
+    auto table = std::make_shared<ui::TableView>(Rect{0, 40, 375, 200}, ui::TableViewStyle::Grouped);
+    table->setSeparatorColor(Color::fromHex("e4e4e4"));
+    struct Rows : ui::TableViewDataSource {
+        std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return 2; }
+        std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, const ui::IndexPath&) override {
+            auto cell = std::make_shared<ui::TableViewCell>();
+            cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+            return cell;
+        }
+    };
+    auto rows = std::make_shared<Rows>();
+    table->setDataSource(rows);
+    table->setBackgroundColor(Color::fromHex("F1F1F1"));
+
+    auto secret = std::make_shared<ui::TextField>(Rect{15, 250, 200, 40});
+    secret->setFont(gfx::Font::systemFont(17));
+    secret->setSecureTextEntry(true);
+    secret->setText("abc");
+
+    auto web = std::make_shared<ui::WebView>(Rect{0, 300, 375, 200});
+    web->loadHTMLString("<title>T</title><h1>Heading</h1><p>Body text</p>");
+    drain();
+    showInWindow({dots, table, secret, web});
+    table->reloadData();
+    window->layoutIfNeeded();
+    auto s = draw(*window);
+    ASSERT_TRUE(s);
+
+    // Four dots 16 apart around the middle; the second is the current one.
+    const double first = 187.5 - 1.5 * 16;
+    const auto current = pixelAt(s.get(), first + 16, 18.5);
+    EXPECT_GT(current.r, 240);
+    EXPECT_NEAR(current.b, 0, 10);
+    EXPECT_NEAR(pixelAt(s.get(), first, 18.5).r, 128, 10);
+    EXPECT_TRUE(isWhite(pixelAt(s.get(), first + 8, 18.5)));  // between the dots
+
+    // The rows are white with a line under each (from the inset between rows, across the
+    // whole width under the section's last) and a grey chevron near the right edge.
+    const auto cell0 = table->cellForRow(ui::IndexPath::forRow(0, 0))->frame().offsetBy(0, 40);
+    const auto cell1 = table->cellForRow(ui::IndexPath::forRow(1, 0))->frame().offsetBy(0, 40);
+    EXPECT_TRUE(isWhite(pixelAt(s.get(), 100, cell0.midY())));
+    const auto line = pixelAt(s.get(), 100, cell0.maxY() - 0.25);
+    EXPECT_NEAR(line.r, 0xe4, 4);
+    EXPECT_TRUE(isWhite(pixelAt(s.get(), 5, cell0.maxY() - 0.25)));  // inset
+    EXPECT_NEAR(pixelAt(s.get(), 5, cell1.maxY() - 0.25).r, 0xe4, 4);
+    EXPECT_GT(countIn(s.get(), {375 - 24, cell0.midY() - 6, 9, 12}, [](Rgba p) { return p.r < 230; }), 4);
+
+    // Round dots about half the font across, one per character, close together.
+    const Rect dotsArea{15, 250, 60, 40};
+    EXPECT_GT(probe::inkIn(s.get(), dotsArea), 60);
+    EXPECT_EQ(probe::inkIn(s.get(), {80, 250, 100, 40}), 0);
+
+    // The page's text on white: the bold heading above the paragraph.
+    EXPECT_TRUE(isWhite(pixelAt(s.get(), 370, 495)));
+    EXPECT_GT(probe::inkIn(s.get(), {8, 308, 200, 36}), 50);
+    EXPECT_GT(probe::inkIn(s.get(), {8, 345, 200, 40}), 20);
 }
 
 TEST_F(LooksTest, TheHudShowsADarkBoxWithItsSpinnerOrProgressRing) {

@@ -254,6 +254,38 @@ TEST_F(WebViewTest, AnHtmlStringLoadsWithItsBaseForADelegateSetAfterTheCall) {
     EXPECT_TRUE(server.seen().empty());
 }
 
+TEST(WebPageText, ReadsHeadingsAndParagraphsInOrderAndNothingElse) {
+    using Blocks = std::vector<ui::WebTextBlock>;
+    struct Case {
+        const char* name;
+        const char* html;
+        Blocks blocks;
+    };
+    const Case cases[] = {
+        {"headings and paragraphs",
+         "<html><head><title>Privacy</title><style>p{color:red}</style></head><body><h1>Terms</h1>"
+         "<p>First   line\n of text.</p><h2>More</h2><p>Second &amp; last</p></body></html>",
+         {{1, "Terms"}, {0, "First line of text."}, {2, "More"}, {0, "Second & last"}}},
+        {"inline tags stay in their block, br and li part blocks",
+         "<p>a <b>bold</b> <a href='x'>link</a></p><ul><li>one</li><li>two<br>three</li></ul>",
+         {{0, "a bold link"}, {0, "one"}, {0, "two"}, {0, "three"}}},
+        {"scripts and comments are not read",
+         "<body><script>var p = '<p>no</p>';</script><!-- <p>hidden</p> --><div>yes</div></body>",
+         {{0, "yes"}}},
+        {"bare text and an unclosed heading", "plain <h3>open", {{0, "plain"}, {3, "open"}}},
+        {"nothing readable", "<html><head><title>t</title></head><body> </body></html>", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::readableTextOfHTML(c.html).blocks, c.blocks);
+    }
+    EXPECT_EQ(ui::readableTextOfHTML("<body bgcolor=\"#F1F1F1\">x</body>").background,
+              gfx::Color::fromHex("F1F1F1"));
+    EXPECT_EQ(ui::readableTextOfHTML("<body style=\"background-color: #333333\">x</body>").background,
+              gfx::Color::fromHex("333333"));
+    EXPECT_FALSE(ui::readableTextOfHTML("<body bgcolor=\"red\">x</body>").background);
+}
+
 TEST(WebAddresses, HostsDomainsAndLinks) {
     EXPECT_EQ(ui::hostOfURL("https://User@WWW.Example.com:8443/a?b"), "www.example.com");
     EXPECT_EQ(ui::hostOfURL("http://[::1]:80/"), "::1");
