@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
+#include "Reusable/Base/UITabBar+redBadge.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Home/HomeViewController.h"
 #include "foundation/NotificationCenter.h"
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr std::int64_t kBadgeMaximum = 99;
+constexpr auto kDiscoverDot = static_cast<std::int32_t>(AppDelegate::kDiscoverTabIndex);
+constexpr auto kUserDot = static_cast<std::int32_t>(AppDelegate::kUserTabIndex);
 
 // The member of an object, null when it has none (or is no object).
 json::Value member(const json::Value& object, const char* key) {
@@ -81,13 +84,13 @@ void AppDelegate::refreshDiscoverTabbarItemNotice() {
         if (count < 1) {
             if (discoverHasBadgeNews()) {
                 tabs->setBadgeValue(kDiscoverTabIndex, std::nullopt);
-                tabs->tabBar()->setDotVisible(kDiscoverTabIndex, true);
+                showBadgeOnItemIndex(*tabs->tabBar(), kDiscoverDot);
             } else {
-                tabs->tabBar()->setDotVisible(kDiscoverTabIndex, false);
+                hideBadgeOnItemIndex(*tabs->tabBar(), kDiscoverDot);
                 tabs->setBadgeValue(kDiscoverTabIndex, std::nullopt);
             }
         } else {
-            tabs->tabBar()->setDotVisible(kDiscoverTabIndex, false);
+            hideBadgeOnItemIndex(*tabs->tabBar(), kDiscoverDot);
             tabs->setBadgeValue(kDiscoverTabIndex, badgeText(json::getString(num), count));
         }
     }
@@ -97,7 +100,7 @@ void AppDelegate::refreshDiscoverTabbarItemNotice() {
 void AppDelegate::refreshUserTabbarItemNotice() {
     const std::int64_t count = wholeNumber(json::Value(intiveRelationBadgeNum)).value_or(0);
     if (auto tabs = tabBarController; tabs && tabs->viewControllers().size() > kUserTabIndex) {
-        tabs->tabBar()->setDotVisible(kUserTabIndex, false);
+        hideBadgeOnItemIndex(*tabs->tabBar(), kUserDot);
         if (count < 1) {
             tabs->setBadgeValue(kUserTabIndex, std::nullopt);
         } else {

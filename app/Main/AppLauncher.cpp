@@ -1,10 +1,13 @@
 #include "AppLauncher.h"
 
 #include "AppDelegate.h"
+#include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
+#include "Reusable/Settings.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "json/Json.h"
 #include "ui/Application.h"
+#include "ui/Device.h"
 #include "ui/Storyboard.h"
 
 namespace {
@@ -13,10 +16,19 @@ fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& option
     auto& application = ui::Application::shared();
     if (application.delegate())
         return fnd::makeError("velmor.launch", 1, "the application is already running");
+    // The phone the settings name, before anything is laid out for a screen.
+    const Settings& settings = Settings::current();
+    ui::DeviceSettings device;
+    if (!settings.deviceModel.empty()) device.model = settings.deviceModel;
+    if (!settings.systemVersion.empty()) device.systemVersion = settings.systemVersion;
+    device.screenWidth = settings.screenWidth;
+    if (auto status = ui::Device::current().configure(device); !status.ok()) return status.error();
     // Named images come from the app's resource folder ($VELMOR_RESOURCES, else the build's).
     MainBundle::install(MainBundle::resourceFolder());
     // As the platform does before launch: the window and its first controller from "Main".
     registerShellStoryboards();
+    // The list screens' loading, empty and error views come from these nibs.
+    registerListFrameworkNibs();
     auto main = ui::Storyboard::named("Main");
     if (!main.ok()) return main.error();
     auto first = (*main)->instantiateInitialViewController();

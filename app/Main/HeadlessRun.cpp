@@ -14,6 +14,7 @@
 #include "foundation/Paths.h"
 #include "ui/Application.h"
 #include "ui/Router.h"
+#include "ui/Storyboard.h"
 
 namespace {
 
@@ -106,6 +107,32 @@ int HeadlessRun::run(const Options& options) {
     runner.addCommand(kNowVerb, [first](const harness::ScriptStep& step) -> fnd::Status {
         if (first && step.line == first->line) return {};  // applied before the run
         return fnd::makeError("velmor.script", 4, "now must be the script's first step");
+    });
+    // The member leaves the app for another and comes back: the application's
+    // resign/background and foreground/activation entries run.
+    runner.addCommand("background", [&](const harness::ScriptStep&) -> fnd::Status {
+        if (!launched) return fnd::makeError("velmor.script", 1, "launch first");
+        ui::Application::shared().enterBackground();
+        return {};
+    });
+    runner.addCommand("foreground", [&](const harness::ScriptStep&) -> fnd::Status {
+        if (!launched) return fnd::makeError("velmor.script", 1, "launch first");
+        ui::Application::shared().enterForeground();
+        return {};
+    });
+    // A storyboard scene pushed where the app pushes its screens, for screens that no
+    // route reaches yet ("scene User accountInfoView").
+    runner.addCommand("scene", [](const harness::ScriptStep& step) -> fnd::Status {
+        const auto space = step.argument.find(' ');
+        if (space == std::string::npos)
+            return fnd::makeError("velmor.script", 2, "expected: scene <storyboard> <scene>");
+        auto board = ui::Storyboard::named(step.argument.substr(0, space));
+        if (!board.ok()) return board.error();
+        auto screen = board.value()->instantiateViewController(step.argument.substr(space + 1));
+        if (!screen.ok()) return screen.error();
+        if (!ui::Router::shared().pushViewController(screen.value(), true))
+            return fnd::makeError("velmor.script", 3, "no navigation controller shows to push on");
+        return {};
     });
 
     auto status = runner.run(*script);

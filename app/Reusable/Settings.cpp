@@ -81,6 +81,12 @@ fnd::Result<Settings> Settings::fromJSONText(std::string_view text) {
     if (!port || *port <= 0 || *port > 65535)
         return fnd::makeError(kDomain, 2, "settings file: \"reachabilityPort\" must be a port number");
     s.reachabilityPort = static_cast<std::uint16_t>(*port);
+    if (root.contains("screenWidth")) {
+        const auto width = json::optInt64(root, "screenWidth");
+        if (!width || (*width != 320 && *width != 375 && *width != 414))
+            return fnd::makeError(kDomain, 2, "settings file: \"screenWidth\" must be 320, 375 or 414");
+        s.screenWidth = static_cast<double>(*width);
+    }
 
     // The key itself never goes into a message.
     if (s.apiSignKey.size() != 32 || !isLowerHex(s.apiSignKey))

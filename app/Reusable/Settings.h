@@ -33,8 +33,10 @@ public:
     // What the device-model lookup and the system report on this platform.
     std::string deviceModel;
     std::string systemVersion;
+    // The screen's width in points (320, 375 or 414); optional in the file, 375 when left out.
+    double screenWidth = 375;
 
-    // Reads and checks a settings file. Every key is required; the signing key must be
+    // Reads and checks a settings file. Every key but "screenWidth" is required; the signing key must be
     // 32 lower-case hexadecimal characters and the addresses must have no trailing "/".
     [[nodiscard]] static fnd::Result<Settings> loadFromFile(const std::filesystem::path& file);
     [[nodiscard]] static fnd::Result<Settings> fromJSONText(std::string_view text);

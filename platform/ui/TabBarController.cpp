@@ -10,12 +10,29 @@ namespace ui {
 
 namespace {
 
+// An item's badge stands at the top right of its picture, as the platform places
+// it: its left edge a little right of the item's middle, 2 points below the bar's
+// top, and never past the item's own right edge, so the last tab's badge stays on
+// the screen.
+constexpr double kItemBadgeTop = 2;
+constexpr double kItemBadgeFromMiddle = 6;
+
+void placeItemBadge(Button& item) {
+    auto badge = existingBadge(item);
+    if (!badge) return;
+    const Rect b = item.bounds();
+    Rect f = badge->frame();
+    const double x = std::min(b.midX() + kItemBadgeFromMiddle, b.maxX() - f.size.width - 2);
+    badge->setFrame(Rect(std::max(b.origin.x, x), kItemBadgeTop, f.size.width, f.size.height));
+}
+
 // A bar item: its picture above its title, as tab bars show them.
 class TabBarButton final : public Button {
 public:
     std::string className() const override { return "TabBarButton"; }
     void layoutSubviews() override {
         Button::layoutSubviews();
+        placeItemBadge(*this);
         const Rect b = bounds();
         const Size img = imageView()->image() ? imageView()->image()->size() : Size{};
         const Size title = titleLabel()->text().empty() ? Size{} : titleLabel()->sizeThatFits({0, 0});
@@ -72,13 +89,21 @@ void TabBarController::loadView() {
     setView(ui::make<View>(Screen::main().bounds));
 }
 
+Rect TabBarController::contentFrame() {
+    Rect frame = view()->bounds();
+    // An opaque bar takes its height from the content; a translucent one lets it run beneath.
+    if (auto bar = tabBar(); !bar->isHidden() && !bar->translucent)
+        frame.size.height = std::max(0.0, frame.size.height - bar->frame().size.height);
+    return frame;
+}
+
 void TabBarController::viewDidLoad() {
     auto bar = tabBar();
     bar->setFrame(Rect(0, view()->bounds().height() - 49, view()->bounds().width(), 49));
     view()->addSubview(bar);
     refreshItems();
     if (auto sel = selectedViewController()) {
-        sel->view()->setFrame(view()->bounds());
+        sel->view()->setFrame(contentFrame());
         view()->insertSubviewBelow(sel->view(), bar);
     }
 }
@@ -96,7 +121,7 @@ void TabBarController::setViewControllers(std::vector<ViewControllerPtr> control
     selected_ = 0;
     refreshItems();
     if (isViewLoaded() && !tabs_.empty()) {
-        tabs_[0]->view()->setFrame(view()->bounds());
+        tabs_[0]->view()->setFrame(contentFrame());
         view()->insertSubviewBelow(tabs_[0]->view(), tabBar());
     }
     updateTabBarVisibility();
@@ -118,7 +143,10 @@ void TabBarController::refreshItems() {
         if (ia.selectedTitle.color) b->setTitleColor(ia.selectedTitle.color, ControlState::Selected);
         b->setSelected(i == selected_);
         b->setAccessibilityIdentifier("tab." + std::to_string(i));
-        if (item.badgeValue) showBadgeText(*b, *item.badgeValue);
+        if (item.badgeValue) {
+            showBadgeText(*b, *item.badgeValue);
+            b->setNeedsLayout();
+        }
         b->addAction(
             [weak = weak_from_this(), i](Control&) {
                 if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->userSelect(i);
@@ -137,6 +165,7 @@ void TabBarController::setBadgeValue(std::size_t index, std::optional<std::strin
     if (index >= buttons.size()) return;
     if (value) {
         showBadgeText(*buttons[index], *value);
+        placeItemBadge(*buttons[index]);
     } else {
         clearBadge(*buttons[index]);
     }
@@ -150,7 +179,7 @@ void TabBarController::show(std::size_t index) {
     if (visible && old) old->beginAppearanceTransition(false, false);
     selected_ = index;
     if (isViewLoaded()) {
-        next->view()->setFrame(view()->bounds());
+        next->view()->setFrame(contentFrame());
         view()->insertSubviewBelow(next->view(), tabBar());
         if (old && old->isViewLoaded()) old->viewIfLoaded()->removeFromSuperview();
     }
@@ -185,6 +214,10 @@ void TabBarController::updateTabBarVisibility() {
                            [](const ViewControllerPtr& c) { return c->hidesBottomBarWhenPushed; });
     }
     tabBar()->setHidden(hide);
+    if (isViewLoaded()) {
+        if (auto sel = selectedViewController(); sel && sel->isViewLoaded())
+            sel->view()->setFrame(contentFrame());
+    }
 }
 
 }  // namespace ui

@@ -64,6 +64,8 @@ protected:
 
 private:
     void show(std::size_t index);
+    // Where the selected tab's view goes: above an opaque bar that shows, else everywhere.
+    Rect contentFrame();
     std::vector<ViewControllerPtr> tabs_;
     std::size_t selected_ = 0;
     std::shared_ptr<TabBar> bar_;

@@ -61,6 +61,11 @@ TEST_F(FaceKeyboard, SharedKeyboardPagesTheDefaultPackage) {
     EXPECT_DOUBLE_EQ(at(20).origin.x, 10 + 6 * c);
     EXPECT_DOUBLE_EQ(at(20).maxY(), 30 + 3 * c);
     EXPECT_TRUE(keyboard->emojis->at(20).deleteBtn);
+    // The delete key shows whole: the grid holds its row and the send button stands below it.
+    const auto deleteKey = grid->convertRectToView(at(20), keyboard.get());
+    EXPECT_LE(deleteKey.maxY(), grid->frame().maxY());
+    EXPECT_GE(keyboard->sendBtn.lock()->frame().origin.y, deleteKey.maxY());
+    EXPECT_LE(keyboard->sendBtn.lock()->frame().maxY(), keyboard->bounds().maxY());
 
     grid->setContentOffset({w / 2 - 1, 0});
     keyboard->scrollViewDidEndDecelerating(*grid);

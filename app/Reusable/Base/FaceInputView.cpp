@@ -38,14 +38,20 @@ void registerFaceInputNibs() {
         const double c = gridCellWidth();
         auto view = ui::make<FaceInputView>(ui::Rect{0, 0, w, FaceInputView::preferredHeight()});
         view->setBackgroundColor(gfx::Color::fromHex("F1F1F1"));
-        auto grid =
-            ui::make<ui::CollectionView>(ui::Rect{0, 0, w, 3 * c + 20}, std::make_shared<ui::FlowLayout>());
+        // Three rows of faces 10 apart inside a 10-point margin (the last row ends at
+        // 3c + 30); the dots and the send button share the strip below them, so the
+        // button never covers the bottom-right key.
+        const double rows = 3 * c + 40;
+        const double strip = FaceInputView::preferredHeight() - rows;
+        auto grid = ui::make<ui::CollectionView>(ui::Rect{0, 0, w, rows}, std::make_shared<ui::FlowLayout>());
         grid->setBackgroundColor(gfx::Color::clear());
         grid->setPagingEnabled(true);
         grid->setShowsHorizontalScrollIndicator(false);
-        auto pages = ui::make<ui::PageControl>(ui::Rect{0, 3 * c + 20, w - 70, 20});
+        auto pages = ui::make<ui::PageControl>(ui::Rect{0, rows, w - 70, strip});
         pages->setHidesForSinglePage(true);
-        auto send = ui::make<ui::Button>(ui::Rect{w - 60, 3 * c + 14, 56, 26});
+        pages->pageIndicatorTintColor = gfx::Color::fromHex("D9D9D9");
+        pages->currentPageIndicatorTintColor = gfx::Color::fromHex("808080");
+        auto send = ui::make<ui::Button>(ui::Rect{w - 60, rows + (strip - 26) / 2, 56, 26});
         send->setTitle(std::string("发送"));
         send->setTitleColor(gfx::Color::white());
         send->setBackgroundColor(gfx::Color::fromHex("56C4ED"));

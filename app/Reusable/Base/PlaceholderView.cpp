@@ -18,6 +18,28 @@ void PlaceholderView::awakeFromNib() {
     setupView();
 }
 
+void PlaceholderView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    auto content = loadingView();
+    if (!content) return;
+    const ui::Rect b = bounds();
+    ui::Rect frame = content->frame();
+    const double shift = constraintConstant(kPlaceholderCenterYConstraint).value_or(0);
+    frame.origin = {0, (b.size.height - frame.size.height) / 2 + shift};
+    frame.size.width = b.size.width;
+    content->setFrame(frame);
+    for (const auto& part : content->subviews()) {
+        ui::Rect f = part->frame();
+        if (std::dynamic_pointer_cast<ui::Label>(part)) {
+            f.origin.x = 0;
+            f.size.width = b.size.width;
+        } else {
+            f.origin.x = (b.size.width - f.size.width) / 2;
+        }
+        part->setFrame(f);
+    }
+}
+
 void PlaceholderView::setupView() {
     const auto attached = ui::gestureRecognizers(*this);
     const bool already = std::any_of(attached.begin(), attached.end(),

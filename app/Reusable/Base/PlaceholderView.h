@@ -36,6 +36,9 @@ public:
     }
 
     void awakeFromNib() override;
+    // The content keeps the view's width and stays centred in it, whatever size the
+    // screen gives the placeholder (the nib is drawn 320 wide).
+    void layoutSubviews() override;
     // Attaches the recogniser to the view (once, however often it runs).
     virtual void setupView();
     bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override;

@@ -24,8 +24,10 @@ inline constexpr const char* kPageModelErrorDomain = "com.dalmeno.error";
 // The code a cancelled request keeps.
 inline constexpr std::int64_t kCancelledRequestCode = -999;
 
-// The text an error shows to the member: its message, or the platform's generic
-// sentence naming domain and code when it carries none.
+// What a failed load tells the member: the server's own message when its answer
+// carried one, else kListFailureMessage. Transport errors describe themselves in
+// the platform's English, which is no text for the member.
+inline constexpr const char* kListFailureMessage = "无法连接到网络，请稍后重试";
 [[nodiscard]] std::string localizedDescription(const fnd::Error& error);
 
 // Held weakly by the model; the list screens implement it.

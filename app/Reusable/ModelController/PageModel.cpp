@@ -3,9 +3,8 @@
 #include "log/Log.h"
 
 std::string localizedDescription(const fnd::Error& error) {
-    if (!error.message.empty()) return error.message;
-    return "The operation couldn’t be completed. (" + error.domain + " error " + std::to_string(error.code) +
-           ".)";
+    if (error.domain == kPageModelErrorDomain && !error.message.empty()) return error.message;
+    return kListFailureMessage;
 }
 
 PageModel::PageModel() = default;

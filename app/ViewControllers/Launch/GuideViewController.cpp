@@ -40,6 +40,10 @@ void GuideViewController::loadView() {
 
     auto dots = ui::make<ui::PageControl>();
     dots->setNumberOfPages(static_cast<int>(kPageCount));
+    // The theme's accent for the page shown, its light grey for the others: the
+    // platform's white dots vanish on the light pictures.
+    dots->currentPageIndicatorTintColor = gfx::Color::fromHex("FBBD00");
+    dots->pageIndicatorTintColor = gfx::Color::fromHex("D9D9D9");
     root->addSubview(dots);
     pageControl = dots;
 

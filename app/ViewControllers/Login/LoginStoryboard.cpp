@@ -12,7 +12,11 @@ void registerLoginStoryboard() {
         return ui::NavigationController::withRoot(std::make_shared<LoginViewController>());
     };
     definition.scenes[kLoginViewScene] = [] { return std::make_shared<LoginViewController>(); };
-    definition.scenes[kProvisionScene] = [] { return std::make_shared<ProvisionViewController>(); };
+    definition.scenes[kProvisionScene] = [] {
+        auto page = std::make_shared<ProvisionViewController>();
+        page->setTitle(kProvisionTitle);
+        return page;
+    };
     definition.segues[kShowProvisionSegue] = {kLoginViewScene, kProvisionScene, ui::SegueKind::Show, {}};
     ui::Storyboard::registerStoryboard(kLoginStoryboard, std::move(definition));
 }

@@ -1,6 +1,7 @@
 #include "ViewControllers/Login/LoginViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Reusable/API.h"
 #include "Reusable/APIRequest.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr const char* kLoadingText = "加载中";
 constexpr const char* kCountdownText = "here秒后重发";
 constexpr const char* kPromptTitle = "提示";
+constexpr const char* kSignInTitle = "登录";
 
 void usageEvent(const char* name) {
     if (auto analytics = services::Analytics::shared()) analytics->event(name);
@@ -34,6 +36,13 @@ void usageEvent(const char* name) {
 std::string withoutDashes(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '-'), text.end());
     return text;
+}
+
+// The link's text starts where the rows' texts start: the button is as wide as its title.
+void fitToTitle(ui::Button& button) {
+    auto frame = button.frame();
+    frame.size.width = std::ceil(button.titleLabel()->sizeThatFits({0, 0}).width);
+    button.setFrame(frame);
 }
 
 bool hasNickname(const User& member) {
@@ -68,6 +77,8 @@ void LoginViewController::viewDidLoad() {
         tipLabel()->setHidden(true);
         protocolBtn()->setHidden(true);
         setTitle("绑定新手机号码");
+    } else {
+        setTitle(kSignInTitle);
     }
 }
 
@@ -99,6 +110,8 @@ void LoginViewController::buildForm() {
     auto codeText = ui::make<ui::Label>(ui::Rect{0, 0, btnWith_, 34});
     codeText->setText(kCodeIdleText);
     codeText->setTextColor(ui::Color::fromHex(kCodeIdleColor));
+    // The label ends where the fields' right margin is, whatever it reads.
+    codeText->setTextAlignment(gfx::TextAlignment::Right);
     codeText->setUserInteractionEnabled(false);
     codeButton->addSubview(codeText);
     codeCell->contentView()->addSubview(codeButton);
@@ -119,6 +132,7 @@ void LoginViewController::buildForm() {
     change->setTitle("用密码登录");
     change->setTitleColor(ui::Color::fromHex(kCodeIdleColor));
     change->setAccessibilityIdentifier("login.change");
+    fitToTitle(*change);
     footer->addSubview(change);
     changeBtn_ = change;
 
@@ -216,6 +230,7 @@ void LoginViewController::changeTypeDidTap(ui::Button& sender) {
     type = toCode ? LoginType::Code : LoginType::Password;
     code->resignFirstResponder();
     sender.setTitle(toCode ? "用密码登录" : "用验证码登录");
+    fitToTitle(sender);
     if (auto button = codeBtn()) button->setHidden(!toCode);
     setBtnWith(toCode ? kCodeButtonWidth : 0);
     code->setPlaceholder(toCode ? "验证码" : "密码");
@@ -415,6 +430,9 @@ void LoginViewController::showProvision() {
     if (auto board = ui::Storyboard::named(kLoginStoryboard); board.ok()) {
         if (board.value()->perform(*this, kShowProvisionSegue, nullptr).ok()) return;
     }
-    if (auto nav = navigationController())
-        nav->pushViewController(std::make_shared<ProvisionViewController>(), true);
+    if (auto nav = navigationController()) {
+        auto page = std::make_shared<ProvisionViewController>();
+        page->setTitle(kProvisionTitle);
+        nav->pushViewController(page, true);
+    }
 }

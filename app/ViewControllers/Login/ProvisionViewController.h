@@ -1,6 +1,6 @@
 // The privacy page behind the sign-in screen's privacy link (scene "ProvisionView" of
 // the "Login" storyboard): the mobile web site's "help/privacy.html" in a web view.
-// A page that cannot load leaves the view empty. Main thread.
+// A page that cannot load leaves the view empty (white). Main thread.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,9 @@
 
 #include "ui/ViewController.h"
 #include "webview/WebView.h"
+
+// The scene's title in the bar.
+inline constexpr const char* kProvisionTitle = "隐私政策";
 
 class ProvisionViewController : public ui::ViewController {
 public:

@@ -51,15 +51,21 @@ TabBarViewController::TabBarViewController() {
 
 std::shared_ptr<TabBarViewController> TabBarViewController::makeWithTabs() {
     auto tabs = std::make_shared<TabBarViewController>();
-    auto home = ui::NavigationController::withRoot(std::make_shared<HomeViewController>());
-    setTabItem(*home, "首页", "home01", "home02");
-    auto ranking = std::make_shared<RouteScreen>("HappinessRankingViewController", ui::RouteParameters{});
-    ranking->setTitle(kRankingTitle);
-    setTabItem(*ranking, kRankingTitle, "happinesslist", "happinesslist_on");
-    auto discover = std::make_shared<DiscoveryViewController>();
-    setTabItem(*discover, "发现", "find01", "find02");
-    auto my = std::make_shared<UserViewController>();
-    setTabItem(*my, "我的", "my01", "my02");
+    // Every tab has its own navigation stack, so a screen opened by a route or a link
+    // is pushed on the tab that shows, whichever it is.
+    auto inNavigation = [](std::shared_ptr<ui::ViewController> root, std::string title, const char* image,
+                           const char* selected) {
+        auto nav = ui::NavigationController::withRoot(std::move(root));
+        setTabItem(*nav, std::move(title), image, selected);
+        return nav;
+    };
+    auto home = inNavigation(std::make_shared<HomeViewController>(), "首页", "home01", "home02");
+    auto rankingScreen =
+        std::make_shared<RouteScreen>("HappinessRankingViewController", ui::RouteParameters{});
+    rankingScreen->setTitle(kRankingTitle);
+    auto ranking = inNavigation(rankingScreen, kRankingTitle, "happinesslist", "happinesslist_on");
+    auto discover = inNavigation(std::make_shared<DiscoveryViewController>(), "发现", "find01", "find02");
+    auto my = inNavigation(std::make_shared<UserViewController>(), "我的", "my01", "my02");
     tabs->setViewControllers({home, ranking, discover, my});
     return tabs;
 }

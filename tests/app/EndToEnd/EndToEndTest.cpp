@@ -161,7 +161,7 @@ TEST_F(EndToEndTest, AStoredMemberWithANicknameGoesStraightToTheFourTabs) {
     settle();
     auto tabs = tabBar();
     ASSERT_EQ(tabs->viewControllers().size(), 4u);
-    EXPECT_EQ(tabs->viewControllers()[1]->title(), "排行榜");
+    EXPECT_EQ(tabs->viewControllers()[1]->tabBarItem().title, "排行榜");
     EXPECT_EQ(delegate->tabBarController, tabs);
     EXPECT_TRUE(DataBaseManager::existingInstance());
     EXPECT_TRUE(AppSession::sharedInstance().isSignedIn());

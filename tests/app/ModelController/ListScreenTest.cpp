@@ -115,8 +115,12 @@ TEST_F(ListScreenTest, PlaceholdersShowTheirTextsAndTheErrorOneRetriesOnATap) {
     EXPECT_EQ(screen->placeholderStates()->currentState(), ui::PlaceholderState::Error);
     auto error = place(*screen, ui::PlaceholderState::Error);
     ASSERT_TRUE(error);
-    EXPECT_NE(error->tipTitleLabel()->text(), "出错啦");  // the failure's own description
-    EXPECT_FALSE(error->tipTitleLabel()->text().empty());
+    // A lost connection carries no message of the server's: the member reads the app's own.
+    EXPECT_EQ(error->tipTitleLabel()->text(), kListFailureMessage);
+    // Laid out across the screen, not the nib's 320 points.
+    error->layoutIfNeeded();
+    EXPECT_EQ(error->tipTitleLabel()->frame().size.width, error->bounds().size.width);
+    EXPECT_DOUBLE_EQ(error->tipImageView()->frame().midX(), error->bounds().midX());
     EXPECT_TRUE(error->activityView()->isHidden());
     EXPECT_FALSE(screen->loadmoreControl());  // no rows, no footer
     EXPECT_TRUE(ui::AlertController::history().empty());
@@ -183,8 +187,12 @@ TEST_F(ListScreenTest, ACancelledRequestWithNoRowsStillShowsTheErrorPlaceholder)
     advance(1);
     drain();
     EXPECT_EQ(screen->placeholderStates()->currentState(), ui::PlaceholderState::Error);
-    EXPECT_EQ(place(*screen, ui::PlaceholderState::Error)->tipTitleLabel()->text(), "已取消");
+    EXPECT_EQ(place(*screen, ui::PlaceholderState::Error)->tipTitleLabel()->text(), kListFailureMessage);
     EXPECT_TRUE(ui::AlertController::history().empty());
+    // A message of the server's is shown as it came.
+    screen->modelDidFailLoadWithError(*screen->model(),
+                                      fnd::Error{kPageModelErrorDomain, 400, "宝宝不存在", {}});
+    EXPECT_EQ(place(*screen, ui::PlaceholderState::Error)->tipTitleLabel()->text(), "宝宝不存在");
 }
 
 TEST_F(ListScreenTest, CachedFirstPageThenNetworkPageShowsTheFreshRowsOnce) {

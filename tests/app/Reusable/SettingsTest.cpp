@@ -24,6 +24,12 @@ TEST_F(SettingsTest, TestFileLoadsWithItsDeploymentValues) {
     EXPECT_EQ(pushAppId().size(), 22u);
     EXPECT_EQ(mapKey().size(), 24u);
     EXPECT_EQ(deviceInfo(), "iPhone 6,iOS 9.3)");
+    EXPECT_EQ(loaded.value().screenWidth, 375);  // left out of the file
+    auto root = json::parse(fnd::readFile(VELMOR_TEST_SETTINGS).value()).value();
+    root["screenWidth"] = 320;
+    auto small = Settings::fromJSONText(json::dump(root));
+    ASSERT_TRUE(small.ok());
+    EXPECT_EQ(small.value().screenWidth, 320);
     EXPECT_DOUBLE_EQ(gridCellWidthForScreenWidth(375), 355.0 / 7.0);
     EXPECT_DOUBLE_EQ(gridCellWidthForScreenWidth(320), 300.0 / 7.0);
 }
@@ -41,6 +47,8 @@ TEST_F(SettingsTest, BrokenFilesAreRefusedWithoutShowingTheKey) {
         {"short key", json::Value{{"apiSignKey", "abc"}}},
         {"trailing slash", json::Value{{"apiBaseURL", "http://127.0.0.1:1/"}}},
         {"bad port", json::Value{{"reachabilityPort", 70000}}},
+        {"no phone's width", json::Value{{"screenWidth", 400}}},
+        {"width as text", json::Value{{"screenWidth", "wide"}}},
     };
     for (const auto& c : cases) {
         json::Value changed = root;

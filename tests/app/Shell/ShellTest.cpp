@@ -148,8 +148,15 @@ TEST_F(ShellTest, MainRouteInstallsAFreshTabBarEachTimeWithFourTabsInOrder) {
     first->loadViewIfNeeded();
     EXPECT_EQ(delegate->tabBarController, first);
     ASSERT_EQ(first->viewControllers().size(), 4u);
-    EXPECT_EQ(first->viewControllers()[1]->title(), "排行榜");
-    EXPECT_TRUE(std::dynamic_pointer_cast<ui::NavigationController>(first->viewControllers()[0]));
+    EXPECT_EQ(first->viewControllers()[1]->tabBarItem().title, "排行榜");
+    // Each tab has its own navigation stack, so what a route opens goes over the tab that shows.
+    for (const auto& tab : first->viewControllers())
+        EXPECT_TRUE(std::dynamic_pointer_cast<ui::NavigationController>(tab)) << tab->className();
+    first->setSelectedIndex(3);
+    EXPECT_TRUE(ui::Router::shared().open("feed"));
+    auto my = std::dynamic_pointer_cast<ui::NavigationController>(first->viewControllers()[3]);
+    ASSERT_TRUE(my);
+    EXPECT_EQ(my->viewControllers().size(), 2u);
 
     EXPECT_TRUE(ui::Router::shared().open("main"));
     auto second = std::dynamic_pointer_cast<TabBarViewController>(window->rootViewController());

@@ -78,6 +78,12 @@ TEST_F(BadgeCountsTest, DiscoverItemShowsTheFeedCountOrARedDotForNewMarks) {
         delegate->applyAllNumResult(counts(c.feed, c.discover));
         EXPECT_EQ(mark(2), c.expected);
         EXPECT_EQ(discoverPosts, before + 1);
+        if (c.expected.dot) {
+            // The shared dot: 10 x 10, radius 5, at ceil(0.65 x 375) - 3 and ceil(4.9) + 3.
+            auto dot = tabs->tabBar()->viewWithTag(ui::TabBar::kDotTagBase + 2);
+            EXPECT_EQ(dot->frame(), (gfx::Rect{241, 8, 10, 10}));
+            EXPECT_EQ(dot->layer().cornerRadius, 5);
+        }
         EXPECT_TRUE(delegate->feedNoitceData.has_value());
     }
 }
@@ -186,8 +192,12 @@ TEST_F(BadgeCountsTest, ActivationFetchesTheCountsAndAFailureKeepsTheBadges) {
     tabs->setSelectedIndex(2);
     tabs->setSelectedIndex(3);
     drain();
-    auto discover = std::dynamic_pointer_cast<DiscoveryViewController>(tabs->viewControllers().at(2));
-    auto my = std::dynamic_pointer_cast<UserViewController>(tabs->viewControllers().at(3));
+    auto rootOf = [&](std::size_t index) {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers().at(index));
+        return nav ? nav->viewControllers().at(0) : nullptr;
+    };
+    auto discover = std::dynamic_pointer_cast<DiscoveryViewController>(rootOf(2));
+    auto my = std::dynamic_pointer_cast<UserViewController>(rootOf(3));
 
     auto& app = ui::Application::shared();
     delegate->applicationDidBecomeActive(app);  // the process's first activation asks nothing
