@@ -135,6 +135,8 @@ int HeadlessRun::run(const Options& options) {
         return {};
     });
 
+    if (options.moreSteps) options.moreSteps(runner);
+
     auto status = runner.run(*script);
     if (launched) {
         ui::Application::shared().terminate();

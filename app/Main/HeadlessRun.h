@@ -2,12 +2,18 @@
 // unless the run fixes it (the option, else a first step `now <unix-seconds>`), a fresh
 // home folder (unless one is given), the platform's generic steps plus the application's
 // own: launch, push-launch <json>, open-link <url>, push <json>, push-background <json>,
-// route <path>, back. Main thread only; once per process.
+// route <path>, back, background, foreground, scene <storyboard> <scene>. Main thread
+// only; once per process.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+
+namespace harness {
+class ScriptRunner;
+}
 
 class HeadlessRun {
 public:
@@ -17,6 +23,8 @@ public:
         std::filesystem::path home;  // empty: a fresh temporary folder, removed at the end
         // Where the virtual clock starts (Unix seconds); wins over the script's `now` step.
         std::optional<double> now;
+        // Adds steps of a program's own (the screens test's gallery) to the app's.
+        std::function<void(harness::ScriptRunner&)> moreSteps;
     };
     // The process's exit code: 0 when every step was done.
     static int run(const Options& options);

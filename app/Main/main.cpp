@@ -171,7 +171,10 @@ int main(int argc, char** argv) {
     }
 
     if (!args.script.empty()) {
-        HeadlessRun::Options run{args.script, args.out, args.home, std::nullopt};
+        HeadlessRun::Options run;
+        run.script = args.script;
+        run.outputFolder = args.out;
+        run.home = args.home;
         if (!args.now.empty()) {
             run.now = HeadlessRun::parseUnixSeconds(args.now);
             if (!run.now) return fail("--now takes the Unix time in seconds");

@@ -1,15 +1,22 @@
-// Runs a headless script of the app against a fixture server of its own and
-// compares the screenshots it writes with the committed references.
+// Runs headless scripts of the app, each against a fixture server of its own, and
+// compares the screenshots they write with the committed references.
 //
 //   screen-check --velmor EXE --server EXE --fixtures DIR --settings FILE
-//                --script FILE --reference DIR --out DIR [--docs DIR] [--tolerance N]
+//                --script FILE [--script FILE ...] --reference DIR --out DIR
+//                [--site DIR] [--gallery EXE --gallery-script FILE ...] [--docs DIR] [--tolerance N]
 //
-// The server listens on a free loopback port; the app gets a copy of the settings
-// pointed at it. A screen whose pixels differ from its reference by more than
-// the tolerance (in 0-255 steps of any channel) fails; the run writes what it saw
-// under <out>/actual and a diff (differing pixels red over a faded reference)
-// under <out>/diff. With VELMOR_UPDATE_SCREENS=1 the screenshots replace the
-// references (and the pictures in --docs) instead.
+// Each server listens on a free loopback port; the app gets a copy of the settings
+// pointed at it. Beside a script X.script, X.settings.json (an object) changes
+// settings for that run only (a screen width, a device model) and the folder
+// X.fixtures holds answers that replace the fixtures' own for that run (same
+// <Group>/<Controller>/<action>/<answer>.json layout). --site serves a folder of
+// web pages on another free port as the mobile web site (the "webSiteURL"
+// setting), and "{{site}}" in a script stands for its host and port. Screenshot
+// names must differ across scripts. Gallery scripts run the same way with the
+// gallery program (the app's run plus steps for pieces no screen shows yet). A screen whose pixels differ
+// from its reference by more than the tolerance (in 0-255 steps of any channel) fails; the run writes what it
+// saw under <out>/actual and a diff (differing pixels red over a faded reference) under <out>/diff. With
+// VELMOR_UPDATE_SCREENS=1 the screenshots replace the references (and the pictures in --docs) instead.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,10 +32,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
 #include <signal.h>
@@ -40,6 +50,8 @@ namespace {
 
 struct Options {
     std::map<std::string, std::string> values;
+    std::vector<std::string> scripts;
+    std::vector<std::string> galleryScripts;
     std::string operator[](const std::string& key) const {
         auto it = values.find(key);
         return it == values.end() ? std::string() : it->second;
@@ -60,6 +72,10 @@ struct Child {
 std::optional<Child> spawn(const std::vector<std::string>& argv, bool capture) {
     int fds[2] = {-1, -1};
     if (capture && ::pipe(fds) != 0) return std::nullopt;
+    // Made before the fork: the web site's thread may hold the allocator's lock at that moment.
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid < 0) return std::nullopt;
     if (pid == 0) {
@@ -68,9 +84,6 @@ std::optional<Child> spawn(const std::vector<std::string>& argv, bool capture) {
             ::close(fds[0]);
             ::close(fds[1]);
         }
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         ::execv(args[0], args.data());
         std::perror("exec");
         ::_exit(127);
@@ -188,26 +201,112 @@ Comparison compare(cairo_surface_t* actual, cairo_surface_t* reference, int tole
     return result;
 }
 
-bool writeSettings(const fs::path& source, const fs::path& target, int port) {
+bool writeSettings(const fs::path& source, const fs::path& overrides, const fs::path& target, int port,
+                   const std::string& siteURL) {
     std::ifstream in(source);
     auto settings = nlohmann::json::parse(in, nullptr, false);
     if (settings.is_discarded() || !settings.is_object()) return false;
+    if (fs::exists(overrides)) {
+        auto changes = nlohmann::json::parse(std::ifstream(overrides), nullptr, false);
+        if (changes.is_discarded() || !changes.is_object()) return false;
+        settings.update(changes);
+    }
     settings["apiBaseURL"] = "http://127.0.0.1:" + std::to_string(port);
     settings["reachabilityPort"] = port;
+    if (!siteURL.empty()) settings["webSiteURL"] = siteURL;
     std::ofstream out(target);
     out << settings.dump(2) << "\n";
     return static_cast<bool>(out);
 }
 
-}  // namespace
-
 // Unix seconds at which a headless script's virtual clock starts (2026-01-01 00:00 UTC).
 constexpr const char* kScriptStart = "1767225600";
+
+// The fixtures for one run: the common ones, with the run's own answers laid over them.
+bool prepareFixtures(const fs::path& common, const fs::path& overlay, const fs::path& target) {
+    std::error_code ec;
+    fs::remove_all(target, ec);
+    fs::copy(common, target, fs::copy_options::recursive, ec);
+    if (ec) return false;
+    if (fs::is_directory(overlay))
+        fs::copy(overlay, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+// Runs one script against a fixture server of its own; the exit code of the app, or
+// a message when the run could not even start.
+int runScript(const Options& options, const std::string& program, const fs::path& script,
+              const fs::path& actualDir, const fs::path& out, const std::string& siteURL, std::string& why) {
+    const std::string stem = script.stem().string();
+    const fs::path fixtures = out / ("fixtures-" + stem);
+    if (!prepareFixtures(options["fixtures"], script.parent_path() / (stem + ".fixtures"), fixtures)) {
+        why = "cannot lay out the fixtures for " + stem;
+        return -1;
+    }
+    const fs::path state = out / ("fixture-state-" + stem + ".sqlite");
+    auto settings = nlohmann::json::parse(std::ifstream(options["settings"]), nullptr, false);
+    if (settings.is_discarded() || !settings.is_object()) {
+        why = "cannot read " + options["settings"];
+        return -1;
+    }
+    auto text = [&](const char* key) { return settings.value(key, std::string()); };
+    // The sample family's dates count back from the moment the script's virtual clock
+    // starts, so ages and "yesterday" on the screens are the same on every run.
+    auto server = spawn({options["server"], "0", fixtures.string(), text("apiSignKey"), text("apiAppId"),
+                         text("appVersion"), text("apiChannel"), state.string(), "--now", kScriptStart},
+                        true);
+    if (!server) {
+        why = "cannot start the fixture server";
+        return -1;
+    }
+    auto stopServer = [&] {
+        ::kill(server->pid, SIGTERM);
+        waitFor(server->pid);
+        ::close(server->out);
+    };
+    auto port = readPort(*server, 30);
+    if (!port) {
+        stopServer();
+        why = "the fixture server did not say which port it listens on";
+        return -1;
+    }
+    const fs::path runSettings = out / ("settings-" + stem + ".json");
+    if (!writeSettings(options["settings"], script.parent_path() / (stem + ".settings.json"), runSettings,
+                       *port, siteURL)) {
+        stopServer();
+        why = "cannot write " + runSettings.string();
+        return -1;
+    }
+    // "{{site}}" in a script stands for the web site's host and port (links of the app's own scheme name it).
+    std::ifstream source(script);
+    std::string steps((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    const auto schemeEnd = siteURL.find("://");
+    const std::string siteHost = schemeEnd == std::string::npos ? siteURL : siteURL.substr(schemeEnd + 3);
+    for (auto at = steps.find("{{site}}"); at != std::string::npos;
+         at = steps.find("{{site}}", at + siteHost.size()))
+        steps.replace(at, 8, siteHost);
+    const fs::path expanded = out / script.filename();
+    if (!(std::ofstream(expanded) << steps)) {
+        stopServer();
+        why = "cannot write " + expanded.string();
+        return -1;
+    }
+    auto app = spawn({program, "--settings", runSettings.string(), "--script", expanded.string(), "--out",
+                      actualDir.string()},
+                     false);
+    const int appStatus = app ? waitFor(app->pid) : -1;
+    stopServer();
+    return appStatus;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strncmp(argv[i], "--", 2) != 0) return fail(std::string("unexpected ") + argv[i]);
+        if (std::strcmp(argv[i], "--script") == 0) options.scripts.push_back(argv[i + 1]);
+        if (std::strcmp(argv[i], "--gallery-script") == 0) options.galleryScripts.push_back(argv[i + 1]);
         options.values[argv[i] + 2] = argv[i + 1];
     }
     for (const char* required : {"velmor", "server", "fixtures", "settings", "script", "reference", "out"}) {
@@ -223,38 +322,37 @@ int main(int argc, char** argv) {
     fs::remove_all(out, ec);
     fs::create_directories(actualDir);
 
-    const fs::path state = out / "fixture-state.sqlite";
-    auto settings = nlohmann::json::parse(std::ifstream(options["settings"]), nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) return fail("cannot read " + options["settings"]);
-    auto text = [&](const char* key) { return settings.value(key, std::string()); };
-    // The sample family's dates count back from the moment the script's virtual clock
-    // starts, so ages and "yesterday" on the screens are the same on every run.
-    auto server = spawn({options["server"], "0", options["fixtures"], text("apiSignKey"), text("apiAppId"),
-                         text("appVersion"), text("apiChannel"), state.string(), "--now", kScriptStart},
-                        true);
-    if (!server) return fail("cannot start the fixture server");
-    auto stopServer = [&] {
-        ::kill(server->pid, SIGTERM);
-        waitFor(server->pid);
-        ::close(server->out);
+    // The mobile web site: static pages, served while the scripts run.
+    httplib::Server site;
+    std::thread siteThread;
+    std::string siteURL;
+    if (!options["site"].empty()) {
+        if (!site.set_mount_point("/", options["site"])) return fail("cannot serve " + options["site"]);
+        const int sitePort = site.bind_to_any_port("127.0.0.1");
+        if (sitePort <= 0) return fail("cannot listen for the web site");
+        siteThread = std::thread([&] { site.listen_after_bind(); });
+        siteURL = "http://127.0.0.1:" + std::to_string(sitePort);
+    }
+    auto stopSite = [&] {
+        if (!siteThread.joinable()) return;
+        site.stop();
+        siteThread.join();
     };
-    auto port = readPort(*server, 30);
-    if (!port) {
-        stopServer();
-        return fail("the fixture server did not say which port it listens on");
-    }
 
-    const fs::path runSettings = out / "settings.json";
-    if (!writeSettings(options["settings"], runSettings, *port)) {
-        stopServer();
-        return fail("cannot write " + runSettings.string());
+    if (!options.galleryScripts.empty() && options["gallery"].empty()) return fail("--gallery is missing");
+    std::vector<std::pair<std::string, std::string>> runs;  // program, script
+    for (const auto& script : options.scripts) runs.emplace_back(options["velmor"], script);
+    for (const auto& script : options.galleryScripts) runs.emplace_back(options["gallery"], script);
+    for (const auto& [program, script] : runs) {
+        std::string why;
+        const int status = runScript(options, program, script, actualDir, out, siteURL, why);
+        if (status != 0) {
+            stopSite();
+            if (status < 0 && !why.empty()) return fail(why);
+            return fail("the script run of " + script + " failed (exit " + std::to_string(status) + ")");
+        }
     }
-    auto app = spawn({options["velmor"], "--settings", runSettings.string(), "--script", options["script"],
-                      "--out", actualDir.string()},
-                     false);
-    const int appStatus = app ? waitFor(app->pid) : -1;
-    stopServer();
-    if (appStatus != 0) return fail("the script run failed (exit " + std::to_string(appStatus) + ")");
+    stopSite();
 
     std::vector<fs::path> shots;
     for (const auto& entry : fs::directory_iterator(actualDir)) {
@@ -268,10 +366,14 @@ int main(int argc, char** argv) {
         fs::create_directories(referenceDir);
         std::set<std::string> taken;
         for (const auto& shot : shots) taken.insert(shot.filename().string());
-        // A screen the script no longer takes has no reference left behind.
-        for (const auto& entry : fs::directory_iterator(referenceDir)) {
-            if (entry.path().extension() == ".png" && !taken.count(entry.path().filename().string()))
-                fs::remove(entry.path());
+        // A screen the scripts no longer take has no reference (or picture in the docs) left behind.
+        std::vector<fs::path> folders{referenceDir};
+        if (!options["docs"].empty()) folders.emplace_back(options["docs"]);
+        for (const auto& folder : folders) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                if (entry.path().extension() == ".png" && !taken.count(entry.path().filename().string()))
+                    fs::remove(entry.path());
+            }
         }
         for (const auto& shot : shots) {
             fs::copy_file(shot, referenceDir / shot.filename(), fs::copy_options::overwrite_existing);

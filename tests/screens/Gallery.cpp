@@ -1,0 +1,141 @@
+// The app's headless run with a few steps of the screens test's own, for shared
+// pieces that no screen of the app shows yet: a list screen in its empty and error
+// states and the face keyboard under a text view. They are drawn as the running app
+// draws them (launched by AppLauncher, over the fixture server).
+//
+//   screens-gallery --settings FILE --script FILE --out DIR
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "HeadlessRun.h"
+#include "Reusable/API.h"
+#include "Reusable/Base/FaceInputView.h"
+#include "Reusable/ModelController/BaseTableViewController.h"
+#include "Reusable/ModelController/BaseTableViewDataSource.h"
+#include "Reusable/ModelController/PageModel.h"
+#include "Reusable/Settings.h"
+#include "driving/ScriptRunner.h"
+#include "foundation/RunLoop.h"
+#include "ui/Router.h"
+#include "ui/Screen.h"
+#include "ui/TextView.h"
+
+namespace {
+
+// Rows of one route's "list" (or "Feed"), drawn as plain rows.
+class RowsModel : public PageModel {
+public:
+    explicit RowsModel(std::string route) : route_(std::move(route)) {}
+    std::shared_ptr<APIRequest> makeRequest(const json::Value& parameters) override {
+        if (route_ == "babies") return API::Center::Baby::getMyBabyList(parameters);
+        return API::Center::Feed::getFamilyFeed(parameters);
+    }
+    void parse(const ApiResult& result) override {
+        for (const auto& row : json::getArray(result.result, "Feed")) items().push_back(row);
+    }
+
+private:
+    std::string route_;
+};
+
+class RowsSource : public BaseListTableViewDataSource {
+public:
+    RowsSource(std::weak_ptr<ui::ViewController> screen, std::string route)
+        : BaseListTableViewDataSource(std::move(screen)), route_(std::move(route)) {}
+    std::shared_ptr<Model> createModel() override { return std::make_shared<RowsModel>(route_); }
+    void tableViewWithDidLoadModel(ui::TableView&) override {
+        if (auto m = std::dynamic_pointer_cast<PageModel>(model())) setItems(m->items());
+    }
+
+private:
+    std::string route_;
+};
+
+class GalleryList : public BaseTableViewController {
+public:
+    explicit GalleryList(std::string route) : route_(std::move(route)) {}
+    std::string className() const override { return "GalleryList"; }
+    void viewDidLoad() override {
+        BaseTableViewController::viewDidLoad();
+        setTitle(route_ == "babies" ? "出错的列表" : "空的列表");
+        setDataSource(std::make_shared<RowsSource>(
+            std::dynamic_pointer_cast<ui::ViewController>(shared_from_this()), route_));
+    }
+
+private:
+    std::string route_;
+};
+
+// A comment box whose keyboard is the face keyboard, as the comment bars use it.
+class FaceKeyboardScreen : public ui::ViewController {
+public:
+    std::string className() const override { return "FaceKeyboardScreen"; }
+    void viewDidLoad() override {
+        ui::ViewController::viewDidLoad();
+        setTitle("表情键盘");
+        view()->setBackgroundColor(ui::Color::fromHex("F1F1F1"));
+        text_ = std::make_shared<ui::TextView>(ui::Rect{10, 74, view()->bounds().size.width - 20, 80});
+        text_->setFont(gfx::Font::systemFont(15));
+        text_->setBackgroundColor(ui::Color::white());
+        text_->setAccessibilityIdentifier("gallery.text");
+        auto keyboard = FaceInputView::sharedInstance();
+        const double width = ui::Screen::main().bounds.size.width;
+        keyboard->setFrame({0, 0, width, FaceInputView::preferredHeight()});
+        keyboard->textInput = text_;
+        text_->setInputView(keyboard);
+        view()->addSubview(text_);
+    }
+    void viewDidAppear(bool animated) override {
+        ui::ViewController::viewDidAppear(animated);
+        text_->becomeFirstResponder();
+    }
+
+private:
+    std::shared_ptr<ui::TextView> text_;
+};
+
+fnd::Status push(const ui::ViewControllerPtr& screen) {
+    if (!ui::Router::shared().pushViewController(screen, true))
+        return fnd::makeError("gallery", 1, "no navigation controller shows to push on");
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HeadlessRun::Options options;
+    std::string settings;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--settings") == 0) {
+            settings = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--script") == 0) {
+            options.script = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--out") == 0) {
+            options.outputFolder = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "screens-gallery: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    (void)fnd::RunLoop::main();  // this thread is the main thread
+    if (!settings.empty()) ::setenv("VELMOR_SETTINGS", settings.c_str(), 1);
+    if (auto status = Settings::installFromEnvironment(); !status.ok()) {
+        std::fprintf(stderr, "screens-gallery: %s\n", status.error().message.c_str());
+        return 2;
+    }
+    options.moreSteps = [](harness::ScriptRunner& runner) {
+        // "list empty" lists a feed that has no rows; "list error" a route whose answer fails.
+        runner.addCommand("list", [](const harness::ScriptStep& step) -> fnd::Status {
+            if (step.argument != "empty" && step.argument != "error")
+                return fnd::makeError("gallery", 2, "expected: list empty|error");
+            return push(std::make_shared<GalleryList>(step.argument == "error" ? "babies" : "feed"));
+        });
+        runner.addCommand("face-keyboard", [](const harness::ScriptStep&) -> fnd::Status {
+            return push(std::make_shared<FaceKeyboardScreen>());
+        });
+    };
+    return HeadlessRun::run(options);
+}
