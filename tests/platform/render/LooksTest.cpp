@@ -9,6 +9,7 @@
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
 #include "ui/Hud.h"
+#include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/PageControl.h"
@@ -239,8 +240,7 @@ TEST_F(LooksTest, PageDotsTableRowsSecureTextAndWebPagesAreDrawn) {
     const auto cell0 = table->cellForRow(ui::IndexPath::forRow(0, 0))->frame().offsetBy(0, 40);
     const auto cell1 = table->cellForRow(ui::IndexPath::forRow(1, 0))->frame().offsetBy(0, 40);
     EXPECT_TRUE(isWhite(pixelAt(s.get(), 100, cell0.midY())));
-    const auto line = pixelAt(s.get(), 100, cell0.maxY() - 0.25);
-    EXPECT_NEAR(line.r, 0xe4, 4);
+    EXPECT_NEAR(pixelAt(s.get(), 100, cell0.maxY() - 0.25).r, 0xe4, 4);
     EXPECT_TRUE(isWhite(pixelAt(s.get(), 5, cell0.maxY() - 0.25)));  // inset
     EXPECT_NEAR(pixelAt(s.get(), 5, cell1.maxY() - 0.25).r, 0xe4, 4);
     EXPECT_GT(countIn(s.get(), {375 - 24, cell0.midY() - 6, 9, 12}, [](Rgba p) { return p.r < 230; }), 4);
@@ -249,6 +249,17 @@ TEST_F(LooksTest, PageDotsTableRowsSecureTextAndWebPagesAreDrawn) {
     const Rect dotsArea{15, 250, 60, 40};
     EXPECT_GT(probe::inkIn(s.get(), dotsArea), 60);
     EXPECT_EQ(probe::inkIn(s.get(), {80, 250, 100, 40}), 0);
+
+    // A one-point hairline image (a bar's shadow) keeps its colour across both device rows.
+    auto hairline = std::make_shared<ui::ImageView>(Rect{0, 0, 375, 1});
+    hairline->setImage(gfx::Image::filled(Color::fromHex("D9D9D9"), {375, 1}));
+    auto strip = std::make_shared<ui::View>(Rect{0, 0, 375, 3});
+    strip->setBackgroundColor(Color::white());
+    strip->addSubview(hairline);
+    auto line = draw(*strip);
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(pixelAt(line.get(), 100, 0).r, 0xD9, 2);
+    EXPECT_NEAR(pixelAt(line.get(), 100, 0.5).r, 0xD9, 2);
 
     // The page's text on white: the bold heading above the paragraph.
     EXPECT_TRUE(isWhite(pixelAt(s.get(), 370, 495)));
