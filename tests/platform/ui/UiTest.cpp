@@ -16,6 +16,7 @@
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
 #include "ui/TabBarController.h"
+#include "ui/ViewBadge.h"
 #include "ui/Window.h"
 
 namespace {
@@ -290,6 +291,34 @@ TEST_F(UiTest, HooksStoryboardsAndTheTabBar) {
     EXPECT_EQ(selected, 0);
     tabs->tabBar()->setDotVisible(1, true);
     EXPECT_TRUE(tabs->tabBar()->viewWithTag(889));
+}
+
+// Item badges sit on the item's picture inside the bar (the last one inside the
+// screen), and an opaque bar keeps the content above it.
+TEST_F(UiTest, TabBadgesStayOnTheirItemsAndAnOpaqueBarTakesItsHeight) {
+    auto tabs = std::make_shared<ui::TabBarController>();
+    std::vector<ui::ViewControllerPtr> four;
+    for (int i = 0; i < 4; ++i) four.push_back(std::make_shared<ui::ViewController>());
+    tabs->setViewControllers(four);
+    tabs->tabBar()->translucent = false;
+    show(tabs);
+    for (const char* text : {"3", "99+"}) {
+        SCOPED_TRACE(text);
+        tabs->setBadgeValue(3, text);
+        window->layoutIfNeeded();
+        const auto& item = tabs->tabBar()->itemButtons().at(3);
+        const auto badge = ui::existingBadge(*item);
+        ASSERT_TRUE(badge);
+        const auto inBar = item->convertRectToView(badge->frame(), tabs->tabBar().get());
+        EXPECT_GE(inBar.origin.y, 0);
+        EXPECT_GT(inBar.origin.x, item->frame().midX());
+        EXPECT_LE(inBar.maxX(), tabs->tabBar()->bounds().maxX());
+    }
+    const auto content = tabs->selectedViewController()->view()->frame();
+    EXPECT_EQ(content.maxY(), tabs->tabBar()->frame().origin.y);
+    tabs->tabBar()->translucent = true;
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(tabs->selectedViewController()->view()->frame(), tabs->view()->bounds());
 }
 
 struct Cell : ui::View {
