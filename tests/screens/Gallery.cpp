@@ -77,7 +77,7 @@ public:
         ui::ViewController::viewDidLoad();
         setTitle("表情键盘");
         view()->setBackgroundColor(ui::Color::fromHex("F1F1F1"));
-        text_ = std::make_shared<ui::TextView>(ui::Rect{10, 74, view()->bounds().size.width - 20, 80});
+        text_ = ui::make<ui::TextView>(ui::Rect{10, 74, view()->bounds().size.width - 20, 80});
         text_->setFont(gfx::Font::systemFont(15));
         text_->setBackgroundColor(ui::Color::white());
         text_->setAccessibilityIdentifier("gallery.text");

@@ -124,13 +124,13 @@ TEST_F(ScriptRunnerTest, TapsTypesAndScrollsAsAFingerWould) {
 TEST_F(ScriptRunnerTest, ScrollSwipesACarouselThroughItsScreensPan) {
     scroll->removeFromSuperview();
     auto view = window->rootViewController()->view();
-    auto pager = std::make_shared<ui::CarouselView>(ui::Rect{0, 450, 375, 200});
+    auto pager = ui::make<ui::CarouselView>(ui::Rect{0, 450, 375, 200});
     pager->setAccessibilityIdentifier("pager");
     struct Pages : ui::CarouselDataSource {
         std::int64_t numberOfItems(ui::CarouselView&) override { return 3; }
         std::shared_ptr<ui::View> viewForItem(ui::CarouselView&, std::int64_t,
                                               std::shared_ptr<ui::View>) override {
-            return std::make_shared<ui::View>(ui::Rect{0, 0, 375, 200});
+            return ui::make<ui::View>(ui::Rect{0, 0, 375, 200});
         }
     };
     auto pages = std::make_shared<Pages>();

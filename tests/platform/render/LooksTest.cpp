@@ -193,18 +193,18 @@ TEST_F(LooksTest, AnAlertDimsTheScreenAroundItsCentredCardWithLinesAboveTheButto
 }
 
 TEST_F(LooksTest, PageDotsTableRowsSecureTextAndWebPagesAreDrawn) {
-    auto dots = std::make_shared<ui::PageControl>(Rect{0, 0, 375, 37});
+    auto dots = ui::make<ui::PageControl>(Rect{0, 0, 375, 37});
     dots->setNumberOfPages(4);
     dots->setCurrentPage(1);
     dots->currentPageIndicatorTintColor = Color::fromHex("FBBD00");
     dots->pageIndicatorTintColor = Color::fromHex("808080");
 
-    auto table = std::make_shared<ui::TableView>(Rect{0, 40, 375, 200}, ui::TableViewStyle::Grouped);
+    auto table = ui::make<ui::TableView>(Rect{0, 40, 375, 200}, ui::TableViewStyle::Grouped);
     table->setSeparatorColor(Color::fromHex("e4e4e4"));
     struct Rows : ui::TableViewDataSource {
         std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return 2; }
         std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, const ui::IndexPath&) override {
-            auto cell = std::make_shared<ui::TableViewCell>();
+            auto cell = ui::make<ui::TableViewCell>();
             cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
             return cell;
         }
@@ -213,12 +213,12 @@ TEST_F(LooksTest, PageDotsTableRowsSecureTextAndWebPagesAreDrawn) {
     table->setDataSource(rows);
     table->setBackgroundColor(Color::fromHex("F1F1F1"));
 
-    auto secret = std::make_shared<ui::TextField>(Rect{15, 250, 200, 40});
+    auto secret = ui::make<ui::TextField>(Rect{15, 250, 200, 40});
     secret->setFont(gfx::Font::systemFont(17));
     secret->setSecureTextEntry(true);
     secret->setText("abc");
 
-    auto web = std::make_shared<ui::WebView>(Rect{0, 300, 375, 200});
+    auto web = ui::make<ui::WebView>(Rect{0, 300, 375, 200});
     web->loadHTMLString("<title>T</title><h1>Heading</h1><p>Body text</p>");
     drain();
     showInWindow({dots, table, secret, web});
@@ -251,9 +251,9 @@ TEST_F(LooksTest, PageDotsTableRowsSecureTextAndWebPagesAreDrawn) {
     EXPECT_EQ(probe::inkIn(s.get(), {80, 250, 100, 40}), 0);
 
     // A one-point hairline image (a bar's shadow) keeps its colour across both device rows.
-    auto hairline = std::make_shared<ui::ImageView>(Rect{0, 0, 375, 1});
+    auto hairline = ui::make<ui::ImageView>(Rect{0, 0, 375, 1});
     hairline->setImage(gfx::Image::filled(Color::fromHex("D9D9D9"), {375, 1}));
-    auto strip = std::make_shared<ui::View>(Rect{0, 0, 375, 3});
+    auto strip = ui::make<ui::View>(Rect{0, 0, 375, 3});
     strip->setBackgroundColor(Color::white());
     strip->addSubview(hairline);
     auto line = draw(*strip);
