@@ -11,6 +11,7 @@
 #include "Reusable/Constants.h"
 #include "Reusable/UIViewController+Velmor.h"
 #include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
@@ -267,9 +268,7 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
         const auto dateEnd = data->find('|', bar + 1);
         const std::string date =
             data->substr(bar + 1, dateEnd == std::string::npos ? std::string::npos : dateEnd - bar - 1);
-        push(std::make_shared<RouteScreen>(
-            "HappinessRankingRealTimeViewController",
-            ui::RouteParameters{{"dateString", date}, {"currentSelectedIndex", std::to_string(n - 1)}}));
+        if (auto ranking = HappinessRankingRealTimeViewController::make(n - 1, date)) push(ranking);
     } else if (*type == "8") {
         if (badId()) return;
         services::Analytics::shared()->event("Index_GrowBtn_Click");

@@ -5,6 +5,7 @@
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/AppShellHooks.h"
+#include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "Reusable/DataBaseManager.h"
@@ -12,6 +13,7 @@
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/Login/LoginStoryboard.h"
+#include "ViewControllers/Ranking/HappinessRankingScreen.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
 #include "foundation/Paths.h"
@@ -67,6 +69,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     registerShellStoryboards();
     registerLoginStoryboard();
     registerUserStoryboard();
+    registerListFrameworkNibs();
+    registerRankingNibs();
     URLNavigationMap::registerRoutes();
     initStyle();
     setupLogging();

@@ -436,21 +436,25 @@ ImagePtr ImageBundle::imageNamed(std::string_view name) {
     if (folder.empty()) return nullptr;
     // A whole file name ("LaunchImage-800-667h@2x.png") is that file, at the scale its name carries.
     std::vector<std::pair<std::string, double>> candidates;
+    auto addScaled = [&](std::string_view base, std::initializer_list<const char*> exts) {
+        for (double scale : {preferred, 3.0, 2.0, 1.0}) {
+            for (const char* ext : exts) {
+                candidates.emplace_back(
+                    std::string(base) + (scale == 1 ? "" : "@" + std::to_string(int(scale)) + "x") + ext, scale);
+            }
+        }
+    };
     const std::string_view stem = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string_view{};
     if (!stem.empty() && (name.ends_with(".png") || name.ends_with(".jpg"))) {
         double scale = 1;
-        if (stem.size() > 3 && stem[stem.size() - 3] == '@' && stem.back() == 'x' &&
-            stem[stem.size() - 2] >= '1' && stem[stem.size() - 2] <= '3') {
-            scale = stem[stem.size() - 2] - '0';
-        }
+        const bool scaled = stem.size() > 3 && stem[stem.size() - 3] == '@' && stem.back() == 'x' &&
+                            stem[stem.size() - 2] >= '1' && stem[stem.size() - 2] <= '3';
+        if (scaled) scale = stem[stem.size() - 2] - '0';
         candidates.emplace_back(std::string(name), scale);
+        // As on the phone, "x.png" without a scale also finds "x@2x.png".
+        if (!scaled) addScaled(stem, {name.ends_with(".png") ? ".png" : ".jpg"});
     }
-    for (double scale : {preferred, 3.0, 2.0, 1.0}) {
-        for (const char* ext : {".png", ".jpg"}) {
-            candidates.emplace_back(
-                std::string(name) + (scale == 1 ? "" : "@" + std::to_string(int(scale)) + "x") + ext, scale);
-        }
-    }
+    addScaled(name, {".png", ".jpg"});
     for (const auto& [file, scale] : candidates) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(folder / file, ec)) continue;

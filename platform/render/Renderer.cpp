@@ -232,6 +232,14 @@ void paintLabel(cairo_t* cr, const ui::Label& label) {
     const double textHeight = keptHeight(layout, options.maxLines);
     // A label centres its text vertically in its bounds.
     const double y = bounds.origin.y + (bounds.size.height - textHeight) / 2.0;
+    if (const auto& shadow = label.shadowColor(); shadow && shadow->a > 0) {
+        const auto offset = label.shadowOffset();
+        cairo_save(cr);
+        setSourceColor(cr, *shadow);
+        showLayout(cr, layout, label.attributedText() ? &*label.attributedText() : nullptr,
+                   {bounds.origin.x + offset.width, y + offset.height}, options.maxLines);
+        cairo_restore(cr);
+    }
     cairo_save(cr);
     setSourceColor(cr, label.textColor());
     showLayout(cr, layout, label.attributedText() ? &*label.attributedText() : nullptr, {bounds.origin.x, y},

@@ -36,6 +36,13 @@ public:
     void setMinimumScaleFactor(double v) { minScale_ = v; }
     double preferredMaxLayoutWidth() const { return preferredMaxWidth_; }
     void setPreferredMaxLayoutWidth(double w) { preferredMaxWidth_ = w; }
+    // The text's shadow: drawn once, unblurred, at the offset (right and down positive)
+    // under the text; none draws no shadow. Runs of attributed text with a colour of
+    // their own keep it in the shadow too.
+    const std::optional<Color>& shadowColor() const { return shadowColor_; }
+    void setShadowColor(std::optional<Color> color) { shadowColor_ = color; }
+    Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Size offset) { shadowOffset_ = offset; }
 
     // The size of the text wrapped at size.width (rounded up to whole points).
     Size sizeThatFits(Size size) const override;
@@ -53,6 +60,8 @@ private:
     bool shrink_ = false;
     double minScale_ = 0;
     double preferredMaxWidth_ = 0;
+    std::optional<Color> shadowColor_;
+    Size shadowOffset_{0, -1};
 };
 
 }  // namespace ui

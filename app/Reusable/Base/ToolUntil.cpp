@@ -77,6 +77,7 @@ void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, s
         tapRect.value_or(gfx::Rect{(bounds.size.width - 160) * 0.5, bounds.size.height - 110, 160, 80});
     auto tapArea = ui::make<ui::View>(area);
     tapArea->setBackgroundColor(gfx::Color::clear());
+    tapArea->setAccessibilityIdentifier("guide.close");
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(std::move(target), [action = std::move(action)](ui::GestureRecognizer& g) {
         if (g.state() == ui::kGestureRecognized && action) action();

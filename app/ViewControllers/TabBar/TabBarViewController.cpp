@@ -12,6 +12,7 @@
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RootNavigationController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/Ranking/HappinessRankingViewController.h"
 #include "ViewControllers/User/UserViewController.h"
 #include "foundation/UserDefaults.h"
 #include "media/AudioSession.h"
@@ -60,8 +61,7 @@ std::shared_ptr<TabBarViewController> TabBarViewController::makeWithTabs() {
         return nav;
     };
     auto home = inNavigation(std::make_shared<HomeViewController>(), "首页", "home01", "home02");
-    auto rankingScreen =
-        std::make_shared<RouteScreen>("HappinessRankingViewController", ui::RouteParameters{});
+    auto rankingScreen = std::make_shared<HappinessRankingViewController>();
     rankingScreen->setTitle(kRankingTitle);
     auto ranking = inNavigation(rankingScreen, kRankingTitle, "happinesslist", "happinesslist_on");
     auto discover = inNavigation(std::make_shared<DiscoveryViewController>(), "发现", "find01", "find02");

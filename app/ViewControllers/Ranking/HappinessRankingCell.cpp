@@ -1,0 +1,329 @@
+#include "ViewControllers/Ranking/HappinessRankingCell.h"
+
+#include "Reusable/Constants.h"
+#include "Reusable/ModelController/BaseTableViewController.h"
+#include "Reusable/ModelController/NSObject+Velmor.h"
+#include "ViewControllers/Ranking/HappinessRankingDataSource.h"
+#include "foundation/NumberFormat.h"
+#include "graphics/TextMeasurer.h"
+#include "ui/Button.h"
+#include "ui/Nib.h"
+#include "ui/Screen.h"
+#include "webimage/ImageCache.h"
+#include "webimage/ImageView+WebCache.h"
+#include "webimage/WebImageManager.h"
+
+namespace {
+
+constexpr const char* kAvatarPlaceholder = "header70x70";
+
+template <typename T>
+bool connectAs(std::weak_ptr<T>& outlet, const std::shared_ptr<ui::View>& view) {
+    outlet = std::dynamic_pointer_cast<T>(view);
+    return !outlet.expired();
+}
+
+std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double size, const char* colour) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setFont(gfx::Font::systemFont(size));
+    label->setTextColor(ui::Color::fromHex(colour));
+    return label;
+}
+
+void setAvatar(const std::shared_ptr<ui::ImageView>& view, const std::string& address) {
+    if (!view) return;
+    const std::string key = ui::WebImageManager::shared()->cacheKeyForURL(address);
+    if (auto cached = address.empty() ? nullptr : ui::ImageCache::shared()->imageFromCache(key)) {
+        // A load started for this cell's last row must not replace the cached picture.
+        ui::cancelCurrentImageLoad(*view);
+        view->setImage(cached);
+        return;
+    }
+    ui::setImageWithURL(view, address, gfx::Image::named(kAvatarPlaceholder));
+}
+
+}  // namespace
+
+std::optional<std::int64_t> rankingWholeNumber(const json::Value& value) {
+    const std::string text = json::getString(value);
+    if (!fnd::num::isPureInteger(text)) return std::nullopt;
+    return fnd::num::parseInt64(text);
+}
+
+// --- HappinessRankingCell ------------------------------------------------------------
+
+double HappinessRankingCell::userNameLabelTopConstraint() const {
+    return constraintConstant(kUserNameLabelTopConstraint).value_or(27);
+}
+double HappinessRankingCell::genderImageViewTopConstraint() const {
+    return constraintConstant(kGenderImageViewTopConstraint).value_or(30);
+}
+double HappinessRankingCell::happinesNumLabelTopConstraint() const {
+    return constraintConstant(kHappinesNumLabelTopConstraint).value_or(27);
+}
+double HappinessRankingCell::percentageLabelTopConstraint() const {
+    return constraintConstant(kPercentageLabelTopConstraint).value_or(27);
+}
+
+void HappinessRankingCell::awakeFromNib() {
+    BaseTableViewCell::awakeFromNib();
+    if (auto num = happinesNumLabel()) num->setAdjustsFontSizeToFitWidth(true);
+    contentView()->setBackgroundColor(ui::Color::fromHex("ffffff", 0.96));
+    setBackgroundColor(ui::Color::clear());
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    if (auto band = bottomView()) band->setAlpha(0.96);
+    if (auto avatar = userAvaterImagView()) {
+        avatar->setClipsToBounds(true);
+        avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+    }
+}
+
+void HappinessRankingCell::setInfo() {
+    const auto& row = info();
+    if (!row) return;
+    const json::Value& r = *row;
+    auto show = [](const std::shared_ptr<ui::View>& view, bool visible) {
+        if (view) view->setHidden(!visible);
+    };
+
+    setConstraintConstant(kHappinesNumLabelTopConstraint, 27);
+    setConstraintConstant(kPercentageLabelTopConstraint, 27);
+    show(happinessStaticLabel(), false);
+    show(activeStaticLabel(), false);
+
+    const std::string rank = json::getString(r, "Rank");
+    if (json::getString(r, "isMyBaby") == "1") {
+        setConstraintConstant(kUserNameLabelTopConstraint, 15);
+        setConstraintConstant(kGenderImageViewTopConstraint, 18);
+        const json::Value* index = json::member(r, "index");
+        if (index && rankingWholeNumber(*index) == 0) {
+            show(happinessStaticLabel(), true);
+            show(activeStaticLabel(), true);
+            setConstraintConstant(kHappinesNumLabelTopConstraint, 37);
+            setConstraintConstant(kPercentageLabelTopConstraint, 37);
+        }
+        show(leftRankLabel(), false);
+        show(rankImageView(), false);
+        show(rankLabel(), true);
+        if (auto label = rankLabel()) label->setText("第" + rank + "名");
+    } else {
+        setConstraintConstant(kUserNameLabelTopConstraint, 27);
+        setConstraintConstant(kGenderImageViewTopConstraint, 30);
+        show(rankImageView(), true);
+        show(rankLabel(), false);
+        show(leftRankLabel(), true);
+        auto left = leftRankLabel();
+        if (left) left->setText(rank);
+        const json::Value* rankValue = json::member(r, "Rank");
+        const auto place = rankValue ? rankingWholeNumber(*rankValue) : std::nullopt;
+        if (place && *place >= 1 && *place <= 3) {
+            if (auto medal = rankImageView()) medal->setImageNamed("list_" + std::to_string(*place));
+            if (left) left->setTextColor(ui::Color::white());
+        } else {
+            if (left) left->setTextColor(ui::Color::fromHex(color333333));
+            show(rankImageView(), false);
+        }
+    }
+
+    if (auto avatar = userAvaterImagView()) {
+        avatar->setBackgroundColor(ui::Color::white(1, 0.65));
+        avatar->setClipsToBounds(true);
+        setAvatar(avatar, json::getString(r, "AvatarUrl"));
+    }
+
+    if (auto gender = genderImageView()) {
+        const json::Value* value = json::member(r, "Gender");
+        const auto kind = value ? rankingWholeNumber(*value) : std::nullopt;
+        if (kind == 0 || kind == 1) {
+            gender->setHidden(false);
+            gender->setImageNamed(*kind == 1 ? "boy" : "girl");
+        } else {
+            gender->setHidden(true);
+        }
+    }
+
+    if (auto name = userNameLabel()) name->setText(json::getString(r, "BabyName"));
+
+    if (auto num = happinesNumLabel()) {
+        const json::Value* value = json::member(r, "HappinessNum");
+        const bool zero = value && rankingWholeNumber(*value) == 0;
+        num->setHidden(zero);
+        if (!zero) num->setText(json::getString(r, "HappinessNum"));
+    }
+
+    if (auto percent = percentageLabel()) {
+        const std::string text = json::getString(r, "Percent");
+        percent->setHidden(text == "0%");
+        if (text != "0%") percent->setText(text);
+    }
+
+    show(bottomView(), json::member(r, "needShowBottomView") != nullptr);
+    setNeedsLayout();
+}
+
+double HappinessRankingCell::rowHeightForObject(ui::TableView& /*tableView*/, const json::Value& object) {
+    return json::member(object, "needShowBottomView") ? kHeightWithBottomView : kHeight;
+}
+
+bool HappinessRankingCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
+    if (name == "rankImageView") return connectAs(rankImageView_, view);
+    if (name == "leftRankLabel") return connectAs(leftRankLabel_, view);
+    if (name == "userAvaterImagView") return connectAs(userAvaterImagView_, view);
+    if (name == "genderImageView") return connectAs(genderImageView_, view);
+    if (name == "userNameLabel") return connectAs(userNameLabel_, view);
+    if (name == "rankLabel") return connectAs(rankLabel_, view);
+    if (name == "happinesNumLabel") return connectAs(happinesNumLabel_, view);
+    if (name == "percentageLabel") return connectAs(percentageLabel_, view);
+    if (name == "bottomView") return connectAs(bottomView_, view);
+    if (name == "lineView") return connectAs(lineView_, view);
+    if (name == "happinessStaticLabel") return connectAs(happinessStaticLabel_, view);
+    if (name == "activeStaticLabel") return connectAs(activeStaticLabel_, view);
+    return BaseTableViewCell::connectOutlet(name, view);
+}
+
+// The nib's layout: fixed columns, the tops from the four constants, the gender icon
+// after the name's drawn width.
+void HappinessRankingCell::layoutSubviews() {
+    BaseTableViewCell::layoutSubviews();
+    const double width = bounds().size.width;
+    if (auto name = userNameLabel()) {
+        const double textWidth =
+            std::min(gfx::TextMeasurer::shared().width(name->text(), name->font()), width - 102 - 140);
+        name->setFrame({102, userNameLabelTopConstraint(), std::max(0.0, textWidth), 16});
+        if (auto gender = genderImageView()) gender->setFrame({102 + textWidth + 4, genderImageViewTopConstraint(), 11, 11});
+    }
+    const double numX = width - 130;
+    if (auto caption = happinessStaticLabel()) caption->setFrame({numX, 15, 60, 14});
+    if (auto num = happinesNumLabel()) num->setFrame({numX, happinesNumLabelTopConstraint(), 60, 16});
+    if (auto caption = activeStaticLabel()) caption->setFrame({width - 65, 15, 55, 14});
+    if (auto percent = percentageLabel()) percent->setFrame({width - 65, percentageLabelTopConstraint(), 55, 16});
+    if (auto line = lineView()) line->setFrame({0, kHeight - 0.5, width, 0.5});
+    if (auto band = bottomView()) band->setFrame({0, kHeight, width, kHeightWithBottomView - kHeight});
+}
+
+// --- HappinessRankingEmptyCell -------------------------------------------------------
+
+void HappinessRankingEmptyCell::awakeFromNib() {
+    BaseTableViewCell::awakeFromNib();
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+}
+
+double HappinessRankingEmptyCell::rowHeightForObject(ui::TableView& /*tableView*/, const json::Value& /*object*/) {
+    return screenHeight() - 64;
+}
+
+void HappinessRankingEmptyCell::addBabyButtonAction(ui::View& /*sender*/) {
+    if (auto actions = std::dynamic_pointer_cast<RankingEmptyActions>(viewController())) actions->addBabyAction();
+}
+
+void HappinessRankingEmptyCell::inviteFirendButtonAction(ui::View& /*sender*/) {
+    if (auto actions = std::dynamic_pointer_cast<RankingEmptyActions>(viewController()))
+        actions->inviteFriendAction();
+}
+
+// --- nibs ------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::shared_ptr<ui::View>> buildRankingCell(ui::NibBuilder& nib) {
+    const double width = ui::Screen::main().bounds.size.width;
+    auto cell = std::make_shared<HappinessRankingCell>(ui::TableViewCellStyle::Default, kHappinessRankingCellClass);
+    cell->setFrame({0, 0, width, HappinessRankingCell::kHeight});
+    const auto& content = cell->contentView();
+
+    auto medal = std::make_shared<ui::ImageView>(ui::Rect{11, 19, 26, 30});
+    medal->setContentMode(ui::ContentMode::ScaleAspectFit);
+    auto left = makeLabel({8, 26, 32, 16}, 15, color333333);
+    left->setTextAlignment(gfx::TextAlignment::Center);
+    left->setAdjustsFontSizeToFitWidth(true);
+    left->setAccessibilityIdentifier("ranking.row.place");
+    auto avatar = std::make_shared<ui::ImageView>(ui::Rect{48, 12, 44, 44});
+    avatar->layer().cornerRadius = 22;
+    auto gender = std::make_shared<ui::ImageView>(ui::Rect{0, 30, 11, 11});
+    auto name = makeLabel({102, 27, 100, 16}, 15, color333333);
+    name->setAccessibilityIdentifier("ranking.row.name");
+    auto place = makeLabel({102, 38, 100, 15}, 12, color808080);
+    auto happinessCaption = makeLabel({0, 15, 60, 14}, 11, color808080);
+    happinessCaption->setText("幸福值");
+    auto num = makeLabel({0, 27, 60, 16}, 15, colorFCBD00);
+    num->setAccessibilityIdentifier("ranking.row.happiness");
+    auto activeCaption = makeLabel({0, 15, 55, 14}, 11, color808080);
+    activeCaption->setText("涨幅");
+    auto percent = makeLabel({0, 27, 55, 16}, 13, color808080);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 68, width, 0.5});
+    line->setBackgroundColor(ui::Color::fromHex(colorE4E4E4));
+    auto band = std::make_shared<ui::View>(ui::Rect{0, 68.5, width, 9.5});
+    band->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
+
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{medal, left, avatar, gender, name, place,
+                                                                happinessCaption, num, activeCaption, percent,
+                                                                line, band}) {
+        content->addSubview(v);
+    }
+    nib.connect(*cell, "rankImageView", medal);
+    nib.connect(*cell, "leftRankLabel", left);
+    nib.connect(*cell, "userAvaterImagView", avatar);
+    nib.connect(*cell, "genderImageView", gender);
+    nib.connect(*cell, "userNameLabel", name);
+    nib.connect(*cell, "rankLabel", place);
+    nib.connect(*cell, "happinesNumLabel", num);
+    nib.connect(*cell, "percentageLabel", percent);
+    nib.connect(*cell, "bottomView", band);
+    nib.connect(*cell, "lineView", line);
+    nib.connect(*cell, "happinessStaticLabel", happinessCaption);
+    nib.connect(*cell, "activeStaticLabel", activeCaption);
+    return {cell};
+}
+
+std::vector<std::shared_ptr<ui::View>> buildEmptyCell(ui::NibBuilder& /*nib*/) {
+    const double width = ui::Screen::main().bounds.size.width;
+    const double height = ui::Screen::main().bounds.size.height - 64;
+    auto cell =
+        std::make_shared<HappinessRankingEmptyCell>(ui::TableViewCellStyle::Default, kHappinessRankingEmptyCellClass);
+    cell->setFrame({0, 0, width, height});
+    const auto& content = cell->contentView();
+    content->setBackgroundColor(ui::Color::fromHex("f2f2f2"));
+
+    auto picture = std::make_shared<ui::ImageView>(ui::Rect{(width - 120) / 2, 70, 120, 120});
+    picture->setImageNamed("happinessEmpty");
+    auto message = makeLabel({20, 205, width - 40, 40}, 14, color808080);
+    message->setNumberOfLines(2);
+    message->setTextAlignment(gfx::TextAlignment::Center);
+    message->setText("还没有宝宝上榜哦\n添加宝宝或邀请亲友一起记录成长");
+    auto button = [&](double y, const char* title, const char* id, bool filled) {
+        auto b = std::make_shared<ui::Button>(ui::Rect{(width - 200) / 2, y, 200, 40});
+        b->setTitle(std::string(title));
+        b->titleLabel()->setFont(gfx::Font::systemFont(15));
+        b->setTitleColor(filled ? ui::Color::white() : ui::Color::fromHex(colorFCBD00));
+        b->setBackgroundColor(filled ? std::optional(ui::Color::fromHex(colorFCBD00)) : ui::Color::white());
+        b->layer().cornerRadius = 20;
+        b->layer().borderWidth = 1;
+        b->layer().borderColor = ui::Color::fromHex(colorFCBD00);
+        b->setAccessibilityIdentifier(id);
+        return b;
+    };
+    auto add = button(265, "添加宝宝", "ranking.empty.addBaby", true);
+    auto invite = button(320, "邀请亲友", "ranking.empty.invite", false);
+    std::weak_ptr<HappinessRankingEmptyCell> weak = cell;
+    add->addTarget(
+        weak, [weak](ui::Control& sender) {
+            if (auto self = weak.lock()) self->addBabyButtonAction(sender);
+        },
+        ui::ControlEvent::TouchUpInside);
+    invite->addTarget(
+        weak, [weak](ui::Control& sender) {
+            if (auto self = weak.lock()) self->inviteFirendButtonAction(sender);
+        },
+        ui::ControlEvent::TouchUpInside);
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{picture, message, add, invite}) content->addSubview(v);
+    return {cell};
+}
+
+}  // namespace
+
+void registerHappinessRankingCells() {
+    ui::Nib::registerNib(kHappinessRankingCellClass, buildRankingCell);
+    ui::Nib::registerNib(kHappinessRankingEmptyCellClass, buildEmptyCell);
+    registerCellClass<HappinessRankingCell>(kHappinessRankingCellClass);
+    registerCellClass<HappinessRankingEmptyCell>(kHappinessRankingEmptyCellClass);
+}
