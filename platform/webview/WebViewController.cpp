@@ -15,7 +15,7 @@ void WebViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     const auto& root = view();
     root->setBackgroundColor(Color::white());
-    webView_ = std::make_shared<WebView>(root->bounds());
+    webView_ = ui::make<WebView>(root->bounds());
     webView_->setAccessibilityIdentifier("webViewController.webView");
     root->addSubview(webView_);
     auto self = std::dynamic_pointer_cast<WebViewController>(shared_from_this());

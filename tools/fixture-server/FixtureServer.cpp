@@ -266,7 +266,7 @@ json FixtureServer::Impl::answerRoute(const std::string& route, const RecordedRe
 
 bool FixtureServer::Impl::serveOwnFile(const std::string& rest, httplib::Response& res) {
     static const std::regex photo("/photos/([0-9]+)\\.jpg"), audio("/audio/([0-9]+)\\.wav"),
-        page("/(pages|invite)/([A-Za-z0-9_-]+)(\\.html)?");
+        page("/(pages|invite)/([A-Za-z0-9_-]+)(\\.html)?"), help("/help/([A-Za-z0-9_-]+)\\.html");
     std::smatch m;
     if (std::regex_match(rest, m, photo)) {
         if (auto bytes = state->photo(toInt(m[1].str()))) {
@@ -284,6 +284,10 @@ bool FixtureServer::Impl::serveOwnFile(const std::string& rest, httplib::Respons
         auto story = state->db().row("SELECT id, seconds FROM stories WHERE id = ?", {toInt(m[1].str())});
         if (!story) return false;
         res.set_content(storyAudio(intOf(*story, "seconds"), intOf(*story, "id")), "audio/wav");
+        return true;
+    }
+    if (std::regex_match(rest, m, help)) {
+        res.set_content(helpPage(m[1].str()), "text/html; charset=utf-8");
         return true;
     }
     if (std::regex_match(rest, m, page)) {

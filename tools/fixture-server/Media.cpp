@@ -47,4 +47,12 @@ std::string simplePage(const std::string& title) {
            "</title></head><body><h1>" + title + "</h1><p>这里是示例页面。</p></body></html>";
 }
 
+std::string helpPage(const std::string& name) {
+    if (name != "happiness") return simplePage(name);
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>成长值</title></head><body>"
+           "<h1>怎样获得成长值</h1><p>每记录一次宝宝的成长，宝宝就多一点成长值。</p>"
+           "<p>亲友点赞、评论，成长值也会增加。</p><p>排行榜按每日、每周、每月和总榜排出宝宝们的名次。</p>"
+           "</body></html>";
+}
+
 }  // namespace fixture

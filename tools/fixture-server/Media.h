@@ -10,5 +10,7 @@ namespace fixture {
 std::string storyAudio(std::int64_t seconds, std::int64_t seed);
 // A plain HTML page titled `title`.
 std::string simplePage(const std::string& title);
+// A page of the mobile web site's help ("happiness": how happiness values grow).
+std::string helpPage(const std::string& name);
 
 }  // namespace fixture

@@ -12,7 +12,7 @@ bool connectAs(std::weak_ptr<T>& outlet, const std::shared_ptr<ui::View>& view) 
 }
 
 std::shared_ptr<ui::Label> whiteLabel(double size) {
-    auto label = std::make_shared<ui::Label>();
+    auto label = ui::make<ui::Label>();
     label->setFont(gfx::Font::systemFont(size));
     label->setTextColor(ui::Color::white());
     return label;
@@ -69,17 +69,17 @@ void HappinessItemTitleView::layoutSubviews() {
 
 void registerHappinessItemTitleViewNib() {
     ui::Nib::registerNib(kHappinessItemTitleViewNib, [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        auto view = std::make_shared<HappinessItemTitleView>(ui::Rect{0, 0, 320, 204});
+        auto view = ui::make<HappinessItemTitleView>(ui::Rect{0, 0, 320, 204});
         view->setAccessibilityIdentifier("ranking.header");
-        auto cover = std::make_shared<ui::ImageView>();
-        auto band = std::make_shared<ui::View>();
+        auto cover = ui::make<ui::ImageView>();
+        auto band = ui::make<ui::View>();
         band->setBackgroundColor(ui::Color::black().withAlpha(0.3));
-        auto avatar = std::make_shared<ui::ImageView>();
+        auto avatar = ui::make<ui::ImageView>();
         avatar->layer().cornerRadius = 25;
         avatar->layer().borderWidth = 2;
         avatar->layer().borderColor = ui::Color::white();
         avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
-        auto gender = std::make_shared<ui::ImageView>();
+        auto gender = ui::make<ui::ImageView>();
         auto name = whiteLabel(15);
         name->setAccessibilityIdentifier("ranking.header.name");
         auto home = whiteLabel(12);

@@ -24,7 +24,7 @@ bool connectAs(std::weak_ptr<T>& outlet, const std::shared_ptr<ui::View>& view) 
 }
 
 std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double size, const char* colour) {
-    auto label = std::make_shared<ui::Label>(frame);
+    auto label = ui::make<ui::Label>(frame);
     label->setFont(gfx::Font::systemFont(size));
     label->setTextColor(ui::Color::fromHex(colour));
     return label;
@@ -227,19 +227,19 @@ namespace {
 
 std::vector<std::shared_ptr<ui::View>> buildRankingCell(ui::NibBuilder& nib) {
     const double width = ui::Screen::main().bounds.size.width;
-    auto cell = std::make_shared<HappinessRankingCell>(ui::TableViewCellStyle::Default, kHappinessRankingCellClass);
+    auto cell = ui::make<HappinessRankingCell>(ui::TableViewCellStyle::Default, kHappinessRankingCellClass);
     cell->setFrame({0, 0, width, HappinessRankingCell::kHeight});
     const auto& content = cell->contentView();
 
-    auto medal = std::make_shared<ui::ImageView>(ui::Rect{11, 19, 26, 30});
+    auto medal = ui::make<ui::ImageView>(ui::Rect{11, 19, 26, 30});
     medal->setContentMode(ui::ContentMode::ScaleAspectFit);
     auto left = makeLabel({8, 26, 32, 16}, 15, color333333);
     left->setTextAlignment(gfx::TextAlignment::Center);
     left->setAdjustsFontSizeToFitWidth(true);
     left->setAccessibilityIdentifier("ranking.row.place");
-    auto avatar = std::make_shared<ui::ImageView>(ui::Rect{48, 12, 44, 44});
+    auto avatar = ui::make<ui::ImageView>(ui::Rect{48, 12, 44, 44});
     avatar->layer().cornerRadius = 22;
-    auto gender = std::make_shared<ui::ImageView>(ui::Rect{0, 30, 11, 11});
+    auto gender = ui::make<ui::ImageView>(ui::Rect{0, 30, 11, 11});
     auto name = makeLabel({102, 27, 100, 16}, 15, color333333);
     name->setAccessibilityIdentifier("ranking.row.name");
     auto place = makeLabel({102, 38, 100, 15}, 12, color808080);
@@ -250,9 +250,9 @@ std::vector<std::shared_ptr<ui::View>> buildRankingCell(ui::NibBuilder& nib) {
     auto activeCaption = makeLabel({0, 15, 55, 14}, 11, color808080);
     activeCaption->setText("涨幅");
     auto percent = makeLabel({0, 27, 55, 16}, 13, color808080);
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 68, width, 0.5});
+    auto line = ui::make<ui::View>(ui::Rect{0, 68, width, 0.5});
     line->setBackgroundColor(ui::Color::fromHex(colorE4E4E4));
-    auto band = std::make_shared<ui::View>(ui::Rect{0, 68.5, width, 9.5});
+    auto band = ui::make<ui::View>(ui::Rect{0, 68.5, width, 9.5});
     band->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
 
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>{medal, left, avatar, gender, name, place,
@@ -279,19 +279,19 @@ std::vector<std::shared_ptr<ui::View>> buildEmptyCell(ui::NibBuilder& /*nib*/) {
     const double width = ui::Screen::main().bounds.size.width;
     const double height = ui::Screen::main().bounds.size.height - 64;
     auto cell =
-        std::make_shared<HappinessRankingEmptyCell>(ui::TableViewCellStyle::Default, kHappinessRankingEmptyCellClass);
+        ui::make<HappinessRankingEmptyCell>(ui::TableViewCellStyle::Default, kHappinessRankingEmptyCellClass);
     cell->setFrame({0, 0, width, height});
     const auto& content = cell->contentView();
     content->setBackgroundColor(ui::Color::fromHex("f2f2f2"));
 
-    auto picture = std::make_shared<ui::ImageView>(ui::Rect{(width - 120) / 2, 70, 120, 120});
+    auto picture = ui::make<ui::ImageView>(ui::Rect{(width - 120) / 2, 70, 120, 120});
     picture->setImageNamed("happinessEmpty");
     auto message = makeLabel({20, 205, width - 40, 40}, 14, color808080);
     message->setNumberOfLines(2);
     message->setTextAlignment(gfx::TextAlignment::Center);
     message->setText("还没有宝宝上榜哦\n添加宝宝或邀请亲友一起记录成长");
     auto button = [&](double y, const char* title, const char* id, bool filled) {
-        auto b = std::make_shared<ui::Button>(ui::Rect{(width - 200) / 2, y, 200, 40});
+        auto b = ui::make<ui::Button>(ui::Rect{(width - 200) / 2, y, 200, 40});
         b->setTitle(std::string(title));
         b->titleLabel()->setFont(gfx::Font::systemFont(15));
         b->setTitleColor(filled ? ui::Color::white() : ui::Color::fromHex(colorFCBD00));

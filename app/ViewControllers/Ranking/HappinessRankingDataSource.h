@@ -26,6 +26,9 @@ public:
     using BaseSectionTableViewDataSource::BaseSectionTableViewDataSource;
     std::shared_ptr<Model> createModel() override;
     void tableViewWithDidLoadModel(ui::TableView& tableView) override;
+    // The sections' titles are empty: no header bar between them (the last own child's
+    // band marks where the ranking starts).
+    std::optional<std::string> titleForHeader(ui::TableView& table, std::int64_t section) override;
 };
 
 class HappinessRankingRealTimeDataSource : public HappinessRankingDataSource {

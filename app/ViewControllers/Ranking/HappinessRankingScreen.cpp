@@ -69,7 +69,7 @@ void HappinessRankingScreen::setUpRankingLook() {
     // A plain item of the template image, in the bar's tint; a custom view so that it can be found.
     auto image = gfx::Image::named(kHelpButtonImage);
     const gfx::Size size = image ? image->size() : gfx::Size{22, 22};
-    auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, std::max(size.width, 30.0), 44}, ui::ButtonType::System);
+    auto button = ui::make<ui::Button>(ui::Rect{0, 0, std::max(size.width, 30.0), 44}, ui::ButtonType::System);
     button->setImage(image);
     button->setAccessibilityIdentifier("ranking.help");
     std::weak_ptr<ui::ViewController> weak = weak_from_this();

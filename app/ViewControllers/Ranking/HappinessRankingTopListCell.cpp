@@ -30,11 +30,11 @@ void HappinessRankingTopListCell::layoutSubviews() {
 void registerHappinessRankingTopListCellNib() {
     ui::Nib::registerNib(kHappinessRankingTopListCellNib,
                          [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-                             auto cell = std::make_shared<HappinessRankingTopListCell>(
+                             auto cell = ui::make<HappinessRankingTopListCell>(
                                  ui::TableViewCellStyle::Default, kHappinessRankingTopListCellNib);
                              cell->setFrame({0, 0, ui::Screen::main().bounds.size.width, 50});
                              cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-                             auto title = std::make_shared<ui::Label>();
+                             auto title = ui::make<ui::Label>();
                              title->setFont(gfx::Font::systemFont(15));
                              title->setTextColor(ui::Color::fromHex(color333333));
                              title->setTextAlignment(gfx::TextAlignment::Center);

@@ -111,7 +111,7 @@ bool HappinessRankingViewController::refreshParamDataWithPush() {
 
 void HappinessRankingViewController::initTitleView() {
     if (titleView_) return;
-    titleView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 180, 40});
+    titleView_ = ui::make<ui::View>(ui::Rect{0, 0, 180, 40});
     titleView_->setBackgroundColor(ui::Color::clear());
     titleView_->setAccessibilityIdentifier("ranking.title");
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
@@ -124,7 +124,7 @@ void HappinessRankingViewController::initTitleView() {
     ui::addGestureRecognizer(*titleView_, tap);
 
     const std::string& title = topListDataArray_[currentSelectedIndex_];
-    topBtn_ = std::make_shared<ui::Button>(ui::Rect{}, ui::ButtonType::Custom);
+    topBtn_ = ui::make<ui::Button>(ui::Rect{}, ui::ButtonType::Custom);
     topBtn_->setTitle(title);
     topBtn_->setTitleColor(ui::Color::black());
     topBtn_->titleLabel()->setFont(gfx::Font::systemFont(17));
@@ -133,7 +133,7 @@ void HappinessRankingViewController::initTitleView() {
     topBtn_->setUserInteractionEnabled(false);
     titleView_->addSubview(topBtn_);
 
-    topArrowImageView_ = std::make_shared<ui::ImageView>();
+    topArrowImageView_ = ui::make<ui::ImageView>();
     topArrowImageView_->setImageNamed("dropdown");
     const gfx::Size arrow = topArrowImageView_->image() ? topArrowImageView_->image()->size() : gfx::Size{};
     topArrowImageView_->setFrame({w + 3, 15, arrow.width, arrow.height});
@@ -165,7 +165,7 @@ void HappinessRankingViewController::resetTitleViewFrame(const std::string& titl
 }
 
 void HappinessRankingViewController::initTopListTableView() {
-    maskView_ = std::make_shared<ui::View>(ui::Rect{0, 64, screenWidth(), screenHeight()});
+    maskView_ = ui::make<ui::View>(ui::Rect{0, 64, screenWidth(), screenHeight()});
     maskView_->setBackgroundColor(ui::Color::black());
     maskView_->setAlpha(0);
     maskView_->setAccessibilityIdentifier("ranking.mask");
@@ -178,7 +178,7 @@ void HappinessRankingViewController::initTopListTableView() {
     });
     ui::addGestureRecognizer(*maskView_, tap);
 
-    topListTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 64, screenWidth(), 0});
+    topListTableView_ = ui::make<ui::TableView>(ui::Rect{0, 64, screenWidth(), 0});
     topListTableView_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
     topListTableView_->setBackgroundColor(ui::Color::clear());
     topListTableView_->setAccessibilityIdentifier("ranking.periods");

@@ -10,6 +10,7 @@
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
+#include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -118,9 +119,6 @@ TEST_F(PushTest, EachPayloadTypeOpensItsScreen) {
         {{{"Type", 6}, {"Data", 55}},
          "RelationshipSettingViewController",
          {{"relationType", "AcceptInvitation"}}},
-        {{{"Type", 7}, {"Data", "2|2026-12-01|later"}},
-         "HappinessRankingRealTimeViewController",
-         {{"dateString", "2026-12-01"}, {"currentSelectedIndex", "1"}}},
         {{{"Type", 8}, {"Data", "12"}}, "RecordSendViewController", {{"babyID", "12"}, {"type", "0"}}, true},
         {{{"Type", 8}}, "RecordSendViewController", {{"type", "0"}}, true},
         {{{"Type", 9}, {"Data", "66"}},
@@ -158,6 +156,18 @@ TEST_F(PushTest, EachPayloadTypeOpensItsScreen) {
         EXPECT_EQ(screen->screenName(), c.screen);
         EXPECT_EQ(screen->values(), c.values);
     }
+}
+
+TEST_F(PushTest, ADatedRankingPayloadOpensThatPeriodAtThatDate) {
+    inTabBar();
+    backToRoot();
+    delegate->processPushNotification({{"Type", 7}, {"Data", "2|2026-12-01|later"}}, false);
+    drain();
+    EXPECT_EQ(pushedCount(), 1u);
+    auto screen = std::dynamic_pointer_cast<HappinessRankingRealTimeViewController>(tab(0)->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->dateString(), "2026-12-01");
+    EXPECT_EQ(screen->currentSelectedIndex(), 1u);
 }
 
 TEST_F(PushTest, MalformedPayloadsOpenNothing) {

@@ -101,10 +101,16 @@ void State::seedSampleFamily(std::int64_t now) {
                {g.child, now - g.daysAgo * kDay, g.height, g.weight});
 
     // Forty days of happiness, different for each child, so that every period ranks them.
+    // 豆豆 has gained nothing yet today (the day's ranking shows a zero); the value moves to
+    // its oldest day, so that its all-time total, and every all-time rank, stay as they are.
     for (const auto& c : children)
-        for (std::int64_t d = 0; d < 40; ++d)
+        for (std::int64_t d = 0; d < 40; ++d) {
+            std::int64_t value = (c.id * 7 + d * 13) % 9 + 1;
+            if (c.id == 603 && d == 0) value = 0;
+            if (c.id == 603 && d == 39) value += (c.id * 7) % 9 + 1;
             db.run("INSERT INTO happiness(child_id, day, value) VALUES(?, ?, ?)",
-                   {c.id, dayOf(now - d * kDay), (c.id * 7 + d * 13) % 9 + 1});
+                   {c.id, dayOf(now - d * kDay), value});
+        }
 
     // What each member calls the others, and their relation to the member's own children.
     const struct {
