@@ -11,6 +11,8 @@
 #include "Reusable/DataBaseManager.h"
 #include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
+#include "ViewControllers/Ranking/HappinessRankingViewController.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
 #include "foundation/UserDefaults.h"
@@ -22,6 +24,8 @@
 #include "ui/Application.h"
 #include "ui/Router.h"
 #include "ui/Storyboard.h"
+#include "webimage/WebImageManager.h"
+#include "webview/WebViewController.h"
 
 namespace {
 
@@ -307,6 +311,135 @@ TEST_F(EndToEndTest, ANewMemberSetsAPasswordAndBindsANewNumber) {
     EXPECT_FALSE(server->memberForTesting(kNewNumber));
     EXPECT_EQ(AppSession::sharedInstance().LasetPhone(), "13987654321");
     EXPECT_EQ(server->requestsFor("Passport/User/sendMobileCode").back().formValue("type"), "4");
+}
+
+// --- the ranking tab, as the signed-in mother and as a member related to no child ----------
+
+class RankingEndToEndTest : public EndToEndTest {
+protected:
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        // The fixture server stands in for the mobile web site as well.
+        settings.webSiteURL = server->baseURL();
+        Settings::install(settings);
+    }
+    void TearDown() override {
+        // The image loader's kept-alive connections would hold the server's stop.
+        ui::WebImageManager::resetSharedForTesting();
+        EndToEndTest::TearDown();
+    }
+    std::shared_ptr<ui::NavigationController> rankingNav() const {
+        return std::dynamic_pointer_cast<ui::NavigationController>(tabBar()->viewControllers().at(1));
+    }
+    std::shared_ptr<HappinessRankingViewController> ranking() const {
+        return std::dynamic_pointer_cast<HappinessRankingViewController>(rankingNav()->viewControllers().front());
+    }
+    std::size_t loads(const char* route) const { return server->requestsFor(route).size(); }
+    void waitForLoads(const char* route, std::size_t count) {
+        ASSERT_TRUE(runUntil([&] { return loads(route) >= count; }));
+        ASSERT_TRUE(runUntil([&] { return ranking()->placeholderStates()->lastState() != ui::PlaceholderState::Loading; }));
+        settle();
+    }
+    void tapId(const std::string& id) {
+        auto status = driver.tapById(id);
+        ASSERT_TRUE(status.ok()) << "tap " << id << ": " << status.error().message;
+        settle();
+    }
+    void signInAs(const std::string& number) {
+        launchAgain();
+        waitFor("LoginViewController");
+        signInByCode(number);
+        ASSERT_TRUE(runUntil([&] { return tabBar() != nullptr; }));
+        settle();
+    }
+};
+
+constexpr const char* kRankingRoute = "Center/Happiness/happinessList";
+
+TEST_F(RankingEndToEndTest, TheMotherFollowsHerChildrensPlacesThroughPeriodsPagesAndPushes) {
+    signInAs("13800000001");
+    EXPECT_EQ(loads(kRankingRoute), 0u);
+    tapId("tab.1");
+    waitForLoads(kRankingRoute, 1);
+    auto screen = ranking();
+    ASSERT_TRUE(screen->topItemView());
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), 2);  // her two children
+    EXPECT_GT(screen->tableView()->numberOfRows(1), 3);
+    // The first ranking with the tab in front brings the guide, once.
+    ASSERT_TRUE(window->viewWithTag(guideViewTag));
+    tapId("guide.close");
+    EXPECT_FALSE(window->viewWithTag(guideViewTag));
+
+    tapId("ranking.title");
+    tapId("ranking.period.1");
+    waitForLoads(kRankingRoute, 2);
+    EXPECT_EQ(server->requestsFor(kRankingRoute).back().queryValue("type"), "2");
+    EXPECT_EQ(screen->topBtn()->titleForState(ui::ControlState::Normal), "每周");
+
+    // A row, then the header, open a child's page; coming back reloads.
+    ASSERT_TRUE(driver.tap(screen->tableView()->cellForRow({0, 0})).ok());
+    settle();
+    EXPECT_EQ(rankingNav()->topViewController()->className(), "BabyHomeViewController");
+    ASSERT_TRUE(driver.goBack().ok());
+    waitForLoads(kRankingRoute, 3);
+    tapId("ranking.header");
+    EXPECT_EQ(rankingNav()->topViewController()->className(), "BabyHomeViewController");
+    ASSERT_TRUE(driver.goBack().ok());
+    waitForLoads(kRankingRoute, 4);
+
+    // The help page, from the mobile web site.
+    tapId("ranking.help");
+    auto help = std::dynamic_pointer_cast<ui::WebViewController>(rankingNav()->topViewController());
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(runUntil([&] { return !help->webView()->isLoading() && !help->webView()->html().empty(); }));
+    EXPECT_EQ(help->webView()->title(), "成长值");
+    EXPECT_EQ(help->title(), "成长值");
+    ASSERT_TRUE(driver.goBack().ok());
+    waitForLoads(kRankingRoute, 5);
+    // Re-tapping the tab reloads.
+    tapId("tab.1");
+    waitForLoads(kRankingRoute, 6);
+
+    // A push about a week's ranking at a date the server has none for: its message alone.
+    ui::Application::shared().enterBackground();
+    ui::Application::shared().openRemoteNotification({{"Type", "7"}, {"Data", "2|2026-02-01"}});
+    ASSERT_TRUE(runUntil([&] { return showing("HappinessRankingRealTimeViewController"); }));
+    auto dated = std::dynamic_pointer_cast<HappinessRankingRealTimeViewController>(top());
+    ASSERT_TRUE(runUntil([&] { return dated->placeholderStates()->lastState() == ui::PlaceholderState::Error; }));
+    settle();
+    EXPECT_EQ(dated->title(), "每周排行榜");
+    auto place = std::dynamic_pointer_cast<PlaceholderView>(dated->placeholderStates()->errorView());
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->tipTitleLabel()->text(), "这一天还没有排行榜");
+    EXPECT_TRUE(place->tipImageView()->isHidden());
+
+    // The next launch shows no guide.
+    tabBar()->setSelectedIndex(0);
+    launch();
+    ASSERT_TRUE(runUntil([&] { return tabBar() != nullptr; }));
+    settle();
+    tapId("tab.1");
+    waitForLoads(kRankingRoute, 7);
+    EXPECT_FALSE(window->viewWithTag(guideViewTag));
+}
+
+TEST_F(RankingEndToEndTest, AMemberRelatedToNoChildIsOfferedToAddOneOrInviteRelatives) {
+    signInAs("13800000007");
+    tapId("tab.1");
+    waitForLoads(kRankingRoute, 1);
+    auto screen = ranking();
+    EXPECT_FALSE(screen->topItemView());
+    EXPECT_FALSE(screen->tableView()->isScrollEnabled());
+    tapId("guide.close");  // an empty ranking brings the guide too
+    tapId("ranking.empty.addBaby");
+    auto form = std::dynamic_pointer_cast<RouteScreen>(rankingNav()->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->screenName(), "NAddBabyViewController");
+    ASSERT_TRUE(driver.goBack().ok());
+    settle();
+    tapId("ranking.empty.invite");
+    EXPECT_EQ(rankingNav()->topViewController()->className(), "InvitationFamilyViewController");
+    EXPECT_EQ(loads(kRankingRoute), 1u);  // coming back to an empty ranking does not reload
 }
 
 }  // namespace
