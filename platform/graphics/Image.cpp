@@ -440,7 +440,8 @@ ImagePtr ImageBundle::imageNamed(std::string_view name) {
         for (double scale : {preferred, 3.0, 2.0, 1.0}) {
             for (const char* ext : exts) {
                 candidates.emplace_back(
-                    std::string(base) + (scale == 1 ? "" : "@" + std::to_string(int(scale)) + "x") + ext, scale);
+                    std::string(base) + (scale == 1 ? "" : "@" + std::to_string(int(scale)) + "x") + ext,
+                    scale);
             }
         }
     };

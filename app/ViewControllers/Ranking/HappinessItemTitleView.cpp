@@ -68,40 +68,41 @@ void HappinessItemTitleView::layoutSubviews() {
 }
 
 void registerHappinessItemTitleViewNib() {
-    ui::Nib::registerNib(kHappinessItemTitleViewNib, [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        auto view = ui::make<HappinessItemTitleView>(ui::Rect{0, 0, 320, 204});
-        view->setAccessibilityIdentifier("ranking.header");
-        auto cover = ui::make<ui::ImageView>();
-        auto band = ui::make<ui::View>();
-        band->setBackgroundColor(ui::Color::black().withAlpha(0.3));
-        auto avatar = ui::make<ui::ImageView>();
-        avatar->layer().cornerRadius = 25;
-        avatar->layer().borderWidth = 2;
-        avatar->layer().borderColor = ui::Color::white();
-        avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
-        auto gender = ui::make<ui::ImageView>();
-        auto name = whiteLabel(15);
-        name->setAccessibilityIdentifier("ranking.header.name");
-        auto home = whiteLabel(12);
-        home->setText("幸福宝宝");
-        auto degree = whiteLabel(12);
-        degree->setText("幸福指数");
-        degree->setTextAlignment(gfx::TextAlignment::Right);
-        auto percent = whiteLabel(20);
-        percent->setTextAlignment(gfx::TextAlignment::Right);
-        percent->setAccessibilityIdentifier("ranking.header.percent");
-        for (const auto& v : std::vector<std::shared_ptr<ui::View>>{cover, band, avatar, gender, name, home, degree,
-                                                                    percent}) {
-            view->addSubview(v);
-        }
-        nib.connect(*view, "userAvaterImageView", avatar);
-        nib.connect(*view, "genderImageView", gender);
-        nib.connect(*view, "nameLabel", name);
-        nib.connect(*view, "bottomView", band);
-        nib.connect(*view, "percentLabel", percent);
-        nib.connect(*view, "backgroundImageView", cover);
-        nib.connect(*view, "homeLabel", home);
-        nib.connect(*view, "degreeLabel", degree);
-        return {view};
-    });
+    ui::Nib::registerNib(kHappinessItemTitleViewNib,
+                         [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+                             auto view = ui::make<HappinessItemTitleView>(ui::Rect{0, 0, 320, 204});
+                             view->setAccessibilityIdentifier("ranking.header");
+                             auto cover = ui::make<ui::ImageView>();
+                             auto band = ui::make<ui::View>();
+                             band->setBackgroundColor(ui::Color::black().withAlpha(0.3));
+                             auto avatar = ui::make<ui::ImageView>();
+                             avatar->layer().cornerRadius = 25;
+                             avatar->layer().borderWidth = 2;
+                             avatar->layer().borderColor = ui::Color::white();
+                             avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+                             auto gender = ui::make<ui::ImageView>();
+                             auto name = whiteLabel(15);
+                             name->setAccessibilityIdentifier("ranking.header.name");
+                             auto home = whiteLabel(12);
+                             home->setText("幸福宝宝");
+                             auto degree = whiteLabel(12);
+                             degree->setText("幸福指数");
+                             degree->setTextAlignment(gfx::TextAlignment::Right);
+                             auto percent = whiteLabel(20);
+                             percent->setTextAlignment(gfx::TextAlignment::Right);
+                             percent->setAccessibilityIdentifier("ranking.header.percent");
+                             for (const auto& v : std::vector<std::shared_ptr<ui::View>>{
+                                      cover, band, avatar, gender, name, home, degree, percent}) {
+                                 view->addSubview(v);
+                             }
+                             nib.connect(*view, "userAvaterImageView", avatar);
+                             nib.connect(*view, "genderImageView", gender);
+                             nib.connect(*view, "nameLabel", name);
+                             nib.connect(*view, "bottomView", band);
+                             nib.connect(*view, "percentLabel", percent);
+                             nib.connect(*view, "backgroundImageView", cover);
+                             nib.connect(*view, "homeLabel", home);
+                             nib.connect(*view, "degreeLabel", degree);
+                             return {view};
+                         });
 }

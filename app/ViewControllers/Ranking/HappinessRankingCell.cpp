@@ -17,6 +17,11 @@ namespace {
 
 constexpr const char* kAvatarPlaceholder = "header70x70";
 
+// Bundle lookups cost a lock and a map search; a reused cell mostly shows the same picture again.
+void showNamed(ui::ImageView& view, const std::string& name) {
+    if (view.imageName() != name || !view.image()) view.setImageNamed(name);
+}
+
 template <typename T>
 bool connectAs(std::weak_ptr<T>& outlet, const std::shared_ptr<ui::View>& view) {
     outlet = std::dynamic_pointer_cast<T>(view);
@@ -117,7 +122,7 @@ void HappinessRankingCell::setInfo() {
         const json::Value* rankValue = json::member(r, "Rank");
         const auto place = rankValue ? rankingWholeNumber(*rankValue) : std::nullopt;
         if (place && *place >= 1 && *place <= 3) {
-            if (auto medal = rankImageView()) medal->setImageNamed("list_" + std::to_string(*place));
+            if (auto medal = rankImageView()) showNamed(*medal, "list_" + std::to_string(*place));
             if (left) left->setTextColor(ui::Color::white());
         } else {
             if (left) left->setTextColor(ui::Color::fromHex(color333333));
@@ -136,7 +141,7 @@ void HappinessRankingCell::setInfo() {
         const auto kind = value ? rankingWholeNumber(*value) : std::nullopt;
         if (kind == 0 || kind == 1) {
             gender->setHidden(false);
-            gender->setImageNamed(*kind == 1 ? "boy" : "girl");
+            showNamed(*gender, *kind == 1 ? "boy" : "girl");
         } else {
             gender->setHidden(true);
         }
@@ -190,13 +195,15 @@ void HappinessRankingCell::layoutSubviews() {
         const double textWidth =
             std::min(gfx::TextMeasurer::shared().width(name->text(), name->font()), width - 102 - 140);
         name->setFrame({102, userNameLabelTopConstraint(), std::max(0.0, textWidth), 16});
-        if (auto gender = genderImageView()) gender->setFrame({102 + textWidth + 4, genderImageViewTopConstraint(), 11, 11});
+        if (auto gender = genderImageView())
+            gender->setFrame({102 + textWidth + 4, genderImageViewTopConstraint(), 11, 11});
     }
     const double numX = width - 130;
     if (auto caption = happinessStaticLabel()) caption->setFrame({numX, 15, 60, 14});
     if (auto num = happinesNumLabel()) num->setFrame({numX, happinesNumLabelTopConstraint(), 60, 16});
     if (auto caption = activeStaticLabel()) caption->setFrame({width - 65, 15, 55, 14});
-    if (auto percent = percentageLabel()) percent->setFrame({width - 65, percentageLabelTopConstraint(), 55, 16});
+    if (auto percent = percentageLabel())
+        percent->setFrame({width - 65, percentageLabelTopConstraint(), 55, 16});
     if (auto line = lineView()) line->setFrame({0, kHeight - 0.5, width, 0.5});
     if (auto band = bottomView()) band->setFrame({0, kHeight, width, kHeightWithBottomView - kHeight});
 }
@@ -208,12 +215,14 @@ void HappinessRankingEmptyCell::awakeFromNib() {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 }
 
-double HappinessRankingEmptyCell::rowHeightForObject(ui::TableView& /*tableView*/, const json::Value& /*object*/) {
+double HappinessRankingEmptyCell::rowHeightForObject(ui::TableView& /*tableView*/,
+                                                     const json::Value& /*object*/) {
     return screenHeight() - 64;
 }
 
 void HappinessRankingEmptyCell::addBabyButtonAction(ui::View& /*sender*/) {
-    if (auto actions = std::dynamic_pointer_cast<RankingEmptyActions>(viewController())) actions->addBabyAction();
+    if (auto actions = std::dynamic_pointer_cast<RankingEmptyActions>(viewController()))
+        actions->addBabyAction();
 }
 
 void HappinessRankingEmptyCell::inviteFirendButtonAction(ui::View& /*sender*/) {
@@ -255,9 +264,9 @@ std::vector<std::shared_ptr<ui::View>> buildRankingCell(ui::NibBuilder& nib) {
     auto band = ui::make<ui::View>(ui::Rect{0, 68.5, width, 9.5});
     band->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
 
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{medal, left, avatar, gender, name, place,
-                                                                happinessCaption, num, activeCaption, percent,
-                                                                line, band}) {
+    for (const auto& v :
+         std::vector<std::shared_ptr<ui::View>>{medal, left, avatar, gender, name, place, happinessCaption,
+                                                num, activeCaption, percent, line, band}) {
         content->addSubview(v);
     }
     nib.connect(*cell, "rankImageView", medal);
@@ -306,16 +315,19 @@ std::vector<std::shared_ptr<ui::View>> buildEmptyCell(ui::NibBuilder& /*nib*/) {
     auto invite = button(320, "邀请亲友", "ranking.empty.invite", false);
     std::weak_ptr<HappinessRankingEmptyCell> weak = cell;
     add->addTarget(
-        weak, [weak](ui::Control& sender) {
+        weak,
+        [weak](ui::Control& sender) {
             if (auto self = weak.lock()) self->addBabyButtonAction(sender);
         },
         ui::ControlEvent::TouchUpInside);
     invite->addTarget(
-        weak, [weak](ui::Control& sender) {
+        weak,
+        [weak](ui::Control& sender) {
             if (auto self = weak.lock()) self->inviteFirendButtonAction(sender);
         },
         ui::ControlEvent::TouchUpInside);
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{picture, message, add, invite}) content->addSubview(v);
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{picture, message, add, invite})
+        content->addSubview(v);
     return {cell};
 }
 

@@ -53,7 +53,8 @@ void HappinessRankingDataSource::tableViewWithDidLoadModel(ui::TableView& /*tabl
     setItems(std::move(rows.items));
 }
 
-std::optional<std::string> HappinessRankingDataSource::titleForHeader(ui::TableView& table, std::int64_t section) {
+std::optional<std::string> HappinessRankingDataSource::titleForHeader(ui::TableView& table,
+                                                                      std::int64_t section) {
     auto title = BaseSectionTableViewDataSource::titleForHeader(table, section);
     if (title && title->empty()) return std::nullopt;
     return title;

@@ -68,7 +68,8 @@ void HappinessRankingRealTimeViewController::modelDidFinishLoad(Model& model) {
     HappinessRankingScreen::modelDidFinishLoad(model);
 }
 
-void HappinessRankingRealTimeViewController::modelDidFailLoadWithError(Model& model, const fnd::Error& error) {
+void HappinessRankingRealTimeViewController::modelDidFailLoadWithError(Model& model,
+                                                                       const fnd::Error& error) {
     if (error.code == kNoRankingStatus) {
         if (auto place = std::dynamic_pointer_cast<PlaceholderView>(placeholderStates()->errorView())) {
             if (auto title = place->tipTitleLabel()) title->setText(localizedDescription(error));

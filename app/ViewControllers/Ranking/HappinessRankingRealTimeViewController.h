@@ -21,8 +21,8 @@ public:
 
     // A screen for a period index (0 to 3) and a date, or none (logged) for an index
     // out of range or an empty date: such a screen would ask for a ranking that is not.
-    [[nodiscard]] static std::shared_ptr<HappinessRankingRealTimeViewController> make(std::int64_t periodIndex,
-                                                                                      std::string date);
+    [[nodiscard]] static std::shared_ptr<HappinessRankingRealTimeViewController> make(
+        std::int64_t periodIndex, std::string date);
 
     const std::array<std::string, 4>& topListDataArray() const { return topListDataArray_; }
     void setTopListDataArray(std::array<std::string, 4> titles) { topListDataArray_ = std::move(titles); }

@@ -1,13 +1,13 @@
 #include "ViewControllers/Ranking/HappinessRankingScreen.h"
 
-#include "ui/BarButtonItem.h"
-#include "ui/Button.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingCell.h"
 #include "ViewControllers/Ranking/HappinessRankingDataSource.h"
 #include "ViewControllers/Ranking/HappinessRankingTopListCell.h"
 #include "log/Log.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/NavigationController.h"
 #include "ui/Nib.h"
@@ -69,14 +69,16 @@ void HappinessRankingScreen::setUpRankingLook() {
     // A plain item of the template image, in the bar's tint; a custom view so that it can be found.
     auto image = gfx::Image::named(kHelpButtonImage);
     const gfx::Size size = image ? image->size() : gfx::Size{22, 22};
-    auto button = ui::make<ui::Button>(ui::Rect{0, 0, std::max(size.width, 30.0), 44}, ui::ButtonType::System);
+    auto button =
+        ui::make<ui::Button>(ui::Rect{0, 0, std::max(size.width, 30.0), 44}, ui::ButtonType::System);
     button->setImage(image);
     button->setAccessibilityIdentifier("ranking.help");
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     button->addTarget(
         weak,
         [weak](ui::Control&) {
-            if (auto self = std::dynamic_pointer_cast<HappinessRankingScreen>(weak.lock())) self->addHappinessAction();
+            if (auto self = std::dynamic_pointer_cast<HappinessRankingScreen>(weak.lock()))
+                self->addHappinessAction();
         },
         ui::ControlEvent::TouchUpInside);
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(button));
@@ -131,7 +133,8 @@ void HappinessRankingScreen::initTopItmeView() {
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         tap->addTarget(weak, [weak](ui::GestureRecognizer& g) {
             if (g.state() != ui::kGestureRecognized) return;
-            if (auto self = std::dynamic_pointer_cast<HappinessRankingScreen>(weak.lock())) self->changeUserCover();
+            if (auto self = std::dynamic_pointer_cast<HappinessRankingScreen>(weak.lock()))
+                self->changeUserCover();
         });
         ui::addGestureRecognizer(*topItemView_, tap);
         tableView()->setTableHeaderView(topItemView_);
@@ -152,7 +155,8 @@ void HappinessRankingScreen::refreshTopItemView() {
         }
     }
     if (!topItemView_) return;
-    if (auto name = topItemView_->nameLabel()) name->setText(json::getString(info, "BabyName") + "占领了封面");
+    if (auto name = topItemView_->nameLabel())
+        name->setText(json::getString(info, "BabyName") + "占领了封面");
     if (auto percent = topItemView_->percentLabel()) percent->setText(json::getString(info, "Percent"));
     if (auto gender = topItemView_->genderImageView()) {
         const json::Value* value = json::member(info, "Gender");

@@ -14,7 +14,8 @@ void HappinessRankingTopListCell::configCell(const std::string& title) {
     if (auto label = titleLabel()) label->setText(title);
 }
 
-bool HappinessRankingTopListCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
+bool HappinessRankingTopListCell::connectOutlet(std::string_view name,
+                                                const std::shared_ptr<ui::View>& view) {
     if (name == "titleLabel") {
         titleLabel_ = std::dynamic_pointer_cast<ui::Label>(view);
         return !titleLabel_.expired();

@@ -240,15 +240,17 @@ void HappinessRankingViewController::animationTopListTableVie(bool isShown) {
     }
 }
 
-std::int64_t HappinessRankingViewController::numberOfRows(ui::TableView& /*table*/, std::int64_t /*section*/) {
+std::int64_t HappinessRankingViewController::numberOfRows(ui::TableView& /*table*/,
+                                                          std::int64_t /*section*/) {
     return static_cast<std::int64_t>(topListDataArray_.size());
 }
 
-std::shared_ptr<ui::TableViewCell> HappinessRankingViewController::cellForRow(ui::TableView& table,
-                                                                              const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell> HappinessRankingViewController::cellForRow(
+    ui::TableView& table, const ui::IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell(kHappinessRankingTopListCellNib, indexPath);
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (auto period = std::dynamic_pointer_cast<HappinessRankingTopListCell>(cell); period && row < topListDataArray_.size()) {
+    if (auto period = std::dynamic_pointer_cast<HappinessRankingTopListCell>(cell);
+        period && row < topListDataArray_.size()) {
         period->configCell(topListDataArray_[row], row == currentSelectedIndex_);
         period->setAccessibilityIdentifier("ranking.period." + std::to_string(row));
     }

@@ -332,12 +332,14 @@ protected:
         return std::dynamic_pointer_cast<ui::NavigationController>(tabBar()->viewControllers().at(1));
     }
     std::shared_ptr<HappinessRankingViewController> ranking() const {
-        return std::dynamic_pointer_cast<HappinessRankingViewController>(rankingNav()->viewControllers().front());
+        return std::dynamic_pointer_cast<HappinessRankingViewController>(
+            rankingNav()->viewControllers().front());
     }
     std::size_t loads(const char* route) const { return server->requestsFor(route).size(); }
     void waitForLoads(const char* route, std::size_t count) {
         ASSERT_TRUE(runUntil([&] { return loads(route) >= count; }));
-        ASSERT_TRUE(runUntil([&] { return ranking()->placeholderStates()->lastState() != ui::PlaceholderState::Loading; }));
+        ASSERT_TRUE(runUntil(
+            [&] { return ranking()->placeholderStates()->lastState() != ui::PlaceholderState::Loading; }));
         settle();
     }
     void tapId(const std::string& id) {
@@ -405,7 +407,8 @@ TEST_F(RankingEndToEndTest, TheMotherFollowsHerChildrensPlacesThroughPeriodsPage
     ui::Application::shared().openRemoteNotification({{"Type", "7"}, {"Data", "2|2026-02-01"}});
     ASSERT_TRUE(runUntil([&] { return showing("HappinessRankingRealTimeViewController"); }));
     auto dated = std::dynamic_pointer_cast<HappinessRankingRealTimeViewController>(top());
-    ASSERT_TRUE(runUntil([&] { return dated->placeholderStates()->lastState() == ui::PlaceholderState::Error; }));
+    ASSERT_TRUE(
+        runUntil([&] { return dated->placeholderStates()->lastState() == ui::PlaceholderState::Error; }));
     settle();
     EXPECT_EQ(dated->title(), "每周排行榜");
     auto place = std::dynamic_pointer_cast<PlaceholderView>(dated->placeholderStates()->errorView());

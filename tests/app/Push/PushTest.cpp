@@ -164,7 +164,8 @@ TEST_F(PushTest, ADatedRankingPayloadOpensThatPeriodAtThatDate) {
     delegate->processPushNotification({{"Type", 7}, {"Data", "2|2026-12-01|later"}}, false);
     drain();
     EXPECT_EQ(pushedCount(), 1u);
-    auto screen = std::dynamic_pointer_cast<HappinessRankingRealTimeViewController>(tab(0)->topViewController());
+    auto screen =
+        std::dynamic_pointer_cast<HappinessRankingRealTimeViewController>(tab(0)->topViewController());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->dateString(), "2026-12-01");
     EXPECT_EQ(screen->currentSelectedIndex(), 1u);

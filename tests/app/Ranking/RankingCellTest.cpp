@@ -1,7 +1,7 @@
 // How a ranking row, the leading child's header and a period row are drawn.
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "RankingTestSupport.h"
 #include "Reusable/Constants.h"
@@ -16,20 +16,20 @@ namespace {
 
 // What a ranking cell shows, in the terms of the row it draws.
 struct Drawn {
-    std::string left;    // leftRankLabel's text, "-" when hidden
-    std::string medal;   // rankImageView's picture, "-" when hidden
-    std::string place;   // rankLabel's text, "-" when hidden
+    std::string left;   // leftRankLabel's text, "-" when hidden
+    std::string medal;  // rankImageView's picture, "-" when hidden
+    std::string place;  // rankLabel's text, "-" when hidden
     double nameTop = 0, genderTop = 0, numberTop = 0, percentTop = 0;
     bool captions = false;
-    std::string gender;  // "-" when hidden
-    std::string number;  // "-" when hidden
-    std::string percent; // "-" when hidden
+    std::string gender;   // "-" when hidden
+    std::string number;   // "-" when hidden
+    std::string percent;  // "-" when hidden
     bool band = false;
     double height = 0;
     friend bool operator==(const Drawn&, const Drawn&) = default;
     friend void PrintTo(const Drawn& d, std::ostream* os) {
-        *os << "left " << d.left << ", medal " << d.medal << ", place " << d.place << ", tops " << d.nameTop << "/"
-            << d.genderTop << "/" << d.numberTop << "/" << d.percentTop << ", captions " << d.captions
+        *os << "left " << d.left << ", medal " << d.medal << ", place " << d.place << ", tops " << d.nameTop
+            << "/" << d.genderTop << "/" << d.numberTop << "/" << d.percentTop << ", captions " << d.captions
             << ", gender " << d.gender << ", number " << d.number << ", percent " << d.percent << ", band "
             << d.band << ", height " << d.height;
     }
@@ -68,7 +68,8 @@ struct CellCase {
 };
 
 json::Value ranked(json::Value rank) {
-    return json::Value{{"isMyBaby", "0"}, {"Rank", rank}, {"Gender", 1}, {"HappinessNum", 12}, {"Percent", "+3%"}};
+    return json::Value{
+        {"isMyBaby", "0"}, {"Rank", rank}, {"Gender", 1}, {"HappinessNum", 12}, {"Percent", "+3%"}};
 }
 
 class RankingCellTest : public RankingViewsTest, public ::testing::WithParamInterface<CellCase> {
@@ -92,31 +93,57 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, RankingCellTest,
     ::testing::Values(
         CellCase{"place_1", ranked(1), kRankedFirst},
-        CellCase{"place_2_as_text", ranked("2"), {"2", "list_2", "-", 27, 30, 27, 27, false, "boy", "12", "+3%", false, 68.5}},
-        CellCase{"place_3", ranked(3), {"3", "list_3", "-", 27, 30, 27, 27, false, "boy", "12", "+3%", false, 68.5}},
-        CellCase{"place_4", ranked(4), {"4", "-", "-", 27, 30, 27, 27, false, "boy", "12", "+3%", false, 68.5}},
-        CellCase{"place_not_a_number", ranked("x1"), {"x1", "-", "-", 27, 30, 27, 27, false, "boy", "12", "+3%", false, 68.5}},
-        CellCase{"without_isMyBaby", json::Value{{"Rank", 1}, {"Gender", 1}, {"HappinessNum", 12}, {"Percent", "+3%"}},
+        CellCase{"place_2_as_text",
+                 ranked("2"),
+                 {"2", "list_2", "-", 27, 30, 27, 27, false, "boy", "12", "+3%", false, 68.5}},
+        CellCase{"place_3",
+                 ranked(3),
+                 {"3", "list_3", "-", 27, 30, 27, 27, false, "boy", "12", "+3%", false, 68.5}},
+        CellCase{
+            "place_4", ranked(4), {"4", "-", "-", 27, 30, 27, 27, false, "boy", "12", "+3%", false, 68.5}},
+        CellCase{"place_not_a_number",
+                 ranked("x1"),
+                 {"x1", "-", "-", 27, 30, 27, 27, false, "boy", "12", "+3%", false, 68.5}},
+        CellCase{"without_isMyBaby",
+                 json::Value{{"Rank", 1}, {"Gender", 1}, {"HappinessNum", 12}, {"Percent", "+3%"}},
                  kRankedFirst},
         CellCase{"first_own_child",
-                 json::Value{{"isMyBaby", "1"}, {"index", "0"}, {"Rank", 3}, {"Gender", 0}, {"HappinessNum", 0},
+                 json::Value{{"isMyBaby", "1"},
+                             {"index", "0"},
+                             {"Rank", 3},
+                             {"Gender", 0},
+                             {"HappinessNum", 0},
                              {"Percent", "0%"}},
                  {"-", "-", "第3名", 15, 18, 37, 37, true, "girl", "-", "-", false, 68.5}},
         CellCase{"second_own_child_with_band",
-                 json::Value{{"isMyBaby", "1"}, {"index", "1"}, {"Rank", 12}, {"Gender", 2}, {"HappinessNum", "12"},
-                             {"Percent", 0}, {"needShowBottomView", "1"}},
+                 json::Value{{"isMyBaby", "1"},
+                             {"index", "1"},
+                             {"Rank", 12},
+                             {"Gender", 2},
+                             {"HappinessNum", "12"},
+                             {"Percent", 0},
+                             {"needShowBottomView", "1"}},
                  {"-", "-", "第12名", 15, 18, 27, 27, false, "-", "12", "0", true, 78}},
         CellCase{"own_child_index_not_a_number",
-                 json::Value{{"isMyBaby", "1"}, {"index", "a"}, {"Rank", 1}, {"Percent", "0.5%"},
+                 json::Value{{"isMyBaby", "1"},
+                             {"index", "a"},
+                             {"Rank", 1},
+                             {"Percent", "0.5%"},
                              {"needShowBottomView", 0}},
                  {"-", "-", "第1名", 15, 18, 27, 27, false, "-", "", "0.5%", true, 78}},
-        CellCase{"no_keys", json::Value::object(), {"", "-", "-", 27, 30, 27, 27, false, "-", "", "", false, 68.5}}),
+        CellCase{"no_keys",
+                 json::Value::object(),
+                 {"", "-", "-", 27, 30, 27, 27, false, "-", "", "", false, 68.5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RankingCellTest, AReusedCellKeepsNothingOfItsLastRow) {
     auto cell = makeCell();
     ASSERT_TRUE(cell);
-    draw(*cell, json::Value{{"isMyBaby", "1"}, {"index", 0}, {"Rank", 3}, {"HappinessNum", 0}, {"Percent", "0%"},
+    draw(*cell, json::Value{{"isMyBaby", "1"},
+                            {"index", 0},
+                            {"Rank", 3},
+                            {"HappinessNum", 0},
+                            {"Percent", "0%"},
                             {"needShowBottomView", "1"}});
     EXPECT_EQ(draw(*cell, ranked(1)), kRankedFirst);
     EXPECT_EQ(cell->leftRankLabel()->textColor(), ui::Color::white());
@@ -145,7 +172,8 @@ TEST_F(RankingCellTest, AvatarsComeFromTheCacheBeforeAnyDownload) {
 
 TEST_F(RankingCellTest, TheEmptyRowFillsTheScreenUnderTheBarAndItsButtonsNeedAScreen) {
     ui::TableView table;
-    EXPECT_EQ(HappinessRankingEmptyCell::rowHeightForObject(table, json::Value::object()), screenHeight() - 64);
+    EXPECT_EQ(HappinessRankingEmptyCell::rowHeightForObject(table, json::Value::object()),
+              screenHeight() - 64);
     auto cell = ui::Nib::loadView<HappinessRankingEmptyCell>("HappinessRankingEmptyCell");
     ASSERT_TRUE(cell.ok());
     ui::View sender;
@@ -210,14 +238,25 @@ TEST_P(RankingHeaderTest, FillsTheHeaderFromTheLeadingChild) {
 
 INSTANTIATE_TEST_SUITE_P(
     Leaders, RankingHeaderTest,
-    ::testing::Values(
-        HeaderCase{"named_boy", {{"BabyName", "乐乐"}, {"Percent", "85%"}, {"Gender", 1}, {"CoverUrl", ""}},
-                   "乐乐占领了封面", "85%", "boy", "happinessBgImagView"},
-        HeaderCase{"number_percent_text_gender", {{"Percent", 85}, {"Gender", "1"}, {"CoverUrl", nullptr}},
-                   "占领了封面", "85", "boy", "happinessBgImagView"},
-        HeaderCase{"other_gender", {{"Gender", 2}, {"CoverUrl", "ftp://x/y.jpg"}}, "占领了封面", "", "girl",
-                   "happinessBgImagView"},
-        HeaderCase{"null_leader", nullptr, "占领了封面", "", "girl", "happinessBgImagView"}),
+    ::testing::Values(HeaderCase{"named_boy",
+                                 {{"BabyName", "乐乐"}, {"Percent", "85%"}, {"Gender", 1}, {"CoverUrl", ""}},
+                                 "乐乐占领了封面",
+                                 "85%",
+                                 "boy",
+                                 "happinessBgImagView"},
+                      HeaderCase{"number_percent_text_gender",
+                                 {{"Percent", 85}, {"Gender", "1"}, {"CoverUrl", nullptr}},
+                                 "占领了封面",
+                                 "85",
+                                 "boy",
+                                 "happinessBgImagView"},
+                      HeaderCase{"other_gender",
+                                 {{"Gender", 2}, {"CoverUrl", "ftp://x/y.jpg"}},
+                                 "占领了封面",
+                                 "",
+                                 "girl",
+                                 "happinessBgImagView"},
+                      HeaderCase{"null_leader", nullptr, "占领了封面", "", "girl", "happinessBgImagView"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RankingHeaderTest, IsScreenWideAndTakesCachedPicturesAtOnce) {
@@ -239,7 +278,8 @@ TEST_F(RankingHeaderTest, IsScreenWideAndTakesCachedPicturesAtOnce) {
     dated->show(json::Value{{"AvatarUrl", "not a url"}});
     EXPECT_EQ(dated->topItemView()->userAvaterImageView()->imageName(), "header70x70");
     // The fixed labels keep the nib's texts and carry the same shadow as the name.
-    for (const auto& label : {header->nameLabel(), header->homeLabel(), header->degreeLabel(), header->percentLabel()}) {
+    for (const auto& label :
+         {header->nameLabel(), header->homeLabel(), header->degreeLabel(), header->percentLabel()}) {
         EXPECT_EQ(label->shadowColor(), ui::Color::black());
         EXPECT_EQ(label->shadowOffset(), (gfx::Size{0.5, 0.5}));
     }
@@ -251,7 +291,8 @@ TEST_F(RankingHeaderTest, ATapOpensTheLeaderOnlyForAWholeNumberId) {
     ui::Router::shared().resetForTesting();
     URLNavigationMap::registerRoutes();
     auto screen = std::make_shared<HeaderScreen>();
-    for (const json::Value& id : {json::Value(57), json::Value("57"), json::Value("abc"), json::Value("5 7")}) {
+    for (const json::Value& id :
+         {json::Value(57), json::Value("57"), json::Value("abc"), json::Value("5 7")}) {
         screen->show(json::Value{{"BabyId", id}});
         screen->changeUserCover();
     }

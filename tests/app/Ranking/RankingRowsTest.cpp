@@ -14,7 +14,8 @@ json::Value child(int id) {
 
 // What one row carries of the added keys, in a compact form: class, isMyBaby, index, bottom.
 std::string describe(const json::Value& row) {
-    std::string text = json::getString(row, "cellClass") == kHappinessRankingEmptyCellClass ? "empty" : "child";
+    std::string text =
+        json::getString(row, "cellClass") == kHappinessRankingEmptyCellClass ? "empty" : "child";
     for (const char* key : {"isMyBaby", "index", "needShowBottomView"}) {
         if (const json::Value* v = json::member(row, key)) {
             // The flags are texts, never numbers or booleans.
@@ -52,21 +53,24 @@ TEST_P(RankingRowsTest, BuildsSectionsFromTheAnswer) {
     for (const auto& title : rows.sections) EXPECT_EQ(title, "");
 }
 
-const json::Value kTwoAndThree{{"MyBaby", {child(1), child(2)}}, {"List", {child(7), child(8), child(9)}},
-                               {"Info", child(7)}};
+const json::Value kTwoAndThree{
+    {"MyBaby", {child(1), child(2)}}, {"List", {child(7), child(8), child(9)}}, {"Info", child(7)}};
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RankingRowsTest,
     ::testing::Values(
-        Shape{"empty_arrays", json::Value{{"MyBaby", json::Value::array()}, {"List", json::Value::array()}},
+        Shape{"empty_arrays",
+              json::Value{{"MyBaby", json::Value::array()}, {"List", json::Value::array()}},
               {{"empty"}}},
         Shape{"no_keys", json::Value::object(), {{"empty"}}},
         Shape{"not_an_object", json::Value("oops"), {{"empty"}}},
         Shape{"keys_of_the_wrong_kind", json::Value{{"MyBaby", "x"}, {"List", 3}}, {{"empty"}}},
-        Shape{"own_and_ranked", kTwoAndThree,
+        Shape{"own_and_ranked",
+              kTwoAndThree,
               {{"child isMyBaby=1 index=0 id=1", "child isMyBaby=1 index=1 needShowBottomView=1 id=2"},
                {"child isMyBaby=0 id=7", "child isMyBaby=0 id=8", "child isMyBaby=0 id=9"}}},
-        Shape{"own_only", json::Value{{"MyBaby", {child(1)}}, {"List", json::Value::array()}},
+        Shape{"own_only",
+              json::Value{{"MyBaby", {child(1)}}, {"List", json::Value::array()}},
               {{"child isMyBaby=1 index=0 id=1"}, {}}},
         Shape{"ranked_only", json::Value{{"List", {child(7)}}}, {{}, {"child isMyBaby=0 id=7"}}},
         // A child that is not an object still gets a row, which opens nothing.

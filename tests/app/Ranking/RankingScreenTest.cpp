@@ -34,9 +34,10 @@ protected:
         // The help page comes from the fixture server, standing in for the mobile web site.
         settings.webSiteURL = server->baseURL();
         Settings::install(settings);
-        server->setRawAnswer("/help/happiness.html",
-                             {200, "text/html; charset=utf-8", "<html><title>成长值</title><body>幸福值</body></html>",
-                              {{"Connection", "close"}}});
+        server->setRawAnswer("/help/happiness.html", {200,
+                                                      "text/html; charset=utf-8",
+                                                      "<html><title>成长值</title><body>幸福值</body></html>",
+                                                      {{"Connection", "close"}}});
         registerListFrameworkNibs();
         registerRankingNibs();
         ui::Router::shared().resetForTesting();
@@ -65,7 +66,8 @@ protected:
         return std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers().at(1));
     }
     std::shared_ptr<HappinessRankingViewController> ranking() const {
-        return std::dynamic_pointer_cast<HappinessRankingViewController>(rankingNav()->viewControllers().front());
+        return std::dynamic_pointer_cast<HappinessRankingViewController>(
+            rankingNav()->viewControllers().front());
     }
     // Taps the ranking tab and waits for the load it starts.
     void openTab() {
@@ -73,7 +75,8 @@ protected:
         waitForLoad(*ranking());
     }
     void waitForLoad(BaseTableViewController& screen) {
-        ASSERT_TRUE(runUntil([&] { return screen.placeholderStates()->lastState() != ui::PlaceholderState::Loading; }));
+        ASSERT_TRUE(runUntil(
+            [&] { return screen.placeholderStates()->lastState() != ui::PlaceholderState::Loading; }));
         drain();
     }
     std::vector<std::string> sentTypes(const std::string& route) const {
@@ -82,7 +85,9 @@ protected:
         return types;
     }
     std::vector<std::string> stack() const { return driver.navigationStack(rankingNav()); }
-    std::string title() const { return ranking()->topBtn()->titleForState(ui::ControlState::Normal).value_or(""); }
+    std::string title() const {
+        return ranking()->topBtn()->titleForState(ui::ControlState::Normal).value_or("");
+    }
     bool guideShowing() const { return window->viewWithTag(guideViewTag) != nullptr; }
     std::size_t rows(BaseTableViewController& screen, std::int64_t section) {
         return static_cast<std::size_t>(screen.tableView()->numberOfRows(section));
@@ -189,7 +194,8 @@ TEST_F(RankingScreenTest, RowsAndTheHeaderOpenAChildsPageAndComingBackReloads) {
     auto screen = ranking();
     ASSERT_TRUE(harness::succeeded(driver.tap(screen->tableView()->cellForRow({1, 0}))));
     advance(0.4);
-    EXPECT_EQ(stack(), (std::vector<std::string>{"HappinessRankingViewController", "BabyHomeViewController"}));
+    EXPECT_EQ(stack(),
+              (std::vector<std::string>{"HappinessRankingViewController", "BabyHomeViewController"}));
     auto page = std::dynamic_pointer_cast<RouteScreen>(rankingNav()->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->values().at("babyid"), "601");
@@ -296,7 +302,8 @@ TEST_F(RankingScreenTest, APreselectedPeriodIsTakenOnceAndABadOneIsDropped) {
     EXPECT_EQ(title(), "每周");
     EXPECT_EQ(sentTypes(kTabRoute).back(), "2");
     // Anything but "1" to "4" is removed and the period kept.
-    for (const json::Value& bad : {json::Value("5"), json::Value("0"), json::Value("2x"), json::Value(true)}) {
+    for (const json::Value& bad :
+         {json::Value("5"), json::Value("0"), json::Value("2x"), json::Value(true)}) {
         ASSERT_TRUE(harness::succeeded(driver.tapById("tab.0")));
         userDefaults().setObject(kHappinessTypeKey, bad);
         openTab();
@@ -343,7 +350,8 @@ TEST_F(DatedRankingTest, APushOpensTheRankingOfItsPeriodAndDate) {
     // Its help page comes at once; coming back reloads with the same period and date.
     ASSERT_TRUE(harness::succeeded(driver.tapById("ranking.help")));
     drain();
-    EXPECT_TRUE(std::dynamic_pointer_cast<ui::WebViewController>(screen->navigationController()->topViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::WebViewController>(
+        screen->navigationController()->topViewController()));
     ASSERT_TRUE(harness::succeeded(driver.goBack()));
     advance(0.4);
     waitForLoad(*screen);

@@ -344,6 +344,50 @@ TEST_F(FixtureServerTest, SampleDatesCountBackFromTheNowItIsGiven) {
     EXPECT_EQ(children[1]["AgeInfo"], "10个月");
 }
 
+TEST_F(FixtureServerTest, RankingsRankEveryChildAndRefuseADateWithoutOne) {
+    fixture::ServerSettings s = server_->settings();
+    s.stateFile.clear();
+    s.now = 1767225600;  // 2026-01-01
+    auto fixed = fixture::FixtureServer::start(s);
+    ASSERT_TRUE(fixed);
+    httplib::Client client("127.0.0.1", fixed->port());
+    auto fetch = [&](std::int64_t member, const std::string& route, const std::string& query) {
+        auto url = fixed->signedURL(route, kTime) + query;
+        auto res = client.Get(url.substr(fixed->baseURL().size()).c_str(),
+                              {{"Auth", fixed->signInForTesting(member)}});
+        return res ? json::parse(res->body) : json();
+    };
+    // The mother: her two children, the whole ranking in places, the leader with a cover.
+    auto day = fetch(1001, "Center/Happiness/happinessList", "&type=1&limit=10&offset=0")["Result"];
+    EXPECT_EQ(day["MyBaby"].size(), 2u);
+    ASSERT_EQ(day["List"].size(), 6u);
+    for (std::size_t i = 0; i < day["List"].size(); ++i) EXPECT_EQ(day["List"][i]["Rank"], i + 1);
+    EXPECT_EQ(day["List"].back()["Percent"], "0%");
+    EXPECT_EQ(day["List"].back()["HappinessNum"], 0);  // 豆豆 has gained nothing yet today
+    EXPECT_FALSE(day["Info"]["CoverUrl"].get<std::string>().empty());
+    // A member related to no child has no ranking.
+    auto none = fetch(1007, "Center/Happiness/happinessList", "&type=1")["Result"];
+    EXPECT_TRUE(none["MyBaby"].empty());
+    EXPECT_TRUE(none["List"].empty());
+    EXPECT_TRUE(none["Info"].is_null());
+    // A past week is ranked; a future date or one before the family's records is refused with 202.
+    auto week = fetch(1001, "Center/Happiness/historyHappinessList", "&type=2&date=2025-12-31");
+    EXPECT_EQ(week["Status"], 200);
+    EXPECT_EQ(week["Result"]["List"].size(), 6u);
+    for (const char* date : {"2026-02-01", "2025-01-01"}) {
+        auto refused =
+            fetch(1001, "Center/Happiness/historyHappinessList", std::string("&type=2&date=") + date);
+        EXPECT_EQ(refused["Status"], 202) << date;
+        EXPECT_EQ(refused["Result"], "这一天还没有排行榜");
+    }
+    EXPECT_EQ(fetch(1001, "Center/Happiness/historyHappinessList", "&type=2&date=31/12/2025")["Status"], 400);
+    // The mobile web site's help page.
+    auto help = client.Get("/help/happiness.html");
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->status, 200);
+    EXPECT_NE(help->body.find("<title>成长值</title>"), std::string::npos);
+}
+
 TEST_F(FixtureServerTest, AdminPathsAnswerOnlyWhenEnabled) {
     EXPECT_EQ(client_->Get("/__admin/requests")->status, 404);
     fixture::ServerSettings s = server_->settings();

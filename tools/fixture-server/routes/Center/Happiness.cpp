@@ -55,7 +55,8 @@ json historyHappinessList(Call& c) {
     // family's records) has no ranking.
     const auto gained = c.state.db().number("SELECT COUNT(*) FROM happiness WHERE day <= ? AND day > ?",
                                             {dayOf(day), dayOf(day - periodDays(period) * kDay)});
-    if (period >= 1 && period <= 4 && (gained == 0 || day > c.now())) return refuse("这一天还没有排行榜", 202);
+    if (period >= 1 && period <= 4 && (gained == 0 || day > c.now()))
+        return refuse("这一天还没有排行榜", 202);
     return rankingAt(c, day);
 }
 
