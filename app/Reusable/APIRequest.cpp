@@ -9,6 +9,7 @@
 #include "Reusable/RequestClient.h"
 #include "Reusable/ResponseCache.h"
 #include "Reusable/String+Velmor.h"
+#include "foundation/SharedFrom.h"
 #include "log/Log.h"
 #include "net/FormURLEncoding.h"
 #include "net/ResponseValidation.h"
@@ -392,7 +393,7 @@ void MultipartAPIRequest::performMultipart(
         }
     }
 
-    auto self = std::static_pointer_cast<MultipartAPIRequest>(shared_from_this());
+    auto self = fnd::sharedFrom(this);
     net::MultipartUploadCallbacks callbacks;
     callbacks.onTaskCreated = [self, owner, pending, handleCallback](const std::shared_ptr<net::Task>& task) {
         // The plugin list and builders are read once the form is encoded.

@@ -4,6 +4,7 @@
 #include "Reusable/Like.h"
 #include "Reusable/RecordSupport.h"
 #include "Reusable/Share.h"
+#include "foundation/SharedFrom.h"
 
 const db::ObjectSchema& Feed::schema() {
     static const auto s = db::ObjectSchema::of<Feed>("Feed")
@@ -30,7 +31,7 @@ void Feed::setShare(const std::shared_ptr<Share>& share) {
 }
 
 void Feed::fill(const json::Value& json) {
-    auto self = std::static_pointer_cast<Feed>(shared_from_this());
+    auto self = fnd::sharedFrom(this);
     auto record = std::make_shared<Share>();
     const json::Value* shareJson = json::member(json, kFeedShareKey);
     record->fill(shareJson ? *shareJson : json::Value());

@@ -3,6 +3,7 @@
 #include "Reusable/Pics.h"
 #include "Reusable/RecordSupport.h"
 #include "Reusable/Tags.h"
+#include "foundation/SharedFrom.h"
 
 const db::ObjectSchema& Share::schema() {
     static const auto s =
@@ -65,7 +66,7 @@ std::shared_ptr<Tags> Share::tagAt(std::size_t index) const {
 }
 
 void Share::fill(const json::Value& json) {
-    auto self = std::static_pointer_cast<Share>(shared_from_this());
+    auto self = fnd::sharedFrom(this);
     setLat(json::getDouble(json, kShareLatKey));
     setLng(json::getDouble(json, kShareLngKey));
     setShareId(json::getInt64(json, kShareShareIdKey));

@@ -110,8 +110,7 @@ void ControlNode::touchesCancelled(const ui::Touch&) {
 
 std::shared_ptr<ui::View> ControlNode::makeView() {
     // A control view, so that the node takes the touches of its decorations.
-    auto v = ui::make<detail::NodeBackedView<ui::Control>>(
-        std::static_pointer_cast<DisplayNode>(shared_from_this()), "ControlNodeView");
+    auto v = ui::make<detail::NodeBackedView<ui::Control>>(sharedFrom(this), "ControlNodeView");
     v->setEnabled(enabled_);
     v->setSelected(selected_);
     return v;

@@ -137,7 +137,7 @@ void DisplayNode::insertSubnode(const DisplayNodePtr& node, std::size_t index) {
     }
     index = std::min(index, subnodes_.size());
     subnodes_.insert(subnodes_.begin() + static_cast<std::ptrdiff_t>(index), node);
-    node->supernode_ = std::static_pointer_cast<DisplayNode>(shared_from_this());
+    node->supernode_ = sharedFrom(this);
     if (view_) attachView(node, index);
 }
 
@@ -283,8 +283,7 @@ void DisplayNode::applyLayout(const LayoutPtr& layout) {
 // --- view --------------------------------------------------------------------
 
 std::shared_ptr<ui::View> DisplayNode::makeView() {
-    return ui::make<detail::NodeBackedView<ui::View>>(
-        std::static_pointer_cast<DisplayNode>(shared_from_this()), "NodeView");
+    return ui::make<detail::NodeBackedView<ui::View>>(sharedFrom(this), "NodeView");
 }
 
 std::shared_ptr<ui::View> DisplayNode::view() {

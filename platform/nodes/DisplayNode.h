@@ -20,6 +20,9 @@
 
 namespace nodes {
 
+using fnd::sharedFrom;
+using fnd::weakAction;
+using fnd::weakFrom;
 using gfx::Color;
 
 class DisplayNode;

@@ -117,7 +117,7 @@ void NetworkImageNode::setURL(std::string url) {
         return;
     }
     activeLoader_ = loader();
-    std::weak_ptr<NetworkImageNode> weak = std::static_pointer_cast<NetworkImageNode>(shared_from_this());
+    auto weak = weakFrom(this);
     token_ = activeLoader_->loadImage(url_, [weak, generation](fnd::Result<gfx::ImagePtr> result) {
         auto self = weak.lock();
         // A later address wins over an answer for an earlier one.

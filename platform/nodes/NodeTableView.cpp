@@ -173,13 +173,16 @@ private:
 // --- construction --------------------------------------------------------------
 
 std::shared_ptr<NodeTableView> NodeTableView::make(ui::Rect frame, ui::TableViewStyle style) {
-    return std::shared_ptr<NodeTableView>(new NodeTableView(frame, style));
+    std::shared_ptr<NodeTableView> table(new NodeTableView(frame, style));
+    // The table view may stay in a view tree after this object is gone: it holds it weakly.
+    static_cast<NodeBackingTable&>(*table->table_).onWidthChange =
+        weakAction(table.get(), &NodeTableView::remeasureForWidth);
+    return table;
 }
 
 NodeTableView::NodeTableView(ui::Rect frame, ui::TableViewStyle style)
     : table_(ui::make<NodeBackingTable>(frame, style)),
       adapter_(std::make_shared<detail::NodeTableAdapter>(*this)) {
-    static_cast<NodeBackingTable&>(*table_).onWidthChange = [this] { remeasureForWidth(); };
     table_->registerClass<NodeTableCell>(kReuseIdentifier);
     table_->setDataSource(adapter_);
     table_->setDelegate(adapter_);
@@ -564,7 +567,7 @@ void NodeTableView::remeasureForWidth() {
 
 void NodeTableView::nodeNeedsLayout(CellNode& node) {
     auto self = shared_from_this();
-    dirty_.push_back(std::static_pointer_cast<CellNode>(node.shared_from_this()));
+    dirty_.push_back(sharedFrom(&node));
     scheduleCommit();
 }
 

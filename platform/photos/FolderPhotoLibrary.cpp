@@ -8,6 +8,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
+#include "foundation/SharedFrom.h"
 #include "log/Log.h"
 #include "photos/detail/PhotoFile.h"
 
@@ -217,7 +218,7 @@ ImageRequestId FolderPhotoLibrary::requestImage(const AssetPtr& asset, PixelSize
     if (options.deliveryMode == DeliveryMode::HighQualityFormat) preview.reset();
     const bool fastOnly = options.deliveryMode == DeliveryMode::FastFormat;
 
-    std::weak_ptr<FolderPhotoLibrary> weak = std::static_pointer_cast<FolderPhotoLibrary>(shared_from_this());
+    auto weak = fnd::weakFrom(this);
     dispatch::global(dispatch::QoS::UserInitiated)
         .async([weak, id, handler, path = file->path, finalSize, preview, fastOnly] {
             auto self = weak.lock();
@@ -262,7 +263,7 @@ ImageRequestId FolderPhotoLibrary::requestImageData(const AssetPtr& asset,
         });
         return id;
     }
-    std::weak_ptr<FolderPhotoLibrary> weak = std::static_pointer_cast<FolderPhotoLibrary>(shared_from_this());
+    auto weak = fnd::weakFrom(this);
     dispatch::global(dispatch::QoS::UserInitiated).async([weak, id, handler, file = *file] {
         auto self = weak.lock();
         if (!self || !self->isLive(id)) return;
@@ -297,7 +298,7 @@ void FolderPhotoLibrary::saveImageData(std::vector<std::uint8_t> jpegData, SaveH
         return;
     }
     const double now = fnd::Clock::current().unixNow();
-    std::weak_ptr<FolderPhotoLibrary> weak = std::static_pointer_cast<FolderPhotoLibrary>(shared_from_this());
+    auto weak = fnd::weakFrom(this);
     dispatch::global(dispatch::QoS::UserInitiated).async([weak, answer, data = std::move(jpegData), now] {
         auto self = weak.lock();
         if (!self) return;

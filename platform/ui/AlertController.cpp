@@ -62,9 +62,8 @@ void AlertController::loadView() {
                                                                           : gfx::Font::systemFont(17));
         b->setAccessibilityIdentifier("alert.action." + action.title);
         b->addAction(
-            [weak = weak_from_this(), title = action.title](Control&) {
-                if (auto self = std::static_pointer_cast<AlertController>(weak.lock()))
-                    (void)self->chooseAction(title);
+            [weak = weakFrom(this), title = action.title](Control&) {
+                if (auto self = weak.lock()) (void)self->chooseAction(title);
             },
             ControlEvent::TouchUpInside);
         card.addSubview(b);

@@ -14,6 +14,12 @@ Button::Button(Rect frame, ButtonType type) : Control(frame), type_(type) {
     setExclusiveTouch(Appearance::shared().button.exclusiveTouch);
 }
 
+void Button::setUp() {
+    Control::setUp();
+    addSubview(imageView_);
+    addSubview(titleLabel_);
+}
+
 std::shared_ptr<Button> Button::make(ButtonType type) {
     return ui::make<Button>(Rect{}, type);
 }
@@ -91,12 +97,6 @@ void Button::refresh() {
 }
 
 void Button::layoutSubviews() {
-    if (!built_) {
-        // Added on first layout: shared_from_this() is not available in the constructor.
-        built_ = true;
-        addSubview(imageView_);
-        addSubview(titleLabel_);
-    }
     Rect content = bounds().inset(contentInsets_);
     Size img = imageView_->image() ? imageView_->image()->size() : Size{};
     Size title = titleLabel_->text().empty() ? Size{} : titleLabel_->sizeThatFits({0, 0});

@@ -58,6 +58,9 @@ public:
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;
 
+protected:
+    void setUp() override;
+
 private:
     template <typename T>
     static std::optional<T> lookup(const std::map<ControlState, T>& m, ControlState s);
@@ -73,7 +76,6 @@ private:
     std::shared_ptr<ImageView> imageView_;
     EdgeInsets contentInsets_, titleInsets_, imageInsets_;
     bool adjustsImageWhenHighlighted_ = true;
-    bool built_ = false;
 };
 
 }  // namespace ui

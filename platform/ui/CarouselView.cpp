@@ -153,9 +153,12 @@ std::int64_t CarouselView::indexOfItemView(const View& view) const {
     return -1;
 }
 
+void CarouselView::setUp() {
+    View::setUp();
+    addSubview(contentView_);
+}
+
 void CarouselView::layoutSubviews() {
-    // Constructors cannot add subviews; the item layer joins at the first layout.
-    if (!contentView_->superview()) addSubview(contentView_);
     Rect b = bounds();
     contentView_->setFrame(Rect(Point{0, 0}, b.size));
     auto ds = dataSource_.lock();

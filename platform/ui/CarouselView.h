@@ -79,6 +79,9 @@ public:
     void layoutSubviews() override;
     void touchesEnded(const Touch& touch) override;
 
+protected:
+    void setUp() override;
+
 private:
     double normalised(double offset) const;
     void offsetChanged();

@@ -20,11 +20,9 @@ CollectionViewCell::CollectionViewCell(Rect frame) : CollectionReusableView(fram
     contentView_ = ui::make<View>(Rect(Point{0, 0}, frame.size));
 }
 
-const std::shared_ptr<View>& CollectionViewCell::contentView() {
-    // Constructors cannot add subviews; the content view joins once the cell is owned.
-    if (!contentView_->superview() && !weak_from_this().expired())
-        insertSubview(contentView_, backgroundView_ ? 1 : 0);
-    return contentView_;
+void CollectionViewCell::setUp() {
+    CollectionReusableView::setUp();
+    insertSubview(contentView_, 0);
 }
 
 void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view) {
@@ -40,7 +38,6 @@ void CollectionViewCell::prepareForReuse() {
 }
 
 void CollectionViewCell::layoutSubviews() {
-    (void)contentView();
     Rect b(Point{0, 0}, bounds().size);
     contentView_->setFrame(b);
     if (backgroundView_) backgroundView_->setFrame(b);
@@ -57,10 +54,15 @@ CollectionView::CollectionView(Rect frame, std::shared_ptr<CollectionViewLayout>
 
 CollectionView::~CollectionView() = default;
 
+void CollectionView::setUp() {
+    ScrollView::setUp();
+    layout_->collectionView_ = weakFrom(this);
+}
+
 void CollectionView::setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout) {
     if (!layout) return;
     layout_ = std::move(layout);
-    layout_->collectionView_ = std::static_pointer_cast<CollectionView>(shared_from_this());
+    layout_->collectionView_ = weakFrom(this);
     layout_->invalidateLayout();
 }
 
@@ -153,9 +155,6 @@ void CollectionView::loadCounts() {
 }
 
 void CollectionView::ensureLoaded() {
-    if (!layout_->collectionView_.lock()) {
-        layout_->collectionView_ = std::static_pointer_cast<CollectionView>(shared_from_this());
-    }
     if (loaded_) return;
     loaded_ = true;
     recycleAll();
@@ -169,13 +168,12 @@ void CollectionView::reloadData(std::function<void()> completion) {
     ensureLoaded();
     setNeedsLayout();
     if (completion) {
-        dispatch::main().async(
-            [weak = std::weak_ptr<View>(weak_from_this()), completion = std::move(completion)] {
-                auto self = weak.lock();
-                if (!self) return;
-                self->layoutIfNeeded();
-                completion();
-            });
+        dispatch::main().async([weak = weakFrom(this), completion = std::move(completion)] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->layoutIfNeeded();
+            completion();
+        });
     }
 }
 
@@ -338,7 +336,7 @@ void CollectionView::layoutSubviews() {
     }
     auto ds = dataSource();
     auto del = delegate();
-    auto self = std::static_pointer_cast<CollectionView>(shared_from_this());
+    auto self = sharedFrom(this);
     for (const auto& [ip, a] : cells) {
         if (auto found = visible_.find(ip); found != visible_.end()) {
             found->second->applyLayoutAttributes(*a);

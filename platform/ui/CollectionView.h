@@ -42,7 +42,7 @@ class CollectionViewCell : public CollectionReusableView {
 public:
     explicit CollectionViewCell(Rect frame = {});
     std::string className() const override { return "CollectionViewCell"; }
-    const std::shared_ptr<View>& contentView();
+    const std::shared_ptr<View>& contentView() const { return contentView_; }
     const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
     void setBackgroundView(std::shared_ptr<View> view);
     bool isSelected() const { return selected_; }
@@ -54,6 +54,9 @@ public:
     void layoutSubviews() override;
     std::shared_ptr<CollectionView> collectionView() const { return collectionView_.lock(); }
     void touchesEnded(const Touch& touch) override;
+
+protected:
+    void setUp() override;
 
 private:
     friend class CollectionView;
@@ -183,6 +186,9 @@ public:
 
     void layoutSubviews() override;
     std::size_t reusableCellCount() const;
+
+protected:
+    void setUp() override;
 
 private:
     friend class CollectionViewCell;

@@ -90,7 +90,7 @@ void FormCell::update() {
 std::shared_ptr<FormNavigationToolbar> FormCell::navigationToolbar() {
     if (toolbar_) return toolbar_;
     toolbar_ = ui::make<FormNavigationToolbar>();
-    std::weak_ptr<FormCell> weak = std::static_pointer_cast<FormCell>(shared_from_this());
+    auto weak = weakFrom(this);
     auto move = [weak](int direction) {
         auto cell = weak.lock();
         if (!cell) return;
@@ -114,7 +114,7 @@ void FormTextCell::setup() {
     contentView()->addSubview(field_);
     field_->setAccessibilityIdentifier("form.textField");
     field_->setInputAccessoryView(navigationToolbar());
-    std::weak_ptr<FormTextCell> weak = std::static_pointer_cast<FormTextCell>(shared_from_this());
+    auto weak = weakFrom(this);
     field_->setDelegate(weak);
     field_->addAction(
         [weak](Control&) {
@@ -181,7 +181,7 @@ std::shared_ptr<View> FormDateCell::inputAccessoryView() const {
 
 void FormDateCell::setup() {
     (void)navigationToolbar();
-    std::weak_ptr<FormDateCell> weak = std::static_pointer_cast<FormDateCell>(shared_from_this());
+    auto weak = weakFrom(this);
     picker_->addAction(
         [weak](Control&) {
             auto cell = weak.lock();

@@ -36,7 +36,7 @@ void FormViewController::viewDidLoad() {
 
 void FormViewController::formDidChange() {
     if (!isViewLoaded() || !table_) return;
-    form_->controller_ = std::static_pointer_cast<FormViewController>(shared_from_this());
+    form_->controller_ = sharedFrom(this);
     table_->reloadData();
 }
 

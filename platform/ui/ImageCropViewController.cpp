@@ -28,20 +28,14 @@ void ImageCropViewController::viewDidLoad() {
     scroll_->addSubview(imageView_);
     root->addSubview(scroll_);
 
-    std::weak_ptr<ImageCropViewController> weak =
-        std::static_pointer_cast<ImageCropViewController>(shared_from_this());
-    scroll_->setDelegate(
-        std::weak_ptr<ScrollViewDelegate>(std::static_pointer_cast<ScrollViewDelegate>(weak.lock())));
+    auto weak = weakFrom(this);
+    scroll_->setDelegate(std::weak_ptr<ScrollViewDelegate>(weak));
     double bottom = root->bounds().size.height;
     cancel_ = Button::make(ButtonType::System);
     cancel_->setTitle("Cancel");
     cancel_->setAccessibilityIdentifier("imageCrop.cancel");
     cancel_->setFrame(Rect(15, bottom - 60, 80, 44));
-    cancel_->addAction(
-        [weak](Control&) {
-            if (auto screen = weak.lock()) screen->cancel();
-        },
-        ControlEvent::TouchUpInside);
+    cancel_->addTarget(this, &ImageCropViewController::cancel, ControlEvent::TouchUpInside);
     choose_ = Button::make(ButtonType::System);
     choose_->setTitle("Choose");
     choose_->setAccessibilityIdentifier("imageCrop.choose");

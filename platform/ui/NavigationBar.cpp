@@ -21,6 +21,18 @@ NavigationBar::NavigationBar() : View(Rect(0, 20, 375, 44)) {
     titleLabel_->setTextColor(titleTextAttributes.color.value_or(Color::black()));
 }
 
+void NavigationBar::setUp() {
+    View::setUp();
+    addSubview(titleLabel_);
+    addSubview(backButton_);
+    // The button may outlive the bar (anyone can hold it): it holds the bar weakly.
+    backButton_->addTarget(this, &NavigationBar::backTapped, ControlEvent::TouchUpInside);
+}
+
+void NavigationBar::backTapped() {
+    if (onBack) onBack();
+}
+
 std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item) {
     if (item->isSpace()) return nullptr;
     if (item->customView) return item->customView;
@@ -38,17 +50,6 @@ std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem
 }
 
 void NavigationBar::showItem(const NavigationItem* top, const NavigationItem* previous) {
-    if (!built_) {
-        built_ = true;
-        addSubview(titleLabel_);
-        addSubview(backButton_);
-        backButton_->addAction([this](Control&) {
-            if (onBack) {
-                auto keep = shared_from_this();
-                onBack();
-            }
-        }, ControlEvent::TouchUpInside);
-    }
     for (auto& v : leftViews_) v->removeFromSuperview();
     for (auto& v : rightViews_) v->removeFromSuperview();
     if (titleView_) titleView_->removeFromSuperview();

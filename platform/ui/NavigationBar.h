@@ -37,14 +37,17 @@ public:
 
     void layoutSubviews() override;
 
+protected:
+    void setUp() override;
+
 private:
+    void backTapped();
     std::shared_ptr<View> viewFor(const std::shared_ptr<BarButtonItem>& item);
     std::shared_ptr<Button> backButton_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<View> titleView_;
     std::vector<std::shared_ptr<View>> leftViews_, rightViews_;
     BarButtonItems leftItems_, rightItems_;
-    bool built_ = false;
 };
 
 }  // namespace ui

@@ -30,8 +30,7 @@ void NavigationController::viewDidLoad() {
     bar->setFrame(Rect(0, 20, view()->bounds().width(), 44));
     bar->setHidden(barHidden_);
     view()->addSubview(bar);
-    bar->onBack = [weak = std::weak_ptr<NavigationController>(
-                       std::static_pointer_cast<NavigationController>(shared_from_this()))] {
+    bar->onBack = [weak = weakFrom(this)] {
         if (auto n = weak.lock()) n->popViewController(true);
     };
     if (auto top = topViewController()) {
@@ -101,7 +100,7 @@ void NavigationController::setViewControllers(std::vector<ViewControllerPtr> con
 
 void NavigationController::transition(std::vector<ViewControllerPtr> next, bool animated, StackOperation op) {
     VELMOR_ASSERT_MAIN_THREAD();
-    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    auto self = sharedFrom(this);
     ViewControllerPtr oldTop = topViewController();
     std::vector<ViewControllerPtr> removed;
     for (const auto& c : stack_) {

@@ -28,13 +28,13 @@ BasicPlaceholderView::BasicPlaceholderView(Rect frame, std::string title, gfx::I
     imageView_->setImage(std::move(image));
 }
 
+void BasicPlaceholderView::setUp() {
+    View::setUp();
+    addSubview(imageView_);
+    addSubview(titleLabel_);
+}
+
 void BasicPlaceholderView::layoutSubviews() {
-    if (!built_) {
-        // Added on first layout: shared_from_this() is not available in the constructor.
-        built_ = true;
-        addSubview(imageView_);
-        addSubview(titleLabel_);
-    }
     const Size size = bounds().size;
     const Size imageSize = imageView_->image() ? imageView_->image()->size() : Size{0, 0};
     const double titleHeight = 21;
@@ -114,9 +114,7 @@ void PlaceholderStateMachine::transitionToState(PlaceholderState state, bool ani
     running_ = true;
     // Deferred like the platform's transition queue: the caller's current
     // state stays readable until the main queue runs the switch.
-    dispatch::main().async([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->runNext();
-    });
+    dispatch::main().async(weakAction(this, &PlaceholderStateMachine::runNext));
 }
 
 void PlaceholderStateMachine::runNext() {

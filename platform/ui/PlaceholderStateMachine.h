@@ -46,10 +46,12 @@ public:
     const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
     void layoutSubviews() override;
 
+protected:
+    void setUp() override;
+
 private:
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;
-    bool built_ = false;
 };
 
 struct PlaceholderTransition {

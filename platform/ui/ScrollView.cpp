@@ -244,7 +244,7 @@ void ScrollView::setRefreshControl(std::shared_ptr<RefreshControl> control) {
     if (refreshControl_) refreshControl_->removeFromSuperview();
     refreshControl_ = std::move(control);
     if (refreshControl_) {
-        refreshControl_->attach(std::static_pointer_cast<ScrollView>(shared_from_this()));
+        refreshControl_->attach(sharedFrom(this));
         insertSubview(refreshControl_, 0);
     }
 }

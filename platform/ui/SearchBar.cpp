@@ -30,12 +30,6 @@ public:
         if (auto del = d()) del->searchBarSearchButtonClicked(bar_);
         return false;
     }
-    void textChanged() {
-        if (auto del = d()) del->searchBarTextDidChange(bar_, bar_.text());
-    }
-    void cancelTapped() {
-        if (auto del = d()) del->searchBarCancelButtonClicked(bar_);
-    }
 
 private:
     SearchBar& bar_;
@@ -50,30 +44,25 @@ SearchBar::SearchBar(Rect frame)
     field_->clearButtonMode = TextFieldViewMode::WhileEditing;
     field_->setDelegate(relay_);
     field_->setAccessibilityIdentifier("searchBar.field");
-    std::weak_ptr<Relay> relay = relay_;
-    field_->addTarget(
-        relay_,
-        [relay](Control&) {
-            if (auto r = relay.lock()) r->textChanged();
-        },
-        ControlEvent::EditingChanged);
     cancel_->setTitle("Cancel");
     cancel_->setAccessibilityIdentifier("searchBar.cancel");
     cancel_->setHidden(true);
-    cancel_->addTarget(
-        relay_,
-        [relay](Control&) {
-            if (auto r = relay.lock()) r->cancelTapped();
-        },
-        ControlEvent::TouchUpInside);
 }
 
-void SearchBar::build() {
-    if (built_) return;
-    built_ = true;
+void SearchBar::setUp() {
+    View::setUp();
     addSubview(field_);
     addSubview(cancel_);
-    setNeedsLayout();
+    field_->addTarget(this, &SearchBar::fieldChanged, ControlEvent::EditingChanged);
+    cancel_->addTarget(this, &SearchBar::cancelTapped, ControlEvent::TouchUpInside);
+}
+
+void SearchBar::fieldChanged() {
+    if (auto d = delegate_.lock()) d->searchBarTextDidChange(*this, text());
+}
+
+void SearchBar::cancelTapped() {
+    if (auto d = delegate_.lock()) d->searchBarCancelButtonClicked(*this);
 }
 
 SearchBar::~SearchBar() = default;
@@ -89,7 +78,6 @@ void SearchBar::setCancelButtonTitle(std::string title) {
 }
 
 void SearchBar::layoutSubviews() {
-    build();
     const Rect b = bounds();
     double cancelWidth = showsCancelButton() ? 60 : 0;
     cancel_->setFrame(Rect(b.size.width - cancelWidth, 0, cancelWidth, b.size.height));

@@ -66,7 +66,7 @@ public:
     bool isEditing() const { return field_->isEditing(); }
     // Focus goes to the search field.
     bool canBecomeFirstResponder() const override { return field_->canBecomeFirstResponder(); }
-    bool becomeFirstResponder() override { return build(), field_->becomeFirstResponder(); }
+    bool becomeFirstResponder() override { return field_->becomeFirstResponder(); }
     bool resignFirstResponder() override { return field_->resignFirstResponder(); }
     void forceResignFirstResponder() override { field_->forceResignFirstResponder(); }
 
@@ -74,13 +74,12 @@ public:
     std::string displayedText() const override { return field_->displayedText(); }
 
 protected:
-    void didMoveToSuperview() override { build(); }
+    void setUp() override;
 
 private:
     class Relay;
-    // The field and the button join the tree once shared_from_this() works (not in the constructor).
-    void build();
-    bool built_ = false;
+    void fieldChanged();
+    void cancelTapped();
     std::shared_ptr<TextField> field_;
     std::shared_ptr<Button> cancel_;
     std::shared_ptr<Relay> relay_;

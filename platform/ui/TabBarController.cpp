@@ -148,8 +148,8 @@ void TabBarController::refreshItems() {
             b->setNeedsLayout();
         }
         b->addAction(
-            [weak = weak_from_this(), i](Control&) {
-                if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->userSelect(i);
+            [weak = weakFrom(this), i](Control&) {
+                if (auto self = weak.lock()) self->userSelect(i);
             },
             ControlEvent::TouchUpInside);
         bar->buttons_.push_back(b);

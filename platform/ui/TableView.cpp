@@ -38,8 +38,12 @@ TableViewHeaderFooterView::TableViewHeaderFooterView(Rect frame) : View(frame) {
     textLabel_->setTextColor(Color::white(0.43));
 }
 
+void TableViewHeaderFooterView::setUp() {
+    View::setUp();
+    addSubview(textLabel_);
+}
+
 void TableViewHeaderFooterView::layoutSubviews() {
-    if (!textLabel_->superview()) addSubview(textLabel_);
     Rect b = bounds();
     textLabel_->setFrame(Rect(15, 0, std::max(0.0, b.size.width - 30), b.size.height));
 }
@@ -288,8 +292,7 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& ip) {
         VLOG_ERROR("the table's data source gave no cell for row {}", ip.toString());
         cell = ui::make<TableViewCell>();
     }
-    cell->installSubviews();
-    cell->table_ = std::static_pointer_cast<TableView>(shared_from_this());
+    cell->table_ = weakFrom(this);
     cell->setSelected(selected_.count(ip) > 0, false);
     return cell;
 }

@@ -145,6 +145,9 @@ public:
     const std::shared_ptr<Label>& textLabel() const { return textLabel_; }
     void layoutSubviews() override;
 
+protected:
+    void setUp() override;
+
 private:
     std::shared_ptr<Label> textLabel_;
 };

@@ -11,14 +11,9 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     contentView_ = ui::make<View>(bounds());
 }
 
-void TableViewCell::installSubviews() {
-    if (contentView_->superview() || weak_from_this().expired()) return;
-    insertSubview(contentView_, backgroundView_ ? 1 : 0);
-}
-
-const std::shared_ptr<View>& TableViewCell::contentView() {
-    installSubviews();
-    return contentView_;
+void TableViewCell::setUp() {
+    View::setUp();
+    insertSubview(contentView_, 0);
 }
 
 std::shared_ptr<Label> TableViewCell::textLabel() {
@@ -83,7 +78,6 @@ void TableViewCell::prepareForReuse() {
 }
 
 void TableViewCell::layoutSubviews() {
-    installSubviews();
     Rect b = bounds();
     if (backgroundView_) backgroundView_->setFrame(b);
     double accessory = 0;

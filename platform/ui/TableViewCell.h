@@ -37,7 +37,7 @@ public:
 
     TableViewCellStyle style() const { return style_; }
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
-    const std::shared_ptr<View>& contentView();
+    const std::shared_ptr<View>& contentView() const { return contentView_; }
     std::shared_ptr<Label> textLabel();
     // Null for the Default style, as on the platform.
     std::shared_ptr<Label> detailTextLabel();
@@ -79,10 +79,11 @@ public:
     void touchesEnded(const Touch& touch) override;
     void touchesCancelled(const Touch& touch) override;
 
+protected:
+    void setUp() override;
+
 private:
     friend class TableView;
-    // Subviews join the tree once the cell is owned (constructors cannot add them).
-    void installSubviews();
 
     TableViewCellStyle style_;
     std::string reuseIdentifier_;

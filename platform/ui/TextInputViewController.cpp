@@ -39,8 +39,8 @@ TextInputbar::TextInputbar() : View(Rect(0, 0, Screen::main().bounds.size.width,
     setAccessibilityIdentifier("textInputbar");
 }
 
-void TextInputbar::install() {
-    if (textView_) return;
+void TextInputbar::setUp() {
+    View::setUp();
     textView_ = ui::make<PlaceholderTextView>();
     textView_->setFont(gfx::Font::systemFont(15));
     textView_->setAccessibilityIdentifier("textInputbar.textView");
@@ -56,23 +56,7 @@ void TextInputbar::install() {
     addSubview(leftButton_);
 }
 
-std::shared_ptr<PlaceholderTextView> TextInputbar::textView() {
-    install();
-    return textView_;
-}
-
-std::shared_ptr<Button> TextInputbar::rightButton() {
-    install();
-    return rightButton_;
-}
-
-std::shared_ptr<Button> TextInputbar::leftButton() {
-    install();
-    return leftButton_;
-}
-
 double TextInputbar::appropriateHeight() {
-    install();
     double width = std::max(1.0, bounds().size.width - kRightButtonWidth - 3 * kHorizontalMargin -
                                      2 * PlaceholderTextView::kInset);
     auto& measurer = gfx::TextMeasurer::shared();
@@ -85,7 +69,6 @@ double TextInputbar::appropriateHeight() {
 }
 
 void TextInputbar::layoutSubviews() {
-    install();
     auto b = bounds();
     double left = kHorizontalMargin;
     if (!leftButton_->isHidden()) {
@@ -116,18 +99,12 @@ void TextInputViewController::viewDidLoad() {
     root->addSubview(scrollView_);
     root->addSubview(bar_);
     auto tv = bar_->textView();
-    auto self = std::static_pointer_cast<TextInputViewController>(shared_from_this());
-    std::weak_ptr<TextInputViewController> weak = self;
-    tv->setDelegate(std::weak_ptr<TextViewDelegate>(std::static_pointer_cast<TextViewDelegate>(self)));
-    bar_->rightButton()->addAction(
-        [weak](Control&) {
-            if (auto screen = weak.lock()) screen->didPressRightButton();
-        },
-        ControlEvent::TouchUpInside);
+    tv->setDelegate(std::weak_ptr<TextViewDelegate>(weakFrom(this)));
+    bar_->rightButton()->addTarget(this, &TextInputViewController::didPressRightButton,
+                                   ControlEvent::TouchUpInside);
     keyboardObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
-        kKeyboardWillChangeFrameNotification, [weak](const fnd::Notification& n) {
-            if (auto screen = weak.lock()) screen->keyboardWillChangeFrame(n);
-        });
+        kKeyboardWillChangeFrameNotification,
+        weakAction(this, &TextInputViewController::keyboardWillChangeFrame));
     layoutInputViews();
 }
 
@@ -181,11 +158,7 @@ void TextInputViewController::setTextInputbarHidden(bool hidden, bool animated) 
         if (tv->isFirstResponder()) tv->forceResignFirstResponder();
     }
     if (animated && isViewLoaded()) {
-        std::weak_ptr<TextInputViewController> weak =
-            std::static_pointer_cast<TextInputViewController>(shared_from_this());
-        Animator::animate(0.25, [weak] {
-            if (auto screen = weak.lock()) screen->layoutInputViews();
-        });
+        Animator::animate(0.25, weakAction(this, &TextInputViewController::layoutInputViews));
     } else {
         layoutInputViews();
     }
@@ -203,11 +176,7 @@ void TextInputViewController::keyboardWillChangeFrame(const fnd::Notification& n
     if (auto d = notification.userInfo.find(kKeyboardAnimationDurationUserInfoKey);
         notification.userInfo.is_object() && d != notification.userInfo.end() && d->is_number())
         duration = d->get<double>();
-    std::weak_ptr<TextInputViewController> weak =
-        std::static_pointer_cast<TextInputViewController>(shared_from_this());
-    Animator::animate(duration, [weak] {
-        if (auto screen = weak.lock()) screen->layoutInputViews();
-    });
+    Animator::animate(duration, weakAction(this, &TextInputViewController::layoutInputViews));
 }
 
 void TextInputViewController::layoutInputViews() {

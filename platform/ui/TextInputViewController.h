@@ -32,19 +32,20 @@ public:
     TextInputbar();
     std::string className() const override { return "TextInputbar"; }
 
-    // Made on first use, with the bar's subviews.
-    std::shared_ptr<PlaceholderTextView> textView();
-    std::shared_ptr<Button> rightButton();
+    std::shared_ptr<PlaceholderTextView> textView() const { return textView_; }
+    std::shared_ptr<Button> rightButton() const { return rightButton_; }
     // Hidden until given an image or a title and shown.
-    std::shared_ptr<Button> leftButton();
+    std::shared_ptr<Button> leftButton() const { return leftButton_; }
     int maxNumberOfLines = 4;
     // The bar's height for the current text: kMinimumHeight for one line, one
     // line height more for each further line, up to maxNumberOfLines.
     double appropriateHeight();
     void layoutSubviews() override;
 
+protected:
+    void setUp() override;
+
 private:
-    void install();
     std::shared_ptr<PlaceholderTextView> textView_;
     std::shared_ptr<Button> rightButton_;
     std::shared_ptr<Button> leftButton_;

@@ -29,17 +29,13 @@ Color BlurEffect::tint() const {
 VisualEffectView::VisualEffectView(std::optional<BlurEffect> effect, Rect frame)
     : View(frame), effect_(effect), contentView_(ui::make<View>(Rect(Point{0, 0}, frame.size))) {}
 
-const std::shared_ptr<View>& VisualEffectView::contentView() {
-    // Added on first use: shared_from_this() is not available in the constructor.
-    if (!built_) {
-        built_ = true;
-        addSubview(contentView_);
-    }
-    return contentView_;
+void VisualEffectView::setUp() {
+    View::setUp();
+    addSubview(contentView_);
 }
 
 void VisualEffectView::layoutSubviews() {
-    contentView()->setFrame(bounds());
+    contentView_->setFrame(bounds());
 }
 
 }  // namespace ui

@@ -34,11 +34,13 @@ public:
         setNeedsDisplay();
     }
     // Add subviews here, not to the effect view itself.
-    const std::shared_ptr<View>& contentView();
+    const std::shared_ptr<View>& contentView() const { return contentView_; }
     void layoutSubviews() override;
 
+protected:
+    void setUp() override;
+
 private:
-    bool built_ = false;
     std::optional<BlurEffect> effect_;
     std::shared_ptr<View> contentView_;
 };

@@ -28,7 +28,7 @@ void Window::setRootViewController(ViewControllerPtr controller) {
 }
 
 void Window::makeKeyAndVisible() {
-    Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
+    Application::shared().setKeyWindow(sharedFrom(this));
     setHidden(false);
     if (visible_) return;
     visible_ = true;

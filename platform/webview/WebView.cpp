@@ -309,7 +309,7 @@ void WebView::loadHTMLString(std::string html, std::string baseURL) {
 
 void WebView::scheduleLoad(net::Request request, std::optional<std::string> html, WebNavigationType type,
                            HistoryMode mode, int historyIndex) {
-    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    auto weak = weakFrom(this);
     dispatch::main().async(
         [weak, request = std::move(request), html = std::move(html), type, mode, historyIndex]() mutable {
             if (auto self = weak.lock())
@@ -326,7 +326,7 @@ bool WebView::decide(const net::Request& request, WebNavigationType type, bool m
 
 void WebView::startLoad(net::Request request, std::optional<std::string> html, WebNavigationType type,
                         HistoryMode mode, int historyIndex) {
-    auto self = std::static_pointer_cast<WebView>(shared_from_this());  // delegates may drop us
+    auto self = sharedFrom(this);  // delegates may drop us
     if (!decide(request, type, true)) return;
     stopLoading();
     ++generation_;
@@ -376,7 +376,7 @@ void WebView::startLoad(net::Request request, std::optional<std::string> html, W
 
 void WebView::didReceive(std::uint64_t generation, const net::TaskResult& result) {
     if (generation != generation_ || !loading_) return;
-    auto self = std::static_pointer_cast<WebView>(shared_from_this());
+    auto self = sharedFrom(this);
     task_.reset();
     if (result.error) {
         fail(*result.error);

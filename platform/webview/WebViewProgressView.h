@@ -18,7 +18,7 @@ public:
     std::string className() const override { return "WebViewProgressView"; }
 
     // The coloured bar (its background colour is the bar's colour).
-    const std::shared_ptr<View>& progressBarView();
+    const std::shared_ptr<View>& progressBarView() const { return bar_; }
     double progress() const { return progress_; }
     void setProgress(double progress, bool animated = false);
     void layoutSubviews() override;
@@ -27,9 +27,11 @@ public:
     double fadeAnimationDuration = 0.27;
     double fadeOutDelay = 0.1;
 
+protected:
+    void setUp() override;
+
 private:
     std::shared_ptr<View> bar_;
-    bool built_ = false;
     double progress_ = 0;
     std::uint64_t hideGeneration_ = 0;
 };

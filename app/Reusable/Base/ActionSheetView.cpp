@@ -19,11 +19,10 @@ std::size_t gridColumns(std::size_t n) {
     return n % 3 == 0 ? 3 : 4;
 }
 
-void addTap(ui::View& view, const std::weak_ptr<ActionSheetView>& weak, void (ActionSheetView::*method)()) {
+void addTap(ui::View& view, ActionSheetView* target, void (ActionSheetView::*method)()) {
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addAction([weak, method](ui::GestureRecognizer& g) {
-        if (g.state() != ui::kGestureRecognized) return;
-        if (auto self = weak.lock()) ((*self).*method)();
+    tap->addAction([action = ui::weakAction(target, method)](ui::GestureRecognizer& g) {
+        if (g.state() == ui::kGestureRecognized) action();
     });
     ui::addGestureRecognizer(view, tap);
 }
@@ -32,12 +31,11 @@ void addTap(ui::View& view, const std::weak_ptr<ActionSheetView>& weak, void (Ac
 
 // --- ActionButton ----------------------------------------------------------------
 
-std::shared_ptr<ActionButton> ActionButton::make(ui::Rect frame) {
-    auto button = ui::make<ActionButton>(frame);
-    button->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
-    button->titleLabel()->setFont(gfx::Font::systemFont(15));
-    button->setTitleColor(gfx::Color::darkGray());
-    return button;
+void ActionButton::setUp() {
+    ui::Button::setUp();
+    titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
+    titleLabel()->setFont(gfx::Font::systemFont(15));
+    setTitleColor(gfx::Color::darkGray());
 }
 
 void ActionButton::setHighlighted(bool /*highlighted*/) {}
@@ -56,14 +54,13 @@ void ActionButton::layoutSubviews() {
 
 // --- VerButton -------------------------------------------------------------------
 
-std::shared_ptr<VerButton> VerButton::make(ui::Rect frame) {
-    auto button = ui::make<VerButton>(frame);
-    button->setBackgroundColor(gfx::Color::white());
-    button->titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
-    button->lineView = ui::make<ui::View>();
-    button->lineView->setBackgroundColor(gfx::Color::rgba(0.81, 0.81, 0.81, 1));
-    button->addSubview(button->lineView);
-    return button;
+void VerButton::setUp() {
+    ui::Button::setUp();
+    setBackgroundColor(gfx::Color::white());
+    titleLabel()->setTextAlignment(gfx::TextAlignment::Center);
+    lineView = ui::make<ui::View>();
+    lineView->setBackgroundColor(gfx::Color::rgba(0.81, 0.81, 0.81, 1));
+    addSubview(lineView);
 }
 
 void VerButton::layoutSubviews() {
@@ -81,25 +78,26 @@ double ActionSheetView::panelHeight(std::size_t n, bool withTitle, std::int32_t 
     return 76.0 * static_cast<double>(rows) + 78 + h;
 }
 
+ActionSheetView::ActionSheetView(std::vector<std::string> titles, std::vector<std::string> imageNames,
+                                 std::string proTitle, std::int32_t type)
+    : showtype_(type),
+      shareBtnTitleArray_(std::move(titles)),
+      shareBtnImgArray_(std::move(imageNames)),
+      protext_(std::move(proTitle)) {}
+
 std::shared_ptr<ActionSheetView> ActionSheetView::initWithShareHeadOprationWith(
     std::vector<std::string> titles, std::vector<std::string> imageNames, std::string proTitle,
     std::int32_t type) {
-    auto sheet = ui::make<ActionSheetView>();
-    sheet->shareBtnImgArray_ = std::move(imageNames);
-    sheet->shareBtnTitleArray_ = std::move(titles);
-    sheet->protext_ = std::move(proTitle);
-    sheet->showtype_ = type;
-    sheet->build();
-    return sheet;
+    return ui::make<ActionSheetView>(std::move(titles), std::move(imageNames), std::move(proTitle), type);
 }
 
-void ActionSheetView::build() {
+void ActionSheetView::setUp() {
+    ui::View::setUp();
     const gfx::Size screen = screenSize();
     setFrame(ui::Rect{0, 0, screen.width, screen.height});
     setBackgroundColor(gfx::Color::rgba(0, 0, 0, 0.9));
     setUserInteractionEnabled(true);
-    addTap(*this, std::static_pointer_cast<ActionSheetView>(shared_from_this()),
-           &ActionSheetView::tappedCancel);
+    addTap(*this, this, &ActionSheetView::tappedCancel);
     if (showtype_ != 0)
         loadActionSheetUi();
     else
@@ -120,8 +118,7 @@ const std::shared_ptr<ui::View>& ActionSheetView::backGroundView() {
         backGroundView_ = ui::make<ui::View>(ui::Rect{0, screen.height, screen.width, p});
         if (showtype_ != 0) backGroundView_->setBackgroundColor(gfx::Color::rgba(0.89, 0.89, 0.89, 1));
         backGroundView_->setAccessibilityIdentifier("actionSheetPanel");
-        addTap(*backGroundView_, std::static_pointer_cast<ActionSheetView>(shared_from_this()),
-               &ActionSheetView::noTap);
+        addTap(*backGroundView_, this, &ActionSheetView::noTap);
     }
     return backGroundView_;
 }
@@ -163,12 +160,7 @@ const std::shared_ptr<ui::Button>& ActionSheetView::cancelBtn() {
         line->setBackgroundColor(gfx::Color::lightGray());
         line->setAlpha(0.8);
         cancelBtn_->addSubview(line);
-        std::weak_ptr<ActionSheetView> weak = std::static_pointer_cast<ActionSheetView>(shared_from_this());
-        cancelBtn_->addAction(
-            [weak](ui::Control&) {
-                if (auto self = weak.lock()) self->tappedCancel();
-            },
-            ui::ControlEvent::TouchUpInside);
+        cancelBtn_->addTarget(this, &ActionSheetView::tappedCancel, ui::ControlEvent::TouchUpInside);
     }
     return cancelBtn_;
 }
@@ -184,20 +176,15 @@ void ActionSheetView::loadUiConfig() {
     const std::size_t n = shareBtnImgArray_.size();
     const std::size_t columns = gridColumns(n);
     const double w = backGroundView()->frame().size.width / static_cast<double>(columns);
-    std::weak_ptr<ActionSheetView> weak = std::static_pointer_cast<ActionSheetView>(shared_from_this());
     for (std::size_t i = 0; i < n; ++i) {
         const double column = static_cast<double>(i % columns);
         const std::size_t rowIndex = i / columns;  // whole rows
         const double row = static_cast<double>(rowIndex);
-        auto button = ActionButton::make(ui::Rect{column * w, gridTop_ + row * 76, w, 70});
+        auto button = ui::make<ActionButton>(ui::Rect{column * w, gridTop_ + row * 76, w, 70});
         button->setTitle(i < shareBtnTitleArray_.size() ? shareBtnTitleArray_[i] : std::string());
         button->setImage(gfx::Image::named(shareBtnImgArray_[i]));
         button->setTag(200 + static_cast<std::int64_t>(i));
-        button->addAction(
-            [weak](ui::Control& sender) {
-                if (auto self = weak.lock()) self->BtnClick(static_cast<ui::Button&>(sender));
-            },
-            ui::ControlEvent::TouchUpInside);
+        button->addTarget(this, &ActionSheetView::BtnClick, ui::ControlEvent::TouchUpInside);
         topsheetView()->addSubview(button);
     }
 }
@@ -209,17 +196,12 @@ void ActionSheetView::loadActionSheetUi() {
     if (withTitle) backGroundView()->addSubview(proL());
     const double h = withTitle ? kTitleHeight : 0;
     const double w = backGroundView()->frame().size.width;
-    std::weak_ptr<ActionSheetView> weak = std::static_pointer_cast<ActionSheetView>(shared_from_this());
     for (std::size_t i = 0; i < shareBtnTitleArray_.size(); ++i) {
-        auto row = VerButton::make(ui::Rect{0, h + 50.0 * static_cast<double>(i), w, 50});
+        auto row = ui::make<VerButton>(ui::Rect{0, h + 50.0 * static_cast<double>(i), w, 50});
         row->setTitle(shareBtnTitleArray_[i]);
         row->setTitleColor(gfx::Color::gray());
         row->setTag(100 + static_cast<std::int64_t>(i));
-        row->addAction(
-            [weak](ui::Control& sender) {
-                if (auto self = weak.lock()) self->BtnClick(static_cast<ui::Button&>(sender));
-            },
-            ui::ControlEvent::TouchUpInside);
+        row->addTarget(this, &ActionSheetView::BtnClick, ui::ControlEvent::TouchUpInside);
         backGroundView()->addSubview(row);
     }
 }
@@ -227,7 +209,7 @@ void ActionSheetView::loadActionSheetUi() {
 void ActionSheetView::tappedCancel() {
     const gfx::Size screen = screenSize();
     auto panel = backGroundView();
-    std::weak_ptr<ActionSheetView> weak = std::static_pointer_cast<ActionSheetView>(shared_from_this());
+    auto weak = weakFrom(this);
     ui::Animator::animate(
         0.25,
         [weak, panel, screen] {

@@ -20,28 +20,33 @@
 class ActionButton : public ui::Button {
 public:
     using ui::Button::Button;
-    // Set-up that needs the object owned (the toolkit's setters reach the view tree).
-    static std::shared_ptr<ActionButton> make(ui::Rect frame);
     std::string className() const override { return "ActionButton"; }
     void setHighlighted(bool highlighted) override;
     void layoutSubviews() override;
+
+protected:
+    void setUp() override;
 };
 
 // A list row with a half-point separator along its bottom edge.
 class VerButton : public ui::Button {
 public:
     using ui::Button::Button;
-    static std::shared_ptr<VerButton> make(ui::Rect frame);
     std::string className() const override { return "VerButton"; }
     void layoutSubviews() override;
     std::shared_ptr<ui::View> lineView;
+
+protected:
+    void setUp() override;
 };
 
 class ActionSheetView : public ui::View {
 public:
     // Titles and image names (the grid reads both by position), the prompt (non-empty
-    // shows the title row) and the form. The sheet starts sliding in at once; add it
-    // to the key window in the same turn.
+    // shows the title row) and the form. The sheet starts sliding in at once (from
+    // setUp); add it to the key window in the same turn.
+    ActionSheetView(std::vector<std::string> titles, std::vector<std::string> imageNames,
+                    std::string proTitle, std::int32_t type);
     static std::shared_ptr<ActionSheetView> initWithShareHeadOprationWith(std::vector<std::string> titles,
                                                                           std::vector<std::string> imageNames,
                                                                           std::string proTitle,
@@ -73,10 +78,10 @@ public:
     const std::shared_ptr<ui::Label>& proL();
     const std::shared_ptr<ui::Button>& cancelBtn();
 
-    ActionSheetView() = default;
+protected:
+    void setUp() override;
 
 private:
-    void build();
     void loadUiConfig();
     void loadActionSheetUi();
 

@@ -63,10 +63,7 @@ void BaseStaticTableViewController::createErrorPlace() {
     place->setFrame(reactForPlace());
     if (auto activity = place->activityView()) activity->setHidden(true);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    place->tapGestureRecognizer()->addTarget(weak, [weak](ui::GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<BaseStaticTableViewController>(weak.lock()))
-            self->refresh();
-    });
+    place->tapGestureRecognizer()->addTarget(this, &BaseStaticTableViewController::refresh);
     if (bgView_) bgView_->addSubview(place);
 }
 

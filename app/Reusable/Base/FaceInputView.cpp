@@ -210,7 +210,7 @@ bool FaceInputView::connectOutlet(std::string_view name, const std::shared_ptr<u
 
 void FaceInputView::awakeFromNib() {
     ui::View::awakeFromNib();
-    std::weak_ptr<FaceInputView> weak = std::static_pointer_cast<FaceInputView>(shared_from_this());
+    auto weak = weakFrom(this);
     dispatch::global(dispatch::QoS::Background).async([weak] {
         if (auto self = weak.lock()) self->loadDefaultPackage();
     });
@@ -223,7 +223,7 @@ void FaceInputView::awakeFromNib() {
     layout->sectionInset = ui::EdgeInsets{10, 10, 10, 10};
     layout->scrollDirection = ui::ScrollDirection::Horizontal;
     grid->setCollectionViewLayout(layout);
-    auto self = std::static_pointer_cast<FaceInputView>(shared_from_this());
+    auto self = sharedFrom(this);
     grid->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
     grid->setDelegate(std::static_pointer_cast<ui::CollectionViewDelegate>(self));
 }
@@ -232,7 +232,7 @@ void FaceInputView::loadDefaultPackage() {
     const auto& packages = EmojiPackageManager::packages();
     std::vector<EmojiModel> items;
     if (!packages.empty() && packages.front().emojis) items = *packages.front().emojis;
-    std::weak_ptr<FaceInputView> weak = std::static_pointer_cast<FaceInputView>(shared_from_this());
+    auto weak = weakFrom(this);
     dispatch::main().async([weak, items = std::move(items)]() mutable {
         auto self = weak.lock();
         if (!self) return;

@@ -13,17 +13,18 @@ double screenWidth() {
 
 }  // namespace
 
+HZSigmentView::HZSigmentView(ui::Point origin, double height)
+    : ui::View(ui::Rect{origin.x, origin.y, screenWidth(), height}), menuHeight(height) {}
+
 std::shared_ptr<HZSigmentView> HZSigmentView::initWithOrgin(ui::Point origin, double height) {
-    auto bar = ui::make<HZSigmentView>();
-    const double w = screenWidth();
-    bar->setFrame(ui::Rect{origin.x, origin.y, w, height});
-    bar->menuHeight = height;
-    bar->defaultIndex = 1;
-    bar->titleFont = gfx::Font::systemFont(15);
-    bar->BackScrollView = ui::make<ui::ScrollView>(ui::Rect{0, 0, w, height});
-    bar->BackScrollView->setShowsHorizontalScrollIndicator(false);
-    bar->addSubview(bar->BackScrollView);
-    return bar;
+    return ui::make<HZSigmentView>(origin, height);
+}
+
+void HZSigmentView::setUp() {
+    ui::View::setUp();
+    BackScrollView = ui::make<ui::ScrollView>(ui::Rect{0, 0, bounds().size.width, menuHeight});
+    BackScrollView->setShowsHorizontalScrollIndicator(false);
+    addSubview(BackScrollView);
 }
 
 const std::vector<std::string>& HZSigmentView::observableKeypaths() {
@@ -38,7 +39,6 @@ void HZSigmentView::setTitleArry(const std::vector<std::string>& titles,
     btnWidth = 76;
     const auto n = titles.size();
     BackScrollView->setContentSize(ui::Size{(btnWidth + 10) * static_cast<double>(n) + 10, menuHeight});
-    std::weak_ptr<HZSigmentView> weak = std::static_pointer_cast<HZSigmentView>(shared_from_this());
     for (std::size_t i = 0; i < n; ++i) {
         // A short colour list is a caller's error; the last colour stands in rather than reading past the
         // end.
@@ -56,11 +56,7 @@ void HZSigmentView::setTitleArry(const std::vector<std::string>& titles,
         button->layer().cornerRadius = 6;
         button->setClipsToBounds(true);
         button->setBackgroundColor(gfx::Color::white());
-        button->addAction(
-            [weak](ui::Control& sender) {
-                if (auto self = weak.lock()) self->btnTitleClick(static_cast<ui::Button&>(sender));
-            },
-            ui::ControlEvent::TouchDown);
+        button->addTarget(this, &HZSigmentView::btnTitleClick, ui::ControlEvent::TouchDown);
         btnArrys.push_back(button);
     }
     if (!btnArrys.empty() && !titleBtn) {
@@ -73,7 +69,7 @@ void HZSigmentView::btnTitleClick(ui::Button& b) {
     auto keep = shared_from_this();
     if (auto d = delegate.lock()) d->segmentDidSelectColumnIndex(*this, b.tag());
     if (b.tag() == defaultIndex) return;
-    auto chosen = std::static_pointer_cast<ui::Button>(b.shared_from_this());
+    auto chosen = sharedFrom(&b);
     if (titleBtn) titleBtn->setSelected(false);
     chosen->setSelected(true);
     titleBtn = chosen;
@@ -112,7 +108,7 @@ void HZSigmentView::updateUIForKeypath(std::string_view k) {
         updaeViewUI([this](ui::Button& b) {
             const bool selected = b.tag() == defaultIndex;
             b.setSelected(selected);
-            if (selected) titleBtn = std::static_pointer_cast<ui::Button>(b.shared_from_this());
+            if (selected) titleBtn = sharedFrom(&b);
         });
     } else if (k == "bottomLineColor") {
         for (const auto& v : subviews()) {

@@ -24,6 +24,8 @@ public:
 
 class HZSigmentView : public ui::View {
 public:
+    // A screen-wide bar at `origin`; setUp adds its scroll area.
+    explicit HZSigmentView(ui::Point origin = {}, double height = 0);
     static std::shared_ptr<HZSigmentView> initWithOrgin(ui::Point origin, double height);
     std::string className() const override { return "HZSigmentView"; }
 
@@ -56,7 +58,8 @@ public:
     std::shared_ptr<ui::View> bottomLine;  // supplied by the owner
     double btnWidth = 0;
 
-    HZSigmentView() = default;
+protected:
+    void setUp() override;
 
 private:
     void updaeViewUI(const std::function<void(ui::Button&)>& operation);

@@ -19,15 +19,16 @@ std::uint64_t randomBelow(double n) {
 
 }  // namespace
 
-std::shared_ptr<LoveView> LoveView::initWithFrame(ui::Rect frame) {
-    auto heart = ui::make<LoveView>();
-    heart->setFrame(frame);
-    heart->setBackgroundColor(gfx::Color::clear());
+LoveView::LoveView(ui::Rect frame) : ui::View(frame) {
+    setBackgroundColor(gfx::Color::clear());
     // The position stays the frame's centre, so the heart's bottom middle sits there.
-    const ui::Point centre = heart->center();
-    heart->setAnchorPoint(ui::Point{0.5, 1.0});
-    heart->setCenter(centre);
-    return heart;
+    const ui::Point centre = center();
+    setAnchorPoint(ui::Point{0.5, 1.0});
+    setCenter(centre);
+}
+
+std::shared_ptr<LoveView> LoveView::initWithFrame(ui::Rect frame) {
+    return ui::make<LoveView>(frame);
 }
 
 HeartPath LoveView::heartPath(ui::Rect rect) {
@@ -63,7 +64,7 @@ void LoveView::showAnimationWith(const std::shared_ptr<ui::View>& container) {
 
     setTransform(gfx::AffineTransform::makeScale(0, 0));
     setAlpha(0);
-    std::weak_ptr<LoveView> weak = std::static_pointer_cast<LoveView>(shared_from_this());
+    auto weak = weakFrom(this);
     ui::Animator::animateSpring(0.5, 0, ui::SpringParameters{0.5, 0.6}, ui::AnimationOptions::CurveEaseOut,
                                 [weak] {
                                     if (auto self = weak.lock()) {

@@ -34,6 +34,7 @@ struct TravelPath {
 class LoveView : public ui::View {
 public:
     // The layer's anchor moves to the bottom middle after the frame is applied.
+    explicit LoveView(ui::Rect frame = {});
     static std::shared_ptr<LoveView> initWithFrame(ui::Rect frame);
     std::string className() const override { return "LoveView"; }
 
@@ -47,8 +48,6 @@ public:
     void showAnimationWith(const std::shared_ptr<ui::View>& container);
     const std::optional<TravelPath>& travelPath() const { return travel_; }
     double turnAngle() const { return turn_; }
-
-    LoveView() = default;
 
 private:
     std::optional<gfx::Color> fillColor_;

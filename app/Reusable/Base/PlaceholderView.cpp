@@ -6,12 +6,15 @@
 #include "ui/Nib.h"
 
 std::shared_ptr<PlaceholderView> PlaceholderView::make(ui::Rect frame) {
-    auto view = ui::make<PlaceholderView>(frame);
-    view->setupView();
-    return view;
+    return ui::make<PlaceholderView>(frame);
 }
 
 PlaceholderView::PlaceholderView(ui::Rect frame) : ui::View(frame) {}
+
+void PlaceholderView::setUp() {
+    ui::View::setUp();
+    setupView();
+}
 
 void PlaceholderView::awakeFromNib() {
     ui::View::awakeFromNib();

@@ -19,7 +19,7 @@ inline constexpr const char* kPlaceholderCenterYConstraint = "centerYConstraint"
 
 class PlaceholderView : public ui::View {
 public:
-    // initWithFrame: then setupView.
+    // initWithFrame: (setUp runs setupView).
     [[nodiscard]] static std::shared_ptr<PlaceholderView> make(ui::Rect frame = {});
     explicit PlaceholderView(ui::Rect frame = {});
     std::string className() const override { return "PlaceholderView"; }
@@ -42,6 +42,9 @@ public:
     // Attaches the recogniser to the view (once, however often it runs).
     virtual void setupView();
     bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override;
+
+protected:
+    void setUp() override;
 
 private:
     std::weak_ptr<ui::Label> tipTitleLabel_;

@@ -5,13 +5,17 @@
 #include "ui/Animation.h"
 
 std::shared_ptr<UILoadMoreControl> UILoadMoreControl::make(ui::Rect frame) {
-    auto control = ui::make<UILoadMoreControl>(frame);
-    control->setUserInteractionEnabled(false);
-    control->setupView();
-    return control;
+    return ui::make<UILoadMoreControl>(frame);
 }
 
-UILoadMoreControl::UILoadMoreControl(ui::Rect frame) : ui::View(frame) {}
+UILoadMoreControl::UILoadMoreControl(ui::Rect frame) : ui::View(frame) {
+    setUserInteractionEnabled(false);
+}
+
+void UILoadMoreControl::setUp() {
+    ui::View::setUp();
+    setupView();
+}
 
 void UILoadMoreControl::setupView() {
     setBackgroundColor(ui::Color::clear());
@@ -39,8 +43,7 @@ void UILoadMoreControl::setScrollView(const std::shared_ptr<ui::ScrollView>& scr
 }
 
 void UILoadMoreControl::setTableFull(bool full) {
-    std::weak_ptr<UILoadMoreControl> weak = std::static_pointer_cast<UILoadMoreControl>(shared_from_this());
-    dispatch::main().after(kReloadDelay, [weak] {
+    dispatch::main().after(kReloadDelay, [weak = weakFrom(this)] {
         if (auto self = weak.lock()) self->bLoading_ = false;
     });
     bFull_ = full;
@@ -77,7 +80,7 @@ void UILoadMoreControl::checkScrollView(ui::ScrollView& scrollView) {
     const double c = scrollView.contentSize().height;
     if (!(scrollView.contentOffset().y + h > c + kTriggerDistance)) return;
     bLoading_ = true;
-    auto scroll = std::static_pointer_cast<ui::ScrollView>(scrollView.shared_from_this());
+    auto scroll = sharedFrom(&scrollView);
     ui::Animator::animate(kInsetAnimationDuration, [this, scroll] {
         if (activity_) activity_->startAnimating();
         setScrollView(scroll);

@@ -26,7 +26,7 @@ public:
     static constexpr double kReloadDelay = 0.15;
     static constexpr double kIndicatorCenterY = 20;
 
-    // initWithFrame: no delegate, not loading, not full, touches fall through.
+    // initWithFrame: no delegate, not loading, not full, touches fall through (setUp runs setupView).
     [[nodiscard]] static std::shared_ptr<UILoadMoreControl> make(ui::Rect frame);
     explicit UILoadMoreControl(ui::Rect frame = {});
     std::string className() const override { return "UILoadMoreControl"; }
@@ -47,7 +47,7 @@ public:
     virtual const std::shared_ptr<ui::Label>& labelInfo() const { return labelInfo_; }
     virtual const std::optional<ui::EdgeInsets>& originalInset() const { return originalInset_; }
 
-    // Builds the indicator and the label (make() runs it; subviews cannot join in a constructor).
+    // Builds the indicator and the label.
     virtual void setupView();
     virtual void setTableFull(bool full);
     virtual void endLoadingAndFull(bool full);
@@ -56,6 +56,9 @@ public:
     // Passes itself on to the delegate.
     void loadMoreControlDidLoadMore(UILoadMoreControl& control) override;
     virtual void checkScrollView(ui::ScrollView& scrollView);
+
+protected:
+    void setUp() override;
 
 private:
     void place(const ui::ScrollView& scrollView);

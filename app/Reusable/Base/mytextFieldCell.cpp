@@ -31,15 +31,8 @@ void registerMytextFieldCellNib() {
             cell->contentView()->addSubview(field);
             nib.connect(*cell, "titleOfTextFieldCell", title);
             nib.connect(*cell, "myTextField", field);
-            std::weak_ptr<mytextFieldCell> weak = cell;
-            field->addTarget(
-                weak,
-                [weak](ui::Control& sender) {
-                    auto self = weak.lock();
-                    if (auto* f = dynamic_cast<ui::TextField*>(&sender); self && f)
-                        self->textFieldEditingChanged(*f);
-                },
-                ui::ControlEvent::EditingChanged);
+            field->addTarget(cell.get(), &mytextFieldCell::textFieldEditingChanged,
+                             ui::ControlEvent::EditingChanged);
             return {cell};
         });
 }

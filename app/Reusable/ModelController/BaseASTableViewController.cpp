@@ -175,13 +175,7 @@ void BaseASTableViewController::handleErrorWhenContentAvailable(const fnd::Error
 
 void BaseASTableViewController::setupTopRefreshControl() {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    topRefreshControl_->addTarget(
-        weak,
-        [weak](ui::Control&) {
-            if (auto self = std::dynamic_pointer_cast<BaseASTableViewController>(weak.lock()))
-                self->refresh();
-        },
-        ui::ControlEvent::ValueChanged);
+    topRefreshControl_->addTarget(this, &BaseASTableViewController::refresh, ui::ControlEvent::ValueChanged);
     tableViewAs()->setRefreshControl(topRefreshControl_);
 }
 
@@ -221,9 +215,7 @@ std::shared_ptr<PlaceholderView> BaseASTableViewController::makeTappablePlace(ui
     place->setFrame(reactForPlace());
     if (auto activity = place->activityView()) activity->setHidden(true);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    place->tapGestureRecognizer()->addTarget(weak, [weak](ui::GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<BaseASTableViewController>(weak.lock())) self->refresh();
-    });
+    place->tapGestureRecognizer()->addTarget(this, &BaseASTableViewController::refresh);
     placeholderStates()->setView(state, place);
     return place;
 }

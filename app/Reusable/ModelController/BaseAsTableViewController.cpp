@@ -85,13 +85,7 @@ void BaseAsTableViewController::refresh() {
 
 void BaseAsTableViewController::setupTopRefreshControl() {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    topRefreshControl_->addTarget(
-        weak,
-        [weak](ui::Control&) {
-            if (auto self = std::dynamic_pointer_cast<BaseAsTableViewController>(weak.lock()))
-                self->refresh();
-        },
-        ui::ControlEvent::ValueChanged);
+    topRefreshControl_->addTarget(this, &BaseAsTableViewController::refresh, ui::ControlEvent::ValueChanged);
     tableViewAs()->view()->setRefreshControl(topRefreshControl_);
 }
 

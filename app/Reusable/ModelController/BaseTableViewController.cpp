@@ -140,12 +140,7 @@ void BaseTableViewController::showLoading() {
 
 void BaseTableViewController::setupTopRefreshControl() {
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    topRefreshControl_->addTarget(
-        weak,
-        [weak](ui::Control&) {
-            if (auto self = std::dynamic_pointer_cast<BaseTableViewController>(weak.lock())) self->refresh();
-        },
-        ui::ControlEvent::ValueChanged);
+    topRefreshControl_->addTarget(this, &BaseTableViewController::refresh, ui::ControlEvent::ValueChanged);
     tableView()->setRefreshControl(topRefreshControl_);
 }
 
@@ -223,9 +218,7 @@ void BaseTableViewController::createErrorPlace() {
     place->setFrame(reactForPlace());
     if (auto activity = place->activityView()) activity->setHidden(true);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    place->tapGestureRecognizer()->addTarget(weak, [weak](ui::GestureRecognizer&) {
-        if (auto self = std::dynamic_pointer_cast<BaseTableViewController>(weak.lock())) self->refresh();
-    });
+    place->tapGestureRecognizer()->addTarget(this, &BaseTableViewController::refresh);
     placeholderStates()->setView(ui::PlaceholderState::Error, place);
 }
 

@@ -60,31 +60,20 @@ void GuideViewController::viewDidLoad() {
     auto carousel = carouselView.lock();
     const auto& root = viewIfLoaded();
     if (!carousel || !root) return;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<GuideViewController>(weak.lock()); };
-
     // Neither wrapping round nor bouncing: the offset stays within the four pages.
     carousel->setWrapEnabled(false);
     carousel->setItemWidth(screenWidth());
-    carousel->onCurrentItemIndexChanged = [self](std::int64_t index) {
-        if (auto guide = self()) guide->currentItemIndexDidChange(index);
-    };
+    carousel->onCurrentItemIndexChanged = weakAction(this, &GuideViewController::currentItemIndexDidChange);
     // The carousel holds its data source weakly: the screen itself, under the screen's own ownership.
-    carousel->setDataSource(std::shared_ptr<ui::CarouselDataSource>(shared_from_this(), this));
+    carousel->setDataSource(weakFrom(this));
     auto pager = std::make_shared<ui::PanGestureRecognizer>();
-    pager->addAction([self](ui::GestureRecognizer& recognizer) {
-        if (auto guide = self()) guide->pan(recognizer);
-    });
+    pager->addTarget(this, &GuideViewController::pan);
     // Swipes page through the pan, which turns at most one page each.
     ui::addGestureRecognizer(*carousel, pager);
     root->sendSubviewToBack(carousel);
 
     if (auto login = loginButton.lock()) {
-        login->addAction(
-            [self](ui::Control&) {
-                if (auto guide = self()) guide->loginDidTap();
-            },
-            ui::ControlEvent::TouchUpInside);
+        login->addTarget(this, &GuideViewController::loginDidTap, ui::ControlEvent::TouchUpInside);
     }
     adjustBottomConstraints(ui::Device::current().model());
     layoutControls();

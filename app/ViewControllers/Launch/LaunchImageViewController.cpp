@@ -116,7 +116,7 @@ void LaunchImageViewController::showLaunchImage() {
 void LaunchImageViewController::apiStart() {
     // The server has always been sent the width twice.
     json::Value parameters = {{"width", screenWidth()}, {"height", screenWidth()}};
-    auto self = std::static_pointer_cast<LaunchImageViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     // The pending call keeps the screen: routing must run even if it is covered meanwhile.
     auto retry = [self](const APIError&) {
         ++self->failures_;

@@ -38,10 +38,8 @@ int CountdownLabel::remainingSeconds() const {
 void CountdownLabel::start() {
     if (timer_) return;
     endsAt_ = fnd::Clock::current().monotonicNow() + total_;
-    std::weak_ptr<CountdownLabel> weak = weak_from_this();
-    timer_ = fnd::Timer::scheduled(1.0, fnd::Timer::Repeat::Repeating, [weak](fnd::Timer&) {
-        if (auto self = weak.lock()) self->tick();
-    });
+    timer_ = fnd::Timer::scheduled(1.0, fnd::Timer::Repeat::Repeating,
+                                   fnd::weakAction(this, &CountdownLabel::tick));
     render();
 }
 

@@ -85,8 +85,7 @@ void LoginViewController::viewDidLoad() {
 void LoginViewController::buildForm() {
     auto table = tableView();
     const double width = screenWidth();
-    std::weak_ptr<LoginViewController> weak =
-        std::static_pointer_cast<LoginViewController>(shared_from_this());
+    auto weak = weakFrom(this);
 
     auto phoneCell = rows_->addRow(50);
     auto phone = ui::make<ui::TextField>(ui::Rect{15, 0, width - 30, 50});
@@ -156,37 +155,12 @@ void LoginViewController::buildForm() {
     table->setDelegate(rows_);
 
     for (const auto& field : {phone, code}) {
-        field->addTarget(
-            weak,
-            [weak](ui::Control& sender) {
-                if (auto self = weak.lock()) self->textFieldDidChanged(static_cast<ui::TextField&>(sender));
-            },
-            ui::ControlEvent::EditingChanged);
+        field->addTarget(this, &LoginViewController::textFieldDidChanged, ui::ControlEvent::EditingChanged);
     }
-    codeButton->addTarget(
-        weak,
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->resendCode();
-        },
-        ui::ControlEvent::TouchUpInside);
-    done->addTarget(
-        weak,
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->loginDidTap();
-        },
-        ui::ControlEvent::TouchUpInside);
-    change->addTarget(
-        weak,
-        [weak](ui::Control& sender) {
-            if (auto self = weak.lock()) self->changeTypeDidTap(static_cast<ui::Button&>(sender));
-        },
-        ui::ControlEvent::TouchUpInside);
-    provision->addTarget(
-        weak,
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->showProvision();
-        },
-        ui::ControlEvent::TouchUpInside);
+    codeButton->addTarget(this, &LoginViewController::resendCode, ui::ControlEvent::TouchUpInside);
+    done->addTarget(this, &LoginViewController::loginDidTap, ui::ControlEvent::TouchUpInside);
+    change->addTarget(this, &LoginViewController::changeTypeDidTap, ui::ControlEvent::TouchUpInside);
+    provision->addTarget(this, &LoginViewController::showProvision, ui::ControlEvent::TouchUpInside);
     insetBelowBars(*this, *table);
     table->reloadData();
 }
@@ -270,8 +244,7 @@ void LoginViewController::resendCode() {
         return;
     }
     json::Value parameters{{"mobile", phoneDigits()}, {"type", type == LoginType::Modify ? 4 : 1}};
-    std::weak_ptr<LoginViewController> weak =
-        std::static_pointer_cast<LoginViewController>(shared_from_this());
+    auto weak = weakFrom(this);
     API::Passport::User::sendMobileCode(std::move(parameters))
         ->withHUD(kLoadingText)
         ->perform(
@@ -290,8 +263,7 @@ void LoginViewController::startCountdown() {
     timeLabel = std::make_shared<CountdownLabel>(label, kCountdownSeconds);
     timeLabel->setText(kCountdownText);
     timeLabel->setTimeFormat("ss");
-    std::weak_ptr<LoginViewController> weak =
-        std::static_pointer_cast<LoginViewController>(shared_from_this());
+    auto weak = weakFrom(this);
     timeLabel->setEndHandler([weak] {
         auto self = weak.lock();
         if (!self) return;
@@ -348,8 +320,7 @@ void LoginViewController::loginDidTap() {
 void LoginViewController::send(const std::shared_ptr<APIRequest>& request,
                                std::optional<std::string> loadingText,
                                void (LoginViewController::*onSuccess)(const ApiResult&)) {
-    std::weak_ptr<LoginViewController> weak =
-        std::static_pointer_cast<LoginViewController>(shared_from_this());
+    auto weak = weakFrom(this);
     request->withHUD(std::move(loadingText))
         ->perform(
             [weak, onSuccess](const ApiResult& answer) {

@@ -73,7 +73,7 @@ std::shared_ptr<TabBarViewController> TabBarViewController::makeWithTabs() {
 void TabBarViewController::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
     if (auto delegate = AppDelegate::shared()) {
-        delegate->tabBarController = std::static_pointer_cast<ui::TabBarController>(shared_from_this());
+        delegate->tabBarController = sharedFrom(this);
     }
     ui::Application::shared().setStatusBarHidden(false, false);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -94,7 +94,7 @@ void TabBarViewController::viewDidAppear(bool animated) {
 
 bool TabBarViewController::becomeFirstResponder() {
     if (!canBecomeFirstResponder()) return false;
-    auto self = std::static_pointer_cast<TabBarViewController>(shared_from_this());
+    auto self = sharedFrom(this);
     media::RemoteControlCenter::shared().setReceiver(std::shared_ptr<media::RemoteControlReceiver>(
         self, static_cast<media::RemoteControlReceiver*>(this)));
     return true;

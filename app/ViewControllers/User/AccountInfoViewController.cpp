@@ -29,11 +29,7 @@ void AccountInfoViewController::viewDidLoad() {
     };
     mobileLabel_ = makeRow("手机号码", "account.mobile");
     passStatusLabel_ = makeRow("密码", "account.password");
-    std::weak_ptr<AccountInfoViewController> weak =
-        std::static_pointer_cast<AccountInfoViewController>(shared_from_this());
-    rows_->onSelect = [weak](ui::TableView& table, const ui::IndexPath& indexPath) {
-        if (auto self = weak.lock()) self->didSelectRow(table, indexPath);
-    };
+    rows_->onSelect = weakAction(this, &AccountInfoViewController::didSelectRow);
     auto table = tableView();
     table->setDataSource(rows_);
     table->setDelegate(rows_);
@@ -41,11 +37,9 @@ void AccountInfoViewController::viewDidLoad() {
     table->reloadData();
 
     requestData();
-    observers_.add(fnd::NotificationCenter::defaultCenter().addObserver(kChangePasswordSuccessNotification,
-                                                                        [weak](const fnd::Notification&) {
-                                                                            if (auto self = weak.lock())
-                                                                                self->refrshTableViewData();
-                                                                        }));
+    observers_.add(fnd::NotificationCenter::defaultCenter().addObserver(
+        kChangePasswordSuccessNotification,
+        weakAction(this, &AccountInfoViewController::refrshTableViewData)));
 }
 
 void AccountInfoViewController::requestData() {
@@ -56,8 +50,7 @@ void AccountInfoViewController::requestData() {
         loading->setHidden(false);
         if (auto activity = loading->activityView()) activity->startAnimating();
     }
-    std::weak_ptr<AccountInfoViewController> weak =
-        std::static_pointer_cast<AccountInfoViewController>(shared_from_this());
+    auto weak = weakFrom(this);
     API::Passport::Account::accountInfo()->perform(
         [weak](const ApiResult& answer) {
             auto self = weak.lock();

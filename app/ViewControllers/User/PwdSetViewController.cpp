@@ -22,20 +22,14 @@ void PwdSetViewController::viewDidLoad() {
     BaseStaticTableViewController::viewDidLoad();
     setTitle("设置密码");
     const double width = screenWidth();
-    std::weak_ptr<PwdSetViewController> weak =
-        std::static_pointer_cast<PwdSetViewController>(shared_from_this());
+    auto weak = weakFrom(this);
     auto makeField = [&](const char* placeholder, const char* id) {
         auto cell = rows_->addRow(50);
         auto field = ui::make<ui::TextField>(ui::Rect{15, 0, width - 30, 50});
         field->setPlaceholder(placeholder);
         field->setSecureTextEntry(true);
         field->setAccessibilityIdentifier(id);
-        field->addTarget(
-            weak,
-            [weak](ui::Control& sender) {
-                if (auto self = weak.lock()) self->textFieldDidChanged(static_cast<ui::TextField&>(sender));
-            },
-            ui::ControlEvent::EditingChanged);
+        field->addTarget(this, &PwdSetViewController::textFieldDidChanged, ui::ControlEvent::EditingChanged);
         cell->contentView()->addSubview(field);
         return field;
     };
@@ -50,12 +44,7 @@ void PwdSetViewController::viewDidLoad() {
     done->setTitle("完成");
     done->setBackgroundColor(ui::Color::fromHex(LoginViewController::kDoneEnabledColor));
     done->setAccessibilityIdentifier("pwd.done");
-    done->addTarget(
-        weak,
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->doneDidTap();
-        },
-        ui::ControlEvent::TouchUpInside);
+    done->addTarget(this, &PwdSetViewController::doneDidTap, ui::ControlEvent::TouchUpInside);
     footer->addSubview(done);
     doneButton_ = done;
 
@@ -101,8 +90,7 @@ void PwdSetViewController::doneDidTap() {
         ToolUntil::showAlert("", (pwd1.ok() ? pwd2 : pwd1).error().message);
         return;
     }
-    std::weak_ptr<PwdSetViewController> weak =
-        std::static_pointer_cast<PwdSetViewController>(shared_from_this());
+    auto weak = weakFrom(this);
     API::Passport::User::setPwd({{"pwd1", pwd1.value()}, {"pwd2", pwd2.value()}})
         ->withHUD(std::nullopt)
         ->perform(

@@ -269,3 +269,16 @@ TEST_F(NodeTableViewTest, SelectionScrollingAndHeader) {
 }
 
 }  // namespace
+
+TEST_F(NodeTableViewTest, ATableLeftInAViewTreeAfterItsOwnerIsGoneLaysOutHarmlessly) {
+    table->reloadData();
+    table->waitUntilAllUpdatesAreCommitted();
+    auto shown = table->view();  // still a subview of the window
+    std::weak_ptr<NodeTableView> owner = table;
+    table.reset();
+    ASSERT_TRUE(owner.expired());
+    // A width change makes the table tell its owner, which must not be reached once gone.
+    shown->setFrame({0, 0, 320, 300});
+    shown->layoutIfNeeded();
+    EXPECT_EQ(shown->superview(), window);
+}

@@ -10,6 +10,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
+#include "ui/NavigationBar.h"
 
 namespace {
 
@@ -69,6 +70,23 @@ TEST_F(MakeTest, SetUpRunsOnceBaseFirstWithTheViewOwnedAndItsTreeBuiltBeforeAnyL
     EXPECT_EQ(card->subviews()[0], card->title);
     EXPECT_EQ(card->subviews()[1], card->button);
     EXPECT_TRUE(card->needsLayout());  // nothing was laid out to get there
+
+    // A plain button has its parts before its first layout.
+    auto button = ui::make<ui::Button>();
+    EXPECT_EQ(button->titleLabel()->superview(), button);
+    EXPECT_EQ(button->imageView()->superview(), button);
+}
+
+TEST_F(MakeTest, ABackButtonThatOutlivesItsNavigationBarCallsNothing) {
+    auto bar = ui::make<ui::NavigationBar>();
+    int backs = 0;
+    bar->onBack = [&backs] { ++backs; };
+    auto back = bar->backButton();
+    back->sendActions(ui::ControlEvent::TouchUpInside);
+    EXPECT_EQ(backs, 1);
+    bar.reset();
+    back->sendActions(ui::ControlEvent::TouchUpInside);  // reached the freed bar before
+    EXPECT_EQ(backs, 1);
 }
 
 TEST_F(MakeTest, RegistryMakesThroughMakeAndOtherObjectsPlainly) {

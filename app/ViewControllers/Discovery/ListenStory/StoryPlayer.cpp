@@ -37,12 +37,11 @@ void StoryPlayer::reset() {
     keepPlayingTimerActive = false;
 }
 
-std::shared_ptr<StoryPlayerView> StoryPlayerView::make() {
-    auto view = ui::make<StoryPlayerView>();
-    view->playBtn = ui::make<ui::Button>();
-    view->playBtn->setImage(gfx::Image::named("play"));
-    view->addSubview(view->playBtn);
-    return view;
+void StoryPlayerView::setUp() {
+    ui::View::setUp();
+    playBtn = ui::make<ui::Button>();
+    playBtn->setImage(gfx::Image::named("play"));
+    addSubview(playBtn);
 }
 
 void StoryPlayer::playBtnClick(ui::Button& button) {

@@ -21,9 +21,11 @@ public:
 // The player's full-screen view; so far only its play/pause button.
 class StoryPlayerView : public ui::View {
 public:
-    static std::shared_ptr<StoryPlayerView> make();
     std::string className() const override { return "StoryPlayerView"; }
     std::shared_ptr<ui::Button> playBtn;
+
+protected:
+    void setUp() override;
 };
 
 class StoryPlayer {
@@ -37,7 +39,7 @@ public:
     int nowPlayingInfoClearCount = 0;
     bool isPlay = false;
     std::string currentStoryTitle;
-    std::shared_ptr<StoryPlayerView> playerView = StoryPlayerView::make();
+    std::shared_ptr<StoryPlayerView> playerView = ui::make<StoryPlayerView>();
 
     // The play/pause toggle: flips the player's and the floating button's state, the
     // keep-playing timer and the delegate's playing flag, swaps the button's image and
