@@ -10,6 +10,7 @@
 #include "graphics/PangoText.h"
 #include "graphics/TextMeasurer.h"
 #include "log/Log.h"
+#include "render/detail/Shapes.h"
 #include "render/detail/StandardLooks.h"
 #include "ui/AlertController.h"
 #include "ui/Button.h"
@@ -462,6 +463,7 @@ void drawContentsAndSubviews(cairo_t* cr, const ui::View& view) {
         cairo_clip(cr);
     }
     Painters::shared().paint(cr, view);
+    detail::drawShapeLayers(cr, layer);
     for (const auto& sub : view.subviews()) drawTree(cr, *sub);
     // What the platform draws above a view's subviews: an alert card's lines, the keyboard.
     if (dynamic_cast<const ui::AlertController*>(view.viewController().get()) &&

@@ -1,6 +1,6 @@
 // Draws a view tree with Cairo and Pango from the views' own properties:
 // geometry and transforms, alpha, background, corner radius, borders,
-// shadows, and the content of each kind of view (labels, images, buttons,
+// shadows, the layer's shapes, and the content of each kind of view (labels, images, buttons,
 // and whatever other modules register). Text is laid out with the same
 // Pango settings the text measurer uses, so what is measured is what is drawn.
 // Main thread only (it reads the view tree).
@@ -19,6 +19,7 @@
 #include "foundation/Result.h"
 #include "graphics/Color.h"
 #include "graphics/Image.h"
+#include "graphics/Path.h"
 #include "ui/View.h"
 
 namespace render {
@@ -69,6 +70,8 @@ void drawTree(cairo_t* cr, const ui::View& root);
 // Helpers for painters.
 void setSourceColor(cairo_t* cr, const gfx::Color& color);
 void roundedRectPath(cairo_t* cr, const gfx::Rect& rect, double radius);
+// Makes `path` the current path.
+void tracePath(cairo_t* cr, const gfx::Path& path);
 // Draws `image` into `rect` (points), honouring cap insets of resizable images.
 void drawImage(cairo_t* cr, const gfx::ImagePtr& image, const gfx::Rect& rect);
 // Draws `image` into `bounds` the way a view with `mode` shows it.

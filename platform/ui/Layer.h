@@ -1,6 +1,6 @@
 // The drawing properties of a view's layer (corner radius, border, shadow,
-// masking) and the layer animations added to it by key. Owned by its view.
-// Main thread only.
+// masking, shapes) and the layer animations added to it by key. Owned by its
+// view. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "graphics/Color.h"
 #include "graphics/Geometry.h"
+#include "graphics/Path.h"
 #include "ui/AnimatedValue.h"
 
 namespace ui {
@@ -34,6 +35,18 @@ struct LayerAnimation {
     std::function<void(bool finished)> onStop;
 };
 
+// A path drawn as data, like the platform's shape layers: filled, then
+// stroked, in the view's bounds coordinates. A colour of none skips that step.
+struct ShapeLayer {
+    gfx::Path path;
+    std::optional<gfx::Color> fillColor = gfx::Color::black();
+    std::optional<gfx::Color> strokeColor;
+    double lineWidth = 1;
+    gfx::LineCap lineCap = gfx::LineCap::Butt;
+    gfx::LineJoin lineJoin = gfx::LineJoin::Miter;
+    friend bool operator==(const ShapeLayer&, const ShapeLayer&) = default;
+};
+
 class Layer {
 public:
     double cornerRadius = 0;
@@ -45,6 +58,9 @@ public:
     double shadowRadius = 3;
     bool masksToBounds = false;
     bool shouldRasterize = false;
+    // Drawn in order over the view's own content and under its subviews (hearts,
+    // chart segments, rings). Call the view's setNeedsDisplay() after changing them.
+    std::vector<ShapeLayer> shapeLayers;
 
     // Replaces an animation of the same key. The stop callback runs on the
     // clock after duration * max(1, repeatCount) (twice that when autoreversing).

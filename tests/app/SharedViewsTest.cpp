@@ -8,6 +8,7 @@
 #include "Reusable/Base/HZSigmentView.h"
 #include "Reusable/Base/LoveView.h"
 #include "Reusable/Base/UIColor+Velmor.h"
+#include "render/Renderer.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -194,6 +195,41 @@ TEST_F(NarrowScreen, SegmentBarRestylesFromItsProperties) {
     empty->setTitleArry({}, {});
     EXPECT_EQ(empty->BackScrollView->contentSize().width, 10);
     EXPECT_FALSE(empty->titleBtn);
+}
+
+TEST_F(SharedViews, TheHeartIsDrawnFilledInItsColourAndOutlinedInWhite) {
+    auto heart = LoveView::initWithFrame({0, 0, 30, 30});
+    EXPECT_TRUE(heart->layer().shapeLayers.empty()) << "drawn when first shown";
+    heart->drawRect(heart->bounds());
+    ASSERT_EQ(heart->layer().shapeLayers.size(), 1u);
+    const auto& shape = heart->layer().shapeLayers[0];
+    EXPECT_EQ(shape.path, LoveView::heartPath(heart->bounds()).path());
+    EXPECT_EQ(shape.fillColor, heart->fillColor());
+    EXPECT_EQ(shape.strokeColor, gfx::Color::white());
+    EXPECT_EQ(shape.lineWidth, 1);
+    EXPECT_EQ(shape.lineCap, gfx::LineCap::Round);
+    EXPECT_EQ(shape.lineJoin, gfx::LineJoin::Round);
+
+    render::RenderOptions clear;
+    clear.background.reset();
+    auto surface = render::renderToSurface(*heart, clear);
+    ASSERT_TRUE(surface.ok());
+    auto pixel = [&](double x, double y) {
+        const int s = cairo_image_surface_get_stride(surface->get());
+        const auto* row = cairo_image_surface_get_data(surface->get()) + static_cast<int>(y * 2) * s;
+        const auto px = reinterpret_cast<const std::uint32_t*>(row)[static_cast<int>(x * 2)];
+        return std::array<int, 4>{int(px >> 16 & 0xff), int(px >> 8 & 0xff), int(px & 0xff), int(px >> 24)};
+    };
+    const auto body = pixel(14, 16);
+    const auto fill = *heart->fillColor();
+    EXPECT_EQ(body[3], std::lround(fill.a * 255));
+    EXPECT_NEAR(body[0], fill.r * fill.a * 255, 2);
+    EXPECT_NEAR(body[1], fill.g * fill.a * 255, 2);
+    EXPECT_EQ(pixel(1, 1)[3], 0) << "outside the heart";
+    EXPECT_EQ(pixel(15, 3)[3], 0) << "between the lobes, above them";
+    const auto edge = pixel(9, 6.5);  // the top of the left lobe: the white outline
+    EXPECT_GT(edge[3], 100);
+    EXPECT_GT(std::min({edge[0], edge[1], edge[2]}), edge[3] * 0.9);
 }
 
 TEST_F(SharedViews, FloatingHeartShapeColourAndShow) {

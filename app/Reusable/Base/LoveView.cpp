@@ -48,9 +48,28 @@ HeartPath LoveView::heartPath(ui::Rect rect) {
     return p;
 }
 
+gfx::Path HeartPath::path() const {
+    gfx::Path p;
+    p.moveTo(tip);
+    p.quadCurveTo(leftEnd, leftControl);
+    // Both lobes run from the left over the top to the right.
+    p.addArc(leftArcCentre, radius, std::numbers::pi, 0, true);
+    p.addArc(rightArcCentre, radius, std::numbers::pi, 0, true);
+    p.quadCurveTo(tip, rightControl);
+    return p;
+}
+
 void LoveView::drawRect(ui::Rect rect) {
     fillColor_ = colors::randomColor();
     drawnPath_ = heartPath(rect);
+    ui::ShapeLayer heart;
+    heart.path = drawnPath_->path();
+    heart.fillColor = fillColor_;
+    heart.strokeColor = gfx::Color::white();
+    heart.lineWidth = 1;
+    heart.lineCap = gfx::LineCap::Round;
+    heart.lineJoin = gfx::LineJoin::Round;
+    layer().shapeLayers = {heart};
     setNeedsDisplay();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/Color.h"
+#include "graphics/Path.h"
 #include "ui/View.h"
 
 // The heart outline for a rectangle, as the drawing builds it: start at the tip,
@@ -20,6 +21,8 @@ struct HeartPath {
     gfx::Point rightArcCentre;
     double radius = 0;
     gfx::Point rightControl;
+    // The outline as a path to draw.
+    gfx::Path path() const;
 };
 
 // One cubic curve of the heart's travel, in the container's coordinates.
@@ -39,7 +42,8 @@ public:
     std::string className() const override { return "LoveView"; }
 
     static HeartPath heartPath(ui::Rect rect);
-    // Picks the colour (a new one at every draw) and the outline for `rect`.
+    // Picks the colour (a new one at every draw) and the outline for `rect`, and
+    // draws it: filled in that colour, outlined in white (the layer's shape).
     void drawRect(ui::Rect rect);
     const std::optional<gfx::Color>& fillColor() const { return fillColor_; }
     const std::optional<HeartPath>& drawnPath() const { return drawnPath_; }

@@ -1,3 +1,5 @@
+#include <numbers>
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,37 @@ TEST_F(LooksTest, RoundedCornersClipTheirSubviewsAndShadowsFallOutside) {
     EXPECT_EQ(pixelAt(surface->get(), 39.5, 20).a, 255);  // the straight edge is kept
     EXPECT_GT(pixelAt(surface->get(), 65, 81.5).a, 0);    // the shadow under the view
     EXPECT_EQ(pixelAt(surface->get(), 65, 95).a, 0);
+}
+
+TEST_F(LooksTest, ShapeLayersAreFilledThenStrokedOverTheContentAndUnderTheSubviews) {
+    auto root = ui::make<ui::View>(Rect{0, 0, 100, 100});
+    root->setBackgroundColor(Color::white());
+    // A red triangle with a thick black outline, and a ring: a stroked circle with no fill.
+    ui::ShapeLayer triangle;
+    triangle.path.moveTo({10, 10}).lineTo({50, 10}).lineTo({10, 50}).close();
+    triangle.fillColor = Color::rgba(1, 0, 0);
+    triangle.strokeColor = Color::black();
+    triangle.lineWidth = 4;
+    triangle.lineJoin = gfx::LineJoin::Round;
+    ui::ShapeLayer ring;
+    ring.path.addArc({70, 70}, 20, 0, 2 * std::numbers::pi, true);
+    ring.fillColor.reset();
+    ring.strokeColor = Color::rgba(0, 0, 1);
+    ring.lineWidth = 6;
+    root->layer().shapeLayers = {triangle, ring};
+    auto cover = ui::make<ui::View>(Rect{60, 40, 20, 10});  // a subview over the ring's top
+    cover->setBackgroundColor(Color::rgba(0, 1, 0));
+    root->addSubview(cover);
+
+    auto surface = draw(*root);
+    ASSERT_TRUE(surface);
+    EXPECT_TRUE(isRed(pixelAt(surface.get(), 20, 20)));    // inside the triangle
+    EXPECT_LT(pixelAt(surface.get(), 30, 10.5).r, 40);     // on its outline
+    EXPECT_TRUE(isWhite(pixelAt(surface.get(), 40, 40)));  // past its long side
+    const auto ringLeft = pixelAt(surface.get(), 50.5, 70);
+    EXPECT_TRUE(ringLeft.b > 200 && ringLeft.r < 60) << ringLeft.r << " " << ringLeft.b;
+    EXPECT_TRUE(isWhite(pixelAt(surface.get(), 70, 70)));  // a ring has no fill
+    EXPECT_GT(pixelAt(surface.get(), 70, 48).g, 200);      // the subview covers the ring
 }
 
 TEST_F(LooksTest, AttachmentsShowTheirPicturesInTheLineAndHideOnCutLines) {
