@@ -1,5 +1,6 @@
 #include "ui/AlertController.h"
 
+#include "foundation/RecordLog.h"
 #include "foundation/Testing.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -7,9 +8,9 @@
 namespace ui {
 namespace {
 
-std::vector<AlertRecord>& records() {
+fnd::RecordLog<AlertRecord>& records() {
     static auto* r = [] {
-        auto* created = new std::vector<AlertRecord>;
+        auto* created = new fnd::RecordLog<AlertRecord>;
         fnd::registerTestingReset("ui.AlertController", [] { AlertController::resetHistoryForTesting(); });
         return created;
     }();
@@ -126,8 +127,7 @@ void AlertController::viewWillAppear(bool) {
     if (recordIndex_) return;
     AlertRecord r{title_.value_or(""), message_.value_or(""), style_, {}, std::nullopt};
     for (const auto& a : actions_) r.actionTitles.push_back(a.title);
-    records().push_back(std::move(r));
-    recordIndex_ = records().size() - 1;
+    recordIndex_ = records().append(std::move(r));
 }
 
 fnd::Status AlertController::chooseAction(const std::string& title) {
@@ -136,7 +136,7 @@ fnd::Status AlertController::chooseAction(const std::string& title) {
         if (!a.enabled) return fnd::makeError("ui.alert", 2, "action \"" + title + "\" is disabled");
         auto self = shared_from_this();
         AlertAction chosen = a;
-        if (recordIndex_ && *recordIndex_ < records().size()) records()[*recordIndex_].chosenAction = title;
+        if (auto* r = recordIndex_ ? records().find(*recordIndex_) : nullptr) r->chosenAction = title;
         dismiss(false);
         if (chosen.handler) chosen.handler(chosen);
         return {};
@@ -145,7 +145,7 @@ fnd::Status AlertController::chooseAction(const std::string& title) {
 }
 
 const std::vector<AlertRecord>& AlertController::history() {
-    return records();
+    return records().records();
 }
 void AlertController::resetHistoryForTesting() {
     records().clear();

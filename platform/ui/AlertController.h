@@ -51,6 +51,7 @@ public:
     void loadView() override;
     void viewWillAppear(bool animated) override;
 
+    // The alerts shown since the last reset (the latest ones, bounded), oldest first.
     static const std::vector<AlertRecord>& history();
     static void resetHistoryForTesting();
 
@@ -58,7 +59,7 @@ private:
     std::optional<std::string> title_, message_;
     AlertStyle style_;
     std::vector<AlertAction> actions_;
-    std::optional<std::size_t> recordIndex_;
+    std::optional<std::uint64_t> recordIndex_;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
+#include "foundation/RecordLog.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Testing.h"
 #include "ui/View.h"
@@ -12,8 +13,8 @@ namespace ui {
 namespace {
 
 struct State {
-    std::vector<AnimationRecord> history;
-    std::vector<std::size_t> open;  // indexes into history of the blocks being run
+    fnd::RecordLog<AnimationRecord> history;
+    std::vector<std::uint64_t> open;  // record numbers (in history) of the blocks being run
     int disabled = 0;
     bool enabled = true;
     std::uint64_t nextId = 1;
@@ -35,10 +36,11 @@ State& state() {
 }
 
 AnimationRecord* recordById(std::uint64_t id) {
-    for (auto& r : state().history) {
-        if (r.id == id) return &r;
-    }
-    return nullptr;
+    // Records are appended with growing ids.
+    auto& records = state().history.records();
+    auto it = std::lower_bound(records.begin(), records.end(), id,
+                               [](const AnimationRecord& r, std::uint64_t wanted) { return r.id < wanted; });
+    return it != records.end() && it->id == id ? &*it : nullptr;
 }
 
 void complete(std::uint64_t id, bool finished) {
@@ -70,8 +72,7 @@ void run(AnimationKind kind, double duration, double delay, AnimationOptions opt
         r.options = options;
         r.spring = spring;
         r.startedAt = fnd::Clock::current().monotonicNow();
-        s.history.push_back(std::move(r));
-        s.open.push_back(s.history.size() - 1);
+        s.open.push_back(s.history.append(std::move(r)));
         if (animations) animations();
         s.open.pop_back();
     }
@@ -79,7 +80,7 @@ void run(AnimationKind kind, double duration, double delay, AnimationOptions opt
     s.pending.push_back({id, std::move(completion)});
     double total = s.enabled ? std::max(0.0, delay) + std::max(0.0, duration) : 0;
     std::uint64_t generation = s.generation;
-    std::uint64_t recordId = s.history.empty() ? 0 : s.history.back().id;
+    std::uint64_t recordId = s.history.empty() ? 0 : s.history.records().back().id;
     dispatch::main().after(total, [id, generation, recordId] {
         if (state().generation != generation) return;
         if (AnimationRecord* r = recordById(recordId)) {
@@ -143,13 +144,11 @@ void Animator::cancelAnimations(const View& view) {
     std::vector<std::uint64_t> toCancel;
     // A pending completion belongs to the record made just before it.
     for (const auto& p : s.pending) {
-        for (const auto& r : s.history) {
-            if (r.id + 1 != p.id || r.completed) continue;
-            bool touches = std::any_of(r.changes.begin(), r.changes.end(), [&](const PropertyChange& c) {
-                return c.view.lock().get() == &view;
-            });
-            if (touches) toCancel.push_back(p.id);
-        }
+        const AnimationRecord* r = recordById(p.id - 1);
+        if (!r || r->completed) continue;
+        bool touches = std::any_of(r->changes.begin(), r->changes.end(),
+                                   [&](const PropertyChange& c) { return c.view.lock().get() == &view; });
+        if (touches) toCancel.push_back(p.id);
     }
     for (std::uint64_t id : toCancel) {
         if (AnimationRecord* r = recordById(id - 1)) {
@@ -167,7 +166,8 @@ void Animator::cancelAnimations(const View& view) {
 void Animator::recordChange(View& view, std::string_view key, const AnimatedValue& value) {
     auto& s = state();
     if (s.open.empty() || s.disabled > 0) return;
-    s.history[s.open.back()].changes.push_back({view.weak_from_this(), std::string(key), value});
+    if (auto* r = s.history.find(s.open.back()))
+        r->changes.push_back({view.weak_from_this(), std::string(key), value});
 }
 
 void Animator::recordLayerAnimation(View& view, const std::string& keyPath, double duration) {
@@ -179,13 +179,17 @@ void Animator::recordLayerAnimation(View& view, const std::string& keyPath, doub
     r.layerKeys.push_back(keyPath);
     r.changes.push_back({view.weak_from_this(), keyPath, AnimatedValue(true)});
     r.startedAt = fnd::Clock::current().monotonicNow();
-    s.history.push_back(std::move(r));
+    s.history.append(std::move(r));
     ++s.nextId;  // keep ids of records and completions paired
 }
 
-const std::vector<AnimationRecord>& Animator::history() { return state().history; }
+const std::vector<AnimationRecord>& Animator::history() {
+    return state().history.records();
+}
 
-const AnimationRecord* Animator::last() { return state().history.empty() ? nullptr : &state().history.back(); }
+const AnimationRecord* Animator::last() {
+    return state().history.empty() ? nullptr : &state().history.records().back();
+}
 
 void Animator::resetForTesting() {
     auto& s = state();

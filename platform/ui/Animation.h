@@ -92,7 +92,8 @@ public:
     static void recordChange(View& view, std::string_view key, const AnimatedValue& value);
     static void recordLayerAnimation(View& view, const std::string& keyPath, double duration);
 
-    // Every animation since the last reset, oldest first.
+    // The animations since the last reset, oldest first: all of a test's, the latest ones of a
+    // long run (the log is bounded, fnd::RecordLog).
     static const std::vector<AnimationRecord>& history();
     static const AnimationRecord* last();
     static void resetForTesting();

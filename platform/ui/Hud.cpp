@@ -4,14 +4,15 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
+#include "foundation/RecordLog.h"
 #include "foundation/Testing.h"
 
 namespace ui {
 namespace {
 
-std::vector<HudRecord>& records() {
+fnd::RecordLog<HudRecord>& records() {
     static auto* r = [] {
-        auto* created = new std::vector<HudRecord>;
+        auto* created = new fnd::RecordLog<HudRecord>;
         fnd::registerTestingReset("ui.Hud", [] { Hud::resetHistoryForTesting(); });
         return created;
     }();
@@ -30,15 +31,18 @@ Hud::Hud(HudKind kind) : kind_(kind) {
     label_->setTextAlignment(gfx::TextAlignment::Center);
 }
 
+void Hud::setUp() {
+    View::setUp();
+    addSubview(label_);
+}
+
 std::shared_ptr<Hud> Hud::show(const std::shared_ptr<View>& on, HudKind kind, const std::string& text) {
     if (!on) return nullptr;
     auto hud = ui::make<Hud>(kind);
     hud->setFrame(on->bounds());
-    hud->addSubview(hud->label_);
     hud->setText(text);
     on->addSubview(hud);
-    records().push_back({kind, text, std::nullopt, now(), std::nullopt, 0});
-    hud->record_ = records().size() - 1;
+    hud->record_ = records().append({kind, text, std::nullopt, now(), std::nullopt, 0});
     return hud;
 }
 
@@ -49,7 +53,7 @@ std::shared_ptr<Hud> Hud::showLoading(const std::shared_ptr<View>& on, const std
 std::shared_ptr<Hud> Hud::flash(const std::shared_ptr<View>& on, const std::string& text, double duration) {
     auto hud = show(on, HudKind::Text, text);
     if (!hud) return nullptr;
-    records()[*hud->record_].duration = duration;
+    if (auto* r = records().find(*hud->record_)) r->duration = duration;
     hud->hide(false, duration);
     return hud;
 }
@@ -78,19 +82,19 @@ void Hud::setText(const std::string& text) {
     label_->setText(text);
     Size s = label_->sizeThatFits({std::max(0.0, bounds().width() - 80), 0});
     label_->setFrame(Rect((bounds().width() - s.width) / 2, (bounds().height() - s.height) / 2, s.width, s.height));
-    if (record_ && *record_ < records().size()) records()[*record_].text = text;
+    if (auto* r = record_ ? records().find(*record_) : nullptr) r->text = text;
 }
 
 void Hud::setProgress(double p) {
     progress_ = std::clamp(p, 0.0, 1.0);
-    if (record_ && *record_ < records().size()) records()[*record_].progress = progress_;
+    if (auto* r = record_ ? records().find(*record_) : nullptr) r->progress = progress_;
 }
 
 void Hud::hide(bool, double afterDelay) {
-    auto finish = [weak = weak_from_this()] {
-        auto self = std::static_pointer_cast<Hud>(weak.lock());
+    auto finish = [weak = weakFrom(this)] {
+        auto self = weak.lock();
         if (!self || !self->isShowing()) return;
-        if (self->record_ && *self->record_ < records().size()) records()[*self->record_].hiddenAt = now();
+        if (auto* r = self->record_ ? records().find(*self->record_) : nullptr) r->hiddenAt = now();
         self->removeFromSuperview();
     };
     if (afterDelay > 0) {
@@ -100,7 +104,9 @@ void Hud::hide(bool, double afterDelay) {
     }
 }
 
-const std::vector<HudRecord>& Hud::history() { return records(); }
+const std::vector<HudRecord>& Hud::history() {
+    return records().records();
+}
 void Hud::resetHistoryForTesting() { records().clear(); }
 
 }  // namespace ui

@@ -44,8 +44,12 @@ public:
     void hide(bool animated = false, double afterDelay = 0);
     bool isShowing() const { return superview() != nullptr; }
 
+    // The flashes and indicators shown since the last reset (the latest ones, bounded), oldest first.
     static const std::vector<HudRecord>& history();
     static void resetHistoryForTesting();
+
+protected:
+    void setUp() override;
 
 private:
     static std::shared_ptr<Hud> show(const std::shared_ptr<View>& on, HudKind kind, const std::string& text);
@@ -53,7 +57,7 @@ private:
     std::string text_;
     double progress_ = 0;
     std::shared_ptr<Label> label_;
-    std::optional<std::size_t> record_;
+    std::optional<std::uint64_t> record_;
 };
 
 }  // namespace ui

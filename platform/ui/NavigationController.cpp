@@ -115,7 +115,7 @@ void NavigationController::transition(std::vector<ViewControllerPtr> next, bool 
 
     StackChange change{op, animated, {}};
     for (const auto& c : stack_) change.stackAfter.push_back(c->className());
-    changes_.push_back(std::move(change));
+    changes_.append(std::move(change));
 
     bool visible =
         appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;

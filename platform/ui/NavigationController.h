@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/RecordLog.h"
 #include "ui/NavigationBar.h"
 #include "ui/ViewController.h"
 
@@ -47,7 +48,7 @@ public:
     // What a back swipe does: pops (animated) when enabled and there is something to pop.
     bool performInteractivePop();
 
-    const std::vector<StackChange>& stackChanges() const { return changes_; }
+    const std::vector<StackChange>& stackChanges() const { return changes_.records(); }
     // Called after each change of the stack, after the transition ends.
     std::function<void(NavigationController&, ViewController& shown, bool animated)> onDidShow;
 
@@ -68,7 +69,7 @@ private:
     std::shared_ptr<NavigationBar> bar_;
     bool barHidden_ = false;
     bool barHiddenAnimated_ = false;
-    std::vector<StackChange> changes_;
+    fnd::RecordLog<StackChange> changes_;
 };
 
 }  // namespace ui

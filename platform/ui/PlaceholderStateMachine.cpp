@@ -156,7 +156,7 @@ void PlaceholderStateMachine::show(Pending pending) {
 
 void PlaceholderStateMachine::finish(const Pending& pending) {
     auto self = shared_from_this();  // a completion may drop the screen that owns us
-    shown_.push_back(PlaceholderTransition{current_, pending.state, pending.animated});
+    shown_.append(PlaceholderTransition{current_, pending.state, pending.animated});
     current_ = pending.state;
     if (pending.completion) pending.completion();
     runNext();

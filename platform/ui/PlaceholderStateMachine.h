@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/RecordLog.h"
 #include "foundation/Result.h"
 #include "graphics/Image.h"
 #include "ui/ImageView.h"
@@ -88,7 +89,7 @@ public:
                            std::function<void()> completion = nullptr);
 
     // Every transition shown so far, oldest first.
-    const std::vector<PlaceholderTransition>& transitions() const { return shown_; }
+    const std::vector<PlaceholderTransition>& transitions() const { return shown_.records(); }
     // "content", "loading", "error", "empty" with "->requested" while a change is pending.
     std::string describe() const;
 
@@ -110,7 +111,7 @@ private:
     PlaceholderState last_ = PlaceholderState::Content;
     std::deque<Pending> queue_;
     bool running_ = false;
-    std::vector<PlaceholderTransition> shown_;
+    fnd::RecordLog<PlaceholderTransition> shown_;
 };
 
 }  // namespace ui

@@ -43,7 +43,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
         setContentOffset(offset);
         return;
     }
-    animations_.push_back({contentOffset(), offset, kScrollAnimationDuration});
+    animations_.append({contentOffset(), offset, kScrollAnimationDuration});
     animating_ = true;
     setContentOffset(offset);
     std::uint64_t generation = motionGeneration_;
@@ -130,7 +130,7 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     auto zoomView = d ? d->viewForZooming(*this) : nullptr;
     if (!zoomView) return;
     scale = std::clamp(scale, minZoom_, std::max(minZoom_, maxZoom_));
-    if (animated) animations_.push_back({contentOffset(), contentOffset(), kScrollAnimationDuration});
+    if (animated) animations_.append({contentOffset(), contentOffset(), kScrollAnimationDuration});
     zooming_ = true;
     zoomScale_ = scale;
     zoomView->setTransform(AffineTransform::makeScale(scale, scale));

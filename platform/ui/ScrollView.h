@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/RecordLog.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -144,7 +145,7 @@ public:
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
     bool isScrollAnimating() const { return animating_; }
-    const std::vector<ScrollAnimationRecord>& scrollAnimations() const { return animations_; }
+    const std::vector<ScrollAnimationRecord>& scrollAnimations() const { return animations_.records(); }
 
     // --- pull to refresh -----------------------------------------------------
     const std::shared_ptr<RefreshControl>& refreshControl() const { return refreshControl_; }
@@ -187,7 +188,7 @@ private:
     bool decelerating_ = false;
     bool animating_ = false;
     std::uint64_t motionGeneration_ = 0;  // bumped by each drag or offset change; stale end events skip
-    std::vector<ScrollAnimationRecord> animations_;
+    fnd::RecordLog<ScrollAnimationRecord> animations_;
     std::shared_ptr<RefreshControl> refreshControl_;
 };
 

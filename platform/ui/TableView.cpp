@@ -588,7 +588,7 @@ void TableView::setRowSelected(const IndexPath& ip, bool selected, bool animated
     } else {
         selected_.erase(ip);
     }
-    selections_.push_back({ip, selected, animated, byUser});
+    selections_.append({ip, selected, animated, byUser});
     if (auto it = visible_.find(ip); it != visible_.end()) it->second->setSelected(selected, animated);
 }
 
@@ -612,7 +612,7 @@ void TableView::selectRow(const std::optional<IndexPath>& ip, bool animated,
 
 void TableView::deselectRow(const IndexPath& ip, bool animated) {
     if (!selected_.count(ip)) {
-        selections_.push_back({ip, false, animated, false});
+        selections_.append({ip, false, animated, false});
         return;
     }
     setRowSelected(ip, false, animated, false);
@@ -779,7 +779,7 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
         // Nothing was shown yet: the table simply takes the data source's state.
         ensureLoaded();
         setNeedsLayout();
-        batches_.push_back({batch.updates, true, {}});
+        batches_.append({batch.updates, true, {}});
         finish(true);
         return {};
     }
@@ -948,7 +948,7 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
     }
     if (!checked) {
         VLOG_ERROR("{}", checked.error().message);
-        batches_.push_back({batch.updates, false, checked.error().message});
+        batches_.append({batch.updates, false, checked.error().message});
         finish(false);
         return checked;
     }
@@ -999,7 +999,7 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
     hideRowActions();
     rebuildGeometry();
     setNeedsLayout();
-    batches_.push_back({batch.updates, true, {}});
+    batches_.append({batch.updates, true, {}});
     finish(true);
     return {};
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RecordLog.h"
 #include "foundation/Result.h"
 #include "ui/IndexPath.h"
 #include "ui/Label.h"
@@ -231,7 +232,7 @@ public:
                                              TableViewRowAnimation animation);
     [[nodiscard]] fnd::Status reloadSections(const std::vector<std::int64_t>& sections,
                                              TableViewRowAnimation animation);
-    const std::vector<TableBatchRecord>& updateHistory() const { return batches_; }
+    const std::vector<TableBatchRecord>& updateHistory() const { return batches_.records(); }
 
     // --- selection -------------------------------------------------------------
     bool allowsSelection() const { return allowsSelection_; }
@@ -244,7 +245,7 @@ public:
     void deselectRow(const IndexPath& indexPath, bool animated);
     std::optional<IndexPath> indexPathForSelectedRow() const;
     std::vector<IndexPath> indexPathsForSelectedRows() const { return {selected_.begin(), selected_.end()}; }
-    const std::vector<TableSelectionRecord>& selectionHistory() const { return selections_; }
+    const std::vector<TableSelectionRecord>& selectionHistory() const { return selections_.records(); }
     bool isEditing() const { return editing_; }
     void setEditing(bool editing, bool /*animated*/) { editing_ = editing; }
 
@@ -358,12 +359,12 @@ private:
     int updateDepth_ = 0;
     Batch pending_;
     std::function<void(bool)> pendingCompletion_;
-    std::vector<TableBatchRecord> batches_;
+    fnd::RecordLog<TableBatchRecord> batches_;
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;
     bool editing_ = false;
     std::set<IndexPath> selected_;
-    std::vector<TableSelectionRecord> selections_;
+    fnd::RecordLog<TableSelectionRecord> selections_;
     std::optional<IndexPath> swipedRow_;
     std::vector<TableViewRowAction> shownActions_;
     TableViewSeparatorStyle separatorStyle_ = TableViewSeparatorStyle::SingleLine;

@@ -8,6 +8,7 @@
 #include "foundation/Digest.h"
 #include "foundation/Observable.h"
 #include "foundation/Random.h"
+#include "foundation/RecordLog.h"
 #include "foundation/Uuid.h"
 #include "testing/TestEnvironment.h"
 
@@ -17,6 +18,25 @@ TEST(Digest, Md5IsLowerCaseHexOfTheBytes) {
     EXPECT_EQ(fnd::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(fnd::md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(fnd::md5Hex(std::string_view("a\0b", 3)), "70350f6027bce3713f6b76473084309b");
+}
+
+TEST(RecordLog, KeepsALongRunFlatAndItsRecentRecordsFindable) {
+    fnd::RecordLog<int> log(4);
+    std::vector<std::uint64_t> numbers;
+    for (int i = 0; i < 100; ++i) numbers.push_back(log.append(i));
+    EXPECT_LE(log.records().size(), 8u);
+    EXPECT_GE(log.records().size(), 4u);
+    EXPECT_EQ(log.records().back(), 99);
+    ASSERT_NE(log.find(numbers[99]), nullptr);
+    EXPECT_EQ(*log.find(numbers[99]), 99);
+    *log.find(numbers[98]) = -1;
+    EXPECT_EQ(log.records()[log.records().size() - 2], -1);
+    EXPECT_EQ(log.find(numbers[0]), nullptr) << "dropped";
+    EXPECT_EQ(log.find(1000), nullptr) << "never given";
+    log.clear();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.find(numbers[99]), nullptr) << "a number from before a reset finds nothing after it";
+    EXPECT_EQ(*log.find(log.append(7)), 7);
 }
 
 TEST(Uuid, IsVersionFourUpperCaseAndUnique) {

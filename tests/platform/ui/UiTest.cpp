@@ -189,6 +189,25 @@ TEST_F(UiTest, AnActionSheetSitsAtTheBottomWithItsCancelActionApart) {
     EXPECT_NEAR(card.midY(), height / 2, 0.5);
 }
 
+TEST_F(UiTest, ALongRunOfAnimationsKeepsItsHistoryBoundedAndEveryCompletion) {
+    auto view = ui::make<ui::View>();
+    int completed = 0;
+    const int runs = 5000;
+    for (int i = 0; i < runs; ++i) {
+        ui::Animator::animate(
+            0.1, [&] { view->setAlpha(i % 2); }, [&](bool finished) { completed += finished ? 1 : 0; });
+        if (i % 100 == 0) advance(0.1);
+    }
+    advance(1);
+    EXPECT_EQ(completed, runs);
+    EXPECT_LT(ui::Animator::history().size(), static_cast<std::size_t>(runs));
+    const auto* last = ui::Animator::last();
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->completed && last->finished);
+    ASSERT_EQ(last->changes.size(), 1u);
+    EXPECT_EQ(last->changes[0].key, "alpha");
+}
+
 TEST_F(UiTest, AnimationCompletionsRunAtTheirVirtualTime) {
     auto v = ui::make<ui::View>(ui::Rect(0, 0, 10, 10));
     std::vector<std::pair<std::string, bool>> done;
