@@ -16,6 +16,7 @@
 #include "ViewControllers/Ranking/HappinessRankingScreen.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
+#include "ViewControllers/User/NProfileViewController.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"
@@ -178,6 +179,9 @@ void AppDelegate::installShellHooks() {
         if (auto self = weak.lock()) self->isPlay = play;
     };
     hooks.openRoute = [](const std::string& route) { ui::Router::shared().open(route); };
+    hooks.showProfileCompletion = pushProfileCompletionForm;
+    hooks.resetStoryPlayback = resetStoryPlayback;
+    hooks.resumeStoryPlayback = resumeStoryPlayback;
     static const auto locationBridge = std::make_shared<SessionLocationBridge>();
     hooks.locationServicesEnabled = [] {
         return services::LocationService::shared()->locationServicesEnabled();

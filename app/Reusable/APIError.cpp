@@ -1,6 +1,9 @@
 #include "Reusable/APIError.h"
 
+#include "Reusable/AppSession.h"
+#include "Reusable/AppShellHooks.h"
 #include "Reusable/NSData+Velmor.h"
+#include "foundation/RunLoop.h"
 
 APIError APIError::make(std::optional<net::Request> request, std::optional<net::HTTPResponse> response,
                         std::optional<std::string> data, std::optional<fnd::Error> error) {
@@ -9,4 +12,15 @@ APIError APIError::make(std::optional<net::Request> request, std::optional<net::
         if (auto body = parseToAnyObject(*e.data); body.ok()) e.errorModel = AppError::from(body.value());
     }
     return e;
+}
+
+void applyStatusEffects(const APIError& error) {
+    VELMOR_ASSERT_MAIN_THREAD();
+    if (!error.errorModel) return;
+    const std::int64_t status = error.errorModel->status;
+    if (status == 551 || status == 552) {
+        AppSession::sharedInstance().userLogout();
+    } else if (status == 553) {
+        AppShellHooks::current().showProfileCompletion();
+    }
 }

@@ -73,26 +73,6 @@ private:
     std::string description_;
 };
 
-// The default response check. A named type, so that a request still using it can be
-// recognised and given envelopeModel instead, which does not copy the page.
-struct EnvelopeModelBuilder {
-    fnd::Result<ApiResult> operator()(const json::Value& body) const { return ApiResult::from(body); }
-};
-
-// ApiResult::from on a body that is no longer needed: the same check, debug line and
-// value, but "Result" is moved into the model rather than copied (a feed page is
-// thousands of nodes, and ApiResult has no move constructor to spare a copy later).
-fnd::Result<std::shared_ptr<const ApiResult>> envelopeModel(json::Value body) {
-    const std::int64_t status = envelopeStatus(body);
-    if (vlog::logger().should_log(spdlog::level::debug)) VLOG_DEBUG("result {}", json::maskedDump(body));
-    if (status != 200) return fnd::Error{kApiStatusErrorDomain, status, {}, {}};
-    auto model = std::make_shared<ApiResult>(json::Value());
-    if (body.is_object()) {
-        if (auto it = body.find("Result"); it != body.end()) model->result = std::move(*it);
-    }
-    return std::shared_ptr<const ApiResult>(std::move(model));
-}
-
 }  // namespace
 
 // Everything the response handler needs, captured when the send starts; the request
@@ -156,7 +136,8 @@ APIRequest::APIRequest(std::string path, const std::shared_ptr<RequestClient>& o
         dispatcher = owner->dispatcher;
     }
     client = owner;
-    responseBuilder = EnvelopeModelBuilder{};
+    // The body is the builder's own: "Result" moves into the model, the page is never copied.
+    responseBuilder = [](json::Value body) { return ApiResult::from(std::move(body)); };
     errorBuilder = [](std::optional<net::Request> request, std::optional<net::HTTPResponse> response,
                       std::optional<std::string> data, std::optional<fnd::Error> error) {
         return APIError::make(std::move(request), std::move(response), std::move(data), std::move(error));
@@ -244,7 +225,7 @@ void APIRequest::readCachedResponse(SuccessHandler success, const net::Request& 
             if (!value) return;
             auto body = parseToAnyObject(*value);
             if (!body.ok()) return;
-            auto model = builder(body.value());
+            auto model = builder(std::move(body).value());
             if (!model.ok()) return;
             ApiResult result = std::move(model).value();
             if (result.result.is_object()) result.result["cache"] = 1;
@@ -263,20 +244,10 @@ void APIRequest::processResponse(const std::shared_ptr<Send>& send, net::TaskRes
             auto body = parseToAnyObject(result.data);
             if (!body.ok()) {
                 parseError = body.takeError();
-            } else if (send->responseBuilder.target<EnvelopeModelBuilder>()) {
-                auto built = envelopeModel(std::move(body).value());
-                if (built.ok()) {
-                    model = std::move(built).value();
-                } else {
-                    parseError = built.takeError();
-                }
+            } else if (auto built = send->responseBuilder(std::move(body).value()); built.ok()) {
+                model = std::make_shared<const ApiResult>(std::move(built).value());
             } else {
-                auto built = send->responseBuilder(body.value());
-                if (built.ok()) {
-                    model = std::make_shared<const ApiResult>(std::move(built).value());
-                } else {
-                    parseError = built.takeError();
-                }
+                parseError = built.takeError();
             }
         }
         dispatch::main().async([send, result = std::move(result), model = std::move(model),
@@ -336,6 +307,7 @@ void APIRequest::deliverFailure(const std::shared_ptr<Send>& send, fnd::Error er
             if (!send->request.url.empty() || !send->request.method.empty()) request = send->request;
             APIError apiError = send->errorBuilder(std::move(request), std::move(response), std::move(data),
                                                    std::move(delivered));
+            applyStatusEffects(apiError);
             send->failure(apiError);
         });
 }

@@ -35,8 +35,8 @@ using SuccessHandler = std::function<void(const ApiResult&)>;
 using FailureHandler = std::function<void(const APIError&)>;
 using ProgressHandler = std::function<void(std::int64_t, std::int64_t, std::int64_t)>;
 
-// Builds the success model from a decoded body (the response check).
-using ResponseBuilder = std::function<fnd::Result<ApiResult>(const json::Value&)>;
+// Builds the success model from a decoded body (the response check); the body is its own.
+using ResponseBuilder = std::function<fnd::Result<ApiResult>(json::Value body)>;
 // Builds the APIError of a failure (and with it the AppError).
 using ErrorBuilder = std::function<APIError(std::optional<net::Request>, std::optional<net::HTTPResponse>,
                                             std::optional<std::string>, std::optional<fnd::Error>)>;
@@ -72,7 +72,8 @@ public:
     bool getCache = false;
 
     // Returns at once. `failure` may be empty: the failure is then dropped silently,
-    // with no APIError and no AppError (and so no status effects).
+    // with no APIError and no AppError (and so no status effects). A delivered failure
+    // applies its status effects (applyStatusEffects) just before `failure` runs.
     virtual std::shared_ptr<RequestHandle> perform(SuccessHandler success, FailureHandler failure = {});
 
     // Decorations: append a plugin and return the same request for chaining.

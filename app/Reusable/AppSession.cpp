@@ -8,8 +8,6 @@
 #include "Reusable/RequestClient.h"
 #include "Reusable/ResponseCache.h"
 #include "Reusable/Settings.h"
-#include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
-#include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/SecureStore.h"
 #include "foundation/Testing.h"
@@ -107,14 +105,12 @@ void AppSession::reachabilityChanged(net::ReachabilityStatus status) {
             return;
         case net::ReachabilityStatus::ReachableViaWiFi:
         case net::ReachabilityStatus::ReachableViaWWAN: {
-            auto& player = StoryPlayer::shareInstance();
-            auto& button = StoryPlayButton::sharedInstance();
             AppShellHooks::current().ensureDatabaseOwner();
             VLOG_DEBUG(status == net::ReachabilityStatus::ReachableViaWiFi ? "Network EthernetOrWiFi"
                                                                            : "Network WWAN");
             if (!isSignedIn()) return;
             AppShellHooks::current().startPost();
-            if (button.isPlay && player.player) player.player->play();
+            AppShellHooks::current().resumeStoryPlayback();
             return;
         }
     }
@@ -225,8 +221,7 @@ void AppSession::clearInfo() {
     hooks.clearLastSelectedBabyInfo();
     ui::Application::shared().endReceivingRemoteControlEvents();
     media::RemoteControlCenter::shared().endReceivingRemoteControlEvents();
-    StoryPlayer::shareInstance().reset();
-    StoryPlayButton::sharedInstance().reset();
+    hooks.resetStoryPlayback();
     hooks.setIsPlay(false);
     setUser(std::nullopt);
     userInfo.reset();

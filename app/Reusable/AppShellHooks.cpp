@@ -10,6 +10,9 @@ AppShellHooks withDefaults(AppShellHooks h) {
     if (!h.clearLastSelectedBabyInfo) h.clearLastSelectedBabyInfo = [] {};
     if (!h.setIsPlay) h.setIsPlay = [](bool) {};
     if (!h.openRoute) h.openRoute = [](const std::string&) {};
+    if (!h.showProfileCompletion) h.showProfileCompletion = [] {};
+    if (!h.resetStoryPlayback) h.resetStoryPlayback = [] {};
+    if (!h.resumeStoryPlayback) h.resumeStoryPlayback = [] {};
     if (!h.statusBarDataNetworkType)
         h.statusBarDataNetworkType = []() -> std::optional<std::int64_t> { return std::nullopt; };
     if (!h.locationServicesEnabled) h.locationServicesEnabled = [] { return false; };

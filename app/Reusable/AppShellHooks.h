@@ -1,9 +1,8 @@
 // The places where the server access layer reaches into parts of the application
-// that are built elsewhere: the application delegate, the URL router, the device's
-// status bar and location services, and the local database owner. Each hook defaults to a
-// harmless no-op until its owner installs it at start-up (tests install recorders).
-// Install on the main thread before the first request; the hooks are then read from
-// the thread each one names.
+// that are built elsewhere: the application delegate, the URL router, screens, the
+// story player, the device's status bar and location services, and the local database owner. Each hook
+// defaults to a harmless no-op until its owner installs it at start-up (tests install recorders). Install on
+// the main thread before the first request; the hooks are then read from the thread each one names.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +23,13 @@ struct AppShellHooks {
 
     // ---- URL router: opens an in-app route such as "login/2" (main thread) ----
     std::function<void(const std::string& route)> openRoute;
+
+    // ---- screens (main thread) ----
+    std::function<void()> showProfileCompletion;  // the profile form a 553 answer asks for
+
+    // ---- story player (main thread) ----
+    std::function<void()> resetStoryPlayback;   // the player and its floating button back to the start
+    std::function<void()> resumeStoryPlayback;  // plays on when the floating button says it was playing
 
     // ---- device: the status bar's data-network raw value, none when it cannot be read (main thread) ----
     std::function<std::optional<std::int64_t>()> statusBarDataNetworkType;

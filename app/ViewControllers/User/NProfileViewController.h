@@ -20,3 +20,7 @@ public:
 
     void viewDidLoad() override;
 };
+
+// The form a 553 answer asks for: in-app mode (type 1), pushed on the current
+// navigation stack; nothing without one. Main thread.
+void pushProfileCompletionForm();

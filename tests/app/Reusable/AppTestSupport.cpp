@@ -3,6 +3,8 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
 #include "Reusable/RequestClient.h"
+#include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
+#include "ViewControllers/User/NProfileViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Hud.h"
 
@@ -71,6 +73,10 @@ void AppTest::SetUp() {
     hooks.clearDatabase = [rec] {
         if (auto s = rec()) ++s->clearDatabase, s->cleanupOrder.push_back("clearDatabase");
     };
+    // The app's own screens and player, as the application delegate installs them.
+    hooks.showProfileCompletion = pushProfileCompletionForm;
+    hooks.resetStoryPlayback = resetStoryPlayback;
+    hooks.resumeStoryPlayback = resumeStoryPlayback;
     AppShellHooks::install(std::move(hooks));
 
     std::vector<ui::ViewControllerPtr> controllers;

@@ -1,4 +1,5 @@
 #include <thread>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,27 @@ TEST_F(ResponseEnvelopeTest, Status553PushesTheProfileFormEachTime) {
     EXPECT_EQ(o.failures.size(), 1u);
     EXPECT_EQ(selected->viewControllers().size(), 3u);
     EXPECT_TRUE(shell->routes.empty());
+}
+
+TEST_F(ResponseEnvelopeTest, EnvelopeValuesAreMovablePlainValuesWithoutEffects) {
+    static_assert(std::is_nothrow_move_constructible_v<ApiResult>);
+    static_assert(std::is_nothrow_move_constructible_v<AppError>);
+    signIn();
+    // Reading an answer signs nobody out and shows nothing: that is the request layer's, once.
+    for (int status : {551, 552, 553}) {
+        AppError e(json::Value{{"Status", status}, {"Result", "x"}});
+        EXPECT_EQ(e.status, status);
+    }
+    EXPECT_TRUE(AppSession::sharedInstance().isSignedIn());
+    EXPECT_EQ(tab(0)->viewControllers().size(), 1u);
+    EXPECT_TRUE(shell->routes.empty());
+
+    // An answer handed over whole gives its "Result" to the model.
+    json::Value page{{"Status", 200}, {"Result", {{"list", json::Value::array({1, 2, 3})}}}};
+    auto model = ApiResult::from(std::move(page));
+    ASSERT_TRUE(model.ok());
+    EXPECT_EQ(model->result["list"].size(), 3u);
+    EXPECT_EQ(ApiResult::from(json::Value{{"Status", 500}}).error().code, 500);
 }
 
 TEST_F(ResponseEnvelopeTest, CancelledRequestFailsWithMinus999) {

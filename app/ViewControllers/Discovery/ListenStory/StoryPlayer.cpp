@@ -73,3 +73,13 @@ void StoryPlayer::clearNowPlayingInfoCenter() {
 void StoryPlayer::resetForTesting() {
     *this = StoryPlayer();
 }
+
+void resetStoryPlayback() {
+    StoryPlayer::shareInstance().reset();
+    StoryPlayButton::sharedInstance().reset();
+}
+
+void resumeStoryPlayback() {
+    auto& player = StoryPlayer::shareInstance();
+    if (StoryPlayButton::sharedInstance().isPlay && player.player) player.player->play();
+}

@@ -55,3 +55,8 @@ public:
 
     void resetForTesting();
 };
+
+// What the session asks of the player (through AppShellHooks): the player and its
+// floating button back to their first state; playing on after the network returned.
+void resetStoryPlayback();
+void resumeStoryPlayback();
