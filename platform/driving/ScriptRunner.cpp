@@ -227,7 +227,9 @@ fnd::Status ScriptRunner::waitFor(const ScriptStep& step) {
     VELMOR_TRY_ASSIGN(auto parsed, selectorAndNumber(step.argument));
     const auto& [sel, timeout] = parsed;
     const double limit = timeout.value_or(10.0);
-    VELMOR_TRY_ASSIGN(bool shown, pump_.advanceUntil([&] { return !showing(*this, sel).empty(); }, limit));
+    VELMOR_TRY_ASSIGN(
+        bool shown,
+        pump_.advanceUntil([&, &selector = sel] { return !showing(*this, selector).empty(); }, limit));
     if (!shown) {
         std::ostringstream limitText;
         limitText << limit;

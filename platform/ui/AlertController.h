@@ -35,7 +35,8 @@ struct AlertRecord {
 class AlertController : public ViewController {
 public:
     AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertStyle style);
-    static std::shared_ptr<AlertController> make(std::optional<std::string> title, std::optional<std::string> message,
+    static std::shared_ptr<AlertController> make(std::optional<std::string> title,
+                                                 std::optional<std::string> message,
                                                  AlertStyle style = AlertStyle::Alert);
     std::string className() const override { return "AlertController"; }
 

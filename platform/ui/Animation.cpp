@@ -45,7 +45,8 @@ AnimationRecord* recordById(std::uint64_t id) {
 
 void complete(std::uint64_t id, bool finished) {
     auto& s = state();
-    auto it = std::find_if(s.pending.begin(), s.pending.end(), [&](const State::Pending& p) { return p.id == id; });
+    auto it =
+        std::find_if(s.pending.begin(), s.pending.end(), [&](const State::Pending& p) { return p.id == id; });
     if (it == s.pending.end()) return;
     Completion completion = std::move(it->completion);
     s.pending.erase(it);
@@ -99,8 +100,8 @@ void Animator::animate(double duration, std::function<void()> animations, Comple
     run(AnimationKind::View, duration, 0, AnimationOptions::None, {}, animations, std::move(completion));
 }
 
-void Animator::animate(double duration, double delay, AnimationOptions options, std::function<void()> animations,
-                       Completion completion) {
+void Animator::animate(double duration, double delay, AnimationOptions options,
+                       std::function<void()> animations, Completion completion) {
     run(AnimationKind::View, duration, delay, options, {}, animations, std::move(completion));
 }
 
@@ -121,7 +122,8 @@ void Animator::addKeyframe(double, double, const std::function<void()>& changes)
 
 void Animator::transition(const std::shared_ptr<View>& view, double duration, AnimationOptions options,
                           std::function<void()> animations, Completion completion) {
-    run(AnimationKind::Transition, duration, 0, options, {},
+    run(
+        AnimationKind::Transition, duration, 0, options, {},
         [&] {
             if (view) recordChange(*view, "transition", AnimatedValue(true));
             if (animations) animations();
@@ -136,8 +138,12 @@ void Animator::performWithoutAnimation(const std::function<void()>& changes) {
     --s.disabled;
 }
 
-bool Animator::areAnimationsEnabled() { return state().enabled; }
-void Animator::setAnimationsEnabled(bool enabled) { state().enabled = enabled; }
+bool Animator::areAnimationsEnabled() {
+    return state().enabled;
+}
+void Animator::setAnimationsEnabled(bool enabled) {
+    state().enabled = enabled;
+}
 
 void Animator::cancelAnimations(const View& view) {
     auto& s = state();

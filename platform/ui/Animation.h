@@ -48,7 +48,7 @@ struct PropertyChange {
 };
 
 struct SpringParameters {
-    double damping = 1;        // 0..1
+    double damping = 1;  // 0..1
     double initialVelocity = 0;
 };
 
@@ -71,14 +71,16 @@ using Completion = std::function<void(bool finished)>;
 class Animator {
 public:
     static void animate(double duration, std::function<void()> animations, Completion completion = nullptr);
-    static void animate(double duration, double delay, AnimationOptions options, std::function<void()> animations,
-                        Completion completion = nullptr);
-    static void animateSpring(double duration, double delay, SpringParameters spring, AnimationOptions options,
-                              std::function<void()> animations, Completion completion = nullptr);
+    static void animate(double duration, double delay, AnimationOptions options,
+                        std::function<void()> animations, Completion completion = nullptr);
+    static void animateSpring(double duration, double delay, SpringParameters spring,
+                              AnimationOptions options, std::function<void()> animations,
+                              Completion completion = nullptr);
     // `addKeyframe(relativeStart, relativeDuration, changes)` inside `animations`.
     static void animateKeyframes(double duration, double delay, AnimationOptions options,
                                  std::function<void()> animations, Completion completion = nullptr);
-    static void addKeyframe(double relativeStart, double relativeDuration, const std::function<void()>& changes);
+    static void addKeyframe(double relativeStart, double relativeDuration,
+                            const std::function<void()>& changes);
     static void transition(const std::shared_ptr<View>& view, double duration, AnimationOptions options,
                            std::function<void()> animations, Completion completion = nullptr);
     // Changes made inside are not recorded as animated (the platform's disabled actions).

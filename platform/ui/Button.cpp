@@ -40,26 +40,47 @@ std::optional<T> Button::lookup(const std::map<ControlState, T>& m, ControlState
 }
 
 void Button::setTitle(std::optional<std::string> t, ControlState s) {
-    if (t) titles_[s] = *t; else titles_.erase(s);
+    if (t)
+        titles_[s] = *t;
+    else
+        titles_.erase(s);
     refresh();
 }
-std::optional<std::string> Button::titleForState(ControlState s) const { return lookup(titles_, s); }
+std::optional<std::string> Button::titleForState(ControlState s) const {
+    return lookup(titles_, s);
+}
 void Button::setAttributedTitle(std::optional<gfx::AttributedString> t, ControlState s) {
-    if (t) attributedTitles_[s] = *t; else attributedTitles_.erase(s);
+    if (t)
+        attributedTitles_[s] = *t;
+    else
+        attributedTitles_.erase(s);
     refresh();
 }
 void Button::setTitleColor(std::optional<Color> c, ControlState s) {
-    if (c) titleColors_[s] = *c; else titleColors_.erase(s);
+    if (c)
+        titleColors_[s] = *c;
+    else
+        titleColors_.erase(s);
     refresh();
 }
-std::optional<Color> Button::titleColorForState(ControlState s) const { return lookup(titleColors_, s); }
+std::optional<Color> Button::titleColorForState(ControlState s) const {
+    return lookup(titleColors_, s);
+}
 void Button::setImage(gfx::ImagePtr i, ControlState s) {
-    if (i) images_[s] = std::move(i); else images_.erase(s);
+    if (i)
+        images_[s] = std::move(i);
+    else
+        images_.erase(s);
     refresh();
 }
-gfx::ImagePtr Button::imageForState(ControlState s) const { return lookup(images_, s).value_or(nullptr); }
+gfx::ImagePtr Button::imageForState(ControlState s) const {
+    return lookup(images_, s).value_or(nullptr);
+}
 void Button::setBackgroundImage(gfx::ImagePtr i, ControlState s) {
-    if (i) backgroundImages_[s] = std::move(i); else backgroundImages_.erase(s);
+    if (i)
+        backgroundImages_[s] = std::move(i);
+    else
+        backgroundImages_.erase(s);
     refresh();
 }
 gfx::ImagePtr Button::backgroundImageForState(ControlState s) const {
@@ -77,12 +98,25 @@ Color Button::currentTitleColor() const {
     if (auto c = lookup(titleColors_, state())) return *c;
     return type_ == ButtonType::System ? tintColor() : Color::white();
 }
-gfx::ImagePtr Button::currentImage() const { return imageForState(state()); }
-gfx::ImagePtr Button::currentBackgroundImage() const { return backgroundImageForState(state()); }
+gfx::ImagePtr Button::currentImage() const {
+    return imageForState(state());
+}
+gfx::ImagePtr Button::currentBackgroundImage() const {
+    return backgroundImageForState(state());
+}
 
-void Button::setEnabled(bool e) { Control::setEnabled(e); refresh(); }
-void Button::setSelected(bool s) { Control::setSelected(s); refresh(); }
-void Button::setHighlighted(bool h) { Control::setHighlighted(h); refresh(); }
+void Button::setEnabled(bool e) {
+    Control::setEnabled(e);
+    refresh();
+}
+void Button::setSelected(bool s) {
+    Control::setSelected(s);
+    refresh();
+}
+void Button::setHighlighted(bool h) {
+    Control::setHighlighted(h);
+    refresh();
+}
 
 void Button::refresh() {
     if (auto a = currentAttributedTitle()) {

@@ -25,7 +25,8 @@ public:
 
     void setTitle(std::optional<std::string> title, ControlState state = ControlState::Normal);
     std::optional<std::string> titleForState(ControlState state) const;
-    void setAttributedTitle(std::optional<gfx::AttributedString> title, ControlState state = ControlState::Normal);
+    void setAttributedTitle(std::optional<gfx::AttributedString> title,
+                            ControlState state = ControlState::Normal);
     void setTitleColor(std::optional<Color> color, ControlState state = ControlState::Normal);
     std::optional<Color> titleColorForState(ControlState state) const;
     void setImage(gfx::ImagePtr image, ControlState state = ControlState::Normal);
@@ -42,11 +43,20 @@ public:
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
     EdgeInsets contentEdgeInsets() const { return contentInsets_; }
-    void setContentEdgeInsets(EdgeInsets e) { contentInsets_ = e; setNeedsLayout(); }
+    void setContentEdgeInsets(EdgeInsets e) {
+        contentInsets_ = e;
+        setNeedsLayout();
+    }
     EdgeInsets titleEdgeInsets() const { return titleInsets_; }
-    void setTitleEdgeInsets(EdgeInsets e) { titleInsets_ = e; setNeedsLayout(); }
+    void setTitleEdgeInsets(EdgeInsets e) {
+        titleInsets_ = e;
+        setNeedsLayout();
+    }
     EdgeInsets imageEdgeInsets() const { return imageInsets_; }
-    void setImageEdgeInsets(EdgeInsets e) { imageInsets_ = e; setNeedsLayout(); }
+    void setImageEdgeInsets(EdgeInsets e) {
+        imageInsets_ = e;
+        setNeedsLayout();
+    }
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool v) { adjustsImageWhenHighlighted_ = v; }
 

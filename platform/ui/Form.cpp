@@ -110,7 +110,7 @@ std::shared_ptr<FormNavigationToolbar> FormCell::navigationToolbar() {
 
 FormTextCell::FormTextCell() : FormCell(TableViewCellStyle::Default), field_(ui::make<TextField>()) {}
 
-void FormTextCell::setup() {
+void FormTextCell::configure() {
     contentView()->addSubview(field_);
     field_->setAccessibilityIdentifier("form.textField");
     field_->setInputAccessoryView(navigationToolbar());
@@ -179,7 +179,7 @@ std::shared_ptr<View> FormDateCell::inputAccessoryView() const {
     return const_cast<FormDateCell*>(this)->navigationToolbar();
 }
 
-void FormDateCell::setup() {
+void FormDateCell::configure() {
     (void)navigationToolbar();
     auto weak = weakFrom(this);
     picker_->addAction(
@@ -366,7 +366,7 @@ std::shared_ptr<FormCell> FormRow::cell() {
         cell_ = ui::make<FormCell>();
     }
     cell_->row_ = weak_from_this();
-    cell_->setup();
+    cell_->configure();
     if (auto setup = lookup(defaults().setups, typeName_)) setup(*cell_, *this);
     if (auto setup = setup_) setup(*cell_, *this);
     updateCell();
@@ -393,7 +393,7 @@ std::optional<IndexPath> FormRow::indexPath() const {
     if (!si) return std::nullopt;
     const auto& rows = s->rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].get() == this) return IndexPath(*si, static_cast<std::int64_t>(i));
+        if (rows[i].get() == this) return IndexPath{*si, static_cast<std::int64_t>(i)};
     return std::nullopt;
 }
 

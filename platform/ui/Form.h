@@ -87,8 +87,9 @@ public:
     std::string className() const override { return "FormCell"; }
 
     std::shared_ptr<FormRow> row() const { return row_.lock(); }
-    // Once, when the row makes the cell (before the set-up handlers).
-    virtual void setup() {}
+    // Once, when the row makes the cell (before the set-up handlers). Not the view's
+    // own setUp(): that ran when the cell was made; this runs once it has its row.
+    virtual void configure() {}
     // At every redraw (before the update handlers).
     virtual void update();
     // The row's navigation toolbar (made on first use; also the date picker's accessory).
@@ -109,7 +110,7 @@ public:
     FormTextCell();
     std::string className() const override { return "FormTextCell"; }
     std::shared_ptr<TextField> textField() const { return field_; }
-    void setup() override;
+    void configure() override;
     void update() override;
     void layoutSubviews() override;
     bool beginEditing() override;
@@ -128,7 +129,7 @@ public:
     std::shared_ptr<DatePicker> datePicker() const { return picker_; }
     std::shared_ptr<View> inputView() const override { return picker_; }
     std::shared_ptr<View> inputAccessoryView() const override;
-    void setup() override;
+    void configure() override;
     void update() override;
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;

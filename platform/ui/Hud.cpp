@@ -19,7 +19,9 @@ fnd::RecordLog<HudRecord>& records() {
     return *r;
 }
 
-double now() { return fnd::Clock::current().monotonicNow(); }
+double now() {
+    return fnd::Clock::current().monotonicNow();
+}
 
 }  // namespace
 
@@ -58,7 +60,8 @@ std::shared_ptr<Hud> Hud::flash(const std::shared_ptr<View>& on, const std::stri
     return hud;
 }
 
-std::shared_ptr<Hud> Hud::showProgress(const std::shared_ptr<View>& on, double progress, const std::string& text) {
+std::shared_ptr<Hud> Hud::showProgress(const std::shared_ptr<View>& on, double progress,
+                                       const std::string& text) {
     auto hud = show(on, HudKind::Progress, text);
     if (hud) hud->setProgress(progress);
     return hud;
@@ -81,7 +84,8 @@ void Hud::setText(const std::string& text) {
     text_ = text;
     label_->setText(text);
     Size s = label_->sizeThatFits({std::max(0.0, bounds().width() - 80), 0});
-    label_->setFrame(Rect((bounds().width() - s.width) / 2, (bounds().height() - s.height) / 2, s.width, s.height));
+    label_->setFrame(
+        Rect((bounds().width() - s.width) / 2, (bounds().height() - s.height) / 2, s.width, s.height));
     if (auto* r = record_ ? records().find(*record_) : nullptr) r->text = text;
 }
 
@@ -107,6 +111,8 @@ void Hud::hide(bool, double afterDelay) {
 const std::vector<HudRecord>& Hud::history() {
     return records().records();
 }
-void Hud::resetHistoryForTesting() { records().clear(); }
+void Hud::resetHistoryForTesting() {
+    records().clear();
+}
 
 }  // namespace ui

@@ -27,7 +27,8 @@ struct HudRecord {
 class Hud : public View {
 public:
     static std::shared_ptr<Hud> showLoading(const std::shared_ptr<View>& on, const std::string& text = "");
-    static std::shared_ptr<Hud> flash(const std::shared_ptr<View>& on, const std::string& text, double duration);
+    static std::shared_ptr<Hud> flash(const std::shared_ptr<View>& on, const std::string& text,
+                                      double duration);
     static std::shared_ptr<Hud> showProgress(const std::shared_ptr<View>& on, double progress,
                                              const std::string& text = "");
     // Hides every indicator on the view; returns whether there was one.

@@ -43,9 +43,11 @@ std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem
     b->setEnabled(item->enabled);
     b->setTag(item->tag);
     std::weak_ptr<BarButtonItem> weak = item;
-    b->addAction([weak](Control&) {
-        if (auto i = weak.lock()) i->trigger();
-    }, ControlEvent::TouchUpInside);
+    b->addAction(
+        [weak](Control&) {
+            if (auto i = weak.lock()) i->trigger();
+        },
+        ControlEvent::TouchUpInside);
     return b;
 }
 
@@ -62,11 +64,13 @@ void NavigationBar::showItem(const NavigationItem* top, const NavigationItem* pr
     for (const auto& i : rightItems_) {
         if (auto v = viewFor(i)) rightViews_.push_back(v), addSubview(v);
     }
-    bool showBack = top && previous && !top->hidesBackButton && (leftItems_.empty() || top->leftItemsSupplementBackButton);
+    bool showBack = top && previous && !top->hidesBackButton &&
+                    (leftItems_.empty() || top->leftItemsSupplementBackButton);
     backButton_->setHidden(!showBack);
     if (showBack) {
         auto back = previous->backBarButtonItem;
-        std::string title = back ? back->title.value_or("") : (previous->title.empty() ? "Back" : previous->title);
+        std::string title =
+            back ? back->title.value_or("") : (previous->title.empty() ? "Back" : previous->title);
         backButton_->setTitle(title);
         backButton_->setImage(backIndicatorImage);
     }

@@ -47,7 +47,7 @@ void PlaceholderTextView::layoutSubviews() {
     TextView::layoutSubviews();
     if (!label_) return;
     double width = std::max(0.0, bounds().size.width - 2 * kInset);
-    auto fit = label_->sizeThatFits(Size(width, 0));
+    auto fit = label_->sizeThatFits(Size{width, 0});
     label_->setFrame(Rect(kInset, kInset, width, fit.height));
 }
 

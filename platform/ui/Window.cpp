@@ -44,7 +44,9 @@ void Window::setFirstResponder(const std::shared_ptr<View>& view) {
     Keyboard::shared().firstResponderDidChange(*this, view);
 }
 
-bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
+bool Window::isKeyWindow() const {
+    return Application::shared().keyWindow().get() == this;
+}
 
 ViewControllerPtr Window::topmostViewController() const {
     auto top = root_;

@@ -1,10 +1,13 @@
 // The layering rules, read from the sources themselves: a platform module
 // includes only modules listed before it in platform/CMakeLists.txt (and never
 // the app), and the app's request layer, session and store (the files directly
-// in app/Reusable) include no screen of app/ViewControllers.
+// in app/Reusable) include no screen of app/ViewControllers. Also: no two paths
+// of the tree differ only in case (a case-insensitive disk would keep one).
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -151,6 +154,26 @@ TEST(IncludeOrder, NoPlatformModuleIncludesOneAfterItOrTheApp) {
 TEST(IncludeOrder, TheRequestLayerSessionAndStoreIncludeNoScreen) {
     const auto violations = reusableViolations();
     EXPECT_TRUE(violations.empty()) << joined(violations);
+}
+
+TEST(FileNames, NoTwoPathsDifferOnlyInCase) {
+    std::map<std::string, std::vector<std::string>> byFolded;
+    for (const char* top :
+         {"app", "platform", "tests", "tools", "bench", "docs", "config", "scripts", "cmake"}) {
+        if (!fs::exists(kRoot / top)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(kRoot / top)) {
+            const auto path = fs::relative(entry.path(), kRoot).generic_string();
+            std::string folded = path;
+            std::transform(folded.begin(), folded.end(), folded.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            byFolded[folded].push_back(path);
+        }
+    }
+    std::vector<std::string> clashes;
+    for (const auto& [folded, paths] : byFolded) {
+        if (paths.size() > 1) clashes.push_back(paths[0] + " / " + paths[1]);
+    }
+    EXPECT_TRUE(clashes.empty()) << joined(clashes);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "ListTestSupport.h"
 #include "Reusable/ModelController/BaseASTableViewController.h"
-#include "Reusable/ModelController/BaseAsTableViewController.h"
+#include "Reusable/ModelController/BaseAsTableViewController_OnTableList.h"
 #include "ui/NavigationController.h"
 
 namespace {

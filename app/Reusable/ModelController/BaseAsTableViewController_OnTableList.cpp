@@ -1,4 +1,4 @@
-#include "Reusable/ModelController/BaseAsTableViewController.h"
+#include "Reusable/ModelController/BaseAsTableViewController_OnTableList.h"
 
 #include <algorithm>
 
