@@ -215,8 +215,9 @@ TEST_F(SharedViews, TheHeartIsDrawnFilledInItsColourAndOutlinedInWhite) {
     auto surface = render::renderToSurface(*heart, clear);
     ASSERT_TRUE(surface.ok());
     auto pixel = [&](double x, double y) {
-        const int s = cairo_image_surface_get_stride(surface->get());
-        const auto* row = cairo_image_surface_get_data(surface->get()) + static_cast<int>(y * 2) * s;
+        const std::ptrdiff_t s = cairo_image_surface_get_stride(surface->get());
+        const auto* row =
+            cairo_image_surface_get_data(surface->get()) + static_cast<std::ptrdiff_t>(y * 2) * s;
         const auto px = reinterpret_cast<const std::uint32_t*>(row)[static_cast<int>(x * 2)];
         return std::array<int, 4>{int(px >> 16 & 0xff), int(px >> 8 & 0xff), int(px & 0xff), int(px >> 24)};
     };
