@@ -68,7 +68,7 @@ void AlbumCell::setModel(const AlbumModelPtr& model) {
 
     auto poster = posterImageView();
     poster->setImage(nullptr);
-    std::weak_ptr<AlbumCell> weak = std::static_pointer_cast<AlbumCell>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     std::weak_ptr<AlbumModel> shown = model;
     ImageManager::manager().getPostImageWithAlbumModel(*model, [weak, shown](gfx::ImagePtr image) {
         auto self = weak.lock();

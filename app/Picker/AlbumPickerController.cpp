@@ -11,8 +11,7 @@ void AlbumPickerController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::white());
     setTitle("照片");
-    std::weak_ptr<AlbumPickerController> weak =
-        std::static_pointer_cast<AlbumPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     navigationItem().setRightBarButtonItem(
         ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
             if (auto self = weak.lock()) self->cancel();
@@ -28,8 +27,7 @@ void AlbumPickerController::viewDidLoad() {
 void AlbumPickerController::configTableView() {
     auto picker = pickerOf(*this);
     if (!picker) return;
-    std::weak_ptr<AlbumPickerController> weak =
-        std::static_pointer_cast<AlbumPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     ImageManager::manager().getAllAlbums(
         picker->allowPickingVideo(), picker->allowPickingImage(),
         [weak, picker](std::vector<AlbumModelPtr> albums) {
@@ -97,8 +95,7 @@ void AlbumPickerController::didSelectRow(ui::TableView& table, const ui::IndexPa
     grid->imagesStartIndex = picker->imagesStartIndex;
     grid->model = albumArr[row];
     grid->isCrop = isCrop;
-    std::weak_ptr<AlbumPickerController> weak =
-        std::static_pointer_cast<AlbumPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     std::weak_ptr<AlbumModel> shownAlbum = albumArr[row];
     grid->backButtonClickHandle = [weak, shownAlbum](const AlbumModelPtr& model) {
         auto self = weak.lock();

@@ -45,7 +45,7 @@ std::shared_ptr<ui::Button> AssetCell::selectPhotoButton() {
     v->titleLabel()->setFont(gfx::Font::systemFont(15));
     v->setTitleColor(gfx::Color::white());
     v->setAccessibilityIdentifier("picker.asset.select");
-    std::weak_ptr<AssetCell> weak = std::static_pointer_cast<AssetCell>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     v->addTarget(
         weak,
         [weak](ui::Control&) {
@@ -109,7 +109,7 @@ void AssetCell::setModel(const AssetModelPtr& model) {
     if (!model) return;
     auto image = imageView();
     image->setImage(nullptr);
-    std::weak_ptr<AssetCell> weak = std::static_pointer_cast<AssetCell>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     std::weak_ptr<AssetModel> shown = model;
     thumbnailRequest_ = ImageManager::manager().getPhotoWithAsset(
         model->asset, bounds().size.width, [weak, shown](gfx::ImagePtr photo, const media::ImageInfo&, bool) {

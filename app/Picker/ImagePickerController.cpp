@@ -137,8 +137,7 @@ void ImagePickerController::pushToPhotoPickerVc() {
     auto grid = std::make_shared<PhotoPickerController>();
     grid->imagesStartIndex = imagesStartIndex;
     grid->isCrop = pushToCropMode_;
-    std::weak_ptr<ImagePickerController> weak =
-        std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     ImageManager::manager().getCameraRollAlbum(allowPickingVideo_, allowPickingImage_,
                                                [weak, grid](AlbumModelPtr album) {
                                                    auto self = weak.lock();
@@ -165,8 +164,7 @@ void ImagePickerController::startPermissionTip() {
 
     // The timer holds the picker weakly: a picker closed without permission goes away
     // with its timer instead of being kept alive by it.
-    std::weak_ptr<ImagePickerController> weak =
-        std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     timer_ = fnd::Timer::scheduled(0.2, fnd::Timer::Repeat::Repeating, [weak](fnd::Timer& timer) {
         auto self = weak.lock();
         if (!self) {
@@ -214,8 +212,7 @@ void ImagePickerController::pushViewController(const ui::ViewControllerPtr& cont
         back->setImageEdgeInsets(ui::EdgeInsets{0, -25, 0, 0});
         back->titleLabel()->setFont(gfx::Font::systemFont(15));
         back->setAccessibilityIdentifier("picker.back");
-        std::weak_ptr<ImagePickerController> weak =
-            std::static_pointer_cast<ImagePickerController>(shared_from_this());
+        auto weak = ui::weakFrom(this);
         back->addTarget(
             weak,
             [weak](ui::Control&) {
@@ -258,8 +255,7 @@ void ImagePickerController::showProgressHUD() {
     progressHUD_->setFrame(ui::Rect{0, 0, 0, 0});
     hudIndicator_->startAnimating();
     if (auto window = ToolUntil::window()) window->addSubview(progressHUD_);
-    std::weak_ptr<ImagePickerController> weak =
-        std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     dispatch::main().after(static_cast<double>(timeout_), [weak] {
         if (auto self = weak.lock()) self->hideProgressHUD();
     });

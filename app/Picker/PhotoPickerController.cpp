@@ -53,8 +53,7 @@ void PhotoPickerController::viewDidLoad() {
     shouldScrollToBottom_ = true;
     view()->setBackgroundColor(gfx::Color::white());
     if (model) setTitle(model->name);
-    std::weak_ptr<PhotoPickerController> weak =
-        std::static_pointer_cast<PhotoPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     navigationItem().setRightBarButtonItem(
         ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
             if (auto self = weak.lock()) self->cancel();
@@ -98,8 +97,7 @@ void PhotoPickerController::configCollectionView() {
     collectionView_->setAlwaysBounceHorizontal(false);
     collectionView_->setContentInset(ui::EdgeInsets{0, 0, 0, 2});
     collectionView_->setScrollIndicatorInsets(ui::EdgeInsets{0, 0, 0, -2});
-    std::weak_ptr<PhotoPickerController> weak =
-        std::static_pointer_cast<PhotoPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     collectionView_->setDataSource(weak);
     collectionView_->setDelegate(weak);
     collectionView_->registerClass<AssetCell>("AssetCell");
@@ -118,8 +116,7 @@ void PhotoPickerController::configBottomToolBar() {
     auto divider = makeView<ui::View>(ui::Rect{0, 0, W, 1});
     divider->setBackgroundColor(gfx::Color::rgba(222 / 255.0, 222 / 255.0, 222 / 255.0));
     bar->addSubview(divider);
-    std::weak_ptr<PhotoPickerController> weak =
-        std::static_pointer_cast<PhotoPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
 
     previewButton_ = makeView<ui::Button>(ui::Rect{10, 3, 44, 44});
     previewButton_->titleLabel()->setFont(gfx::Font::systemFont(16));
@@ -234,8 +231,7 @@ std::shared_ptr<ui::CollectionViewCell> PhotoPickerController::cellForItem(ui::C
     asset->setIsCorp(isCrop);
     m->index = indexFor(*m);
     asset->setModel(m);
-    std::weak_ptr<PhotoPickerController> weak =
-        std::static_pointer_cast<PhotoPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     std::weak_ptr<AssetCell> weakCell = asset;
     std::weak_ptr<AssetModel> weakModel = m;
     asset->didSelectPhotoBlock = [weak, weakCell, weakModel](bool wasSelected) {
@@ -394,8 +390,7 @@ void PhotoPickerController::openCropScreen(const AssetModelPtr& m) {
     // The previous crop goes first, so nothing but this crop's result can be read back.
     ImageManager::manager().removePhotoDocument();
     cropping_ = true;
-    std::weak_ptr<PhotoPickerController> weak =
-        std::static_pointer_cast<PhotoPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     ImageManager::manager().cropImageGetPhotoWithAsset(
         m->asset, [weak](gfx::ImagePtr photo, const media::ImageInfo&, bool isDegraded) {
             auto self = weak.lock();
@@ -425,8 +420,7 @@ void PhotoPickerController::cropFinished(const gfx::ImagePtr& cropped) {
     auto picker = pickerOf(*this);
     if (!picker) return;
     picker->showProgressHUD();
-    std::weak_ptr<PhotoPickerController> weak =
-        std::static_pointer_cast<PhotoPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     ImageManager::manager().savePhotoToDocumentWithImage(cropped, [weak](fnd::Status written) {
         auto self = weak.lock();
         if (!self) return;
@@ -448,8 +442,7 @@ void PhotoPickerController::pushPhotoPrevireViewController(
     auto picker = pickerOf(*this);
     if (!picker) return;
     preview->isSelectOriginalPhoto = isSelectOriginalPhoto;
-    std::weak_ptr<PhotoPickerController> weak =
-        std::static_pointer_cast<PhotoPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     preview->backButtonClickBlock = [weak](bool original) {
         auto self = weak.lock();
         if (!self) return;
@@ -554,8 +547,7 @@ void PhotoPickerController::takePicture() {
         VLOG_DEBUG("the device has no camera");
         return;
     }
-    std::weak_ptr<PhotoPickerController> weak =
-        std::static_pointer_cast<PhotoPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     camera->takePhoto([weak](std::optional<media::CapturedPhoto> photo) {
         auto self = weak.lock();
         if (!self || !photo || photo->mediaType != "public.image" || !photo->originalImage) return;
@@ -576,8 +568,7 @@ void PhotoPickerController::takePicture() {
 }
 
 void PhotoPickerController::takePhotoSave(const gfx::ImagePtr& image) {
-    std::weak_ptr<PhotoPickerController> weak =
-        std::static_pointer_cast<PhotoPickerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     ImageManager::manager().savePhotoWithImage(image, [weak] {
         auto self = weak.lock();
         if (!self) return;

@@ -45,7 +45,7 @@ void PhotoPreviewCell::build() {
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
     scrollView_->setAlwaysBounceVertical(false);
-    std::weak_ptr<PhotoPreviewCell> weak = std::static_pointer_cast<PhotoPreviewCell>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     scrollView_->setDelegate(weak);
     contentView()->addSubview(scrollView_);
     imageContainerView_ = makeView<ui::View>();
@@ -107,7 +107,7 @@ void PhotoPreviewCell::setModel(const AssetModelPtr& model) {
     scrollView_->setZoomScale(1.0, false);
     if (!model) return;
     char text[256];
-    std::weak_ptr<PhotoPreviewCell> weak = std::static_pointer_cast<PhotoPreviewCell>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     std::weak_ptr<AssetModel> shown = model;
     if (const auto* address = addressAsset(model->asset)) {
         std::snprintf(text, sizeof text, "拍摄于 %s", model->photoTime.c_str());
@@ -253,8 +253,7 @@ void PhotoPreviewController::configCollectionView() {
     collectionView_->setShowsHorizontalScrollIndicator(false);
     collectionView_->setContentOffset(ui::Point{0, 0});
     collectionView_->setContentSize(ui::Size{size.width * static_cast<double>(models.size()), 0});
-    std::weak_ptr<PhotoPreviewController> weak =
-        std::static_pointer_cast<PhotoPreviewController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     collectionView_->setDataSource(weak);
     collectionView_->setDelegate(weak);
     collectionView_->registerClass<PhotoPreviewCell>("PhotoPreviewCell");
@@ -272,8 +271,7 @@ void PhotoPreviewController::configStrip() {
     carousel_->setItemWidth(30);
     carousel_->setItemSpacing(1.1);
     carousel_->setAccessibilityIdentifier("picker.preview.strip");
-    std::weak_ptr<PhotoPreviewController> weak =
-        std::static_pointer_cast<PhotoPreviewController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     carousel_->setDataSource(weak);
     carousel_->onScroll = [weak] {
         if (auto self = weak.lock()) self->stripDidScroll();
@@ -297,8 +295,7 @@ std::shared_ptr<ui::View> PhotoPreviewController::customNavigationBar() {
     const double W = ui::Screen::main().bounds.size.width;
     customNavigationBar_ = makeView<ui::View>(ui::Rect{0, 0, W, 64});
     customNavigationBar_->setBackgroundColor(gfx::Color::white());
-    std::weak_ptr<PhotoPreviewController> weak =
-        std::static_pointer_cast<PhotoPreviewController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     auto left = makeView<ui::Button>(ui::Rect{0, 32, 50, 20});
     left->setTitle("返回");
     left->titleLabel()->setFont(gfx::Font::systemFont(17));
@@ -326,8 +323,7 @@ std::shared_ptr<ui::View> PhotoPreviewController::customNavigationBar() {
 
 void PhotoPreviewController::configCustomNaviBar() {
     const double W = view()->bounds().size.width;
-    std::weak_ptr<PhotoPreviewController> weak =
-        std::static_pointer_cast<PhotoPreviewController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     naviBar_ = makeView<ui::View>(ui::Rect{0, 0, W, 64});
     naviBar_->setBackgroundColor(kBarColor);
     naviBar_->setAlpha(0.7);
@@ -367,8 +363,7 @@ void PhotoPreviewController::configCustomNaviBar() {
 void PhotoPreviewController::configBottomToolBar() {
     auto picker = pickerOf(*this);
     const auto size = view()->bounds().size;
-    std::weak_ptr<PhotoPreviewController> weak =
-        std::static_pointer_cast<PhotoPreviewController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     toolBar_ = makeView<ui::View>(ui::Rect{0, size.height - 44, size.width, 44});
     toolBar_->setBackgroundColor(kBarColor);
     toolBar_->setAlpha(0.7);
@@ -466,8 +461,7 @@ std::shared_ptr<ui::CollectionViewCell> PhotoPreviewController::cellForItem(ui::
     page->setModel(models[row]);
     page->setAccessibilityIdentifier("picker.preview.page");
     if (!page->singleTapGestureBlock) {
-        std::weak_ptr<PhotoPreviewController> weak =
-            std::static_pointer_cast<PhotoPreviewController>(shared_from_this());
+        auto weak = ui::weakFrom(this);
         page->singleTapGestureBlock = [weak] {
             if (auto self = weak.lock()) self->singleTap();
         };

@@ -1,11 +1,13 @@
-// How the picker and the browser make their views: through one function, so that every
-// view of these screens is made the same way.
+// How the picker and the browser make their views: through the platform's one way, so
+// every view of these screens is set up once it is owned.
 #pragma once
 
 #include <memory>
 #include <utility>
 
+#include "ui/Make.h"
+
 template <typename T, typename... Args>
 std::shared_ptr<T> makeView(Args&&... args) {
-    return std::make_shared<T>(std::forward<Args>(args)...);
+    return ui::make<T>(std::forward<Args>(args)...);
 }

@@ -14,8 +14,7 @@ void VideoPlayerController::viewDidLoad() {
 
 void VideoPlayerController::configMoviePlayer() {
     if (!model) return;
-    std::weak_ptr<VideoPlayerController> weak =
-        std::static_pointer_cast<VideoPlayerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     ImageManager::manager().getPhotoWithAsset(model->asset,
                                               [weak](gfx::ImagePtr photo, const media::ImageInfo&, bool) {
                                                   if (auto self = weak.lock())
@@ -44,8 +43,7 @@ void VideoPlayerController::configBottomToolBar() {
     okButton_->titleLabel()->setFont(gfx::Font::systemFont(16));
     okButton_->setTitle("确定");
     if (auto picker = pickerOf(*this)) okButton_->setTitleColor(picker->oKButtonTitleColorNormal);
-    std::weak_ptr<VideoPlayerController> weak =
-        std::static_pointer_cast<VideoPlayerController>(shared_from_this());
+    auto weak = ui::weakFrom(this);
     okButton_->addTarget(
         weak,
         [weak](ui::Control&) {

@@ -58,7 +58,7 @@ protected:
         AppTest::SetUp();
         library = media::ScriptedPhotoLibrary::installed();
         camera = media::ScriptedCamera::installed();
-        window = std::make_shared<ui::Window>();
+        window = ui::make<ui::Window>();
         host = std::make_shared<ui::ViewController>();
         window->setRootViewController(host);
         window->makeKeyAndVisible();
