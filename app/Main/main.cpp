@@ -23,6 +23,7 @@
 #include "foundation/Timer.h"
 #include "render/DesktopWindow.h"
 #include "render/Renderer.h"
+#include "render/Snapshots.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
 
