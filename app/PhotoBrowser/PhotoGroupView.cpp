@@ -340,6 +340,7 @@ void PhotoGroupView::pageScrolled() {
         if (!cell) {
             cell = dequeueReusableCell();
             cell->page = i;
+            cell->setAccessibilityIdentifier("browser.page." + std::to_string(i));
             auto f = cell->frame();
             f.origin.x = (pageWidth + kPadding) * static_cast<double>(i) + kPadding / 2;
             f.size = ui::Size{pageWidth, bounds().size.height};

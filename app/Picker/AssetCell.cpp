@@ -44,7 +44,6 @@ std::shared_ptr<ui::Button> AssetCell::selectPhotoButton() {
     v->setTitleEdgeInsets(ui::EdgeInsets{4, -5, 0, 0});
     v->titleLabel()->setFont(gfx::Font::systemFont(15));
     v->setTitleColor(gfx::Color::white());
-    v->setAccessibilityIdentifier("picker.asset.select");
     auto weak = ui::weakFrom(this);
     v->addTarget(
         weak,
@@ -123,7 +122,6 @@ void AssetCell::setModel(const AssetModelPtr& model) {
     if (model->type == 1 || model->type == 2 || model->type == 3) setType(model->type);
     if (model->type == AssetModelMediaTypeVideo) timeLength()->setText(model->timeLength);
     uploaded()->setHidden(!model->isUp);
-    setAccessibilityIdentifier("picker.asset");
 }
 
 void AssetCell::setType(std::uint32_t type) {

@@ -220,6 +220,7 @@ std::shared_ptr<ui::CollectionViewCell> PhotoPickerController::cellForItem(ui::C
         auto cell = view.dequeueReusableCell("AssetCameraCell", indexPath);
         if (auto camera = std::dynamic_pointer_cast<AssetCameraCell>(cell)) {
             camera->imageView()->setImage(gfx::Image::named("photograph"));
+            camera->setAccessibilityIdentifier("picker.camera");
         }
         return cell;
     }
@@ -231,6 +232,9 @@ std::shared_ptr<ui::CollectionViewCell> PhotoPickerController::cellForItem(ui::C
     asset->setIsCorp(isCrop);
     m->index = indexFor(*m);
     asset->setModel(m);
+    asset->setAccessibilityIdentifier("picker.asset." + std::to_string(item));
+    asset->selectPhotoButton()->setAccessibilityIdentifier("picker.asset." + std::to_string(item) +
+                                                           ".select");
     auto weak = ui::weakFrom(this);
     std::weak_ptr<AssetCell> weakCell = asset;
     std::weak_ptr<AssetModel> weakModel = m;
