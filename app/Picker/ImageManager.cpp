@@ -323,6 +323,9 @@ int ImageManager::orientationFromImage(const gfx::ImagePtr& image) {
 
 gfx::ImagePtr ImageManager::fixOrientation(const gfx::ImagePtr& image, int orientation) {
     if (!image) return image;
+    const bool upright = orientation < 1 || orientation > 7;
+    // Already what a redraw would make: upright pixels at scale 1.
+    if (upright && image->scale() == 1 && image->orientation() == gfx::ImageOrientation::Up) return image;
     // The images the library hands over are stored upright already; what is left to do is
     // to draw the picture the given way round at scale 1.
     auto rgba = image->rgbaPixels();
@@ -334,8 +337,7 @@ gfx::ImagePtr ImageManager::fixOrientation(const gfx::ImagePtr& image, int orien
     const int w = quarter ? image->pixelHeight() : image->pixelWidth();
     const int h = quarter ? image->pixelWidth() : image->pixelHeight();
     const auto& src = *rgba;
-    if (orientation < 1 || orientation > 7) {
-        if (image->scale() == 1 && image->orientation() == gfx::ImageOrientation::Up) return image;
+    if (upright) {
         auto same = gfx::Image::fromRgba(w, h, src, 1);
         return same.ok() ? *same : image;
     }
