@@ -355,3 +355,35 @@ TEST_F(PhotoLibraryTest, SelectionSizeAfterTheLastAnswer) {
     drain();
     EXPECT_TRUE(answers.empty());
 }
+
+TEST_F(PhotoLibraryTest, APhotoOnlyInTheCloudComesFromItsData) {
+    media::ScriptedAsset a;
+    a.pixelWidth = 2000;
+    a.pixelHeight = 1000;
+    a.image = solid(2000, 1000);
+    auto asset = library->addAsset(std::move(a));
+    struct Case {
+        bool fit;
+        int width;  // of what the caller gets
+    };
+    for (const auto& c : {Case{false, 1200}, Case{true, 2000}}) {
+        library->queueImageAnswer(media::ImageAnswer::InCloud);
+        std::vector<int> widths;
+        auto done = [&](gfx::ImagePtr image, const media::ImageInfo&, bool) {
+            widths.push_back(image->pixelWidth());
+        };
+        if (c.fit) {
+            ImageManager::share().getPhotoWithAssetFit(PickerAsset{asset}, 600, done);
+        } else {
+            ImageManager::share().getPhotoWithAsset(PickerAsset{asset}, 600, done);
+        }
+        drain();
+        drain();
+        // The plain form scales the data down to its target; the fitted one keeps it.
+        EXPECT_EQ(widths, (std::vector<int>{c.width})) << c.fit;
+        const auto requests = library->requests();
+        ASSERT_GE(requests.size(), 2u);
+        EXPECT_TRUE(requests.back().imageData);
+        EXPECT_TRUE(requests.back().options.networkAccessAllowed);
+    }
+}
