@@ -575,6 +575,17 @@ void PhotoGroupView::longPress() {
     if (!cell || !cell->imageView()->image()) return;
     ui::ShareItem item;
     item.image = cell->imageView()->image();
+    // A downloaded photo is shared as the bytes that came, when they are a JPEG, GIF or PNG.
+    if (cell->item() && cell->item()->assetId.empty() && !cell->item()->largeImageURL.empty()) {
+        if (auto data =
+                ui::WebImageManager::shared()->imageCache()->diskDataForKey(cell->item()->largeImageURL)) {
+            if (auto format = gfx::imageDataFormat(*data); !format.empty()) {
+                item.data = std::move(*data);
+                item.dataUti = std::move(format);
+                item.image = nullptr;
+            }
+        }
+    }
     auto sheet = std::make_shared<ui::ActivityViewController>(std::vector<ui::ShareItem>{item});
     sheet->sourceView = sharedFrom(this);
     auto presenter = owningController(toContainerView_.lock());

@@ -12,6 +12,8 @@
 #include "ui/ImageView.h"
 #include "ui/Make.h"
 #include "ui/Snapshot.h"
+#include "webimage/ImageCache.h"
+#include "webimage/WebImageManager.h"
 
 namespace {
 
@@ -238,4 +240,34 @@ TEST_F(PhotoBrowserTest, ADragClosesOrSpringsBack) {
     ASSERT_TRUE(driver.drag(page, ui::Point{0, 140}, 14, 1.4, a).ok());
     advance(1);
     EXPECT_FALSE(browser->superview()) << "130 points closes";
+}
+
+TEST_F(PhotoBrowserTest, ALongPressSharesADownloadedPhotoAsItsBytes) {
+    const std::string url = "https://img.example/family/800.png";
+    auto png = solid(400, 300)->pngData().value();
+    auto cache = ui::WebImageManager::shared()->imageCache();
+    ASSERT_TRUE(
+        cache->storeDataToDisk(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), url)
+            .ok());
+    cache->storeImageInMemory(solid(400, 300), url);
+    auto thumb = ui::make<ui::ImageView>(ui::Rect{10, 200, 90, 90});
+    thumb->setImage(solid(90, 90));
+    host->view()->addSubview(thumb);
+    auto item = std::make_shared<PhotoGroupItem>();
+    item->thumbView = thumb;
+    item->thumbImageSize = ui::Size{90, 90};
+    item->largeImageURL = url;
+    auto browser = open({item}, 0);
+    browser->longPress();
+    advance(1);
+    ASSERT_EQ(ui::ActivityViewController::history().size(), 1u);
+    const auto& shared = ui::ActivityViewController::history()[0][0];
+    EXPECT_EQ(shared.dataUti, "public.png");
+    EXPECT_EQ(shared.data, png);
+
+    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0};
+    const std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
+    EXPECT_EQ(gfx::imageDataFormat(gif), "com.compuserve.gif");
+    EXPECT_EQ(gfx::imageDataFormat(text), "");
+    EXPECT_EQ(gfx::imageDataFormat(solid(8, 8)->jpegData(0.9).value()), "public.jpeg");
 }
