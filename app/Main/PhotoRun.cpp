@@ -35,6 +35,17 @@ fnd::Result<fs::path> sampleLibrary() {
     fs::create_directories(target.parent_path(), ec);
     fs::copy(source, target, fs::copy_options::recursive, ec);
     if (ec) return fnd::makeError("velmor.photos", 2, "cannot copy the sample photos: " + ec.message());
+    // A family's photos are the member's own, as every other file of the home: owner-only.
+    fs::permissions(target, fs::perms::owner_all, ec);
+    for (auto it = fs::recursive_directory_iterator(target, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const bool folder = it->is_directory();
+        fs::permissions(it->path(),
+                        folder ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write, ec);
+    }
+    if (ec)
+        return fnd::makeError("velmor.photos", 3,
+                              "cannot make the sample photos owner-only: " + ec.message());
     return target;
 }
 
