@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Picker/PickerRegistration.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/AppShellHooks.h"
@@ -198,6 +199,7 @@ void AppDelegate::installShellHooks() {
     AppShellHooks::install(std::move(hooks));
     DataBaseManager::installSessionHooks();
     ToolUntil::setWindowProvider([] { return appWindow(); });
+    registerPhotoPicker();
 }
 
 void AppDelegate::initStyle() {

@@ -1,11 +1,13 @@
 #include "AppLauncher.h"
 
 #include "AppDelegate.h"
+#include "PhotoRun.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Settings.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "json/Json.h"
+#include "log/Log.h"
 #include "ui/Application.h"
 #include "ui/Device.h"
 #include "ui/Storyboard.h"
@@ -22,9 +24,14 @@ fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& option
     if (!settings.deviceModel.empty()) device.model = settings.deviceModel;
     if (!settings.systemVersion.empty()) device.systemVersion = settings.systemVersion;
     device.screenWidth = settings.screenWidth;
+    PhotoRun::addDeviceNames(device);
     if (auto status = ui::Device::current().configure(device); !status.ok()) return status.error();
     // Named images come from the app's resource folder ($VELMOR_RESOURCES, else the build's).
     MainBundle::install(MainBundle::resourceFolder());
+    // The photo library and camera of the run (the sample library unless the settings name one).
+    if (auto photos = PhotoRun::install(); !photos.ok()) {
+        VLOG_WARN("photo library: {}", photos.error().message);
+    }
     // As the platform does before launch: the window and its first controller from "Main".
     registerShellStoryboards();
     // The list screens' loading, empty and error views come from these nibs.

@@ -23,6 +23,7 @@
 #include "foundation/Timer.h"
 #include "render/DesktopWindow.h"
 #include "render/Renderer.h"
+#include "render/Snapshots.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
 
@@ -170,6 +171,8 @@ int main(int argc, char** argv) {
         return fail("cannot read the settings: " + status.error().message);
     }
 
+    // The photo browser draws over a still of the screen: the renderer makes it.
+    render::installSnapshotRenderer();
     if (!args.script.empty()) {
         HeadlessRun::Options run;
         run.script = args.script;

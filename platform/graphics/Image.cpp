@@ -481,4 +481,15 @@ void ImageBundle::resetForTesting() {
     bundle().registered.clear();
 }
 
+std::string imageDataFormat(std::span<const std::uint8_t> d) {
+    if (d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return "public.jpeg";
+    if (d.size() >= 8 && d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G' && d[4] == 0x0D &&
+        d[5] == 0x0A && d[6] == 0x1A && d[7] == 0x0A)
+        return "public.png";
+    if (d.size() >= 6 && d[0] == 'G' && d[1] == 'I' && d[2] == 'F' && d[3] == '8' &&
+        (d[4] == '7' || d[4] == '9') && d[5] == 'a')
+        return "com.compuserve.gif";
+    return "";
+}
+
 }  // namespace gfx

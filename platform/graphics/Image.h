@@ -91,6 +91,10 @@ private:
     ResizingMode resizingMode_ = ResizingMode::Stretch;
 };
 
+// The format of encoded image data by its first bytes: "public.jpeg", "public.png",
+// "com.compuserve.gif", or "" for anything else.
+[[nodiscard]] std::string imageDataFormat(std::span<const std::uint8_t> data);
+
 // Where named images come from: a resource folder holding "name.png",
 // "name@2x.png", "name@3x.png" or ".jpg" (the scale nearest the preferred one
 // wins), and images registered in code. Loaded images are cached. Thread-safe.

@@ -238,12 +238,16 @@ ImageRequestId FolderPhotoLibrary::requestImage(const AssetPtr& asset, PixelSize
                 });
                 return image.ok();
             };
+            // One decode of the file: the preview is scaled from the final image (a second
+            // shrink-on-load of a 12-megapixel file would double a grid's work).
+            auto final = gfx::Image::fromFileScaledToWidth(path, finalSize.width);
             if (preview) {
-                if (!deliver(gfx::Image::fromFileScaledToWidth(path, preview->width), true, fastOnly)) return;
+                fnd::Result<gfx::ImagePtr> small = final.ok() ? (*final)->scaledToWidth(preview->width) : final;
+                if (!deliver(small, true, fastOnly)) return;
                 if (fastOnly) return;
                 if (!self->isLive(id)) return;  // cancelled while the preview was made
             }
-            deliver(gfx::Image::fromFileScaledToWidth(path, finalSize.width), false, true);
+            deliver(final, false, true);
         });
     return id;
 }

@@ -137,7 +137,8 @@ PixelSize finalImageSize(const Asset& asset, PixelSize target, ContentMode mode)
 std::optional<PixelSize> degradedImageSize(PixelSize finalSize);
 constexpr int kDegradedImageWidth = 120;
 
-// image is null exactly when info.error (or info.cancelled) is set.
+// image is null exactly when info.error (or info.cancelled) is set, or when info.inCloud says
+// the photo is only in the cloud (its data can still be asked for with network access).
 using ImageResultHandler = std::function<void(gfx::ImagePtr image, const ImageInfo& info)>;
 
 struct ImageData {

@@ -263,6 +263,12 @@ void ScriptedPhotoLibrary::answer(ImageRequestId id, const Request& request, Pen
                        : fnd::makeError("media.photos", 3, "no such photo in the library"));
         return;
     }
+    if (how == ImageAnswer::InCloud) {
+        ImageInfo info;
+        info.inCloud = true;
+        post(nullptr, info, true);
+        return;
+    }
     const gfx::ImagePtr source = sourceImage(*pending.asset);
     const PixelSize finalSize = finalImageSize(*pending.asset, request.targetSize, request.contentMode);
     const bool withPreview = how == ImageAnswer::DegradedThenFinal &&

@@ -11,7 +11,9 @@
 
 namespace media {
 
-enum class ImageAnswer { DegradedThenFinal, FinalOnly, Fail, Never };
+// InCloud: an image request gets one answer without an image, marked in the cloud (the
+// photo's data must come over the network); a data request answers as usual.
+enum class ImageAnswer { DegradedThenFinal, FinalOnly, Fail, Never, InCloud };
 
 struct ScriptedAsset {
     std::string localIdentifier;  // "" gives "SCRIPTED-<n>/L0/001"

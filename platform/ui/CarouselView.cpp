@@ -42,6 +42,11 @@ void CarouselView::setItemWidth(double w) {
     setNeedsLayout();
 }
 
+void CarouselView::setItemSpacing(double spacing) {
+    spacing_ = spacing > 0 ? spacing : 1;
+    setNeedsLayout();
+}
+
 void CarouselView::setWrapEnabled(bool wrap) {
     wrap_ = wrap;
     offset_ = normalised(offset_);
@@ -72,6 +77,7 @@ void CarouselView::offsetChanged() {
         lastCurrent_ = current;
         if (!first && current >= 0 && onCurrentItemIndexChanged) onCurrentItemIndexChanged(current);
     }
+    if (onScroll) onScroll();
 }
 
 void CarouselView::setScrollOffset(double offset) {
@@ -84,6 +90,7 @@ void CarouselView::setScrollOffset(double offset) {
 
 void CarouselView::scrollToOffset(double offset, bool animated) {
     ++motionGeneration_;
+    if (animated && onScrollAnimationStarted) onScrollAnimationStarted();
     setScrollOffset(offset);
     if (!animated) return;
     std::uint64_t generation = motionGeneration_;
@@ -119,7 +126,7 @@ bool CarouselView::beginDrag() {
 
 void CarouselView::dragBy(double dx) {
     if (!dragging_) return;
-    double w = itemWidth();
+    double w = itemWidth() * spacing_;
     if (w <= 0) return;
     // Content follows the finger: moving it left brings the next item in.
     setScrollOffset(offset_ - dx / w);
@@ -163,8 +170,9 @@ void CarouselView::layoutSubviews() {
     contentView_->setFrame(Rect(Point{0, 0}, b.size));
     auto ds = dataSource_.lock();
     double w = itemWidth();
+    const double step = w * spacing_;
     // Items within half the width (plus one on each side) of the centre are shown.
-    double radius = w > 0 ? std::ceil(b.size.width / w / 2) + 1 : 1;
+    double radius = step > 0 ? std::ceil(b.size.width / step / 2) + 1 : 1;
     std::set<std::int64_t> wanted;
     if (count_ > 0) {
         auto n = static_cast<double>(count_);
@@ -198,7 +206,7 @@ void CarouselView::layoutSubviews() {
         double d = static_cast<double>(i) - offset_;
         if (wrap_) d = std::remainder(d, static_cast<double>(count_));
         v->setCenter(Point{b.size.width / 2, b.size.height / 2});
-        v->setTransform(itemTransform ? itemTransform(d) : AffineTransform::makeTranslation(d * w, 0));
+        v->setTransform(itemTransform ? itemTransform(d) : AffineTransform::makeTranslation(d * step, 0));
     }
 }
 

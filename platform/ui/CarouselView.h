@@ -44,6 +44,9 @@ public:
     // 0: the carousel's width.
     double itemWidth() const;
     void setItemWidth(double w);
+    // Distance between item centres as a multiple of the item width (default 1).
+    double itemSpacing() const { return spacing_; }
+    void setItemSpacing(double spacing);
     bool isWrapEnabled() const { return wrap_; }
     void setWrapEnabled(bool wrap);
     bool isScrollEnabled() const { return scrollEnabled_; }
@@ -67,6 +70,10 @@ public:
     std::function<AffineTransform(double offset)> itemTransform;
     std::function<void(std::int64_t index)> onCurrentItemIndexChanged;
     std::function<void(std::int64_t index)> onItemTapped;
+    // Every change of the scroll offset (drags, code, animated scrolls), after it is set.
+    std::function<void()> onScroll;
+    // An animated scroll begins (code or the snap after a drag), before the offset moves.
+    std::function<void()> onScrollAnimationStarted;
     std::function<void()> onScrollAnimationEnded;
 
     // Drags in points along the row (tests, the UI driver and touches).
@@ -90,6 +97,7 @@ private:
     std::int64_t count_ = 0;
     bool loaded_ = false;
     double itemWidth_ = 0;
+    double spacing_ = 1;
     bool wrap_ = false;
     bool scrollEnabled_ = true;
     double offset_ = 0;

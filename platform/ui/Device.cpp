@@ -120,6 +120,8 @@ fnd::Status Device::applySettings(const json::Value& settings) {
     if (auto v = json::optString(settings, "systemName")) next.systemName = *v;
     if (auto v = json::optString(settings, "systemVersion")) next.systemVersion = *v;
     if (auto v = json::optDouble(settings, "screenWidth")) next.screenWidth = *v;
+    if (auto v = json::optString(settings, "genericModel")) next.genericModel = *v;
+    if (auto v = json::optString(settings, "displayName")) next.displayName = *v;
     return configure(std::move(next));
 }
 

@@ -41,7 +41,9 @@ struct DeviceSettings {
     std::string systemName = "iOS";
     std::string systemVersion = "9.3";
     double screenWidth = 375;
-    bool multitaskingSupported = true;  // every supported phone has it
+    bool multitaskingSupported = true;    // every supported phone has it
+    std::string genericModel = "iPhone";  // the kind of device, as the platform names it to people
+    std::string displayName;              // the application's name under its icon
 };
 
 class Device {
@@ -55,12 +57,14 @@ public:
     const std::string& systemName() const { return settings_.systemName; }
     const std::string& systemVersion() const { return settings_.systemVersion; }
     bool isMultitaskingSupported() const { return settings_.multitaskingSupported; }
+    const std::string& genericModel() const { return settings_.genericModel; }
+    const std::string& displayName() const { return settings_.displayName; }
 
     // Also sets the main screen; a screen width other than 320, 375 or 414 is an
     // error value and changes nothing.
     [[nodiscard]] fnd::Status configure(DeviceSettings settings);
-    // Reads "deviceModel", "systemName", "systemVersion" and "screenWidth" of a
-    // settings object; missing keys keep the defaults.
+    // Reads "deviceModel", "systemName", "systemVersion", "screenWidth", "genericModel" and
+    // "displayName" of a settings object; missing keys keep the defaults.
     [[nodiscard]] fnd::Status applySettings(const json::Value& settings);
     void resetForTesting();
 

@@ -169,4 +169,10 @@ std::size_t ImageCache::memoryCount() const {
     return lru_.size();
 }
 
+std::optional<std::vector<std::uint8_t>> ImageCache::diskDataForKey(std::string_view key) const {
+    auto text = fnd::readFile(cachePathForKey(key));
+    if (!text.ok()) return std::nullopt;
+    return std::vector<std::uint8_t>(text->begin(), text->end());
+}
+
 }  // namespace ui

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <list>
 #include <memory>
+#include <vector>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -39,6 +41,8 @@ public:
     // Memory first, then disk.
     [[nodiscard]] gfx::ImagePtr imageFromCache(std::string_view key);
     [[nodiscard]] bool diskImageExists(std::string_view key) const;
+    // The bytes as they were downloaded (the disk file), or none.
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> diskDataForKey(std::string_view key) const;
 
     void storeImageInMemory(gfx::ImagePtr image, std::string_view key);
     [[nodiscard]] fnd::Status storeDataToDisk(std::string_view data, std::string_view key);

@@ -1,0 +1,84 @@
+#include "PhotoRun.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Reusable/Base/MainBundle.h"
+#include "foundation/Paths.h"
+#include "json/Json.h"
+#include "log/Log.h"
+#include "photos/PhotoBackends.h"
+#include "ui/Device.h"
+
+namespace fs = std::filesystem;
+
+namespace PhotoRun {
+
+namespace {
+
+json::Value readSettings() {
+    const char* file = std::getenv("VELMOR_SETTINGS");
+    auto text = fnd::readFile(file && *file ? file : "config/settings.json");
+    if (!text.ok()) return json::Value::object();
+    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    return parsed.is_object() ? parsed : json::Value::object();
+}
+
+// The sample library of the build, copied once into the home's documents.
+fnd::Result<fs::path> sampleLibrary() {
+    const fs::path source = MainBundle::resourceFolder() / "SamplePhotos";
+    const fs::path target = fnd::Paths::documents() / "SamplePhotos";
+    std::error_code ec;
+    if (fs::exists(target, ec)) return target;
+    if (!fs::is_directory(source, ec))
+        return fnd::makeError("velmor.photos", 1, "the build has no sample photos");
+    fs::create_directories(target.parent_path(), ec);
+    fs::copy(source, target, fs::copy_options::recursive, ec);
+    if (ec) return fnd::makeError("velmor.photos", 2, "cannot copy the sample photos: " + ec.message());
+    // A family's photos are the member's own, as every other file of the home: owner-only.
+    fs::permissions(target, fs::perms::owner_all, ec);
+    for (auto it = fs::recursive_directory_iterator(target, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const bool folder = it->is_directory();
+        fs::permissions(it->path(),
+                        folder ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write, ec);
+    }
+    if (ec)
+        return fnd::makeError("velmor.photos", 3,
+                              "cannot make the sample photos owner-only: " + ec.message());
+    return target;
+}
+
+}  // namespace
+
+void addDeviceNames(ui::DeviceSettings& device) {
+    const auto settings = readSettings();
+    if (auto v = json::optString(settings, "genericModel")) device.genericModel = *v;
+    if (auto v = json::optString(settings, "displayName")) device.displayName = *v;
+}
+
+fnd::Status install() {
+    const auto settings = readSettings();
+    media::PhotoSettings photos;
+    if (auto folder = json::optString(settings, "photoFolder"); folder && !folder->empty()) {
+        photos.photoFolder = *folder;
+    } else {
+        auto sample = sampleLibrary();
+        if (!sample.ok()) return sample.error();
+        photos.photoFolder = *sample;
+    }
+    if (auto camera = json::optString(settings, "cameraImage"); camera && !camera->empty()) {
+        photos.cameraImage = *camera;
+    } else {
+        photos.cameraImage = MainBundle::resourceFolder() / "SamplePhotos" / "IMG_0006.jpg";
+    }
+    const auto authorization = json::optString(settings, "photoAuthorization").value_or("granted");
+    if (authorization == "denied") {
+        photos.authorizationStatus = media::AuthorizationStatus::Denied;
+    } else if (authorization != "granted") {
+        VLOG_WARN("photoAuthorization \"{}\" is not granted or denied; granted", authorization);
+    }
+    return media::installRealRunPhotoBackends(photos);
+}
+
+}  // namespace PhotoRun

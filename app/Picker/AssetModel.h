@@ -1,0 +1,54 @@
+// One photo or video the picker can show and select, made from a library asset or from a
+// picture of the member's own record (so an edited record opens with its photos chosen).
+// A model of a library asset knows whether that photo already belongs to an uploaded
+// picture (`isUp`), which the grid and preview pages mark. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "photos/PhotoLibrary.h"
+
+class Pics;
+
+// What a model, or a handed-in selection, holds as its asset: nothing (a record picture
+// whose library photo is gone), a library asset, a record picture, or an address text.
+using PickerAsset = std::variant<std::monostate, media::AssetPtr, std::shared_ptr<Pics>, std::string>;
+
+// The platform's equality: library assets by identifier, pictures by identity, texts by
+// value; nothing equals nothing (an absent asset is never "contained").
+bool sameAsset(const PickerAsset& a, const PickerAsset& b);
+media::AssetPtr libraryAsset(const PickerAsset& asset);
+const std::string* addressAsset(const PickerAsset& asset);
+
+enum AssetModelMediaType : std::uint32_t {
+    AssetModelMediaTypePhoto = 0,
+    AssetModelMediaTypeVideo = 2,
+    AssetModelMediaTypeAudio = 3
+};
+
+inline constexpr std::int64_t kNSNotFound = std::numeric_limits<std::int64_t>::max();
+
+class AssetModel {
+public:
+    static std::shared_ptr<AssetModel> modelWithAsset(const PickerAsset& asset, std::uint32_t type);
+    static std::shared_ptr<AssetModel> modelWithAsset(const PickerAsset& asset, std::uint32_t type,
+                                                      std::string timeLength);
+
+    PickerAsset asset;
+    bool isSelected = false;
+    bool isUp = false;
+    std::uint32_t type = AssetModelMediaTypePhoto;
+    std::string timeLength;
+    std::string photoTime;
+    std::int64_t index = kNSNotFound;
+    std::string localidentifier;
+};
+using AssetModelPtr = std::shared_ptr<AssetModel>;
+
+// The assets of a list of models, in order.
+std::vector<PickerAsset> assetsOf(const std::vector<AssetModelPtr>& models);

@@ -1,0 +1,209 @@
+// The photo picker's two heavy paths, each beside a hand-made baseline in the same run:
+// - 60 grid thumbnails of 12-megapixel photos through the photo-library manager and the
+//   folder library, beside libvips' shrink-on-load thumbnail of the same files to the same
+//   size (target: within 1.3x);
+// - the album list over 5,000 photos of which 2,000 are uploaded pictures (one recorded-mark
+//   lookup per photo), beside the same lookups as a prepared SQLite statement (within 2x).
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <vips/vips8>
+
+#include "Picker/ImageManager.h"
+#include "Reusable/DataBaseManager.h"
+#include "Reusable/Pics.h"
+#include "db/Database.h"
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "graphics/Image.h"
+#include "photos/FolderPhotoLibrary.h"
+#include "photos/ScriptedPhotoLibrary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCells = 60;
+
+// Twelve distinct 12-megapixel photos, each linked five times: sixty files, little disk.
+const fs::path& photoFolder() {
+    static fs::path folder = [] {
+        fs::path dir = fs::temp_directory_path() / "velmor-bench-photos";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const int w = 4000, h = 3000;
+        for (int k = 0; k < 12; ++k) {
+            std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+                    p[0] = static_cast<std::uint8_t>(x * 255 / w + k * 20);
+                    p[1] = static_cast<std::uint8_t>(y * 255 / h);
+                    p[2] = static_cast<std::uint8_t>((x ^ y) & 255);
+                    p[3] = 255;
+                }
+            }
+            auto jpeg = gfx::Image::fromRgba(w, h, px).value()->jpegData(0.9).value();
+            const fs::path first = dir / ("photo" + std::to_string(k) + "-0.jpg");
+            std::FILE* f = std::fopen(first.c_str(), "wb");
+            std::fwrite(jpeg.data(), 1, jpeg.size(), f);
+            std::fclose(f);
+            for (int copy = 1; copy < 5; ++copy) {
+                fs::create_hard_link(
+                    first, dir / ("photo" + std::to_string(k) + "-" + std::to_string(copy) + ".jpg"));
+            }
+        }
+        return dir;
+    }();
+    return folder;
+}
+
+void BM_GridThumbnails_ImageManager(benchmark::State& state) {
+    (void)fnd::RunLoop::main();
+    auto library = media::FolderPhotoLibrary::open(photoFolder()).value();
+    media::PhotoLibrary::install(library);
+    auto assets = library->fetchAllAssets();
+    auto& loop = fnd::RunLoop::main();
+    const double cellWidth = (375.0 - 8) / 3 - 1;
+    for (auto _ : state) {
+        int finals = 0;
+        for (const auto& asset : assets) {
+            ImageManager::manager().getPhotoWithAsset(
+                PickerAsset{asset}, cellWidth,
+                [&finals](gfx::ImagePtr image, const media::ImageInfo&, bool degraded) {
+                    if (image && !degraded) ++finals;
+                });
+        }
+        while (finals < kCells) {
+            loop.runUntilIdle();
+            if (finals < kCells) loop.waitForWork(1.0);
+        }
+    }
+    state.counters["cells"] = static_cast<double>(assets.count());
+}
+BENCHMARK(BM_GridThumbnails_ImageManager)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GridThumbnails_VipsShrinkOnLoad(benchmark::State& state) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(photoFolder())) files.push_back(e.path());
+    const int side = ImageManager::manager().gridThumbnailSize().width;
+    for (auto _ : state) {
+        // The library decodes on its pool; the baseline gets the same parallelism.
+        std::atomic<int> next{0};
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
+            workers.emplace_back([&] {
+                for (int i = next++; i < static_cast<int>(files.size()); i = next++) {
+                    auto thumb = vips::VImage::thumbnail(
+                        files[static_cast<std::size_t>(i)].c_str(), side,
+                        vips::VImage::option()->set("height", side)->set("crop", VIPS_INTERESTING_CENTRE));
+                    benchmark::DoNotOptimize(thumb.avg());
+                }
+            });
+        }
+        for (auto& w : workers) w.join();
+    }
+}
+BENCHMARK(BM_GridThumbnails_VipsShrinkOnLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- album list over a large library ---------------------------------------------------
+
+constexpr int kPhotos = 5000;
+constexpr int kUploaded = 2000;
+
+struct LargeLibrary {
+    std::shared_ptr<media::ScriptedPhotoLibrary> library;
+    std::vector<std::string> identifiers;
+    fs::path home;
+};
+
+LargeLibrary& largeLibrary() {
+    static LargeLibrary world = [] {
+        LargeLibrary w;
+        w.home = fs::temp_directory_path() / "velmor-bench-albums";
+        fs::remove_all(w.home);
+        fnd::Paths::setHome(w.home);
+        w.library = media::ScriptedPhotoLibrary::create();
+        auto family = w.library->addAlbum("宝宝");
+        for (int i = 0; i < kPhotos; ++i) {
+            media::ScriptedAsset a;
+            a.pixelWidth = 1200;
+            a.pixelHeight = 900;
+            a.creationDate = fnd::Date(1.45e9 + i);
+            auto asset = w.library->addAsset(
+                std::move(a), i % 4 == 0 ? std::vector{family} : std::vector<media::AssetCollectionPtr>{});
+            w.identifiers.push_back(asset->localIdentifier);
+        }
+        auto handle = database();
+        (void)handle->write([&]() -> fnd::Status {
+            for (int i = 0; i < kUploaded; ++i) {
+                auto p = std::make_shared<Pics>();
+                p->setStatus(Pics::Uploaded);
+                p->setAssetsId(w.identifiers[static_cast<std::size_t>(i * 2)]);
+                VELMOR_TRY(handle->add(p));
+            }
+            return {};
+        });
+        auto& defaults = fnd::UserDefaults::standard();
+        defaults.setString(kPickerAllowPickingImageKey, "1");
+        defaults.setString(kPickerAllowPickingVideoKey, "0");
+        return w;
+    }();
+    return world;
+}
+
+void BM_AlbumList_ImageManager(benchmark::State& state) {
+    (void)fnd::RunLoop::main();
+    auto& world = largeLibrary();
+    media::PhotoLibrary::install(world.library);
+    std::size_t marked = 0;
+    for (auto _ : state) {
+        std::vector<AlbumModelPtr> albums;
+        ImageManager::manager().getAllAlbums(
+            false, true, [&](std::vector<AlbumModelPtr> list) { albums = std::move(list); });
+        marked = 0;
+        for (const auto& album : albums) {
+            for (const auto& m : album->models()) marked += m->isUp ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(marked);
+    }
+    state.counters["marked"] = static_cast<double>(marked);
+}
+BENCHMARK(BM_AlbumList_ImageManager)->Unit(benchmark::kMillisecond);
+
+void BM_AlbumList_HandWrittenSqlite(benchmark::State& state) {
+    auto& world = largeLibrary();
+    sqlite3* db = nullptr;
+    const fs::path file = fnd::Paths::documents() / (std::string(DataBaseManager::kDatabaseFileName) +
+                                                     DataBaseManager::kDatabaseFileExtension);
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM \"Pics\" WHERE \"status\" = 2 AND \"assetsId\" = ?", -1,
+                       &stmt, nullptr);
+    // The same lookups the album list makes: every photo of the camera roll and of the album.
+    std::vector<const std::string*> lookups;
+    for (const auto& id : world.identifiers) lookups.push_back(&id);
+    for (std::size_t i = 0; i < world.identifiers.size(); i += 4) lookups.push_back(&world.identifiers[i]);
+    std::size_t marked = 0;
+    for (auto _ : state) {
+        marked = 0;
+        for (const auto* id : lookups) {
+            sqlite3_bind_text(stmt, 1, id->c_str(), static_cast<int>(id->size()), SQLITE_STATIC);
+            if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0) ++marked;
+            sqlite3_reset(stmt);
+        }
+        benchmark::DoNotOptimize(marked);
+    }
+    state.counters["marked"] = static_cast<double>(marked);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_AlbumList_HandWrittenSqlite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
