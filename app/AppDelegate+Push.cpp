@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "AppDelegate.h"
+#include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "Reusable/API.h"
 #include "Reusable/APIRequest.h"
 #include "Reusable/Constants.h"
@@ -293,8 +294,7 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
             return;
         }
         // The player comes up with that story.
-        push(std::make_shared<RouteScreen>("StoryPlayerViewController",
-                                           ui::RouteParameters{{"storyId", *data}}));
+        StoryPlayer::shareInstance().creatPlayer(*data);
     }
 }
 

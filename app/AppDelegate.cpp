@@ -55,7 +55,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     const auto& sharing = services::SharingClient::shared();
     sharing->registerPlatform({services::SharePlatform::Messenger, weChatAppId(), "", "", ""});
     sharing->registerPlatform({services::SharePlatform::QQ, qqAppId(), "", "", ""});
-    sharing->registerPlatform({services::SharePlatform::Microblog, weiboAppKey(), "", "", webSiteURL()});
+    sharing->registerPlatform({services::SharePlatform::Microblog, weiboAppKey(), "", weiboAppSecret(), webSiteURL()});
 
     services::PushClient::shared()->resetBadge();
 
@@ -134,7 +134,7 @@ void AppDelegate::applicationDidBecomeActive(ui::Application& application) {
             player->pause();
             player->play();
         }
-        StoryPlayButton::sharedInstance().rotating = true;
+        StoryPlayButton::sharedInstance().transImage();
     }
 }
 

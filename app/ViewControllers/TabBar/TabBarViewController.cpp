@@ -117,11 +117,11 @@ void TabBarViewController::remoteControlReceivedWithEvent(const media::RemoteCon
     switch (event.subtype) {
         case media::EventSubtype::RemoteControlPlay:
             writeLine("2");
-            if (!floating.playFailed) toggleStory();
+            if (floating.isPlayFaild != true) toggleStory();
             break;
         case media::EventSubtype::RemoteControlPause:
             writeLine("3");
-            if (!floating.playFailed) toggleStory();
+            if (floating.isPlayFaild != true) toggleStory();
             break;
         case media::EventSubtype::RemoteControlPreviousTrack:
             writeLine("4");
