@@ -1,4 +1,6 @@
 #include "AppDelegate.h"
+#include "Reusable/Base/ListFrameworkRegistration.h"
+#include "ViewControllers/Discovery/DiscoveryRegistration.h"
 
 #include <cstdlib>
 
@@ -67,6 +69,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
 
     application.setApplicationIconBadgeNumber(0);
     registerShellStoryboards();
+    registerListFrameworkNibs();
+    registerDiscoveryClasses();
     registerLoginStoryboard();
     registerUserStoryboard();
     registerListFrameworkNibs();

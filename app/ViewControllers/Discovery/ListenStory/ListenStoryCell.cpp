@@ -71,8 +71,9 @@ std::string ListenStoryCell::test(const std::string& count) {
 }
 
 void ListenStoryCell::setInfo() {
+    static const json::Value none = json::Value::object();
     const auto& row = info();
-    const json::Value& stories = row ? json::getArray(*row, "dataInfo") : json::getArray(json::Value());
+    const json::Value& stories = json::getArray(row ? *row : none, "dataInfo");
     rightView->setHidden(stories.size() % 2 == 1);
     int position = 0;
     for (const auto& story : stories) {
