@@ -59,6 +59,7 @@ void DiscoveryCell::setInfo() {
     const json::Value row = info().value_or(json::Value::object());
     auto delegate = AppDelegate::shared();
     if (json::getString(row, "type") == "family") {
+        setAccessibilityIdentifier("discover.family");
         avaterImageView->setHidden(false);
         titleBadgeView->setHidden(false);
         avaterBadgeView->setHidden(false);
@@ -90,6 +91,7 @@ void DiscoveryCell::setInfo() {
         }
         return;
     }
+    setAccessibilityIdentifier("discover.module." + json::getString(row, "index"));
     titleBadgeView->setHidden(true);
     avaterBadgeView->setHidden(true);
     avaterImageView->setHidden(true);

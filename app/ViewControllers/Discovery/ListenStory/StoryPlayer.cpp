@@ -77,7 +77,7 @@ void StoryPlayerView::setUp() {
     styledLabel(playNumLabel, 13, gfx::TextAlignment::Center);
     likeBtn = ui::make<ui::Button>(ui::Rect{w - 78, h - 150, 30, 30});
     likeImg = ui::make<ui::ImageView>(ui::Rect{w - 78, h - 150, 30, 30});
-    likeImg->setImage(gfx::Image::named("like_before"));
+    likeImg->setImage(gfx::Image::named("story_like"));
     likeImg->setUserInteractionEnabled(true);
     likeNumLabel = ui::make<ui::Label>(ui::Rect{w - 46, h - 145, 44, 20});
     styledLabel(likeNumLabel, 13, gfx::TextAlignment::Left);
