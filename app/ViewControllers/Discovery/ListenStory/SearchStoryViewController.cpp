@@ -192,7 +192,8 @@ void SearchStoryViewController::startSearch(const std::string& text) {
     auto table = tableView();
     table->setDataSource({});
     table->setDelegate({});
-    setParam(json::Value{{"str", text}});
+    param() = json::Value::object();
+    param()["str"] = text;
     setDataSource(std::make_shared<SearchStoryViewDataSource>(weak_from_this()));
 }
 
@@ -206,7 +207,8 @@ void SearchStoryViewController::searchBarSearchButtonClicked(ui::SearchBar& bar)
     auto table = tableView();
     table->setDataSource({});
     table->setDelegate({});
-    setParam(json::Value{{"str", text}});
+    param() = json::Value::object();
+    param()["str"] = text;
     storyListArray = historyAdding(std::move(storyListArray), text);
     if (!memberKey()) return;
     storeHistory();

@@ -725,7 +725,7 @@ void StoryPlayer::likeTimeNum() {
 
 void StoryPlayer::sendLikeBatch() {
     const auto target = likeStoryId_;
-    if (!target || target->empty()) {
+    if (!target || target->empty() || !storyID || storyID->empty()) {
         // Collected while no story was held (the member signed out meanwhile): nobody to send them for.
         likeNum = 0;
         return;
