@@ -70,6 +70,7 @@ void ListenStoryViewController::setHeader() {
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(this, &ListenStoryViewController::gesterTap);
     header->setUserInteractionEnabled(true);
+    header->setAccessibilityIdentifier("story.search");
     tableView()->setTableHeaderView(header);
     ui::addGestureRecognizer(*header, tap);
 }
