@@ -48,8 +48,10 @@ public:
     }
     // Thumb images by state ("sliderImage").
     void setThumbImage(gfx::ImagePtr image, ControlState state = ControlState::Normal) {
-        if (state == ControlState::Highlighted) thumbHighlighted_ = std::move(image);
-        else thumbNormal_ = std::move(image);
+        if (state == ControlState::Highlighted)
+            thumbHighlighted_ = std::move(image);
+        else
+            thumbNormal_ = std::move(image);
     }
     const gfx::ImagePtr& thumbImage(ControlState state = ControlState::Normal) const {
         return state == ControlState::Highlighted ? thumbHighlighted_ : thumbNormal_;

@@ -68,7 +68,8 @@ void DiscoveryCell::setInfo() {
         topLineView->setHidden(false);
         descLabel->setHidden(true);
         titleLabel->setText("亲友圈");
-        const json::Value* notice = delegate && delegate->feedNoitceData ? &*delegate->feedNoitceData : nullptr;
+        const json::Value* notice =
+            delegate && delegate->feedNoitceData ? &*delegate->feedNoitceData : nullptr;
         const std::string avatar = notice ? json::getString(*notice, "AvartarUrl") : std::string();
         if (notice && json::getInt64(*notice, "IsNew") != 0 && !avatar.empty()) {
             ui::setImageWithURL(avaterImageView, webAddressOrEmpty(avatar), gfx::Image::named("header70x70"));

@@ -21,7 +21,8 @@ inline constexpr const char* kNoticeNotification = "NOTICE_NOTIIFCATION";
 
 // Sections of rows from the server's modules: the family-circle row alone, then one
 // section per run of equal "Group" values (the last one even when empty).
-[[nodiscard]] std::vector<std::vector<json::Value>> discoverySections(const std::vector<json::Value>& modules);
+[[nodiscard]] std::vector<std::vector<json::Value>> discoverySections(
+    const std::vector<json::Value>& modules);
 
 class DiscoveryModel : public PageModel {
 public:

@@ -19,8 +19,8 @@ void paintSlider(cairo_t* cr, const ui::Slider& slider) {
     const Rect b = slider.bounds();
     const double range = slider.maximumValue() - slider.minimumValue();
     const double fraction = range > 0 ? (slider.value() - slider.minimumValue()) / range : 0;
-    const auto thumb = slider.thumbImage(slider.isHighlighted() ? ui::ControlState::Highlighted
-                                                                : ui::ControlState::Normal);
+    const auto thumb =
+        slider.thumbImage(slider.isHighlighted() ? ui::ControlState::Highlighted : ui::ControlState::Normal);
     const double thumbWidth = thumb ? thumb->size().width : 28;
     const double thumbHeight = thumb ? thumb->size().height : 28;
     const double left = b.origin.x + thumbWidth / 2;
@@ -87,7 +87,8 @@ void paintVisualEffect(cairo_t* cr, const ui::VisualEffectView& view) {
     cairo_surface_t* target = cairo_get_target(cr);
     if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
         cairo_surface_flush(target);
-        double x0 = b.origin.x, y0 = b.origin.y, x1 = b.origin.x + b.size.width, y1 = b.origin.y + b.size.height;
+        double x0 = b.origin.x, y0 = b.origin.y, x1 = b.origin.x + b.size.width,
+               y1 = b.origin.y + b.size.height;
         cairo_user_to_device(cr, &x0, &y0);
         cairo_user_to_device(cr, &x1, &y1);
         const int sw = cairo_image_surface_get_width(target), sh = cairo_image_surface_get_height(target);

@@ -5,6 +5,7 @@
 
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
+#include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Constants.h"
 #include "TabBarTestSupport.h"
 #include "ViewControllers/Discovery/DiscoveryRegistration.h"
@@ -14,7 +15,6 @@
 #include "ViewControllers/Discovery/ListenStory/StoryCenterActions.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
-#include "Reusable/Base/ListFrameworkRegistration.h"
 #include "foundation/SecureStore.h"
 #include "foundation/UserDefaults.h"
 #include "media/NowPlayingInfoCenter.h"
@@ -114,7 +114,8 @@ TEST_F(StoryFlowTest, AStoryOpensPlaysWithProgressLoopsAndPausesFromEveryControl
     EXPECT_TRUE(button().isPlay);
     EXPECT_TRUE(audible());
     EXPECT_TRUE(button().isRotating());
-    media::RemoteControlCenter::shared().send({media::EventType::RemoteControl, media::EventSubtype::RemoteControlPause});
+    media::RemoteControlCenter::shared().send(
+        {media::EventType::RemoteControl, media::EventSubtype::RemoteControlPause});
     drain();
     EXPECT_FALSE(button().isPlay);
     EXPECT_FALSE(button().isRotating());
@@ -265,8 +266,8 @@ TEST_F(StoryFlowTest, TheFloatingButtonsActionsFollowItsFlags) {
         bool noNet, firstPlay, playing;
         std::optional<bool> failed;
         bool looped;
-        bool opens;      // asks the player for the story
-        bool flashes;    // "播放异常"
+        bool opens;    // asks the player for the story
+        bool flashes;  // "播放异常"
     };
     const Case cases[] = {
         {"no network", true, false, false, false, false, false, false},
@@ -286,7 +287,8 @@ TEST_F(StoryFlowTest, TheFloatingButtonsActionsFollowItsFlags) {
         const auto before = requests("Center/Story/playStory");
         lastStoryClick("3")();
         drain();
-        EXPECT_EQ(player().storyID, c.opens ? std::optional<std::string>("3") : std::optional<std::string>("1"));
+        EXPECT_EQ(player().storyID,
+                  c.opens ? std::optional<std::string>("3") : std::optional<std::string>("1"));
         EXPECT_EQ(flashed("播放异常", 0.25), c.flashes);
         EXPECT_EQ(player().playerView->frame().origin.y, 0);
         if (c.opens) ASSERT_TRUE(runUntil([&] { return requests("Center/Story/playStory") > before; }));
@@ -309,7 +311,8 @@ TEST_F(StoryFlowTest, TheDiscoverTabClearsAMarkOnceAndOpensTheStoryLibrary) {
     ASSERT_TRUE(runUntil([&] { return driver.findById("discover.module.0") != nullptr; }));
     drain();
     EXPECT_TRUE(driver.findByText("新故事上线"));
-    // 听故事, 育儿百科 | 成长测评 ... : the family row, then the server's groups; the video module is dropped.
+    // 听故事, 育儿百科 | 成长测评 ... : the family row, then the server's groups; the video module is
+    // dropped.
     auto source = std::dynamic_pointer_cast<DiscoveryDataSource>(discover->dataSource());
     ASSERT_TRUE(source);
     ASSERT_EQ(source->items().size(), 4u);

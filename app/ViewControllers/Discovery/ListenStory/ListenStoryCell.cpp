@@ -84,9 +84,11 @@ void ListenStoryCell::setInfo() {
 
 void ListenStoryCell::fillStory(const json::Value& story, int position) {
     const bool left = position == 0;
-    (left ? leftView : rightView)->setAccessibilityIdentifier("story.cover." + json::getString(story, "StoryId"));
+    (left ? leftView : rightView)
+        ->setAccessibilityIdentifier("story.cover." + json::getString(story, "StoryId"));
     ui::setImageWithURL(left ? leftCoverImgView : rightCoverImgView,
-                        webAddressOrEmpty(json::getString(story, "Cover")), gfx::Image::named("background_image"));
+                        webAddressOrEmpty(json::getString(story, "Cover")),
+                        gfx::Image::named("background_image"));
     (left ? leftTitleLable : rightTitleLable)->setText(json::getString(story, "Title"));
     (left ? leftCountLable : rightCountLable)->setText(test(json::getString(story, "PlayCount")));
 }

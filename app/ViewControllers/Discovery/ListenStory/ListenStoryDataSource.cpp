@@ -65,7 +65,8 @@ std::shared_ptr<ui::View> ListenStoryDelegate::viewForHeader(ui::TableView&, std
     sigmentView->setTitleArry(owner->titleArray, owner->colorArray);
     const auto index = static_cast<std::size_t>(selectIndex - 1);
     if (selectIndex >= 1 && index < owner->colorArray.size()) {
-        if (auto button = std::dynamic_pointer_cast<ui::Button>(sigmentView->BackScrollView->viewWithTag(selectIndex))) {
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(
+                sigmentView->BackScrollView->viewWithTag(selectIndex))) {
             button->setBackgroundColor(owner->colorArray[index]);
             button->setTitleColor(gfx::Color::white(1));
             button->layer().borderColor = owner->colorArray[index];
@@ -121,23 +122,24 @@ void ListenStoryDelegate::scrollViewDidScroll(ui::ScrollView& scrollView) {
 // ---- the search row's nib -------------------------------------------------------------------
 
 void registerListenStoryHeadViewNib() {
-    ui::Nib::registerNib("ListenStoryHeadView", [](ui::NibBuilder&) -> std::vector<std::shared_ptr<ui::View>> {
-        auto head = ui::make<ListenStoryHeadView>(ui::Rect{0, 0, 320, 48});
-        head->setBackgroundColor(gfx::Color::fromHex(colorF1F1F1));
-        auto field = ui::make<ui::View>(ui::Rect{10, 8, 300, 32});
-        field->setBackgroundColor(gfx::Color::white(1));
-        field->layer().cornerRadius = 16;
-        field->setTag(1000);
-        auto icon = ui::make<ui::ImageView>(ui::Rect{14, 8, 16, 16});
-        icon->setImage(gfx::Image::named("storySearch"));
-        auto label = ui::make<ui::Label>(ui::Rect{36, 0, 250, 32});
-        label->setTag(1001);
-        label->setFont(gfx::Font::systemFont(14));
-        label->setTextColor(gfx::Color::fromHex(colorC6C6C6));
-        label->setText("搜索");
-        field->addSubview(icon);
-        field->addSubview(label);
-        head->addSubview(field);
-        return {head};
-    });
+    ui::Nib::registerNib("ListenStoryHeadView",
+                         [](ui::NibBuilder&) -> std::vector<std::shared_ptr<ui::View>> {
+                             auto head = ui::make<ListenStoryHeadView>(ui::Rect{0, 0, 320, 48});
+                             head->setBackgroundColor(gfx::Color::fromHex(colorF1F1F1));
+                             auto field = ui::make<ui::View>(ui::Rect{10, 8, 300, 32});
+                             field->setBackgroundColor(gfx::Color::white(1));
+                             field->layer().cornerRadius = 16;
+                             field->setTag(1000);
+                             auto icon = ui::make<ui::ImageView>(ui::Rect{14, 8, 16, 16});
+                             icon->setImage(gfx::Image::named("storySearch"));
+                             auto label = ui::make<ui::Label>(ui::Rect{36, 0, 250, 32});
+                             label->setTag(1001);
+                             label->setFont(gfx::Font::systemFont(14));
+                             label->setTextColor(gfx::Color::fromHex(colorC6C6C6));
+                             label->setText("搜索");
+                             field->addSubview(icon);
+                             field->addSubview(label);
+                             head->addSubview(field);
+                             return {head};
+                         });
 }

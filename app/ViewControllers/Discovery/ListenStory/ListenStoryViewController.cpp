@@ -143,7 +143,8 @@ void ListenStoryViewController::modelDidFinishLoad(Model& model) {
     storyItems = page->items();
     if (storyItems.empty()) createEmptyView();
     auto scrollBack = [&] {
-        if (page->offset() <= 10 && !storyItems.empty() && table->contentOffset().y > 48) setTableViewScrollview();
+        if (page->offset() <= 10 && !storyItems.empty() && table->contentOffset().y > 48)
+            setTableViewScrollview();
     };
     if (isStoryCate) {
         scrollBack();

@@ -53,7 +53,8 @@ void flash(const std::string& text, double seconds) {
 }  // namespace
 
 std::vector<std::string> historyAdding(std::vector<std::string> history, const std::string& text) {
-    if (std::find(history.begin(), history.end(), text) == history.end()) history.insert(history.begin(), text);
+    if (std::find(history.begin(), history.end(), text) == history.end())
+        history.insert(history.begin(), text);
     return history;
 }
 
@@ -133,8 +134,8 @@ void SearchStoryViewController::initTitleView() {
     searchBar->setDelegate(std::static_pointer_cast<SearchStoryViewController>(shared_from_this()));
     searchBar->setBackgroundColor(gfx::Color::clear());
     navigationItem().titleView = searchBar;
-    navigationItem().setRightBarButtonItem(
-        ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak = weakFrom(this)](ui::BarButtonItem&) {
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withTitle(
+        "取消", ui::BarButtonItemStyle::Plain, [weak = weakFrom(this)](ui::BarButtonItem&) {
             if (auto s = weak.lock()) s->clearDidTap();
         }));
 }
@@ -300,7 +301,7 @@ std::int64_t SearchStoryViewController::numberOfRows(ui::TableView&, std::int64_
 }
 
 std::shared_ptr<ui::TableViewCell> SearchStoryViewController::cellForRow(ui::TableView& table,
-                                                                        const ui::IndexPath& indexPath) {
+                                                                         const ui::IndexPath& indexPath) {
     auto cell = table.dequeueReusableCell("SearchStoryCell", indexPath);
     auto search = std::dynamic_pointer_cast<SearchStoryCell>(cell);
     const auto row = static_cast<std::size_t>(indexPath.row);

@@ -15,7 +15,8 @@ inline constexpr const char* kSearchEmptyResultText = "什么都没找到";
 inline constexpr std::int64_t kSearchEmptyLabelTag = 20000;
 
 // The history in stored order, newest first; a text already held keeps its place.
-[[nodiscard]] std::vector<std::string> historyAdding(std::vector<std::string> history, const std::string& text);
+[[nodiscard]] std::vector<std::string> historyAdding(std::vector<std::string> history,
+                                                     const std::string& text);
 
 class SearchStoryViewController : public BaseTableViewController,
                                   public ui::SearchBarDelegate,
@@ -51,7 +52,8 @@ public:
 
     // The history mode's table.
     std::int64_t numberOfRows(ui::TableView& table, std::int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                  const ui::IndexPath& indexPath) override;
     // The history rows' selection and header, through the history delegate.
     void didSelectHistoryRow(const ui::IndexPath& indexPath);
     double historyHeaderHeight() const { return storyListArray.empty() ? 0 : 28; }

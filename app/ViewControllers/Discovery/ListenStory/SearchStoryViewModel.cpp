@@ -26,7 +26,8 @@ void SearchStoryViewDataSource::tableViewWithDidLoadModel(ui::TableView&) {
 }
 
 void SearchStoryViewDelegate::scrollViewDidScroll(ui::ScrollView&) {
-    if (auto screen = std::dynamic_pointer_cast<SearchStoryViewController>(controller())) screen->lowerKeyboard();
+    if (auto screen = std::dynamic_pointer_cast<SearchStoryViewController>(controller()))
+        screen->lowerKeyboard();
 }
 
 SearchStoryCell::SearchStoryCell() : BaseTableViewCell(ui::TableViewCellStyle::Default, "SearchStoryCell") {}

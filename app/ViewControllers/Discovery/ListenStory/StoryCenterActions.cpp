@@ -92,7 +92,8 @@ void setSuspensionBtn(const ui::View& screenView, std::function<std::string()> r
         defaults.synchronize();
         if (button.roundImg) {
             std::weak_ptr<ui::ImageView> round = button.roundImg;
-            ui::setImageWithURL(button.roundImg, webAddressOrEmpty(cover), gfx::Image::named(kPlayViewBtnBGImage),
+            ui::setImageWithURL(button.roundImg, webAddressOrEmpty(cover),
+                                gfx::Image::named(kPlayViewBtnBGImage),
                                 [round](const ui::WebImageResult& loaded) {
                                     if (!loaded.image || !round.lock()) return;
                                     auto& shared = StoryPlayButton::sharedInstance();

@@ -162,7 +162,8 @@ void StoryPlayer::buildView() {
     v.webView->setBackgroundColor(gfx::Color::clear());
     if (auto window = ui::Application::shared().keyWindow()) window->addSubview(playerView);
     playerView->setBackgroundColor(gfx::Color::white(1));
-    playerBackView = ui::make<ui::VisualEffectView>(ui::BlurEffect{ui::BlurEffectStyle::Dark}, ui::Rect{0, 0, W, H});
+    playerBackView =
+        ui::make<ui::VisualEffectView>(ui::BlurEffect{ui::BlurEffectStyle::Dark}, ui::Rect{0, 0, W, H});
 
     loadingView = loadPlaceholderView(nullptr);
     if (!loadingView) loadingView = PlaceholderView::make();
@@ -459,9 +460,10 @@ void StoryPlayer::playMusic() {
     player = media::AudioPlayer::create(item);
     timeObserve.reset();
     if (!timers) {
-        timers = fnd::Timer::scheduled(5.0, fnd::Timer::Repeat::Repeating, [weak = weak_from_this()](fnd::Timer&) {
-            if (auto self = weak.lock()) self->palyStoryTimerEvent();
-        });
+        timers =
+            fnd::Timer::scheduled(5.0, fnd::Timer::Repeat::Repeating, [weak = weak_from_this()](fnd::Timer&) {
+                if (auto self = weak.lock()) self->palyStoryTimerEvent();
+            });
         timers->fire();
     }
     statusToken_ = item->observeStatus([weak = weak_from_this()](media::PlayerItemStatus status) {
@@ -506,7 +508,8 @@ void StoryPlayer::observeStatus(std::optional<std::int64_t> status) {
 void StoryPlayer::progressTick() {
     if (!player || !player->currentItem()) return;
     const auto now = player->currentTime();
-    float current = now.timescale > 0 ? static_cast<float>(now.value) / static_cast<float>(now.timescale) : 0.0f;
+    float current =
+        now.timescale > 0 ? static_cast<float>(now.value) / static_cast<float>(now.timescale) : 0.0f;
     if (!std::isfinite(current) || current < 0 || current > 1e15f) current = 0;
     const int minutes = static_cast<int>(current / 60.0f);
     const int seconds = static_cast<int>(current) - minutes * 60;
@@ -616,7 +619,8 @@ std::string StoryPlayer::timeText(double seconds) {
     const std::int64_t minutes = whole / 60;
     const std::int64_t rest = whole - minutes * 60;
     char text[48];
-    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(rest));
+    std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes),
+                  static_cast<long long>(rest));
     return text;
 }
 
@@ -669,16 +673,17 @@ void StoryPlayer::changeBtnImage() {
         return;
     }
     std::weak_ptr<ui::ImageView> round = button.roundImg;
-    ui::setImageWithURL(button.roundImg, webAddressOrEmpty(story().image.value_or("")), placeholder,
-                        [plus, play, round, placeholder](const ui::WebImageResult& loaded) {
-                            auto plusButton = plus.lock();
-                            auto playImg = play.lock();
-                            auto roundImg = round.lock();
-                            if (!plusButton || !playImg || !roundImg) return;
-                            roundImg->setImage(ToolUntil::grayImage(loaded.image ? loaded.image : placeholder));
-                            playImg->setImage(gfx::Image::named(kBtnPauseBgImage));
-                            addShadow(*plusButton);
-                        });
+    ui::setImageWithURL(
+        button.roundImg, webAddressOrEmpty(story().image.value_or("")), placeholder,
+        [plus, play, round, placeholder](const ui::WebImageResult& loaded) {
+            auto plusButton = plus.lock();
+            auto playImg = play.lock();
+            auto roundImg = round.lock();
+            if (!plusButton || !playImg || !roundImg) return;
+            roundImg->setImage(ToolUntil::grayImage(loaded.image ? loaded.image : placeholder));
+            playImg->setImage(gfx::Image::named(kBtnPauseBgImage));
+            addShadow(*plusButton);
+        });
     button.stopRotation();
 }
 
@@ -895,40 +900,39 @@ services::WebPageMessage makeMessage(services::ShareScene scene, const std::stri
 
 }  // namespace
 
-void StoryPlayer::shareMessage(services::ShareScene scene, const std::string& logText, const std::string& title,
-                               const std::string& description, const gfx::ImagePtr& image,
-                               const std::string& url) {
+void StoryPlayer::shareMessage(services::ShareScene scene, const std::string& logText,
+                               const std::string& title, const std::string& description,
+                               const gfx::ImagePtr& image, const std::string& url) {
     if (!isStoryWebAddress(url)) {
         flash("分享失败", 0.25);
         return;
     }
-    services::SharingClient::shared()->share(makeMessage(scene, title, description, image, url),
-                                             [logText](bool success) {
-                                                 dispatch::main().async([logText, success] {
-                                                     VLOG_DEBUG("{}{}", logText, success ? "true" : "false");
-                                                 });
-                                             });
+    services::SharingClient::shared()->share(
+        makeMessage(scene, title, description, image, url), [logText](bool success) {
+            dispatch::main().async(
+                [logText, success] { VLOG_DEBUG("{}{}", logText, success ? "true" : "false"); });
+        });
 }
 
-void StoryPlayer::shareWX(const std::string& title, const std::string& description, const gfx::ImagePtr& image,
-                          const std::string& url) {
-    shareMessage(services::ShareScene::MessengerChat, "shareURLToWeChatSession success: ", title, description, image,
-                 url);
+void StoryPlayer::shareWX(const std::string& title, const std::string& description,
+                          const gfx::ImagePtr& image, const std::string& url) {
+    shareMessage(services::ShareScene::MessengerChat, "shareURLToWeChatSession success: ", title, description,
+                 image, url);
 }
 
 void StoryPlayer::shareTimeLine(const std::string& title, const std::string& description,
                                 const gfx::ImagePtr& image, const std::string& url) {
-    shareMessage(services::ShareScene::MessengerTimeline, "shareURLToWeChatSession success: ", title, description,
-                 image, url);
+    shareMessage(services::ShareScene::MessengerTimeline, "shareURLToWeChatSession success: ", title,
+                 description, image, url);
 }
 
-void StoryPlayer::shareQQ(const std::string& title, const std::string& description, const gfx::ImagePtr& image,
-                          const std::string& url) {
+void StoryPlayer::shareQQ(const std::string& title, const std::string& description,
+                          const gfx::ImagePtr& image, const std::string& url) {
     shareMessage(services::ShareScene::QQFriend, "result: ", title, description, image, url);
 }
 
-void StoryPlayer::shareZone(const std::string& title, const std::string& description, const gfx::ImagePtr& image,
-                            const std::string& url) {
+void StoryPlayer::shareZone(const std::string& title, const std::string& description,
+                            const gfx::ImagePtr& image, const std::string& url) {
     shareMessage(services::ShareScene::QQZone, "result: ", title, description, image, url);
 }
 
@@ -941,26 +945,27 @@ void StoryPlayer::shareWeibo(const std::string& title, const std::string& descri
             flash("分享失败", 0.25);
             return;
         }
-        sharing->share(makeMessage(services::ShareScene::Microblog, title, description, image, url),
-                       [](bool success) {
-                           // Through the app the outcome is the app's own word on it.
-                           dispatch::main().async([success] { flash(success ? "分享成功" : "分享失败", 0.5); });
-                       });
+        sharing->share(
+            makeMessage(services::ShareScene::Microblog, title, description, image, url), [](bool success) {
+                // Through the app the outcome is the app's own word on it.
+                dispatch::main().async([success] { flash(success ? "分享成功" : "分享失败", 0.5); });
+            });
         return;
     }
     if (!accessToken || accessToken->empty()) {
-        sharing->authorize(services::SharePlatform::Microblog, [weak](const services::AuthorizationAnswer& answer) {
-            dispatch::main().async([weak, answer] {
-                auto self = weak.lock();
-                if (answer.error) VLOG_WARN("microblog authorisation failed: {}", answer.error->message);
-                if (!self || !answer.answer) return;
-                auto token = json::optString(*answer.answer, "access_token");
-                if (!token) return;
-                self->accessToken = *token;
-                if (auto stored = fnd::SecureStore::standard().store(kWeiboTokenKey, *token); !stored)
-                    VLOG_WARN("the microblog token could not be kept: {}", stored.error().message);
+        sharing->authorize(
+            services::SharePlatform::Microblog, [weak](const services::AuthorizationAnswer& answer) {
+                dispatch::main().async([weak, answer] {
+                    auto self = weak.lock();
+                    if (answer.error) VLOG_WARN("microblog authorisation failed: {}", answer.error->message);
+                    if (!self || !answer.answer) return;
+                    auto token = json::optString(*answer.answer, "access_token");
+                    if (!token) return;
+                    self->accessToken = *token;
+                    if (auto stored = fnd::SecureStore::standard().store(kWeiboTokenKey, *token); !stored)
+                        VLOG_WARN("the microblog token could not be kept: {}", stored.error().message);
+                });
             });
-        });
         return;
     }
     if (!isStoryWebAddress(url)) {

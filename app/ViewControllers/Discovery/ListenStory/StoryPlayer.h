@@ -154,12 +154,12 @@ public:
                          const std::string& url);
     virtual void shareTimeLine(const std::string& title, const std::string& description,
                                const gfx::ImagePtr& image, const std::string& url);
-    virtual void shareWeibo(const std::string& title, const std::string& description, const gfx::ImagePtr& image,
-                            const std::string& url);
+    virtual void shareWeibo(const std::string& title, const std::string& description,
+                            const gfx::ImagePtr& image, const std::string& url);
     virtual void shareQQ(const std::string& title, const std::string& description, const gfx::ImagePtr& image,
                          const std::string& url);
-    virtual void shareZone(const std::string& title, const std::string& description, const gfx::ImagePtr& image,
-                           const std::string& url);
+    virtual void shareZone(const std::string& title, const std::string& description,
+                           const gfx::ImagePtr& image, const std::string& url);
 
     // The story the pending like batch was collected for.
     const std::optional<std::string>& likeStoryIdForTesting() const { return likeStoryId_; }
