@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "AppDelegate.h"
-#include "ViewControllers/Discovery/ListenStory/ListenStoryViewController.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Discovery/ListenStory/ListenStoryViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "foundation/NumberFormat.h"
 #include "log/Log.h"

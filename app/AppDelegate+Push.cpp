@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "AppDelegate.h"
-#include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "Reusable/API.h"
 #include "Reusable/APIRequest.h"
 #include "Reusable/Constants.h"
 #include "Reusable/UIViewController+Velmor.h"
+#include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "foundation/Clock.h"

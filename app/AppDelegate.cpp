@@ -1,6 +1,4 @@
 #include "AppDelegate.h"
-#include "Reusable/Base/ListFrameworkRegistration.h"
-#include "ViewControllers/Discovery/DiscoveryRegistration.h"
 
 #include <cstdlib>
 
@@ -11,6 +9,7 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "Reusable/DataBaseManager.h"
+#include "ViewControllers/Discovery/DiscoveryRegistration.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
@@ -57,7 +56,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     const auto& sharing = services::SharingClient::shared();
     sharing->registerPlatform({services::SharePlatform::Messenger, weChatAppId(), "", "", ""});
     sharing->registerPlatform({services::SharePlatform::QQ, qqAppId(), "", "", ""});
-    sharing->registerPlatform({services::SharePlatform::Microblog, weiboAppKey(), "", weiboAppSecret(), webSiteURL()});
+    sharing->registerPlatform(
+        {services::SharePlatform::Microblog, weiboAppKey(), "", weiboAppSecret(), webSiteURL()});
 
     services::PushClient::shared()->resetBadge();
 

@@ -58,7 +58,9 @@ fnd::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const std::strin
         return fnd::makeError("render.window", 4, std::string("cannot draw: ") + SDL_GetError());
     SDL_StartTextInput();
     // What the app copies reaches the desktop's clipboard, so a copied link can be pasted elsewhere.
-    ui::Pasteboard::general().onStringChanged = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    ui::Pasteboard::general().onStringChanged = [](const std::string& text) {
+        SDL_SetClipboardText(text.c_str());
+    };
     return w;
 }
 

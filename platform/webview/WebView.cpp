@@ -482,8 +482,10 @@ void WebView::tapLinkForTesting(std::string_view link) {
 namespace {
 
 std::optional<Color> cssColor(std::string_view value) {
-    static const std::pair<std::string_view, Color> names[] = {
-        {"white", Color::white(1)}, {"black", Color::black()}, {"red", Color::red()}, {"gray", Color::white(0.5)}};
+    static const std::pair<std::string_view, Color> names[] = {{"white", Color::white(1)},
+                                                               {"black", Color::black()},
+                                                               {"red", Color::red()},
+                                                               {"gray", Color::white(0.5)}};
     for (const auto& [name, color] : names)
         if (value == name) return color;
     if (value.size() == 7 && value.front() == '#') return Color::fromHex(value.substr(1));

@@ -2,13 +2,12 @@
 // application delegate, the launch screen and the fixture server.
 #include <gtest/gtest.h>
 
-#include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
-
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
