@@ -3,6 +3,7 @@
 
 #include "TabBarTestSupport.h"
 #include "ViewControllers/Discovery/DiscoveryCell.h"
+#include "ViewControllers/Discovery/DiscoveryRegistration.h"
 #include "ViewControllers/Discovery/DiscoveryViewController.h"
 #include "ViewControllers/Home/HomeViewController.h"
 #include "ViewControllers/User/UserViewController.h"
@@ -190,6 +191,7 @@ TEST_F(BadgeCountsTest, WithoutATabBarOnlyTheNotificationsGoOut) {
 
 TEST_F(BadgeCountsTest, ActivationFetchesTheCountsAndAFailureKeepsTheBadges) {
     signIn(2001);
+    registerDiscoveryClasses();
     // The discover and my pages listen once their views are loaded.
     tabs->setSelectedIndex(2);
     tabs->setSelectedIndex(3);
