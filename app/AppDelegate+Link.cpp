@@ -6,6 +6,7 @@
 
 #include "AppDelegate.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Discovery/ListenStory/ListenStoryViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "foundation/NumberFormat.h"
 #include "log/Log.h"
@@ -74,8 +75,7 @@ void AppDelegate::exterProtocolJump(const std::string& link) {
         if (isLogin()) {
             auto top = ui::Router::topMostViewController();
             if (!top || top->className() != "ListenStoryViewController") {
-                router.pushViewController(
-                    std::make_shared<RouteScreen>("ListenStoryViewController", ui::RouteParameters{}), true);
+                router.pushViewController(std::make_shared<ListenStoryViewController>(), true);
             }
         }
     } else {

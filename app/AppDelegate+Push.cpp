@@ -10,6 +10,7 @@
 #include "Reusable/APIRequest.h"
 #include "Reusable/Constants.h"
 #include "Reusable/UIViewController+Velmor.h"
+#include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "foundation/Clock.h"
@@ -293,8 +294,7 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
             return;
         }
         // The player comes up with that story.
-        push(std::make_shared<RouteScreen>("StoryPlayerViewController",
-                                           ui::RouteParameters{{"storyId", *data}}));
+        StoryPlayer::shareInstance().creatPlayer(*data);
     }
 }
 

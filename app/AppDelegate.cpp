@@ -10,6 +10,7 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "Reusable/DataBaseManager.h"
+#include "ViewControllers/Discovery/DiscoveryRegistration.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
@@ -57,7 +58,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     const auto& sharing = services::SharingClient::shared();
     sharing->registerPlatform({services::SharePlatform::Messenger, weChatAppId(), "", "", ""});
     sharing->registerPlatform({services::SharePlatform::QQ, qqAppId(), "", "", ""});
-    sharing->registerPlatform({services::SharePlatform::Microblog, weiboAppKey(), "", "", webSiteURL()});
+    sharing->registerPlatform(
+        {services::SharePlatform::Microblog, weiboAppKey(), "", weiboAppSecret(), webSiteURL()});
 
     services::PushClient::shared()->resetBadge();
 
@@ -69,6 +71,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
 
     application.setApplicationIconBadgeNumber(0);
     registerShellStoryboards();
+    registerListFrameworkNibs();
+    registerDiscoveryClasses();
     registerLoginStoryboard();
     registerUserStoryboard();
     registerListFrameworkNibs();
@@ -136,7 +140,7 @@ void AppDelegate::applicationDidBecomeActive(ui::Application& application) {
             player->pause();
             player->play();
         }
-        StoryPlayButton::sharedInstance().rotating = true;
+        StoryPlayButton::sharedInstance().transImage();
     }
 }
 

@@ -230,8 +230,11 @@ void AppSession::clearInfo() {
     cancelAllTasks(*backgroundClient().sessionManager);
     hooks.stopDatabaseObservation();
     hooks.clearDatabase();
-    // The microblog token kept for sharing is the member's too.
+    // The microblog token kept for sharing is the member's too: it lives in the secure
+    // store, and the player forgets its copy.
+    if (auto removed = fnd::SecureStore::standard().remove(kWeiboTokenKey); !removed)
+        VLOG_WARN("the microblog token could not be removed: {}", removed.error().message);
+    StoryPlayer::shareInstance().accessToken = std::string();
     auto& defaults = fnd::UserDefaults::standard();
-    defaults.remove("weiboToken");
-    defaults.remove("weiboURL");
+    defaults.remove(kWeiboURLKey);
 }

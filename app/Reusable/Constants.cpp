@@ -36,6 +36,9 @@ const std::string& weChatAppId() {
 const std::string& weiboAppKey() {
     return Settings::current().weiboAppKey;
 }
+const std::string& weiboAppSecret() {
+    return Settings::current().weiboAppSecret;
+}
 const std::string& qqAppId() {
     return Settings::current().qqAppId;
 }

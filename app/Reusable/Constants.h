@@ -23,6 +23,8 @@ const std::string& rsaPublicKey();
 const std::string& webSiteURL();
 const std::string& weChatAppId();
 const std::string& weiboAppKey();
+// Never logged.
+const std::string& weiboAppSecret();
 const std::string& qqAppId();
 const std::string& pushAppId();
 const std::string& pushAppKey();

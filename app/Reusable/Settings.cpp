@@ -61,6 +61,7 @@ fnd::Result<Settings> Settings::fromJSONText(std::string_view text) {
         {"webSiteURL", &s.webSiteURL},
         {"weChatAppId", &s.weChatAppId},
         {"weiboAppKey", &s.weiboAppKey},
+        {"weiboAppSecret", &s.weiboAppSecret},
         {"qqAppId", &s.qqAppId},
         {"pushAppId", &s.pushAppId},
         {"pushAppKey", &s.pushAppKey},

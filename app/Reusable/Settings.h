@@ -22,6 +22,7 @@ public:
     std::string webSiteURL;
     std::string weChatAppId;
     std::string weiboAppKey;
+    std::string weiboAppSecret;  // 32 lower-case hexadecimal characters; never logged
     std::string qqAppId;
     std::string pushAppId;
     std::string pushAppKey;

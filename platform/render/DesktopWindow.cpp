@@ -8,6 +8,7 @@
 #include "foundation/Timer.h"
 #include "render/DesktopKeys.h"
 #include "render/Renderer.h"
+#include "ui/Pasteboard.h"
 #include "ui/Window.h"
 
 namespace render {
@@ -56,6 +57,10 @@ fnd::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const std::strin
     if (!impl.texture)
         return fnd::makeError("render.window", 4, std::string("cannot draw: ") + SDL_GetError());
     SDL_StartTextInput();
+    // What the app copies reaches the desktop's clipboard, so a copied link can be pasted elsewhere.
+    ui::Pasteboard::general().onStringChanged = [](const std::string& text) {
+        SDL_SetClipboardText(text.c_str());
+    };
     return w;
 }
 

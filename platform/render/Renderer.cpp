@@ -11,6 +11,7 @@
 #include "graphics/TextMeasurer.h"
 #include "log/Log.h"
 #include "render/detail/Shapes.h"
+#include "render/detail/ControlLooks.h"
 #include "render/detail/StandardLooks.h"
 #include "ui/AlertController.h"
 #include "ui/Button.h"
@@ -501,6 +502,7 @@ Painters::Painters() {
     add<ui::TextField>(paintTextField);
     add<ui::TextView>(paintTextView);
     detail::addStandardLooks(*this);
+    detail::addControlLooks(*this);
 }
 
 bool Painters::paint(cairo_t* cr, const ui::View& view) const {

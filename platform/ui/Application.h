@@ -143,6 +143,9 @@ public:
         statusBarHidden_ = hidden, statusBarAnimated_ = animated;
     }
     bool lastStatusBarChangeAnimated() const { return statusBarAnimated_; }
+    // The status bar's network activity spinner: a flag the renderer draws.
+    bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
+    void setNetworkActivityIndicatorVisible(bool visible) { networkActivity_ = visible; }
 
     void resetForTesting();
 
@@ -167,6 +170,7 @@ private:
     std::size_t nextScheduled_ = 1;
     std::vector<LocalNotification> delivered_;
     bool remoteControl_ = false;
+    bool networkActivity_ = false;
     std::vector<std::string> opened_;
     std::vector<std::string> schemes_;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;

@@ -451,6 +451,7 @@ void TouchSequence::move(Point windowPoint) {
         if (!r->isWaitingForOthersToFail() && r->isEnabled()) r->touchMoved(touch_);
     }
     cancelViewIfRecognized();
+    if (!viewCancelled_) view_->touchesMoved(touch_);
 }
 
 void TouchSequence::end() {

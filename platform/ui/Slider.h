@@ -1,8 +1,12 @@
-// A value between a minimum and a maximum; moving it sends ValueChanged.
+// A value between a minimum and a maximum; moving it sends ValueChanged. A finger
+// that moves after touching down moves the value to where it is along the track
+// (ValueChanged at each change); lifting it sends TouchUpInside or TouchUpOutside
+// by where it lifts, as every control does.
 #pragma once
 
 #include <algorithm>
 
+#include "graphics/Image.h"
 #include "ui/Control.h"
 
 namespace ui {
@@ -30,12 +34,35 @@ public:
         setValue(v);
         sendActions(ControlEvent::ValueChanged);
     }
+    // The value a point in the slider's own coordinates stands for.
+    double valueAt(Point point) const {
+        const double width = bounds().size.width;
+        if (width <= 0) return value_;
+        return std::clamp(min_ + (point.x / width) * (max_ - min_), min_, max_);
+    }
+    void touchesMoved(const Touch& touch) override {
+        if (!isTracking() || !isEnabled()) return;
+        const double next = valueAt(touch.locationIn(*this));
+        if (next == value_) return;
+        slideTo(next);
+    }
+    // Thumb images by state ("sliderImage").
+    void setThumbImage(gfx::ImagePtr image, ControlState state = ControlState::Normal) {
+        if (state == ControlState::Highlighted)
+            thumbHighlighted_ = std::move(image);
+        else
+            thumbNormal_ = std::move(image);
+    }
+    const gfx::ImagePtr& thumbImage(ControlState state = ControlState::Normal) const {
+        return state == ControlState::Highlighted ? thumbHighlighted_ : thumbNormal_;
+    }
     std::optional<Color> minimumTrackTintColor, maximumTrackTintColor, thumbTintColor;
 
 private:
     double value_ = 0, min_ = 0, max_ = 1;
     bool continuous_ = true;
     bool lastAnimated_ = false;
+    gfx::ImagePtr thumbNormal_, thumbHighlighted_;
 };
 
 }  // namespace ui

@@ -479,8 +479,55 @@ void WebView::tapLinkForTesting(std::string_view link) {
     scheduleLoad(std::move(request), std::nullopt, WebNavigationType::LinkClicked, HistoryMode::Push, -1);
 }
 
+namespace {
+
+std::optional<Color> cssColor(std::string_view value) {
+    static const std::pair<std::string_view, Color> names[] = {{"white", Color::white(1)},
+                                                               {"black", Color::black()},
+                                                               {"red", Color::red()},
+                                                               {"gray", Color::white(0.5)}};
+    for (const auto& [name, color] : names)
+        if (value == name) return color;
+    if (value.size() == 7 && value.front() == '#') return Color::fromHex(value.substr(1));
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool applyBodyStyleScript(std::string_view script, WebBodyStyle& style) {
+    constexpr std::string_view prefix = "document.getElementsByTagName('body')[0].style.";
+    if (script.substr(0, prefix.size()) != prefix) return false;
+    script.remove_prefix(prefix.size());
+    const auto equals = script.find('=');
+    if (equals == std::string_view::npos) return false;
+    std::string_view name = script.substr(0, equals);
+    std::string_view value = script.substr(equals + 1);
+    auto trim = [](std::string_view& t) {
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\'' || t.front() == '"')) t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\'' || t.back() == '"' || t.back() == ';'))
+            t.remove_suffix(1);
+    };
+    trim(name);
+    trim(value);
+    if (name == "webkitTextFillColor" || name == "color") {
+        style.textColor = cssColor(value);
+        return true;
+    }
+    const double number = std::atof(std::string(value).c_str());
+    if (name == "fontSize") {
+        if (number > 0) style.fontSize = number;
+        return true;
+    }
+    if (name == "lineHeight") {
+        if (number > 0) style.lineHeight = number;
+        return true;
+    }
+    return false;
+}
+
 std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
     scripts_.push_back(script);
+    if (applyBodyStyleScript(script, page_.bodyStyle)) setNeedsDisplay();
     if (scriptResponder_) {
         if (auto answer = scriptResponder_(script)) return *answer;
     }

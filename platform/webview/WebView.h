@@ -54,6 +54,17 @@ struct WebPageText {
     std::vector<WebTextBlock> blocks;
     std::optional<Color> background;
 };
+
+// What a page's body style says of its text once scripts have set it (the one kind of
+// script a page here takes: "document.getElementsByTagName('body')[0].style.<name>= '<value>'").
+struct WebBodyStyle {
+    std::optional<Color> textColor;    // color / webkitTextFillColor: a name or "#rrggbb"
+    std::optional<double> fontSize;    // fontSize in px
+    std::optional<double> lineHeight;  // lineHeight as a multiple of the font size
+    bool operator==(const WebBodyStyle&) const = default;
+};
+// Applies one such assignment to `style`; false for any other script.
+bool applyBodyStyleScript(std::string_view script, WebBodyStyle& style);
 [[nodiscard]] WebPageText readableTextOfHTML(std::string_view html);
 
 struct WebNavigation {
@@ -104,6 +115,8 @@ public:
     const std::vector<std::string>& links() const { return page_.links; }
     // The page's text as it is drawn, block by block.
     const WebPageText& pageText() const { return page_.text; }
+    // The body style scripts have set on the current page (cleared by every new page).
+    const WebBodyStyle& bodyStyle() const { return page_.bodyStyle; }
     // Frames of the page the delegate allowed (not fetched: nothing would run them).
     const std::vector<std::string>& frames() const { return page_.frames; }
     std::size_t historyCount() const { return history_.size(); }
@@ -135,6 +148,7 @@ private:
         std::vector<std::string> links;
         std::vector<std::string> frames;
         WebPageText text;
+        WebBodyStyle bodyStyle;
     };
     enum class HistoryMode { Push, Replace };
     void scheduleLoad(net::Request request, std::optional<std::string> html, WebNavigationType type,

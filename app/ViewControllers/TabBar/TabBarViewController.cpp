@@ -64,7 +64,9 @@ std::shared_ptr<TabBarViewController> TabBarViewController::makeWithTabs() {
     auto rankingScreen = std::make_shared<HappinessRankingViewController>();
     rankingScreen->setTitle(kRankingTitle);
     auto ranking = inNavigation(rankingScreen, kRankingTitle, "happinesslist", "happinesslist_on");
-    auto discover = inNavigation(std::make_shared<DiscoveryViewController>(), "发现", "find01", "find02");
+    auto discoveryScreen = std::make_shared<DiscoveryViewController>();
+    discoveryScreen->setTitle("发现");
+    auto discover = inNavigation(discoveryScreen, "发现", "find01", "find02");
     auto my = inNavigation(std::make_shared<UserViewController>(), "我的", "my01", "my02");
     tabs->setViewControllers({home, ranking, discover, my});
     return tabs;
@@ -117,11 +119,11 @@ void TabBarViewController::remoteControlReceivedWithEvent(const media::RemoteCon
     switch (event.subtype) {
         case media::EventSubtype::RemoteControlPlay:
             writeLine("2");
-            if (!floating.playFailed) toggleStory();
+            if (floating.isPlayFaild != true) toggleStory();
             break;
         case media::EventSubtype::RemoteControlPause:
             writeLine("3");
-            if (!floating.playFailed) toggleStory();
+            if (floating.isPlayFaild != true) toggleStory();
             break;
         case media::EventSubtype::RemoteControlPreviousTrack:
             writeLine("4");

@@ -176,18 +176,22 @@ void paintWebView(cairo_t* cr, const ui::WebView& web) {
     cairo_clip(cr);
     const double width = b.size.width - 2 * kBodyMargin;
     double y = b.origin.y + kBodyMargin;
+    const auto& style = web.bodyStyle();
+    // A body font size scales the headings with it, as their em sizes do.
+    const double scale = style.fontSize ? *style.fontSize / 16.0 : 1.0;
     for (const auto& block : page.blocks) {
         if (y >= b.maxY() || width <= 0) break;
-        const double size = headingSize(block.headingLevel);
+        const double size = headingSize(block.headingLevel) * scale;
         const gfx::Font font =
             block.headingLevel > 0 ? gfx::Font::boldSystemFont(size) : gfx::Font::systemFont(size);
         gfx::TextLayoutOptions options;
         options.width = width;
         PangoLayout* layout = pango_layout_new(keyTextContext());
         gfx::configurePangoLayout(layout, block.text, font, options);
+        if (style.lineHeight) pango_layout_set_line_spacing(layout, static_cast<float>(*style.lineHeight));
         int w = 0, h = 0;
         pango_layout_get_size(layout, &w, &h);
-        setSourceColor(cr, Color::black());
+        setSourceColor(cr, style.textColor.value_or(Color::black()));
         cairo_move_to(cr, b.origin.x + kBodyMargin, y);
         pango_cairo_show_layout(cr, layout);
         g_object_unref(layout);

@@ -7,6 +7,7 @@
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
@@ -126,8 +127,6 @@ TEST_F(PushTest, EachPayloadTypeOpensItsScreen) {
          {{"relationType", "FamilyInformation"}, {"fid", "66"}},
          false,
          {"refreshInvitationFamilyView"}},
-        {{{"Type", "10"}, {"Data", "77"}}, "StoryPlayerViewController", {{"storyId", "77"}}},
-        {{{"Type", 10}, {"Data", "s-1"}}, "StoryPlayerViewController", {{"storyId", "s-1"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(json::dump(c.payload));
@@ -169,6 +168,19 @@ TEST_F(PushTest, ADatedRankingPayloadOpensThatPeriodAtThatDate) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->dateString(), "2026-12-01");
     EXPECT_EQ(screen->currentSelectedIndex(), 1u);
+}
+
+TEST_F(PushTest, AStoryPayloadOpensTheStoryInThePlayer) {
+    inTabBar();
+    for (const auto& [payload, id] : std::vector<std::pair<json::Value, std::string>>{
+             {{{"Type", "10"}, {"Data", "77"}}, "77"}, {{{"Type", 10}, {"Data", "s-1"}}, "s-1"}}) {
+        SCOPED_TRACE(json::dump(payload));
+        delegate->processPushNotification(payload, false);
+        drain();
+        EXPECT_EQ(pushedCount(), 0u);
+        EXPECT_EQ(StoryPlayer::shareInstance().storyID, id);
+        EXPECT_EQ(StoryPlayer::shareInstance().playerView->frame().origin.y, 0);
+    }
 }
 
 TEST_F(PushTest, MalformedPayloadsOpenNothing) {
@@ -303,8 +315,10 @@ TEST_F(PushTest, AHeldPayloadAndLinkAreReplayedAfterTheTabBar) {
     advance(0.28);
     EXPECT_EQ(top(), "BabyHomeViewController");
     advance(0.02);
-    ASSERT_EQ(top(), "StoryPlayerViewController");
-    EXPECT_EQ(topScreen()->values().at("storyId"), "2");
+    // The story comes up in the player over the screens, which stay as they are.
+    EXPECT_EQ(top(), "BabyHomeViewController");
+    EXPECT_EQ(StoryPlayer::shareInstance().storyID, "2");
+    EXPECT_EQ(StoryPlayer::shareInstance().playerView->frame().origin.y, 0);
     EXPECT_FALSE(delegate->reciveInExitApp);
 }
 
@@ -455,6 +469,9 @@ TEST_F(PushTest, LinksOfTheOwnSchemeOpenTheirPlace) {
         EXPECT_FALSE(delegate->externalProtocolInfo);
         EXPECT_EQ(pushedCount(), c.screen.empty() ? 0u : 1u);
         if (c.screen.empty()) continue;
+        // The story library is the real screen; the others are still their route stand-ins.
+        EXPECT_EQ(ui::Router::topMostViewController()->className(), c.screen);
+        if (c.screen == "ListenStoryViewController") continue;
         ASSERT_TRUE(topScreen());
         EXPECT_EQ(topScreen()->screenName(), c.screen);
         EXPECT_EQ(topScreen()->values(), c.values);

@@ -48,12 +48,11 @@ protected:
     }
 };
 
-class FakeAudioPlayer : public StoryAudioPlayer {
-public:
-    int plays = 0, pauses = 0;
-    void play() override { ++plays; }
-    void pause() override { ++pauses; }
-};
+std::shared_ptr<media::AudioPlayer> storyAudio(float rate) {
+    auto audio = media::AudioPlayer::create(media::PlayerItem::create("http://127.0.0.1:1/story.mp3"));
+    audio->setRate(rate);
+    return audio;
+}
 
 TEST_F(AppSessionTest, MemberSurvivesARestartWithItsTokenOnlyInTheSecureStore) {
     session().setUser(member("TOKEN-abc123"));
@@ -116,8 +115,9 @@ TEST_F(AppSessionTest, SignOutKeepsPhoneAccountLocationAndDeviceIdAndRemovesTheR
     auto& defaults = fnd::UserDefaults::standard();
     defaults.setString("LastStoryID", "12");
     defaults.setString("LastIamge", "http://127.0.0.1/cover.jpg");
-    defaults.setString("weiboToken", "wb");
-    auto audio = std::make_shared<FakeAudioPlayer>();
+    ASSERT_TRUE(fnd::SecureStore::standard().store("weiboToken", "wb").ok());
+    StoryPlayer::shareInstance().accessToken = "wb";
+    auto audio = storyAudio(1.0f);
     StoryPlayer::shareInstance().player = audio;
     StoryPlayButton::sharedInstance().isPlay = true;
     ResponseCache::sharedCache().setObject("{\"Status\":200}", "page");
@@ -141,10 +141,12 @@ TEST_F(AppSessionTest, SignOutKeepsPhoneAccountLocationAndDeviceIdAndRemovesTheR
     EXPECT_FALSE(s.userInfo);
     EXPECT_FALSE(defaults.contains("LastStoryID"));
     EXPECT_FALSE(defaults.contains("LastIamge"));
-    EXPECT_FALSE(defaults.contains("weiboToken"));
-    EXPECT_EQ(audio->pauses, 1);
+    EXPECT_FALSE(fnd::SecureStore::standard().read("weiboToken"));
+    EXPECT_EQ(StoryPlayer::shareInstance().accessToken, std::optional<std::string>(""));
+    EXPECT_EQ(audio->rate(), 0.0f);
     EXPECT_FALSE(StoryPlayButton::sharedInstance().isPlay);
-    EXPECT_EQ(StoryPlayButton::sharedInstance().plusButtonBackgroundImage, "Suspension_start");
+    EXPECT_EQ(StoryPlayButton::sharedInstance().plusButton->backgroundImageForState(ui::ControlState::Normal),
+              gfx::Image::named("Suspension_start"));
     EXPECT_EQ(shell->isPlay, std::vector<bool>{false});
     EXPECT_FALSE(ui::Application::shared().isReceivingRemoteControlEvents());
     EXPECT_FALSE(media::RemoteControlCenter::shared().isReceiving());
@@ -179,7 +181,7 @@ TEST_F(AppSessionTest, SignOutKeepsPhoneAccountLocationAndDeviceIdAndRemovesTheR
 TEST_F(AppSessionTest, ReachabilityCancelsWhenLostAndRestartsWhenBack) {
     auto& s = session();
     ASSERT_TRUE(s.reachabilityManager);
-    auto audio = std::make_shared<FakeAudioPlayer>();
+    auto audio = storyAudio(0.0f);
 
     // Undetermined: nothing at all.
     s.reachabilityManager->setStatusForTesting(net::ReachabilityStatus::Unknown);
@@ -206,14 +208,14 @@ TEST_F(AppSessionTest, ReachabilityCancelsWhenLostAndRestartsWhenBack) {
     StoryPlayer::shareInstance().player = audio;
     s.reachabilityManager->setStatusForTesting(net::ReachabilityStatus::ReachableViaWWAN);
     ASSERT_TRUE(runUntil([&] { return shell->startPost == 1; }));
-    EXPECT_EQ(audio->plays, 0);
+    EXPECT_EQ(audio->rate(), 0.0f);
 
     // Lost and back while a story was playing: it plays again.
     StoryPlayButton::sharedInstance().isPlay = true;
     s.reachabilityManager->setStatusForTesting(net::ReachabilityStatus::NotReachable);
     s.reachabilityManager->setStatusForTesting(net::ReachabilityStatus::ReachableViaWiFi);
     ASSERT_TRUE(runUntil([&] { return shell->startPost == 2; }));
-    EXPECT_EQ(audio->plays, 1);
+    EXPECT_EQ(audio->rate(), 1.0f);
 }
 
 TEST_F(AppSessionTest, OneLocationFixPerStart) {

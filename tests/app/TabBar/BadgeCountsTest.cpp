@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "TabBarTestSupport.h"
+#include "ViewControllers/Discovery/DiscoveryCell.h"
+#include "ViewControllers/Discovery/DiscoveryRegistration.h"
 #include "ViewControllers/Discovery/DiscoveryViewController.h"
 #include "ViewControllers/Home/HomeViewController.h"
 #include "ViewControllers/User/UserViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
+#include "ui/ViewBadge.h"
 
 namespace {
 
@@ -188,6 +191,7 @@ TEST_F(BadgeCountsTest, WithoutATabBarOnlyTheNotificationsGoOut) {
 
 TEST_F(BadgeCountsTest, ActivationFetchesTheCountsAndAFailureKeepsTheBadges) {
     signIn(2001);
+    registerDiscoveryClasses();
     // The discover and my pages listen once their views are loaded.
     tabs->setSelectedIndex(2);
     tabs->setSelectedIndex(3);
@@ -206,7 +210,18 @@ TEST_F(BadgeCountsTest, ActivationFetchesTheCountsAndAFailureKeepsTheBadges) {
     EXPECT_EQ(mark(2), (Mark{"7", false}));
     EXPECT_EQ(mark(3), (Mark{"3", false}));
     EXPECT_EQ((*home()->lastNotice)["Remind"]["Num"], "2");
-    EXPECT_EQ(discover->reloadCount, 1);
+    // The discover tab's family row is drawn again with the new count.
+    ASSERT_TRUE(discover);
+    auto familyBadge = [&]() -> std::string {
+        for (const auto& cell : discover->tableView()->visibleCells()) {
+            auto row = std::dynamic_pointer_cast<DiscoveryCell>(cell);
+            if (!row || row->accessibilityIdentifier() != "discover.family") continue;
+            auto badge = ui::existingBadge(*row->titleBadgeView);
+            return badge && ui::hasVisibleBadge(*row->titleBadgeView) ? badge->text() : std::string();
+        }
+        return {};
+    };
+    EXPECT_TRUE(runUntil([&] { return familyBadge() == "7"; }));
     EXPECT_EQ(my->shownBadge, "3");
 
     server->scriptFailure("Home/Index/getAllNum", {fixture::FailureKind::Status, 500});

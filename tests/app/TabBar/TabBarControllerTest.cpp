@@ -16,22 +16,15 @@
 
 namespace {
 
-// Records play and pause, and how many now-playing writes had happened by then.
-class RecordingAudio : public StoryAudioPlayer {
-public:
-    void play() override { calls.push_back("play@" + std::to_string(writes())); }
-    void pause() override { calls.push_back("pause"); }
-    static std::size_t writes() {
-        return media::NowPlayingInfoCenter::defaultCenter().writeCountForTesting();
-    }
-    std::vector<std::string> calls;
-};
+std::size_t nowPlayingWrites() {
+    return media::NowPlayingInfoCenter::defaultCenter().writeCountForTesting();
+}
 
 class TabBarControllerTest : public TabBarTest {
 protected:
     void SetUp() override {
         TabBarTest::SetUp();
-        audio = std::make_shared<RecordingAudio>();
+        audio = media::AudioPlayer::create(media::PlayerItem::create("http://127.0.0.1:1/story.mp3"));
         StoryPlayer::shareInstance().player = audio;
     }
 
@@ -44,11 +37,14 @@ protected:
         }
         auto& button = StoryPlayButton::sharedInstance();
         button.isPlay = playing;
-        button.playFailed = failed;
+        button.isPlayFaild = failed;
         button.isFirstPlay = firstPlay;
-        audio->calls.clear();
+        // The player's own flag and the audio agree with the button, as playback leaves them.
+        StoryPlayer::shareInstance().isPlay = playing;
+        audio->setRate(playing ? 1.0f : 0.0f);
     }
     bool playing() const { return StoryPlayButton::sharedInstance().isPlay; }
+    bool audible() const { return audio->rate() == 1.0f; }
 
     std::string send(media::RemoteControlEvent event) {
         StdoutCapture out;
@@ -63,7 +59,7 @@ protected:
         return out.text();
     }
 
-    std::shared_ptr<RecordingAudio> audio;
+    std::shared_ptr<media::AudioPlayer> audio;
 };
 
 TEST_F(TabBarControllerTest, LoadingRegistersTheTabBarAndShowsTheStatusBar) {
@@ -229,7 +225,7 @@ TEST_F(TabBarControllerTest, RemoteControlEventsToggleTheStory) {
         EXPECT_EQ(send(c.event), c.output);
         EXPECT_EQ(playing(), c.playingAfter);
         const bool toggled = c.playing != c.playingAfter;
-        EXPECT_EQ(audio->calls.size(), toggled ? 1u : 0u);
+        EXPECT_EQ(audible(), c.playingAfter);
         if (toggled) {
             EXPECT_EQ(delegate->isPlay, c.playingAfter);
         }
@@ -272,17 +268,19 @@ TEST_F(TabBarControllerTest, InterruptionsPauseAPlayingStoryAndResumeItWhenAsked
     EXPECT_EQ(interrupt(beginInfo), "");
     EXPECT_FALSE(tabs->isNeed);
     EXPECT_EQ(interrupt(resumeInfo), ended);
-    EXPECT_TRUE(audio->calls.empty());
+    EXPECT_FALSE(audible());
 
     // Playing: paused, then the lock screen is written before the story plays again.
     story(true, true);
     EXPECT_EQ(interrupt(beginInfo), began);
     EXPECT_TRUE(tabs->isNeed);
     EXPECT_FALSE(playing());
-    const auto writesBefore = RecordingAudio::writes();
+    EXPECT_FALSE(audible());
+    const auto writesBefore = nowPlayingWrites();
     EXPECT_EQ(interrupt(resumeInfo), ended);
     EXPECT_TRUE(playing());
-    EXPECT_EQ(audio->calls, (std::vector<std::string>{"pause", "play@" + std::to_string(writesBefore + 1)}));
+    EXPECT_TRUE(audible());
+    EXPECT_EQ(nowPlayingWrites(), writesBefore + 1);
     EXPECT_TRUE(tabs->isNeed);  // kept until the next interruption begins
 
     // An end that does not ask to resume, with or without the option, leaves it paused.
@@ -291,7 +289,7 @@ TEST_F(TabBarControllerTest, InterruptionsPauseAPlayingStoryAndResumeItWhenAsked
         EXPECT_EQ(interrupt(beginInfo), began);
         EXPECT_EQ(interrupt(info), ended);
         EXPECT_FALSE(playing());
-        EXPECT_EQ(audio->calls, std::vector<std::string>{"pause"});
+        EXPECT_FALSE(audible());
     }
 
     // No story stored since the last reset: only the flag is cleared.
@@ -307,7 +305,7 @@ TEST_F(TabBarControllerTest, InterruptionsPauseAPlayingStoryAndResumeItWhenAsked
     EXPECT_EQ(interrupt(nlohmann::json::object()), "");
     EXPECT_EQ(interrupt(nullptr), "");
     EXPECT_TRUE(tabs->isNeed);
-    EXPECT_TRUE(audio->calls.empty());
+    EXPECT_TRUE(audible());
 }
 
 TEST_F(TabBarControllerTest, TheAudioSessionsOwnInterruptionsArriveAndARemovedTabBarStopsListening) {
@@ -316,7 +314,7 @@ TEST_F(TabBarControllerTest, TheAudioSessionsOwnInterruptionsArriveAndARemovedTa
     media::AudioSession::sharedInstance().beginInterruptionForTesting();
     media::AudioSession::sharedInstance().endInterruptionForTesting(media::InterruptionOptions::ShouldResume);
     drain();
-    EXPECT_EQ(audio->calls.size(), 2u);
+    EXPECT_TRUE(audible());
     EXPECT_TRUE(playing());
 
     // Once released, the tab bar hears nothing more.
@@ -329,7 +327,7 @@ TEST_F(TabBarControllerTest, TheAudioSessionsOwnInterruptionsArriveAndARemovedTa
     media::AudioSession::sharedInstance().beginInterruptionForTesting();
     drain();
     EXPECT_TRUE(playing());
-    EXPECT_EQ(audio->calls.size(), 2u);
+    EXPECT_TRUE(audible());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "ui/FullScreenBackSwipe.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/NavigationController.h"
+#include "ui/Pasteboard.h"
+#include "ui/Slider.h"
 #include "ui/Window.h"
 
 namespace {
@@ -304,6 +306,47 @@ TEST_F(GestureTest, OneRecogniserPerTouchUnlessTheDelegateAllowsBoth) {
     delegate->allowBegin = false;
     ASSERT_TRUE(driver.drag(inner, {40, 0}, 2, 0.2, advancer()).ok());
     EXPECT_EQ(log, (Log{"outer began", "outer changed", "outer ended"}));
+}
+
+TEST_F(GestureTest, ASliderFollowsTheFingerAndLiftingSaysWhere) {
+    auto slider = ui::make<ui::Slider>(ui::Rect(50, 100, 200, 30));
+    area->addSubview(slider);
+    std::vector<std::string> events;
+    slider->addAction([&](ui::Control&) { events.push_back("changed"); }, ui::ControlEvent::ValueChanged);
+    slider->addAction([&](ui::Control&) { events.push_back("up inside"); }, ui::ControlEvent::TouchUpInside);
+    slider->addAction([&](ui::Control&) { events.push_back("up outside"); },
+                      ui::ControlEvent::TouchUpOutside);
+    // Along the track: a quarter in, then past its end (the value stops at the maximum).
+    auto touch = driver.touchDown(slider);
+    ASSERT_TRUE(touch.ok());
+    const double y = 100 + 100 + 15;
+    (*touch)->move({50 + 50, y});
+    EXPECT_DOUBLE_EQ(slider->value(), 0.25);
+    (*touch)->move({50 + 50, y});  // no move along the track: nothing to tell
+    (*touch)->move({400, y});
+    EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+    (*touch)->move({50 + 100, y});
+    (*touch)->end();
+    EXPECT_EQ(events, (std::vector<std::string>{"changed", "changed", "changed", "up inside"}));
+
+    events.clear();
+    auto outside = driver.touchDown(slider);
+    ASSERT_TRUE(outside.ok());
+    (*outside)->move({50 + 20, y + 200});
+    (*outside)->end();
+    EXPECT_DOUBLE_EQ(slider->value(), 0.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"changed", "up outside"}));
+}
+
+TEST_F(GestureTest, ThePasteboardKeepsTheLastTextAndTellsTheDesktop) {
+    std::vector<std::string> mirrored;
+    ui::Pasteboard::general().onStringChanged = [&](const std::string& text) { mirrored.push_back(text); };
+    EXPECT_FALSE(ui::Pasteboard::general().string());
+    ui::Pasteboard::general().setString("http://a/1");
+    ui::Pasteboard::general().setString("");
+    EXPECT_EQ(ui::Pasteboard::general().string(), "");
+    EXPECT_EQ(mirrored, (std::vector<std::string>{"http://a/1", ""}));
+    EXPECT_EQ(ui::Pasteboard::general().historyForTesting().size(), 2u);
 }
 
 }  // namespace

@@ -283,7 +283,8 @@ void State::seedSampleFamily(std::int64_t now) {
         std::int64_t id, position;
         const char* name;
         const char* color;
-    } categories[] = {{1, 0, "睡前故事", "F5A623"}, {2, 1, "童话", "7ED321"}, {3, 2, "儿歌", "4A90E2"}};
+    } categories[] = {{1, 0, "睡前故事", "F5A623"}, {2, 1, "童话", "7ED321"}, {3, 2, "儿歌", "4A90E2"},
+                      {4, 3, "动物", "D0021B"},     {5, 4, "科普", "9013FE"}};  // 科普 has no story yet
     for (const auto& c : categories)
         db.run("INSERT INTO story_categories(id, position, name, color) VALUES(?, ?, ?, ?)",
                {c.id, c.position, c.name, c.color});
@@ -294,7 +295,9 @@ void State::seedSampleFamily(std::int64_t now) {
     } stories[] = {{1, 1, 6, 1280, 96, 1, "小熊的晚安", 1},  {2, 1, 5, 860, 40, 0, "月亮船", 2},
                    {3, 1, 4, 455, 21, 0, "会飞的纸船", 3},   {4, 2, 6, 2210, 150, 1, "森林里的音乐会", 2},
                    {5, 2, 5, 978, 66, 0, "小兔子找月亮", 1}, {6, 2, 3, 312, 12, 0, "彩虹桥", 3},
-                   {7, 3, 3, 1730, 88, 1, "拍拍手", 1},      {8, 3, 4, 640, 30, 0, "小雨点跳舞", 2}};
+                   {7, 3, 3, 1730, 88, 1, "拍拍手", 1},      {8, 3, 4, 640, 30, 0, "小雨点跳舞", 2},
+                   // Counts past ten thousand show in units of ten thousand.
+                   {9, 4, 5, 12500, 210, 0, "大象的长鼻子", 3}, {10, 4, 4, 123456, 980, 1, "小狮子学吼叫", 1}};
     for (const auto& s : stories)
         db.run(
             "INSERT INTO stories(id, category_id, title, cover, seconds, play_count, like_count, content, "
@@ -316,6 +319,15 @@ void State::seedSampleFamily(std::int64_t now) {
         "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
         "VALUES(3, 2, 2, '成长测评', ?, '{{base}}/pages/growth.html', '', 0)",
         {photo + "3.jpg"});
+    // A page at the product's older address, and a native module this version cannot open.
+    db.run(
+        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
+        "VALUES(4, 3, 3, '亲子活动', ?, 'http://old.example.invalid/activity.html', '', 0)",
+        {photo + "2.jpg"});
+    db.run(
+        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
+        "VALUES(5, 4, 3, '宝宝视频', ?, '', 'video', 1)",
+        {photo + "1.jpg"});
 
     const struct {
         std::int64_t id, parent;
