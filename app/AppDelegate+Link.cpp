@@ -7,6 +7,7 @@
 #include "AppDelegate.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "foundation/NumberFormat.h"
 #include "log/Log.h"
 #include "services/SharingClient.h"
@@ -55,8 +56,7 @@ void AppDelegate::exterProtocolJump(const std::string& link) {
 
     if (startsWith(link, feed)) {
         if (isLogin()) {
-            router.pushViewController(
-                std::make_shared<RouteScreen>("TimeLineViewController", ui::RouteParameters{}), true);
+            router.pushViewController(std::make_shared<TimeLineViewController>(), true);
         }
     } else if (startsWith(link, baby)) {
         if (isLogin()) {

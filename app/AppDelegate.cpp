@@ -15,6 +15,7 @@
 #include "ViewControllers/Login/LoginStoryboard.h"
 #include "ViewControllers/Ranking/HappinessRankingScreen.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/TimeLine/TimeLineHeaderView.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
@@ -71,6 +72,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     registerUserStoryboard();
     registerListFrameworkNibs();
     registerRankingNibs();
+    TimeLineHeaderView::registerNibs();
     URLNavigationMap::registerRoutes();
     initStyle();
     setupLogging();

@@ -124,6 +124,12 @@ void TextInputViewController::viewDidLoad() {
             if (auto screen = weak.lock()) screen->didPressRightButton();
         },
         ControlEvent::TouchUpInside);
+    scrollTap_ = std::make_shared<TapGestureRecognizer>();
+    scrollTap_->cancelsTouchesInView = false;
+    scrollTap_->addTarget(weak, [weak](GestureRecognizer& g) {
+        if (auto screen = weak.lock()) screen->didTapScrollView(g);
+    });
+    addGestureRecognizer(*scrollView_, scrollTap_);
     keyboardObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         kKeyboardWillChangeFrameNotification, [weak](const fnd::Notification& n) {
             if (auto screen = weak.lock()) screen->keyboardWillChangeFrame(n);
@@ -165,6 +171,8 @@ void TextInputViewController::didPressRightButton() {
     clearCachedText();
     textDidUpdate(true);
 }
+
+void TextInputViewController::didTapScrollView(GestureRecognizer& /*gesture*/) {}
 
 void TextInputViewController::dismissKeyboard(bool /*animated*/) {
     if (auto root = viewIfLoaded()) (void)root->endEditing(true);
