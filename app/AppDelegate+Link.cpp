@@ -8,6 +8,7 @@
 #include "Reusable/Constants.h"
 #include "ViewControllers/Discovery/ListenStory/ListenStoryViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "foundation/NumberFormat.h"
 #include "log/Log.h"
 #include "services/SharingClient.h"
@@ -56,8 +57,7 @@ void AppDelegate::exterProtocolJump(const std::string& link) {
 
     if (startsWith(link, feed)) {
         if (isLogin()) {
-            router.pushViewController(
-                std::make_shared<RouteScreen>("TimeLineViewController", ui::RouteParameters{}), true);
+            router.pushViewController(std::make_shared<TimeLineViewController>(), true);
         }
     } else if (startsWith(link, baby)) {
         if (isLogin()) {

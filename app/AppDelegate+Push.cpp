@@ -13,6 +13,7 @@
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
+#include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
@@ -243,7 +244,7 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
         }
         push(std::make_shared<RouteScreen>("AboutWebViewController", ui::RouteParameters{{"url", address}}));
     } else if (*type == "3") {
-        push(std::make_shared<RouteScreen>("TimeLineViewController", ui::RouteParameters{}));
+        push(std::make_shared<TimeLineViewController>());
     } else if (*type == "4") {
         if (!data || !isWholeNumber(*data)) {
             VLOG_WARN("push payload of type 4 without a whole-number child id: dropped");

@@ -17,6 +17,7 @@
 #include "ViewControllers/Login/LoginStoryboard.h"
 #include "ViewControllers/Ranking/HappinessRankingScreen.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/TimeLine/TimeLineHeaderView.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "foundation/Paths.h"
@@ -77,6 +78,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     registerUserStoryboard();
     registerListFrameworkNibs();
     registerRankingNibs();
+    TimeLineHeaderView::registerNibs();
     URLNavigationMap::registerRoutes();
     initStyle();
     setupLogging();

@@ -1357,8 +1357,22 @@ void Database::deliverOnMain() {
         } else {
             const auto& root = state->type->schema->name();
             change.kind = ResultsChange::Kind::Update;
-            change.change = detail::diffRows(state->notifiedRows, rows,
-                                             [&](std::int64_t id) { return all.rowChanged(root, id); });
+            // A row whose linked record (reached by the query) changed is a modified row too:
+            // writers often change only the linked record.
+            std::unordered_map<std::int64_t, bool> linkedChanged;
+            if (!state->rootLinks.empty()) {
+                for (const auto& o : state->objects) {
+                    bool changed = false;
+                    for (const auto& [property, target] : state->rootLinks) {
+                        const auto linked = o->linkSlot(property).rowId;
+                        changed = changed || (linked != 0 && all.rowChanged(target, linked));
+                    }
+                    if (changed) linkedChanged[o->rowId_] = true;
+                }
+            }
+            change.change = detail::diffRows(state->notifiedRows, rows, [&](std::int64_t id) {
+                return all.rowChanged(root, id) || linkedChanged.count(id) != 0;
+            });
             state->notifiedRows = std::move(rows);
             if (change.change.empty()) continue;
         }

@@ -60,6 +60,7 @@ public:
                           "." + sqlName(p.name);
                 it = aliases_.emplace(prefix, next).first;
                 state_.typesUsed.insert(target->schema->name());
+                if (i == 0) state_.rootLinks.emplace_back(*idx, target->schema->name());
             }
             alias = it->second;
             type = target;
@@ -159,11 +160,13 @@ fnd::Status Database::compile(detail::ResultsState& state) {
         state.sql = it->second->sql;
         state.params = it->second->params;
         state.typesUsed = it->second->typesUsed;
+        state.rootLinks = it->second->rootLinks;
         state.compiled = true;
         return {};
     }
     state.params.clear();
     state.typesUsed.clear();
+    state.rootLinks.clear();
     SqlBuilder b(state, *this, [this](std::string_view n) { return typeNamed(n); });
     std::string where;
     if (state.predicate) {
@@ -192,6 +195,7 @@ fnd::Status Database::compile(detail::ResultsState& state) {
     cached->sql = state.sql;
     cached->params = state.params;
     cached->typesUsed = state.typesUsed;
+    cached->rootLinks = state.rootLinks;
     compiledQueries_.emplace(key, std::move(cached));
     return {};
 }

@@ -146,6 +146,16 @@ public:
     // The status bar's network activity spinner: a flag the renderer draws.
     bool isNetworkActivityIndicatorVisible() const { return networkActivity_; }
     void setNetworkActivityIndicatorVisible(bool visible) { networkActivity_ = visible; }
+    // The status bar's frame height: 20 points, 40 while a call (or another double-height
+    // indicator) shows, 0 while hidden.
+    static constexpr double kStatusBarHeight = 20;
+    static constexpr double kInCallStatusBarHeight = 40;
+    double statusBarHeight() const {
+        if (statusBarHidden_) return 0;
+        return inCallStatusBar_ ? kInCallStatusBarHeight : kStatusBarHeight;
+    }
+    bool isInCallStatusBar() const { return inCallStatusBar_; }
+    void setInCallStatusBar(bool inCall) { inCallStatusBar_ = inCall; }
 
     void resetForTesting();
 
@@ -176,6 +186,7 @@ private:
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool statusBarHidden_ = false;
     bool statusBarAnimated_ = false;
+    bool inCallStatusBar_ = false;
 };
 
 }  // namespace ui

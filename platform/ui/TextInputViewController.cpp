@@ -102,6 +102,12 @@ void TextInputViewController::viewDidLoad() {
     tv->setDelegate(std::weak_ptr<TextViewDelegate>(weakFrom(this)));
     bar_->rightButton()->addTarget(this, &TextInputViewController::didPressRightButton,
                                    ControlEvent::TouchUpInside);
+    scrollTap_ = std::make_shared<TapGestureRecognizer>();
+    scrollTap_->cancelsTouchesInView = false;
+    scrollTap_->addTarget(weakFrom(this), [weak = weakFrom(this)](GestureRecognizer& g) {
+        if (auto screen = weak.lock()) screen->didTapScrollView(g);
+    });
+    addGestureRecognizer(*scrollView_, scrollTap_);
     keyboardObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         kKeyboardWillChangeFrameNotification,
         weakAction(this, &TextInputViewController::keyboardWillChangeFrame));
@@ -142,6 +148,8 @@ void TextInputViewController::didPressRightButton() {
     clearCachedText();
     textDidUpdate(true);
 }
+
+void TextInputViewController::didTapScrollView(GestureRecognizer& /*gesture*/) {}
 
 void TextInputViewController::dismissKeyboard(bool /*animated*/) {
     if (auto root = viewIfLoaded()) (void)root->endEditing(true);

@@ -15,6 +15,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/PlaceholderTextView.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
@@ -72,7 +73,8 @@ public:
 
     bool isTextInputbarHidden() const { return barHidden_; }
     // Hidden, the scroll view takes the bar's place; a hidden bar also drops the keyboard focus.
-    void setTextInputbarHidden(bool hidden, bool animated = false);
+    // Subclasses that hide more with the bar override it and call the base.
+    virtual void setTextInputbarHidden(bool hidden, bool animated = false);
 
     // Clear the text when the right button is pressed (the base action).
     bool shouldClearTextAtRightButtonPress = true;
@@ -82,7 +84,10 @@ public:
     virtual bool canPressRightButton() const;
     // After every change of the text: the button's state, the bar's height, the cache.
     virtual void textDidUpdate(bool animated);
-    void dismissKeyboard(bool animated);
+    // Subclasses that swap in their own input views override it and call the base.
+    virtual void dismissKeyboard(bool animated);
+    // A tap on the scroll view (its touches still reach the rows). The base does nothing.
+    virtual void didTapScrollView(GestureRecognizer& gesture);
 
     // How much of the view the keyboard covers (0 while it is hidden).
     double keyboardOverlap() const { return keyboardOverlap_; }
@@ -113,6 +118,7 @@ private:
     bool barHidden_ = false;
     double keyboardOverlap_ = 0;
     fnd::ObserverToken keyboardObserver_;
+    std::shared_ptr<TapGestureRecognizer> scrollTap_;
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "Reusable/AppShellHooks.h"
 #include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "foundation/NumberFormat.h"
 #include "log/Log.h"
 #include "ui/Router.h"
@@ -83,8 +84,7 @@ void URLNavigationMap::registerRoutes() {
         return true;
     }));
     check(router.registerHandler("feed", [](const std::string&, const ui::RouteParameters&) {
-        ui::Router::shared().pushViewController(
-            std::make_shared<RouteScreen>("TimeLineViewController", ui::RouteParameters{}), false);
+        ui::Router::shared().pushViewController(std::make_shared<TimeLineViewController>(), false);
         return true;
     }));
     check(router.registerHandler("baby?id=123", [](const std::string&, const ui::RouteParameters& values) {

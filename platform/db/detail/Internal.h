@@ -143,6 +143,9 @@ struct ResultsState : std::enable_shared_from_this<ResultsState> {
     std::string sql;
     std::vector<ParamSource> params;
     std::unordered_set<std::string> typesUsed;
+    // Links of the root type that the predicate or sort reaches through (property index, target
+    // type): a change of a linked row is a modification of the root row that links it.
+    std::vector<std::pair<std::size_t, std::string>> rootLinks;
     std::optional<fnd::Error> error;
 
     std::uint64_t version = 0;  // the handle's content version `objects` was read at

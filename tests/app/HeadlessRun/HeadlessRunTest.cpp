@@ -147,9 +147,9 @@ TEST_F(HeadlessRunTest, NotificationsTappedInTheBackgroundOrLaunchingTheAppOpenT
     ASSERT_EQ(run(std::string(kSignIn) + "push {\"Type\":3}\n"
                                          "dump in-front.txt\n"
                                          "push-background {\"Type\":3}\n"
-                                         "wait-for text=TimeLineViewController\n"),
+                                         "wait-for text=亲友圈\n"),
               0);
-    EXPECT_EQ(readText(out / "in-front.txt").find("TimeLineViewController"), std::string::npos);
+    EXPECT_EQ(readText(out / "in-front.txt").find("亲友圈"), std::string::npos);
 
     // The member, still signed in, starts the app from a notification: the height-and-weight
     // composer for the child comes up once the tab bar stands. This run fixes its start.

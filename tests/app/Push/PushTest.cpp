@@ -67,6 +67,16 @@ protected:
     std::shared_ptr<RouteScreen> topScreen() const {
         return std::dynamic_pointer_cast<RouteScreen>(ui::Router::topMostViewController());
     }
+    // The screen's name: a stand-in's, or the class of a built screen.
+    static std::string nameOf(const ui::ViewControllerPtr& vc) {
+        if (auto r = std::dynamic_pointer_cast<RouteScreen>(vc)) return r->screenName();
+        return vc ? vc->className() : std::string();
+    }
+    static ui::RouteParameters valuesOf(const ui::ViewControllerPtr& vc) {
+        if (auto r = std::dynamic_pointer_cast<RouteScreen>(vc)) return r->values();
+        return {};
+    }
+    std::string topName() const { return nameOf(ui::Router::topMostViewController()); }
     // How many screens the first tab shows above its root.
     std::size_t pushedCount() const { return tab(0)->viewControllers().size() - 1; }
     void backToRoot() {
@@ -150,10 +160,9 @@ TEST_F(PushTest, EachPayloadTypeOpensItsScreen) {
         }
         EXPECT_EQ(posted, c.posted);
         if (c.screen.empty()) continue;
-        auto screen = std::dynamic_pointer_cast<RouteScreen>(shown);
-        ASSERT_TRUE(screen);
-        EXPECT_EQ(screen->screenName(), c.screen);
-        EXPECT_EQ(screen->values(), c.values);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(nameOf(shown), c.screen);
+        EXPECT_EQ(valuesOf(shown), c.values);
     }
 }
 
@@ -266,8 +275,7 @@ TEST_F(PushTest, ASignedOutMemberOrAnActiveCallOpensNothing) {
     delegate->tabBarController = shell->tabs;
     app.openRemoteNotification({{"Type", 3}});
     drain();
-    ASSERT_TRUE(topScreen());
-    EXPECT_EQ(topScreen()->screenName(), "TimeLineViewController");
+    EXPECT_EQ(topName(), "TimeLineViewController");
     EXPECT_FALSE(delegate->pushInfo);
 
     // Signed out: dropped, not held.
@@ -347,8 +355,7 @@ TEST_F(PushTest, APassThroughMessageBecomesALocalNotification) {
     // Opened by the member: routed like a remote notification.
     ASSERT_TRUE(app.openDeliveredLocalNotification(0));
     drain();
-    ASSERT_TRUE(topScreen());
-    EXPECT_EQ(topScreen()->screenName(), "TimeLineViewController");
+    EXPECT_EQ(topName(), "TimeLineViewController");
 
     // In front, the fired notification reaches the delegate, which routes nothing.
     backToRoot();
@@ -469,12 +476,8 @@ TEST_F(PushTest, LinksOfTheOwnSchemeOpenTheirPlace) {
         EXPECT_FALSE(delegate->externalProtocolInfo);
         EXPECT_EQ(pushedCount(), c.screen.empty() ? 0u : 1u);
         if (c.screen.empty()) continue;
-        // The story library is the real screen; the others are still their route stand-ins.
-        EXPECT_EQ(ui::Router::topMostViewController()->className(), c.screen);
-        if (c.screen == "ListenStoryViewController") continue;
-        ASSERT_TRUE(topScreen());
-        EXPECT_EQ(topScreen()->screenName(), c.screen);
-        EXPECT_EQ(topScreen()->values(), c.values);
+        EXPECT_EQ(topName(), c.screen);
+        EXPECT_EQ(valuesOf(ui::Router::topMostViewController()), c.values);
     }
     EXPECT_TRUE(sharing->openedUrls().empty());
 

@@ -282,7 +282,7 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
     EXPECT_FALSE(contains(ids(read("Center/Feed/getBabyFeed", "&babyid=502", mother)), record));
     EXPECT_EQ(
         get(signedPath("Center/Share/getShare") + "&shareid=" + std::to_string(record), mother)["Status"],
-        404);
+        201);
 
     // An accepted invitation: the grandmother becomes the father's relative and sees the children.
     EXPECT_EQ(read("Family/Index/getInviteInfo", "&fuid=1002", grandma)["AcceptType"], 1);

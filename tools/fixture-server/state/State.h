@@ -94,6 +94,8 @@ public:
     bool editRecord(std::int64_t recordId, std::int64_t memberId, const std::string& content,
                     const std::vector<std::int64_t>& photoIds);
     bool removeRecord(std::int64_t recordId, std::int64_t memberId);
+    // Twenty more family-circle records of both parents (ids 3101-3120), dated back from `now`.
+    void addFeedHistory(std::int64_t now);
     int setLike(std::int64_t memberId, const std::string& type, const std::string& itemId, bool liked,
                 std::int64_t now);
     std::int64_t addComment(std::int64_t memberId, const std::string& type, const std::string& itemId,

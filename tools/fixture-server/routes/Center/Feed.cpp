@@ -29,6 +29,7 @@ json getFamilyFeed(Call& c) {
     if (unread && intOf(*unread, "n") > 0) {
         const auto actor = intOf(*unread, "actor");
         notice["Avatar"] = avatarOf(c.state, actor);
+        notice["AvatarUrl"] = notice["Avatar"];
         notice["Content"] =
             nickOf(c.state, actor) + (intOf(*unread, "kind") == 2 ? "评论了你的记录" : "赞了你的记录");
     }

@@ -75,7 +75,8 @@ json delShare(Call& c) {
 
 json getShare(Call& c) {
     json entry = feedEntry(c.state, c.number("shareid"), c.me(), c.now());
-    return entry.is_null() ? refuse("记录不存在", 404) : ok(entry);
+    // 201 is how the server tells a record that is gone (deleted, or never there).
+    return entry.is_null() ? refuse("该记录已被删除", 201) : ok(entry);
 }
 
 json getHotTags(Call& c) {

@@ -1,0 +1,232 @@
+#include "ViewControllers/TimeLine/TimeLineContentNode.h"
+
+#include "Reusable/AppSession.h"
+#include "Reusable/Base/ToolUntil.h"
+#include "Reusable/Constants.h"
+#include "Reusable/Pics.h"
+#include "Reusable/Share.h"
+#include "Reusable/Tags.h"
+#include "ViewControllers/TimeLine/TimeLinePhotoGrid.h"
+#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/TimeLine/TimeLineStandIns.h"
+#include "ViewControllers/TimeLine/TimeLineTextBuilders.h"
+#include "ViewControllers/TimeLine/TimeLineViewController.h"
+#include "graphics/TextMeasurer.h"
+#include "nodes/CompositeLayouts.h"
+#include "nodes/Layout.h"
+#include "ui/Animation.h"
+#include "ui/Screen.h"
+
+using namespace nodes;
+
+namespace {
+
+bool blank(const std::string& s) {
+    return s.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+bool isWebAddress(const std::string& s) {
+    return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+void TimeLineContentNode::setUp() {
+    DisplayNode::setUp();
+    setName("content");
+    avaterImageViwe_ = NetworkImageNode::make();
+    avaterImageViwe_->setName("avatar");
+    avaterImageViwe_->style().width = Dimension::points(40);
+    avaterImageViwe_->style().height = Dimension::points(40);
+    avaterImageViwe_->setCornerRadius(20);
+    avaterImageViwe_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    avaterImageViwe_->setClipsToBounds(true);
+    avaterImageViwe_->addTarget(this, &TimeLineContentNode::avaterDidTap, ui::ControlEvent::TouchUpInside);
+
+    titleLabel_ = TextNode::make();
+    titleLabel_->setName("name");
+    titleLabel_->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
+    titleLabel_->setUserInteractionEnabled(true);
+    titleLabel_->setDelegate(fnd::weakFrom(this));
+    titleLabel_->style().alignSelf = AlignSelf::Stretch;
+    titleLabel_->style().height = Dimension::points(21);
+
+    descLabel_ = TextNode::make();
+    descLabel_->setName("desc");
+    descLabel_->setTruncationMode(gfx::LineBreakMode::TruncatingTail);
+    descLabel_->style().flexShrink = 1;
+
+    allBtn_ = TextNode::make();
+    allBtn_->setName("all");
+    allBtn_->setAttributedText(timeline::allButtonText("全文"));
+    allBtn_->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
+    allBtn_->setUserInteractionEnabled(true);
+    allBtn_->setDelegate(fnd::weakFrom(this));
+
+    timeLine_ = ui::make<TimeLineNode>();
+    line_ = ui::make<DisplayNode>();
+    line_->setBackgroundColor(gfx::Color::clear());
+    line_->style().width = Dimension::points(screenWidth());
+    line_->style().height = Dimension::points(1.0 / ui::Screen::main().scale);
+    setAutomaticallyManagesSubnodes(true);
+}
+
+void TimeLineContentNode::setInfo() {
+    if (!feed_) return;
+    auto record = feed_->share();
+    if (!record) return;
+    const std::string avatar = record->userAvatar();
+    if (isWebAddress(avatar)) avaterImageViwe_->setURL(avatar);
+
+    gfx::TextAttributes nameAttributes;
+    nameAttributes.font = gfx::Font::systemFont(15);
+    nameAttributes.foregroundColor = gfx::Color::fromHex(timeline::kLinkColourHex);
+    gfx::AttributedString name(record->userNick(), nameAttributes);
+    name.addCustomAttribute({0, name.length()}, gfx::kLinkAttributeName,
+                            "User_" + std::to_string(record->userId()));
+    titleLabel_->setAttributedText(std::move(name));
+
+    std::vector<std::string> tagNames;
+    for (std::size_t i = 0; i < record->tags().size(); ++i) {
+        if (auto tag = record->tagAt(i)) tagNames.push_back(tag->tagName());
+    }
+    auto desc = timeline::descriptionText(record->title(), tagNames);
+    ToolUntil::emojiAttributedText(desc, gfx::Font::systemFont(15));
+    const int lines = gfx::TextMeasurer::shared()
+                          .measure(desc, gfx::Font::systemFont(15), {.width = screenWidth() - kTextInset})
+                          .totalLineCount;
+    canExp_ = lines > kCollapsedLines;
+    descLabel_->setMaximumNumberOfLines(canExp_ ? kCollapsedLines : 0);
+    descLabel_->setAttributedText(std::move(desc));
+
+    const std::size_t n = record->pics().size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto pic = record->picAt(i);
+        if (!pic) continue;
+        auto photo = NetworkImageNode::make();
+        photo->setName(std::to_string(i));
+        photo->setContentMode(ui::ContentMode::ScaleAspectFill);
+        photo->setClipsToBounds(true);
+        const auto size = timeline::photoSize(n, pic->size300Height(), screenWidth());
+        photo->style().width = Dimension::points(size.width);
+        photo->style().height = Dimension::points(size.height);
+        if (blank(pic->assetsId())) {
+            const std::string address = n == 1 ? pic->size300() : pic->size150();
+            if (isWebAddress(address)) photo->setURL(address);
+        }
+        photo->addTarget(this, &TimeLineContentNode::didTapImage, ui::ControlEvent::TouchUpInside);
+        photos_.push_back(std::move(photo));
+    }
+
+    if (!blank(record->addr())) {
+        locationText_ = TextNode::make();
+        locationText_->setName("place");
+        gfx::TextAttributes place;
+        place.font = gfx::Font::systemFont(14);
+        place.foregroundColor = gfx::Color::lightGray();
+        locationText_->setAttributedText(gfx::AttributedString(record->addr(), place));
+    }
+    proccessTime(record->time());
+    setNeedsLayout();
+}
+
+void TimeLineContentNode::proccessTime(const std::string& time) {
+    bool own = false;
+    if (feed_) {
+        if (auto record = feed_->share()) {
+            const auto user = AppSession::sharedInstance().user();
+            own = user && user->userId && *user->userId == record->userId();
+        }
+    }
+    if (own) {
+        if (auto d = likeDelegate_.lock()) timeLine_->timeLabel()->setDelegate(d);
+    }
+    timeLine_->timeLabel()->setAttributedText(timeline::timeLineText(time, own));
+}
+
+void TimeLineContentNode::toUserPage(std::int64_t memberId) {
+    auto vc = viewController();
+    if (!vc) return;
+    auto nav = vc->navigationController();
+    if (!nav) return;
+    nav->pushViewController(timeline::memberPage(memberId), true);
+}
+
+void TimeLineContentNode::avaterDidTap() {
+    if (!feed_ || !feed_->share()) return;
+    toUserPage(feed_->share()->userId());
+}
+
+void TimeLineContentNode::didTapImage(ControlNode& sender) {
+    auto screen = std::dynamic_pointer_cast<TimeLineViewController>(viewController());
+    if (screen) {
+        screen->dismissKeyboard(true);
+        if (screen->type() == 0) screen->setTextInputbarHidden(true, true);
+    }
+    auto record = feed_ ? feed_->share() : nullptr;
+    if (!record || !screen) return;
+    std::vector<std::string> addresses;
+    for (std::size_t i = 0; i < record->pics().size(); ++i) {
+        auto pic = record->picAt(i);
+        addresses.push_back(pic && !blank(pic->size800()) ? pic->size800() : std::string());
+    }
+    const auto index =
+        static_cast<std::size_t>(std::max<std::int64_t>(0, timeline::idAfterPrefix(sender.name(), "")));
+    if (auto nav = screen->navigationController())
+        nav->pushViewController(timeline::makePhotoBrowser(addresses, index), true);
+}
+
+LayoutElementPtr TimeLineContentNode::proccessPhoto() {
+    if (photos_.empty()) return nullptr;
+    std::vector<LayoutElementPtr> rows;
+    for (const auto& row : timeline::photoRows(photos_.size())) {
+        std::vector<LayoutElementPtr> cells;
+        for (auto i : row) cells.push_back(photos_[i]);
+        rows.push_back(StackLayoutSpec::horizontal(std::move(cells), 2));
+    }
+    return StackLayoutSpec::vertical(std::move(rows), 2);
+}
+
+LayoutElementPtr TimeLineContentNode::layoutSpecThatFits(const SizeRange& /*range*/) {
+    std::vector<LayoutElementPtr> column{titleLabel_, descLabel_};
+    if (canExp_) column.push_back(allBtn_);
+    if (auto grid = proccessPhoto()) column.push_back(grid);
+    if (locationText_) column.push_back(locationText_);
+    column.push_back(timeLine_);
+    column.push_back(line_);
+    auto stack = StackLayoutSpec::make(StackDirection::Vertical, 11, JustifyContent::Center,
+                                       AlignItems::Start, std::move(column));
+    stack->style().flexShrink = 1;
+    stack->style().flexGrow = 1;
+    auto row = StackLayoutSpec::horizontal({avaterImageViwe_, stack}, 10);
+    row->style().flexShrink = 1;
+    return row;
+}
+
+void TimeLineContentNode::tappedLink(TextNode& /*node*/, const nlohmann::json& value,
+                                     const std::string& /*attributeName*/, Point /*point*/,
+                                     gfx::Range /*range*/) {
+    if (!value.is_string()) return;
+    const auto text = value.get<std::string>();
+    if (text == "ALL") {
+        const bool unlimited = descLabel_->maximumNumberOfLines() == kCollapsedLines;
+        descLabel_->setMaximumNumberOfLines(unlimited ? 0 : kCollapsedLines);
+        allBtn_->setAttributedText(timeline::allButtonText(unlimited ? "收起" : "全文"));
+        std::weak_ptr<TextNode> desc = descLabel_;
+        ui::Animator::animate(
+            0.15,
+            [desc] {
+                if (auto d = desc.lock()) d->setAlpha(0);
+            },
+            [desc](bool) {
+                auto d = desc.lock();
+                if (!d) return;
+                d->setNeedsLayout();
+                ui::Animator::animate(0.15, [desc] {
+                    if (auto dd = desc.lock()) dd->setAlpha(1);
+                });
+            });
+        return;
+    }
+    if (text.rfind("User_", 0) == 0) toUserPage(timeline::idAfterPrefix(text, "User_"));
+}

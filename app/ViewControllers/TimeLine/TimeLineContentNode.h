@@ -1,0 +1,70 @@
+// The body of one record in the family timeline: the poster's avatar and name, the text with its
+// tags and the six-line collapse, the photo grid, the place and the time line. The hosting row
+// sets `likeDelegate`, `viewController` and then `feed`. Main thread.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Reusable/Base/CommentNode.h"
+#include "Reusable/Feed.h"
+#include "ViewControllers/TimeLine/TimeLineNode.h"
+#include "nodes/ImageNode.h"
+#include "nodes/TextNode.h"
+#include "ui/ViewController.h"
+
+class TimeLineContentNode : public nodes::DisplayNode, public nodes::TextNodeDelegate {
+public:
+    static constexpr int kCollapsedLines = 6;
+    // The description column's width is the screen's less this.
+    static constexpr double kTextInset = 78;
+
+    std::string className() const override { return "TimeLineContentNode"; }
+
+    std::shared_ptr<ui::ViewController> viewController() const { return viewController_.lock(); }
+    void setViewController(std::weak_ptr<ui::ViewController> vc) { viewController_ = std::move(vc); }
+    std::shared_ptr<nodes::TextNodeDelegate> likeDelegate() const { return likeDelegate_.lock(); }
+    void setLikeDelegate(std::weak_ptr<nodes::TextNodeDelegate> d) { likeDelegate_ = std::move(d); }
+    const std::shared_ptr<Feed>& feed() const { return feed_; }
+    void setFeed(std::shared_ptr<Feed> feed) {
+        feed_ = std::move(feed);
+        setInfo();
+    }
+    bool canExp() const { return canExp_; }
+    const std::vector<std::shared_ptr<nodes::NetworkImageNode>>& photos() const { return photos_; }
+
+    const std::shared_ptr<nodes::NetworkImageNode>& avaterImageViwe() const { return avaterImageViwe_; }
+    const std::shared_ptr<nodes::TextNode>& titleLabel() const { return titleLabel_; }
+    const std::shared_ptr<nodes::TextNode>& descLabel() const { return descLabel_; }
+    const std::shared_ptr<nodes::TextNode>& allBtn() const { return allBtn_; }
+    const std::shared_ptr<TimeLineNode>& timeLine() const { return timeLine_; }
+    const std::shared_ptr<nodes::TextNode>& locationText() const { return locationText_; }
+
+    virtual void setInfo();
+    virtual void proccessTime(const std::string& time);
+    virtual void toUserPage(std::int64_t memberId);
+    virtual void avaterDidTap();
+    virtual void didTapImage(nodes::ControlNode& sender);
+    nodes::LayoutElementPtr proccessPhoto();
+    nodes::LayoutElementPtr layoutSpecThatFits(const nodes::SizeRange& range) override;
+
+    void tappedLink(nodes::TextNode& node, const nlohmann::json& value, const std::string& attributeName,
+                    nodes::Point point, gfx::Range range) override;
+
+protected:
+    void setUp() override;
+
+private:
+    std::weak_ptr<ui::ViewController> viewController_;
+    std::weak_ptr<nodes::TextNodeDelegate> likeDelegate_;
+    std::shared_ptr<Feed> feed_;
+    bool canExp_ = true;
+    std::vector<std::shared_ptr<nodes::NetworkImageNode>> photos_;
+    std::shared_ptr<nodes::NetworkImageNode> avaterImageViwe_;
+    std::shared_ptr<nodes::TextNode> titleLabel_;
+    std::shared_ptr<nodes::TextNode> descLabel_;
+    std::shared_ptr<nodes::TextNode> allBtn_;
+    std::shared_ptr<TimeLineNode> timeLine_;
+    std::shared_ptr<nodes::DisplayNode> line_;
+    std::shared_ptr<nodes::TextNode> locationText_;
+};

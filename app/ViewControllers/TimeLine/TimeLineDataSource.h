@@ -1,0 +1,44 @@
+// The family timeline's data source: picks the page model by the screen's mode, rebuilds its rows
+// (`feeds`) from the model and the member's unsent local records after every page, and hands the
+// node table one record cell per row (the empty-feed row when there is none). Main thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Reusable/Feed.h"
+#include "Reusable/ModelController/BaseTableViewDataSource.h"
+
+class TimeLineViewController;
+
+class TimeLineDataSource : public BaseListTableViewDataSource {
+public:
+    // initWithController: the only way to make one; the base's screen stays empty.
+    explicit TimeLineDataSource(const std::shared_ptr<TimeLineViewController>& controller);
+
+    std::shared_ptr<Model> createModel() override;
+    using BaseListTableViewDataSource::numberOfRows;
+    std::int64_t numberOfRows(nodes::NodeTableView& table, std::int64_t section) override;
+    void tableViewWithDidLoadModel(ui::TableView& tableView) override;
+    bool hasContent() const override;
+    std::any asObjectForRowAtIndexPath(const ui::IndexPath& indexPath) override;
+    std::shared_ptr<nodes::CellNode> nodeForRow(nodes::NodeTableView& table,
+                                                const ui::IndexPath& indexPath) override;
+
+    virtual std::vector<std::shared_ptr<Feed>>& feeds() { return feeds_; }
+    virtual const std::vector<std::shared_ptr<Feed>>& feeds() const { return feeds_; }
+    virtual void setFeeds(std::vector<std::shared_ptr<Feed>> feeds) { feeds_ = std::move(feeds); }
+    virtual std::shared_ptr<TimeLineViewController> controller() const { return controller_.lock(); }
+    virtual void setController(std::weak_ptr<TimeLineViewController> c) { controller_ = std::move(c); }
+
+    // The member's unsent family-timeline records of the local database.
+    [[nodiscard]] static std::vector<std::shared_ptr<Feed>> unsentLocalFeeds();
+
+    // The query of the member's unsent family-timeline records.
+    static constexpr const char* kUnsentPredicate =
+        "share.status != 2 && share.status != 3 && share.sync == 1";
+
+private:
+    std::vector<std::shared_ptr<Feed>> feeds_;
+    std::weak_ptr<TimeLineViewController> controller_;
+};

@@ -1,0 +1,107 @@
+#include "ViewControllers/TimeLine/TimeLineHeaderView.h"
+
+#include "Reusable/API.h"
+#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "log/Log.h"
+#include "ui/Nib.h"
+
+struct TimeLineHeaderNib {
+    static std::vector<std::shared_ptr<ui::View>> header(ui::NibBuilder& /*nib*/) {
+        const double w = 375;
+        auto view = ui::make<TimeLineHeaderView>(ui::Rect(0, 0, w, kTimeLineHeaderHeight));
+        view->setBackgroundColor(ui::Color::white());
+        auto decoration = ui::make<ui::ImageView>(ui::Rect(0, 0, w, 260));
+        decoration->setImage(gfx::Image::named("timeLineCover"));
+        auto cover = ui::make<ui::Button>(ui::Rect(0, 0, w, 260));
+        cover->setAccessibilityIdentifier("timeLine.cover");
+        cover->setImage(gfx::Image::named("timeLineCover"));
+        auto avatar = ui::make<ui::ImageView>(ui::Rect(w - 90, 220, 75, 75));
+        avatar->setBackgroundColor(ui::Color::fromHex("e4e4e4"));
+        auto avatarBtn = ui::make<ui::Button>(ui::Rect(w - 90, 220, 75, 75));
+        avatarBtn->setAccessibilityIdentifier("timeLine.avatar");
+        auto name = ui::make<ui::Label>(ui::Rect(15, 230, w - 115, 21));
+        name->setTextAlignment(gfx::TextAlignment::Right);
+        name->setFont(gfx::Font::boldSystemFont(16));
+        name->setTextColor(ui::Color::white());
+        auto tip = ui::make<ui::Button>(ui::Rect((w - 160) / 2, 308, 160, 36));
+        tip->setAccessibilityIdentifier("timeLine.tip");
+        tip->setBackgroundColor(ui::Color::fromHex("4a4a4a"));
+        tip->layer().cornerRadius = 4;
+        auto tipAvatar = ui::make<ui::ImageView>(ui::Rect(4, 4, 28, 28));
+        tipAvatar->setBackgroundColor(ui::Color::fromHex("e4e4e4"));
+        auto tipLabel = ui::make<ui::Label>(ui::Rect(38, 0, 118, 36));
+        tipLabel->setFont(gfx::Font::systemFont(13));
+        tipLabel->setTextColor(ui::Color::white());
+        tipLabel->setAccessibilityIdentifier("timeLine.tipLabel");
+        tip->addSubview(tipAvatar);
+        tip->addSubview(tipLabel);
+        for (const auto& v :
+             std::vector<std::shared_ptr<ui::View>>{decoration, cover, avatar, avatarBtn, name, tip})
+            view->addSubview(v);
+        view->coverImage_ = decoration;
+        view->coverBtn_ = cover;
+        view->avaterImageView_ = avatar;
+        view->avaterBtn_ = avatarBtn;
+        view->nameLabel_ = name;
+        view->tipBtn_ = tip;
+        view->tipAvaterImageView_ = tipAvatar;
+        view->tipLabel_ = tipLabel;
+        std::weak_ptr<TimeLineHeaderView> weak = view;
+        cover->addAction(
+            [weak](ui::Control&) {
+                if (auto h = weak.lock()) h->coverDidTap();
+            },
+            ui::ControlEvent::TouchUpInside);
+        return {view};
+    }
+
+    static std::vector<std::shared_ptr<ui::View>> footer(ui::NibBuilder& /*nib*/) {
+        auto view = ui::make<TimeLineFooterView>(ui::Rect(0, 0, 375, kTimeLineFooterHeight));
+        view->setBackgroundColor(ui::Color::white());
+        auto photo = ui::make<ui::Button>(ui::Rect((375 - 75) / 2.0, 25, 75, 75));
+        photo->setAccessibilityIdentifier("timeLine.footerPhoto");
+        photo->setImage(gfx::Image::named("first photo"));
+        view->addSubview(photo);
+        view->photoBtn_ = photo;
+        return {view};
+    }
+};
+
+void TimeLineHeaderView::registerNibs() {
+    ui::Nib::registerNib(kTimeLineHeaderViewNib, &TimeLineHeaderNib::header);
+    ui::Nib::registerNib(kTimeLineFooterViewNib, &TimeLineHeaderNib::footer);
+}
+
+void TimeLineHeaderView::coverDidTap() {
+    ToolUntil::showCoverActionSheet(std::string(), std::string(), {});
+}
+
+void TimeLineHeaderView::uploadCover(const gfx::ImagePtr& image) {
+    if (!image) return;
+    VLOG_DEBUG("height = {}******width = {}", image->size().height, image->size().width);
+    if (image->size().height < kMinimumCoverPixels || image->size().width < kMinimumCoverPixels) {
+        ToolUntil::showAlert(std::string("提示"), std::string("图片尺寸过小"));
+        return;
+    }
+    auto data = image->jpegData(0.9);
+    if (!data.ok() || data.value().empty()) {
+        // Nothing to send: an upload without a picture would only replace the cover with nothing.
+        VLOG_ERROR("cover not encoded: {}", data.ok() ? std::string("no data") : data.error().message);
+        return;
+    }
+    tempCover_ = image;
+    const std::uint64_t generation = ++uploadGeneration_;
+    auto request = API::Center::User::uploadCover(
+        json::Value::object(), std::string(data.value().begin(), data.value().end()), "cover");
+    if (!request) return;
+    request->withHUD(std::string("上传中"));
+    std::weak_ptr<TimeLineHeaderView> weak = std::static_pointer_cast<TimeLineHeaderView>(shared_from_this());
+    request->performMultipart(
+        [weak, generation, image](const ApiResult&) {
+            auto self = weak.lock();
+            if (!self || generation != self->uploadGeneration_) return;
+            if (auto button = self->coverBtn()) button->setImage(image);
+        },
+        [](const APIError& error) { timeline::showFailure(error); },
+        [](std::int64_t, std::int64_t, std::int64_t) {}, [](const std::shared_ptr<RequestHandle>&) {});
+}

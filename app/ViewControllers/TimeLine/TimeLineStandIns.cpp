@@ -1,0 +1,92 @@
+#include "ViewControllers/TimeLine/TimeLineStandIns.h"
+
+#include "Reusable/AppSession.h"
+#include "log/Log.h"
+#include "ui/Label.h"
+#include "ui/Storyboard.h"
+
+namespace {
+
+constexpr const char* kTimeLineStoryboard = "TimeLine";
+constexpr const char* kUserStoryboard = "User";
+constexpr const char* kUserInfoScene = "UserInfo";
+
+// What a stand-in was given, under its name.
+void showGiven(ui::ViewController& screen, const std::string& text) {
+    const auto& root = screen.view();
+    auto label =
+        ui::make<ui::Label>(ui::Rect{20, root->bounds().height() / 2 + 30, root->bounds().width() - 40, 40});
+    label->setText(text);
+    label->setNumberOfLines(0);
+    label->setTextAlignment(gfx::TextAlignment::Center);
+    label->setTextColor(ui::Color::fromHex("808080"));
+    label->setFont(gfx::Font::systemFont(13));
+    label->setAccessibilityIdentifier("routeScreen.values");
+    root->addSubview(label);
+}
+
+void registerTimeLineStoryboard() {
+    if (ui::Storyboard::named(kTimeLineStoryboard).ok()) return;
+    ui::StoryboardDefinition definition;
+    definition.initialScene = "TimeLineSendNavigation";
+    definition.scenes["TimeLineSendNavigation"] = [] {
+        return ui::NavigationController::withRoot(std::make_shared<TimeLineSendViewController>());
+    };
+    ui::Storyboard::registerStoryboard(kTimeLineStoryboard, std::move(definition));
+}
+
+}  // namespace
+
+void TimeLineSendViewController::viewDidLoad() {
+    RouteScreen::viewDidLoad();
+    showGiven(*this,
+              "type " + std::to_string(type) + ", " + std::to_string(selectedAssets.size()) + " photos");
+}
+
+void RelationshipSettingViewController::viewDidLoad() {
+    RouteScreen::viewDidLoad();
+    showGiven(*this, std::string(relationType == RelataionSetting::FamilyInformation ? "FamilyInformation"
+                                 : relationType == RelataionSetting::Invitation      ? "Invitation"
+                                                                                     : "AcceptInvitation") +
+                         ", fid " + fid.value_or(""));
+}
+
+namespace timeline {
+
+std::shared_ptr<ui::NavigationController> instantiateTimeLineStoryboard() {
+    registerTimeLineStoryboard();
+    auto board = ui::Storyboard::named(kTimeLineStoryboard);
+    if (!board.ok()) return nullptr;
+    auto made = board.value()->instantiateInitialViewController();
+    return made.ok() ? std::dynamic_pointer_cast<ui::NavigationController>(made.value()) : nullptr;
+}
+
+ui::ViewControllerPtr makeUserInfoScreen() {
+    if (auto board = ui::Storyboard::named(kUserStoryboard); board.ok()) {
+        if (auto screen = board.value()->instantiateViewController(kUserInfoScene);
+            screen.ok() && screen.value())
+            return screen.value();
+    }
+    return std::make_shared<RouteScreen>("UserInfoViewController", ui::RouteParameters{});
+}
+
+ui::ViewControllerPtr makeNoticeScreen(std::int64_t type) {
+    return std::make_shared<RouteScreen>("TimeLineNoticeViewController",
+                                         ui::RouteParameters{{"type", std::to_string(type)}});
+}
+
+ui::ViewControllerPtr makePhotoBrowser(const std::vector<std::string>& addresses, std::size_t index) {
+    ui::RouteParameters given{{"index", std::to_string(index)}, {"count", std::to_string(addresses.size())}};
+    return std::make_shared<RouteScreen>("PhotoGroupView", given);
+}
+
+ui::ViewControllerPtr memberPage(std::int64_t memberId) {
+    const auto user = AppSession::sharedInstance().user();
+    if (user && user->userId && *user->userId == memberId) return makeUserInfoScreen();
+    auto page = std::make_shared<RelationshipSettingViewController>();
+    page->relationType = RelataionSetting::FamilyInformation;
+    page->fid = std::to_string(memberId);
+    return page;
+}
+
+}  // namespace timeline

@@ -1,0 +1,53 @@
+// Screens the family timeline opens that other parts of the app will provide: each shows its
+// name and what it was given, so that the timeline's ways out can be followed end to end.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ViewControllers/Launch/RouteScreen.h"
+#include "ui/NavigationController.h"
+
+// The record composer, top screen of the "TimeLine" storyboard's navigation controller.
+class TimeLineSendViewController : public RouteScreen {
+public:
+    TimeLineSendViewController() : RouteScreen("TimeLineSendViewController", {}) {}
+    std::vector<std::string> selectedAssets;
+    std::int64_t type = 0;
+
+protected:
+    void viewDidLoad() override;
+};
+
+enum class RelataionSetting { FamilyInformation, Invitation, AcceptInvitation };
+
+class RelationshipSettingViewController : public RouteScreen {
+public:
+    RelationshipSettingViewController() : RouteScreen("RelationshipSettingViewController", {}) {}
+    RelataionSetting relationType = RelataionSetting::FamilyInformation;
+    std::optional<std::string> fid;
+
+protected:
+    void viewDidLoad() override;
+};
+
+namespace timeline {
+
+// The initial navigation controller of the "TimeLine" storyboard, whose top is the composer.
+[[nodiscard]] std::shared_ptr<ui::NavigationController> instantiateTimeLineStoryboard();
+// The member's own profile screen ("UserInfo" of "User").
+[[nodiscard]] ui::ViewControllerPtr makeUserInfoScreen();
+// The notice list opened from the feed's tip.
+[[nodiscard]] ui::ViewControllerPtr makeNoticeScreen(std::int64_t type);
+// The full-screen photo browser on `index` of the given addresses.
+[[nodiscard]] ui::ViewControllerPtr makePhotoBrowser(const std::vector<std::string>& addresses,
+                                                     std::size_t index);
+// The page of member `memberId`: the member's own profile for the signed-in member, else the
+// relative's page in its information mode.
+[[nodiscard]] ui::ViewControllerPtr memberPage(std::int64_t memberId);
+
+}  // namespace timeline

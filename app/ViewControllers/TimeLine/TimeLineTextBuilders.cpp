@@ -1,0 +1,126 @@
+#include "ViewControllers/TimeLine/TimeLineTextBuilders.h"
+
+#include <algorithm>
+
+#include "graphics/Font.h"
+#include "graphics/Image.h"
+
+namespace timeline {
+namespace {
+
+gfx::Color linkColour() {
+    return gfx::Color::fromHex(kLinkColourHex);
+}
+
+std::size_t units(std::string_view utf8) {
+    return gfx::utf8ToUtf16(utf8).size();
+}
+
+void addLink(gfx::AttributedString& text, gfx::Range range, const std::string& value) {
+    gfx::TextAttributes colour;
+    colour.foregroundColor = linkColour();
+    text.addAttributes(range, colour);
+    text.addCustomAttribute(range, gfx::kLinkAttributeName, value);
+}
+
+bool blank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+}  // namespace
+
+gfx::AttributedString descriptionText(const std::string& text, const std::vector<std::string>& tagNames) {
+    std::u16string built = gfx::utf8ToUtf16(text);
+    std::vector<gfx::Range> tagRanges;
+    for (const auto& name : tagNames) {
+        const std::u16string run = gfx::utf8ToUtf16(" #" + name + "#");
+        built += run;
+        // The first occurrence: a text that already holds the run greys its own copy.
+        const auto at = built.find(run);
+        tagRanges.push_back({at, run.size()});
+    }
+    gfx::TextAttributes base;
+    base.font = gfx::Font::systemFont(15);
+    gfx::AttributedString result(gfx::utf16ToUtf8(built), base);
+    gfx::TextAttributes grey;
+    grey.foregroundColor = gfx::Color::gray();
+    for (const auto& r : tagRanges) result.addAttributes(r, grey);
+    return result;
+}
+
+gfx::AttributedString timeLineText(const std::string& time, bool ownRecord) {
+    gfx::TextAttributes base;
+    base.font = gfx::Font::systemFont(14);
+    base.foregroundColor = gfx::Color::lightGray();
+    if (!ownRecord) return gfx::AttributedString(time, base);
+    const std::string text = time.empty() ? std::string("删除 ") : time + "  删除 ";
+    gfx::AttributedString result(text, base);
+    const auto at = gfx::utf8ToUtf16(text).find(u"删除 ");
+    addLink(result, {at, 3}, "delete");
+    return result;
+}
+
+gfx::AttributedString allButtonText(const std::string& label) {
+    gfx::TextAttributes base;
+    base.font = gfx::Font::systemFont(15);
+    gfx::AttributedString result(label, base);
+    addLink(result, {0, result.length()}, "ALL");
+    return result;
+}
+
+gfx::AttributedString likerText(const std::vector<LikerName>& likes, gfx::ImagePtr heart) {
+    if (likes.empty()) return {};
+    std::string text = "love ";
+    std::vector<std::pair<gfx::Range, std::string>> spans;
+    std::size_t at = units(text);
+    for (std::size_t i = 0; i < likes.size(); ++i) {
+        if (i > 0) {
+            text += ",";
+            ++at;
+        }
+        const std::size_t n = units(likes[i].nick);
+        spans.push_back({{at, n}, "Like_" + std::to_string(likes[i].userId)});
+        text += likes[i].nick;
+        at += n;
+    }
+    gfx::TextAttributes base;
+    base.font = gfx::Font::systemFont(15);
+    base.foregroundColor = linkColour();
+    gfx::AttributedString result(text, base);
+    for (const auto& [range, value] : spans) {
+        if (range.length > 0) result.addCustomAttribute(range, gfx::kLinkAttributeName, value);
+    }
+    gfx::TextAttachment attachment;
+    attachment.image = heart;
+    if (heart) attachment.bounds = {0, 0, heart->size().width, heart->size().height};
+    // The four characters of "love" become one attachment character: the spans move by three.
+    result.replaceCharacters({0, 4}, gfx::AttributedString::withAttachment(attachment));
+    return result;
+}
+
+gfx::AttributedString commentText(const CommentLine& comment) {
+    const std::string author = blank(comment.userNick) ? std::to_string(comment.userId) : comment.userNick;
+    const std::string replied =
+        blank(comment.replyUserNick) ? std::to_string(comment.replyUserId) : comment.replyUserNick;
+    const std::string reply = comment.replyUserId != 0 ? "回复" + replied : std::string();
+    gfx::TextAttributes base;
+    base.font = gfx::Font::systemFont(15);
+    base.paragraphStyle = gfx::ParagraphStyle{gfx::TextAlignment::Left, 0, gfx::LineBreakMode::CharWrapping};
+    gfx::AttributedString result(author + reply + ":" + comment.content, base);
+    const std::size_t authorUnits = units(author);
+    addLink(result, {0, authorUnits}, "User_" + std::to_string(comment.userId));
+    if (comment.replyUserId > 0) {
+        addLink(result, {authorUnits + 2, units(replied)}, "User_" + std::to_string(comment.replyUserId));
+    }
+    return result;
+}
+
+std::optional<std::string> linkValueAt(const gfx::AttributedString& text, std::size_t index) {
+    if (index >= text.length()) return std::nullopt;
+    const auto* value = text.attributesAt(index).customValue(gfx::kLinkAttributeName);
+    if (!value || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
+}
+
+}  // namespace timeline

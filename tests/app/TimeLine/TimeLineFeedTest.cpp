@@ -1,0 +1,398 @@
+// The family timeline over the fixture server, driven as the member drives it: opened by its
+// route, paged, liked, commented on, answered to and cleaned up, with records from this device.
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Reusable/AppSession.h"
+#include "Reusable/Base/ListFrameworkRegistration.h"
+#include "Reusable/Base/MainBundle.h"
+#include "Reusable/Base/PlaceholderView.h"
+#include "Reusable/DataBaseManager.h"
+#include "Reusable/Share.h"
+#include "ViewControllers/Launch/URLNavigationMap.h"
+#include "ViewControllers/TimeLine/TimeLineCellNode.h"
+#include "ViewControllers/TimeLine/TimeLineDataSource.h"
+#include "ViewControllers/TimeLine/TimeLineHeaderView.h"
+#include "ViewControllers/TimeLine/TimeLineModel.h"
+#include "ViewControllers/TimeLine/TimeLineViewController.h"
+#include "driving/UiDriver.h"
+#include "ui/Router.h"
+
+namespace {
+
+std::string field(const fixture::RecordedRequest& r, const std::string& key) {
+    for (const auto& [k, v] : r.form) {
+        if (k == key) return v;
+    }
+    for (const auto& [k, v] : r.query) {
+        if (k == key) return v;
+    }
+    return {};
+}
+
+class TimeLineFeedTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        MainBundle::install(VELMOR_APP_RESOURCE_DIR);
+        registerListFrameworkNibs();
+        server->addFeedHistoryForTesting();
+        signIn(1001);
+        User me = *AppSession::sharedInstance().user();
+        me.userNick = "小雨妈妈";
+        AppSession::sharedInstance().setUser(me);
+        DataBaseManager::sharedInstance().setupDatabase();
+    }
+
+    std::shared_ptr<TimeLineViewController> open(std::int64_t type = 0, std::int64_t shareid = 0) {
+        auto screen = std::make_shared<TimeLineViewController>();
+        screen->setType(type);
+        screen->setShareid(shareid);
+        tab(0)->pushViewController(screen, false);
+        drain();
+        return screen;
+    }
+    std::shared_ptr<TimeLineDataSource> source(const TimeLineViewController& s) const {
+        return s.timeLineDataSource();
+    }
+    bool loaded(const TimeLineViewController& s, std::size_t rows) const {
+        auto src = source(s);
+        return src && src->feeds().size() >= rows;
+    }
+    std::shared_ptr<TimeLineCellNode> cell(const TimeLineViewController& s, std::int64_t row) {
+        s.tableViewAs()->waitUntilAllUpdatesAreCommitted();
+        return std::dynamic_pointer_cast<TimeLineCellNode>(
+            s.tableViewAs()->nodeForRow(ui::IndexPath::forRow(row, 0)));
+    }
+    // The first row whose record the member did not post, and its row.
+    std::int64_t rowOfOthers(const TimeLineViewController& s) {
+        const auto& feeds = source(s)->feeds();
+        for (std::size_t i = 0; i < feeds.size(); ++i) {
+            if (feeds[i]->share() && feeds[i]->share()->userId() != 1001) return static_cast<std::int64_t>(i);
+        }
+        return -1;
+    }
+    bool answered(const std::string& route, std::size_t count) {
+        return runUntil([&] { return server->requestsFor(route).size() >= count; });
+    }
+    // Until the app has acted on what came back.
+    bool until(const std::function<bool()>& done) {
+        return runUntil([&] {
+            drain();
+            return done();
+        });
+    }
+    void settle(double seconds = 0.6) {
+        advance(seconds);
+        drain();
+    }
+
+    harness::UiDriver driver{window};
+};
+
+TEST_F(TimeLineFeedTest, TheFeedRouteOpensTheFeedWithItsHeaderAndPagesOn) {
+    URLNavigationMap::registerRoutes();
+    ui::Router::shared().setNavigationControllerProvider([this] { return tab(0); });
+    ASSERT_TRUE(ui::Router::shared().open("feed"));
+    drain();
+    auto screen = std::dynamic_pointer_cast<TimeLineViewController>(tab(0)->topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return loaded(*screen, 10);
+    }));
+    settle();
+    EXPECT_EQ(screen->title(), "亲友圈");
+    EXPECT_TRUE(screen->isTextInputbarHidden());
+    auto first = server->requestsFor("Center/Feed/getFamilyFeed");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(field(first.front(), "limit"), "10");
+    EXPECT_EQ(field(first.front(), "offset"), "0");
+    // The header holds the member and the unread notice of the father's like.
+    ASSERT_TRUE(screen->timeLineHeader());
+    EXPECT_EQ(screen->timeLineHeader()->nameLabel()->text(), "小雨妈妈");
+    EXPECT_FALSE(screen->timeLineHeader()->tipBtn()->isHidden());
+    EXPECT_EQ(screen->timeLineHeader()->tipLabel()->text(), "小孩有1条新消息");
+
+    // Paging on: the next pages append, no row twice, and the footer comes after the last.
+    for (int page = 1; page <= 2; ++page) {
+        screen->loadMoreControlDidLoadMore(*screen->loadmoreControl());
+        ASSERT_TRUE(runUntil([&] {
+            drain();
+            return loaded(*screen, std::min<std::size_t>(23, 10 * (page + 1)));
+        }));
+        settle();
+    }
+    const auto& feeds = source(*screen)->feeds();
+    EXPECT_EQ(feeds.size(), 23u);
+    std::set<std::int64_t> ids;
+    for (const auto& f : feeds) ids.insert(f->share()->shareId());
+    EXPECT_EQ(ids.size(), 23u);
+    EXPECT_EQ(screen->tableViewAs()->numberOfRows(0), 23);
+    EXPECT_TRUE(screen->tableViewAs()->view()->tableFooterView());
+
+    // The notice tip leads to the notice list.
+    ASSERT_TRUE(driver.tap(screen->timeLineHeader()->tipBtn()).ok());
+    settle();
+    EXPECT_EQ(ui::Router::topMostViewController()->className(), "TimeLineNoticeViewController");
+}
+
+TEST_F(TimeLineFeedTest, LikeUnlikeCommentReplyAndDeleteTheOwnComment) {
+    auto screen = open();
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return loaded(*screen, 10);
+    }));
+    settle();
+    const auto row = rowOfOthers(*screen);
+    ASSERT_GE(row, 0);
+    auto c = cell(*screen, row);
+    ASSERT_TRUE(c);
+    auto entry = c->feed();
+    const auto likesBefore = entry->like().size();
+    const bool likedBefore = entry->share()->isLike() != 0;
+
+    // The more button opens the bar; its like button likes (or unlikes) the record.
+    c->moreDidTap();
+    settle(0.4);
+    EXPECT_EQ(c->popBar()->alpha(), 1);
+    c->popBar()->like()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(answered(likedBefore ? "Common/Favorite/remove" : "Common/Favorite/add", 1));
+    ASSERT_TRUE(until([&] { return !c->popBar()->like()->isSelected(); }));
+    EXPECT_EQ(entry->like().size(), likedBefore ? likesBefore - 1 : likesBefore + 1);
+    // And back again.
+    c->likeDidTap(*c->popBar()->like());
+    ASSERT_TRUE(answered(likedBefore ? "Common/Favorite/add" : "Common/Favorite/remove", 1));
+    ASSERT_TRUE(until([&] { return !c->popBar()->like()->isSelected(); }));
+    EXPECT_EQ(entry->like().size(), likesBefore);
+    EXPECT_EQ(entry->share()->isLike() != 0, likedBefore);
+
+    // A comment typed and sent with Return shows once, as the block's last line.
+    c->commDidTap();
+    drain();
+    EXPECT_FALSE(screen->isTextInputbarHidden());
+    ASSERT_TRUE(driver.typeText("真可爱").ok());
+    const auto linesBefore = c->likeCommentNode()->commentTextNodes().size();
+    const auto commentsBefore = entry->comment().size();
+    ASSERT_TRUE(driver.pressReturn().ok());
+    ASSERT_TRUE(answered("Common/Comment/post", 1));
+    ASSERT_TRUE(until([&] { return entry->comment().size() > commentsBefore; }));
+    auto post = server->requestsFor("Common/Comment/post").back();
+    EXPECT_EQ(field(post, "itemid"), std::to_string(entry->share()->shareId()));
+    EXPECT_EQ(field(post, "content"), "真可爱");
+    EXPECT_EQ(field(post, "replyid"), "");
+    ASSERT_EQ(entry->comment().size(), commentsBefore + 1);
+    auto mine = entry->comment().atAs<Comment>(commentsBefore);
+    EXPECT_EQ(mine->content(), "真可爱");
+    EXPECT_EQ(mine->time(), "刚刚");
+    EXPECT_EQ(c->likeCommentNode()->commentTextNodes().size(), linesBefore + 1);
+    EXPECT_EQ(screen->textView()->text(), "");
+
+    // The member's own line offers deletion; it leaves the record and the block.
+    auto line = c->likeCommentNode()->commentTextNodes().back();
+    c->commentDidTap(*line);
+    drain();
+    ASSERT_TRUE(driver.visibleAlert());
+    ASSERT_TRUE(driver.tapAlertAction("删除").ok());
+    ASSERT_TRUE(answered("Common/Comment/remove", 1));
+    ASSERT_TRUE(until([&] { return entry->comment().size() == commentsBefore; }));
+    EXPECT_EQ(field(server->requestsFor("Common/Comment/remove").back(), "commentid"),
+              std::to_string(mine->commentId()));
+    EXPECT_EQ(entry->comment().size(), commentsBefore);
+    EXPECT_EQ(c->likeCommentNode()->commentTextNodes().size(), linesBefore);
+}
+
+TEST_F(TimeLineFeedTest, ACommentAnswerGoesToTheRecordItWasSentForEvenWhenRowsMoved) {
+    auto screen = open();
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return loaded(*screen, 10);
+    }));
+    settle();
+    auto c = cell(*screen, 2);
+    ASSERT_TRUE(c);
+    auto entry = c->feed();
+    const auto before = entry->comment().size();
+    c->commDidTap();
+    drain();
+    ASSERT_TRUE(driver.typeText("第三条").ok());
+    // The list is rebuilt while the comment travels: new objects, rows that may have moved.
+    screen->sendCommend();
+    screen->refresh();
+    ASSERT_TRUE(answered("Common/Comment/post", 1));
+    ASSERT_TRUE(until([&] { return entry->comment().size() > before; }));
+    settle();
+    EXPECT_EQ(entry->comment().size(), before + 1);
+    EXPECT_EQ(entry->comment().atAs<Comment>(before)->content(), "第三条");
+    for (const auto& f : source(*screen)->feeds()) {
+        if (f == entry) continue;
+        for (std::size_t i = 0; i < f->comment().size(); ++i)
+            EXPECT_NE(f->comment().atAs<Comment>(i)->time(), "刚刚");
+    }
+}
+
+TEST_F(TimeLineFeedTest, ARecordWrittenOnTheDeviceShowsAtOnceAndFollowsTheQueue) {
+    auto screen = open();
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return loaded(*screen, 10);
+    }));
+    settle();
+    auto handle = database();
+    ASSERT_TRUE(handle);
+    auto entry = std::make_shared<Feed>();
+    auto record = std::make_shared<Share>();
+    record->setTitle("刚写的记录");
+    record->setStatus(Share::WaitingForPictures);
+    record->setSync(1);
+    record->setTimestamp(4e9);
+    record->setTime("刚刚");
+    record->setUserId(1001);
+    entry->setShare(record);
+    ASSERT_TRUE(handle->write([&] { return handle->add(entry); }).ok());
+    settle();
+    auto& feeds = source(*screen)->feeds();
+    ASSERT_FALSE(feeds.empty());
+    ASSERT_TRUE(feeds.front()->share());
+    EXPECT_EQ(feeds.front()->share()->title(), "刚写的记录");
+    EXPECT_EQ(screen->tableViewAs()->numberOfRows(0), static_cast<std::int64_t>(feeds.size()));
+    // Not posted yet: the more button only tells the member to wait.
+    auto top = cell(*screen, 0);
+    ASSERT_TRUE(top);
+    top->moreDidTap();
+    settle(0.4);
+    EXPECT_NE(top->popBar()->alpha(), 1);
+
+    // The queue posts it: only the record changes, and the row's time line is redrawn.
+    auto stored = feeds.front()->share();
+    ASSERT_TRUE(handle
+                    ->write([&] {
+                        stored->setStatus(Share::Posted);
+                        stored->setShareId(9999);
+                        stored->setTime("1分钟前");
+                        return fnd::Status{};
+                    })
+                    .ok());
+    settle();
+    auto redrawn = cell(*screen, 0);
+    ASSERT_TRUE(redrawn);
+    EXPECT_NE(redrawn->contentNode()->timeLine()->timeLabel()->attributedText().string().find("1分钟前"),
+              std::string::npos);
+}
+
+TEST_F(TimeLineFeedTest, DeletingOwnRecordsLeavesTheEmptyRowAndADetailOfAGoneRecordStaysStill) {
+    // A detail whose record is gone answers 201: no description line, no reload on a tap.
+    auto detail = open(1, 424242);
+    ASSERT_TRUE(answered("Center/Share/getShare", 1));
+    auto place = std::dynamic_pointer_cast<PlaceholderView>(detail->placeholderStates()->errorView());
+    ASSERT_TRUE(place);
+    ASSERT_TRUE(until([&] { return !place->isUserInteractionEnabled(); }));
+    settle();
+    EXPECT_EQ(detail->title(), "详情");
+    EXPECT_EQ(field(server->requestsFor("Center/Share/getShare").front(), "shareid"), "424242");
+    EXPECT_EQ(place->tipTitleLabel()->text(), "该记录已被删除");
+    EXPECT_FALSE(place->isUserInteractionEnabled());
+    EXPECT_TRUE(place->tipDescLabel()->isHidden());
+    tab(0)->popToRootViewController(false);
+    drain();
+
+    // The member's own record deleted from its row: gone from the list and from the model.
+    auto screen = open();
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return loaded(*screen, 10);
+    }));
+    settle();
+    const auto& feeds = source(*screen)->feeds();
+    std::int64_t row = -1;
+    for (std::size_t i = 0; i < feeds.size(); ++i)
+        if (feeds[i]->share()->userId() == 1001) row = static_cast<std::int64_t>(i), i = feeds.size();
+    ASSERT_GE(row, 0);
+    const auto shareId = feeds[static_cast<std::size_t>(row)]->share()->shareId();
+    const auto count = feeds.size();
+    auto c = cell(*screen, row);
+    c->deleteRecord();
+    drain();
+    ASSERT_TRUE(driver.tapAlertAction("删除").ok());
+    ASSERT_TRUE(answered("Center/Share/delShare", 1));
+    ASSERT_TRUE(until([&] { return source(*screen)->feeds().size() == count - 1; }));
+    settle();
+    EXPECT_EQ(field(server->requestsFor("Center/Share/delShare").back(), "shareid"), std::to_string(shareId));
+    EXPECT_EQ(source(*screen)->feeds().size(), count - 1);
+    EXPECT_EQ(screen->tableViewAs()->numberOfRows(0), static_cast<std::int64_t>(count - 1));
+
+    // Down to nothing: the empty row.
+    source(*screen)->feeds().clear();
+    screen->tableViewAs()->reloadData();
+    screen->tableViewAs()->waitUntilAllUpdatesAreCommitted();
+    EXPECT_EQ(screen->tableViewAs()->numberOfRows(0), 1);
+    EXPECT_EQ(screen->tableViewAs()->nodeForRow(ui::IndexPath::forRow(0, 0))->className(),
+              "TimeLineEmptyCellNode");
+}
+
+TEST_F(TimeLineFeedTest, PullingDownPastTheThresholdRefreshesTheFirstPageAndTheSpinnerReturns) {
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
+    settle();
+    const auto before = server->requestsFor("Center/Feed/getFamilyFeed").size();
+    auto table = screen->tableViewAs()->view();
+    auto delegate = screen->delegate();
+    // A short pull lets go below the threshold: the spinner goes back, nothing reloads.
+    table->setContentOffset({0, -80});
+    delegate->scrollViewDidScroll(*table);
+    EXPECT_FALSE(screen->startRefreshing());
+    delegate->scrollViewDidEndDragging(*table, false);
+    settle(1);
+    EXPECT_EQ(server->requestsFor("Center/Feed/getFamilyFeed").size(), before);
+    EXPECT_DOUBLE_EQ(screen->timeLineReflashImageView()->center().y, 40);
+    // A long one turns the spinner and asks the network (not the cache) for the first page.
+    table->setContentOffset({0, -140});
+    delegate->scrollViewDidScroll(*table);
+    EXPECT_TRUE(screen->startRefreshing());
+    EXPECT_DOUBLE_EQ(screen->timeLineReflashImageView()->center().y, 100);
+    delegate->scrollViewDidEndDragging(*table, false);
+    EXPECT_TRUE(screen->isRefreshing());
+    settle(0.6);
+    ASSERT_TRUE(answered("Center/Feed/getFamilyFeed", before + 1));
+    EXPECT_EQ(field(server->requestsFor("Center/Feed/getFamilyFeed").back(), "offset"), "0");
+    // The page's answer, then 0.5 s and the 0.4 s return.
+    ASSERT_TRUE(until([&] {
+        advance(0.1);
+        return !screen->isRefreshing();
+    }));
+    settle();
+    EXPECT_FALSE(screen->isRefreshing());
+    EXPECT_DOUBLE_EQ(screen->timeLineReflashImageView()->center().y, 40);
+}
+
+TEST_F(TimeLineFeedTest, ACoverChangeUploadsLargeEnoughPicturesAndShowsTheOneUploaded) {
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
+    settle();
+    auto header = screen->timeLineHeader();
+    ASSERT_TRUE(header);
+    // Too small on either side: refused before anything is sent.
+    header->uploadCover(gfx::Image::filled(gfx::Color::red(), {599, 800}));
+    drain();
+    ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(driver.visibleAlert()->message(), std::optional<std::string>("图片尺寸过小"));
+    ASSERT_TRUE(driver.tapAlertAction("确定").ok());
+    settle();
+    EXPECT_TRUE(server->requestsFor("Center/User/uploadCover").empty());
+    // Large enough: one part "cover", "avatar.jpg", JPEG; the button shows that picture.
+    auto picture = gfx::Image::filled(gfx::Color::green(), {600, 600});
+    header->uploadCover(picture);
+    ASSERT_TRUE(answered("Center/User/uploadCover", 1));
+    ASSERT_TRUE(
+        until([&] { return header->coverBtn()->imageForState(ui::ControlState::Normal) == picture; }));
+    const auto upload = server->requestsFor("Center/User/uploadCover").front();
+    ASSERT_EQ(upload.parts.size(), 1u);
+    EXPECT_EQ(upload.parts[0].name, "cover");
+    EXPECT_EQ(upload.parts[0].fileName, "avatar.jpg");
+    EXPECT_EQ(upload.parts[0].contentType, "image/jpeg");
+    EXPECT_EQ(header->tempCover(), picture);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The family timeline's pure rules: which server rows a later page keeps, how server rows and
+// unsent local records merge, the record texts with their links, the photo grid, the spinner,
+// and the local half of the record actions.
+#include <gtest/gtest.h>
+
+#include "Reusable/Comment.h"
+#include "Reusable/Feed.h"
+#include "Reusable/Like.h"
+#include "Reusable/Share.h"
+#include "ViewControllers/TimeLine/TimeLineMerge.h"
+#include "ViewControllers/TimeLine/TimeLinePhotoGrid.h"
+#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/TimeLine/TimeLineTextBuilders.h"
+#include "ViewControllers/TimeLine/TimeLineViewDelegate.h"
+#include "testing/TestEnvironment.h"
+
+namespace {
+
+json::Value row(json::Value shareId, double timestamp = 0) {
+    json::Value share = json::Value::object();
+    if (!shareId.is_null()) share["ShareId"] = shareId;
+    share["Timestamp"] = timestamp;
+    return json::Value{{"Share", share}, {"Like", json::Value::array()}, {"Comment", json::Value::array()}};
+}
+
+std::shared_ptr<Feed> entry(std::int64_t shareId, double timestamp, const std::string& title = "") {
+    auto f = std::make_shared<Feed>();
+    auto s = std::make_shared<Share>();
+    s->setShareId(shareId);
+    s->setTimestamp(timestamp);
+    s->setTitle(title);
+    f->setShare(s);
+    return f;
+}
+
+std::vector<std::int64_t> ids(const std::vector<std::shared_ptr<Feed>>& feeds) {
+    std::vector<std::int64_t> out;
+    for (const auto& f : feeds) out.push_back(f->share() ? f->share()->shareId() : -1);
+    return out;
+}
+
+class TimeLineRulesTest : public harness::TestEnvironment {};
+
+TEST_F(TimeLineRulesTest, ALaterPageKeepsOnlyRecordsNotHeldYet) {
+    struct Case {
+        const char* name;
+        std::vector<json::Value> held, page;
+        std::vector<std::int64_t> kept;
+    };
+    const std::vector<Case> cases = {
+        {"repeat dropped", {row(1), row(2)}, {row(2), row(3)}, {3}},
+        {"nothing held keeps all", {}, {row(5), row(6)}, {5, 6}},
+        {"same id twice in one page kept twice", {row(1)}, {row(7), row(7)}, {7, 7}},
+        {"missing id dropped when a held row lacks one", {row(nullptr)}, {row(nullptr), row(8)}, {8}},
+        {"non-numeric id reads as 0", {row(0)}, {row("abc"), row("9")}, {9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int64_t> kept;
+        for (const auto& r : timeline::laterPageSurvivors(c.held, c.page))
+            kept.push_back(timeline::rowShareId(r));
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
+TEST_F(TimeLineRulesTest, RebuildMergesUnsentRecordsNewestFirstAndCarriesOverAfterTheSecondPage) {
+    const std::vector<json::Value> items = {row(30, 300), row(10, 100), row(20, 200)};
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<Feed>> unsent;
+        std::vector<std::shared_ptr<Feed>> previous;
+        bool laterPage;
+        std::vector<std::int64_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"server order kept without local records", {}, {}, false, {30, 10, 20}},
+        {"one unsent record sorts everything", {entry(0, 250)}, {}, false, {30, 0, 20, 10}},
+        {"newest unsent at the top", {entry(0, 999)}, {}, false, {0, 30, 20, 10}},
+        {"first page drops what no page holds", {}, {entry(40, 400)}, false, {30, 10, 20}},
+        {"later page carries a record no page holds",
+         {},
+         {entry(40, 400), entry(10, 100)},
+         true,
+         {40, 30, 20, 10}},
+        {"an old unsent entry counts as present beside another unsent one",
+         {entry(0, 50)},
+         {entry(0, 60)},
+         true,
+         {30, 20, 10, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        timeline::RebuildInput input;
+        input.items = &items;
+        input.unsent = c.unsent;
+        input.previous = &c.previous;
+        input.laterPage = c.laterPage;
+        EXPECT_EQ(ids(timeline::rebuildFeeds(std::move(input))), c.expected);
+    }
+}
+
+TEST_F(TimeLineRulesTest, AnUnsentEditOfAPostedRecordTakesItsServerRowsPlace) {
+    const std::vector<json::Value> items = {row(30, 300), row(10, 100)};
+    auto edit = entry(10, 100, "edited on the device");
+    timeline::RebuildInput input;
+    input.items = &items;
+    input.unsent = {edit};
+    auto feeds = timeline::rebuildFeeds(std::move(input));
+    ASSERT_EQ(ids(feeds), (std::vector<std::int64_t>{30, 10}));
+    EXPECT_EQ(feeds[1], edit);
+}
+
+TEST_F(TimeLineRulesTest, RecordTextsCarryTheirLinks) {
+    // Description: tag runs grey, no links; the first occurrence of a run inside the text greys.
+    auto desc = timeline::descriptionText("宝宝 #学步#", {"学步", "生日"});
+    EXPECT_EQ(desc.string(), "宝宝 #学步# #学步# #生日#");
+    EXPECT_EQ(desc.attributesAt(2).foregroundColor, gfx::Color::gray());  // " #学步#" inside the text
+    EXPECT_FALSE(desc.attributesAt(8).foregroundColor.has_value());       // the appended copy
+    EXPECT_EQ(timeline::descriptionText("", {"a", "b"}).string(), " #a# #b#");
+
+    struct TimeCase {
+        std::string time;
+        bool own;
+        std::string text;
+        std::optional<std::size_t> linkAt;
+    };
+    for (const auto& c : std::vector<TimeCase>{{"3小时前", false, "3小时前", std::nullopt},
+                                               {"3小时前", true, "3小时前  删除 ", 6},
+                                               {"", true, "删除 ", 0}}) {
+        SCOPED_TRACE(c.text);
+        auto t = timeline::timeLineText(c.time, c.own);
+        EXPECT_EQ(t.string(), c.text);
+        if (c.linkAt) {
+            EXPECT_EQ(timeline::linkValueAt(t, *c.linkAt), "delete");
+            EXPECT_EQ(timeline::linkValueAt(t, *c.linkAt + 2), "delete");  // the trailing space too
+        } else {
+            EXPECT_FALSE(timeline::linkValueAt(t, 0));
+        }
+    }
+    EXPECT_EQ(timeline::linkValueAt(timeline::allButtonText("全文"), 1), "ALL");
+
+    // Likers: heart, space, names joined by commas; each name its own link; an empty name links nothing.
+    auto likes = timeline::likerText({{1002, "爸爸"}, {1003, ""}, {1004, "外婆"}}, nullptr);
+    EXPECT_EQ(likes.utf16().substr(1), u" 爸爸,,外婆");
+    EXPECT_EQ(timeline::linkValueAt(likes, 2), "Like_1002");
+    EXPECT_FALSE(timeline::linkValueAt(likes, 4));  // the comma
+    EXPECT_EQ(timeline::linkValueAt(likes, 6), "Like_1004");
+    EXPECT_TRUE(timeline::likerText({}, nullptr).empty());
+
+    // A comment line: author, reply part, colon, content; a blank nick shows the id.
+    struct CommentCase {
+        timeline::CommentLine line;
+        std::string text;
+        std::vector<std::pair<std::size_t, std::string>> links;
+    };
+    for (const auto& c : std::vector<CommentCase>{
+             {{1001, "妈妈", 0, "", "好可爱"}, "妈妈:好可爱", {{0, "User_1001"}, {1, "User_1001"}}},
+             {{1002, "爸爸", 1001, "妈妈", "是呀"},
+              "爸爸回复妈妈:是呀",
+              {{0, "User_1002"}, {4, "User_1001"}, {5, "User_1001"}}},
+             {{1005, " ", 1001, "", "嗯"}, "1005回复1001:嗯", {{0, "User_1005"}, {6, "User_1001"}}},
+             {{1, "😀宝", 0, "", "x"}, "😀宝:x", {{0, "User_1"}, {2, "User_1"}}},
+         }) {
+        SCOPED_TRACE(c.text);
+        auto t = timeline::commentText(c.line);
+        EXPECT_EQ(t.string(), c.text);
+        for (const auto& [at, value] : c.links) EXPECT_EQ(timeline::linkValueAt(t, at), value) << at;
+        EXPECT_FALSE(timeline::linkValueAt(t, t.length() - 1));
+    }
+}
+
+TEST_F(TimeLineRulesTest, PhotosStandInOneTwoByTwoOrRowsOfThree) {
+    using Rows = std::vector<std::vector<std::size_t>>;
+    const std::vector<std::pair<std::size_t, Rows>> cases = {
+        {0, {}},
+        {1, {{0}}},
+        {2, {{0, 1}}},
+        {4, {{0, 1}, {2, 3}}},
+        {5, {{0, 1, 2}, {3, 4}}},
+        {7, {{0, 1, 2}, {3, 4, 5}, {6}}},
+        {9, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}},
+    };
+    for (const auto& [n, rows] : cases) EXPECT_EQ(timeline::photoRows(n), rows) << n;
+    EXPECT_EQ(timeline::photoSize(1, 400, 375), (gfx::Size{150, 200}));
+    EXPECT_EQ(timeline::photoSize(1, 1000, 375), (gfx::Size{150, 300}));
+    EXPECT_NEAR(timeline::photoSize(3, 0, 375).width, 97.67, 0.01);
+}
+
+TEST_F(TimeLineRulesTest, TheSpinnerFollowsThePullUpToItsThreshold) {
+    struct Case {
+        double offset, statusBar;
+        std::optional<double> centerY;
+        bool refreshing;
+    };
+    const std::vector<Case> cases = {
+        {0, 20, std::nullopt, false},
+        {10, 20, std::nullopt, false},
+        {-64, 20, 40, false},
+        {-124, 20, 100, false},
+        {-125, 20, 100, true},
+        {-144, 40, 100, false},  // in a call the bar is 40 high: the threshold moves down
+        {-145, 40, 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        auto p = timeline::spinnerPlacement(c.offset, c.statusBar);
+        ASSERT_EQ(p.has_value(), c.centerY.has_value());
+        if (!p) continue;
+        EXPECT_DOUBLE_EQ(p->centerY, *c.centerY);
+        EXPECT_EQ(p->startRefreshing, c.refreshing);
+        EXPECT_DOUBLE_EQ(p->rotation, c.offset / 10);
+    }
+}
+
+TEST_F(TimeLineRulesTest, AnswersRemoveTheCapturedLikeOrCommentWhereItStandsNow) {
+    auto f = entry(7, 1);
+    auto others = std::make_shared<Like>();
+    others->setUserId(1002);
+    auto mine = timeline::makeOwnLike(f, 1001, "小雨妈妈", "");
+    ASSERT_TRUE(f->like().append(others).ok());
+    ASSERT_TRUE(timeline::applyLike(*f, mine).ok());
+    EXPECT_EQ(f->share()->isLike(), 1);
+    EXPECT_EQ(timeline::ownLike(*f, 1001), mine);
+    // Another like lands before the member's while the unlike is under way.
+    auto late = std::make_shared<Like>();
+    ASSERT_TRUE(f->like().insert(0, late).ok());
+    ASSERT_TRUE(timeline::applyUnlike(*f, mine).ok());
+    ASSERT_EQ(f->like().size(), 2u);
+    EXPECT_EQ(f->like().atAs<Like>(1), others);
+    EXPECT_EQ(f->share()->isLike(), 0);
+    // Gone already: nothing else is removed.
+    ASSERT_TRUE(timeline::applyUnlike(*f, mine).ok());
+    EXPECT_EQ(f->like().size(), 2u);
+
+    auto a = timeline::makePostedComment({{"CommentId", 1}}, "a", f);
+    auto b = timeline::makePostedComment({{"CommentId", "2"}, {"ReplyUserAvatar", "x"}}, "b", f);
+    ASSERT_TRUE(timeline::appendComment(*f, a).ok());
+    ASSERT_TRUE(timeline::appendComment(*f, b).ok());
+    EXPECT_EQ(b->commentId(), 2);
+    EXPECT_EQ(b->replyAvatar(), "x");
+    EXPECT_EQ(b->time(), "刚刚");
+    EXPECT_EQ(b->status(), 0);
+    ASSERT_TRUE(f->comment().removeAt(0).ok());  // a removed elsewhere first
+    auto removed = timeline::removeComment(*f, b);
+    ASSERT_TRUE(removed.ok());
+    EXPECT_EQ(removed.value(), std::optional<std::size_t>(0));
+    auto again = timeline::removeComment(*f, a);
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again.value());
+}
+
+TEST_F(TimeLineRulesTest, IdsAfterAPrefixAreWholeNumbersOrZero) {
+    const std::vector<std::tuple<std::string, std::string, std::int64_t>> cases = {
+        {"User_1002", "User_", 1002}, {"User_", "User_", 0},
+        {"User_12a", "User_", 0},     {"User_-3", "User_", 0},
+        {"Like_7", "User_", 0},       {"comment_2", "comment_", 2},
+        {"comment_", "comment_", 0},  {"User_99999999999999999999", "User_", 0},
+    };
+    for (const auto& [text, prefix, id] : cases) EXPECT_EQ(timeline::idAfterPrefix(text, prefix), id) << text;
+}
+
+}  // namespace
