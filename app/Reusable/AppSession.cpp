@@ -221,6 +221,7 @@ void AppSession::clearInfo() {
     hooks.clearLastSelectedBabyInfo();
     ui::Application::shared().endReceivingRemoteControlEvents();
     media::RemoteControlCenter::shared().endReceivingRemoteControlEvents();
+    // The player, its floating button and the member's microblog account for sharing.
     hooks.resetStoryPlayback();
     hooks.setIsPlay(false);
     setUser(std::nullopt);
@@ -230,11 +231,4 @@ void AppSession::clearInfo() {
     cancelAllTasks(*backgroundClient().sessionManager);
     hooks.stopDatabaseObservation();
     hooks.clearDatabase();
-    // The microblog token kept for sharing is the member's too: it lives in the secure
-    // store, and the player forgets its copy.
-    if (auto removed = fnd::SecureStore::standard().remove(kWeiboTokenKey); !removed)
-        VLOG_WARN("the microblog token could not be removed: {}", removed.error().message);
-    StoryPlayer::shareInstance().accessToken = std::string();
-    auto& defaults = fnd::UserDefaults::standard();
-    defaults.remove(kWeiboURLKey);
 }

@@ -120,6 +120,21 @@ void StoryPlayer::resetForTesting() {
 
 StoryPlayer::~StoryPlayer() = default;
 
+void resetStoryPlayback() {
+    auto& player = StoryPlayer::shareInstance();
+    player.reset();
+    StoryPlayButton::sharedInstance().reset();
+    if (auto removed = fnd::SecureStore::standard().remove(kWeiboTokenKey); !removed)
+        VLOG_WARN("the microblog token could not be removed: {}", removed.error().message);
+    player.accessToken = std::string();
+    fnd::UserDefaults::standard().remove(kWeiboURLKey);
+}
+
+void resumeStoryPlayback() {
+    auto& player = StoryPlayer::shareInstance();
+    if (StoryPlayButton::sharedInstance().isPlay && player.player) player.player->play();
+}
+
 ACStory& StoryPlayer::story() {
     storyMade_ = true;
     return story_;

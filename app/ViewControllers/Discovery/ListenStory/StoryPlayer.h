@@ -194,3 +194,10 @@ private:
     bool nowPlayingCoverCached_ = false;
     double w_ = 0, h_ = 0;
 };
+
+// What a sign-out clears of the story player (installed as the session's shell hooks): the
+// player and its floating button back to the start, and the member's microblog account kept
+// for sharing (its token in the secure store, the player's copy, the address default).
+void resetStoryPlayback();
+// On the network's return: plays on when the floating button says a story was playing.
+void resumeStoryPlayback();
