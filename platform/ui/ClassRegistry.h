@@ -25,13 +25,16 @@ public:
     static ClassRegistry& shared() {
         static ClassRegistry* r = [] {
             auto* created = new ClassRegistry;
-            fnd::registerTestingReset(typeid(ClassRegistry).name(), [] { ClassRegistry::shared().factories_.clear(); });
+            fnd::registerTestingReset(typeid(ClassRegistry).name(),
+                                      [] { ClassRegistry::shared().factories_.clear(); });
             return created;
         }();
         return *r;
     }
 
-    void registerClass(std::string name, Factory factory) { factories_[std::move(name)] = std::move(factory); }
+    void registerClass(std::string name, Factory factory) {
+        factories_[std::move(name)] = std::move(factory);
+    }
     template <typename T>
     void registerClass(std::string name) {
         registerClass(std::move(name), [](Args... args) { return makeObject<T>(args...); });
@@ -39,7 +42,8 @@ public:
     bool contains(const std::string& name) const { return factories_.count(name) > 0; }
     [[nodiscard]] fnd::Result<std::shared_ptr<Base>> create(const std::string& name, Args... args) const {
         auto it = factories_.find(name);
-        if (it == factories_.end()) return fnd::makeError("ui.class", 1, "no class registered as \"" + name + "\"");
+        if (it == factories_.end())
+            return fnd::makeError("ui.class", 1, "no class registered as \"" + name + "\"");
         auto made = it->second(args...);
         if (!made) return fnd::makeError("ui.class", 2, "class \"" + name + "\" made nothing");
         return made;

@@ -48,7 +48,9 @@ public:
 
     // `target` null: the action always runs. Otherwise it runs while the target lives.
     ActionId addTarget(std::weak_ptr<void> target, Action action, ControlEvent events);
-    ActionId addAction(Action action, ControlEvent events) { return addTarget({}, std::move(action), events); }
+    ActionId addAction(Action action, ControlEvent events) {
+        return addTarget({}, std::move(action), events);
+    }
     // The target's member (taking nothing, `Control&` or the control's own class),
     // with the target held weakly: once it is gone nothing is called.
     //     button->addTarget(this, &LoginView::loginTapped, ControlEvent::TouchUpInside);

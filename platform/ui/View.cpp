@@ -14,7 +14,9 @@
 
 namespace ui {
 
-Point Touch::locationIn(const View& v) const { return v.convertPointFromView(windowLocation, nullptr); }
+Point Touch::locationIn(const View& v) const {
+    return v.convertPointFromView(windowLocation, nullptr);
+}
 
 View::View(Rect frame) : layer_(*this) {
     VELMOR_ASSERT_MAIN_THREAD();
@@ -38,8 +40,9 @@ void View::recordAnimatable(std::string_view key, const AnimatedValue& value) {
 
 Rect View::frame() const {
     if (transform_.isIdentity()) {
-        return Rect(center_.x - bounds_.size.width * anchorPoint_.x, center_.y - bounds_.size.height * anchorPoint_.y,
-                    bounds_.size.width, bounds_.size.height);
+        return Rect(center_.x - bounds_.size.width * anchorPoint_.x,
+                    center_.y - bounds_.size.height * anchorPoint_.y, bounds_.size.width,
+                    bounds_.size.height);
     }
     return toSuperview().apply(bounds_);
 }
@@ -73,7 +76,9 @@ void View::setTransform(const AffineTransform& t) {
     recordAnimatable("transform", t);
 }
 
-void View::setAnchorPoint(Point a) { anchorPoint_ = a; }
+void View::setAnchorPoint(Point a) {
+    anchorPoint_ = a;
+}
 
 void View::setAlpha(double a) {
     VELMOR_ASSERT_MAIN_THREAD();
@@ -186,14 +191,16 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
             std::size_t from = static_cast<std::size_t>(it - subviews_.begin());
             subviews_.erase(it);
             if (index > from) --index;
-            subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
+            subviews_.insert(
+                subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
             return;
         }
         view->removeFromSuperview();
     }
     auto oldWindow = view->window();
     view->willMoveToSuperview(this);
-    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())),
+                     view);
     view->superview_ = weak_from_this();
     view->didMoveToSuperview();
     didAddSubview(*view);
@@ -201,13 +208,18 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     setNeedsLayout();
 }
 
-void View::addSubview(const std::shared_ptr<View>& view) { attach(view, subviews_.size()); }
+void View::addSubview(const std::shared_ptr<View>& view) {
+    attach(view, subviews_.size());
+}
 
-void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) { attach(view, index); }
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+    attach(view, index);
+}
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    attach(view, it == subviews_.end() ? subviews_.size() : static_cast<std::size_t>(it - subviews_.begin()) + 1);
+    attach(view,
+           it == subviews_.end() ? subviews_.size() : static_cast<std::size_t>(it - subviews_.begin()) + 1);
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
@@ -235,7 +247,8 @@ void View::exchangeSubviews(std::size_t a, std::size_t b) {
 }
 
 void View::detachChild(View& child) {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &child; });
+    auto it =
+        std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &child; });
     if (it != subviews_.end()) subviews_.erase(it);
 }
 
@@ -308,7 +321,9 @@ std::optional<double> View::constraintConstant(std::string_view name) const {
     return it->second;
 }
 
-bool View::pointInside(Point p) const { return bounds_.contains(p); }
+bool View::pointInside(Point p) const {
+    return bounds_.contains(p);
+}
 
 std::shared_ptr<View> View::hitTest(Point p) {
     if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_) return nullptr;
@@ -350,7 +365,9 @@ bool View::resignFirstResponder() {
     return true;
 }
 
-void View::forceResignFirstResponder() { View::resignFirstResponder(); }
+void View::forceResignFirstResponder() {
+    View::resignFirstResponder();
+}
 
 bool View::isFirstResponder() const {
     auto w = window();
@@ -369,7 +386,11 @@ bool View::endEditing(bool force) {
     return fr->resignFirstResponder();
 }
 
-bool View::connectOutlet(std::string_view, const std::shared_ptr<View>&) { return false; }
-bool View::connectOutletCollection(std::string_view, const std::vector<std::shared_ptr<View>>&) { return false; }
+bool View::connectOutlet(std::string_view, const std::shared_ptr<View>&) {
+    return false;
+}
+bool View::connectOutletCollection(std::string_view, const std::vector<std::shared_ptr<View>>&) {
+    return false;
+}
 
 }  // namespace ui

@@ -32,7 +32,17 @@ class View;
 class Window;
 class ViewController;
 
-enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right };
+enum class ContentMode {
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right
+};
 
 // One finger. Locations are in window coordinates.
 struct Touch {
@@ -173,7 +183,8 @@ public:
     virtual void awakeFromNib() {}
     // Wires an outlet by name; false when this view has no such outlet.
     virtual bool connectOutlet(std::string_view name, const std::shared_ptr<View>& view);
-    virtual bool connectOutletCollection(std::string_view name, const std::vector<std::shared_ptr<View>>& views);
+    virtual bool connectOutletCollection(std::string_view name,
+                                         const std::vector<std::shared_ptr<View>>& views);
 
 protected:
     // Runs once, right after ui::make constructed the view: subviews, back-pointers

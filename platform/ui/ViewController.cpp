@@ -24,7 +24,8 @@ struct Hooks {
 Hooks& hooks() {
     static Hooks* h = [] {
         auto* created = new Hooks;
-        fnd::registerTestingReset("ui.ViewControllerHooks", [] { ViewController::removeAllHooksForTesting(); });
+        fnd::registerTestingReset("ui.ViewControllerHooks",
+                                  [] { ViewController::removeAllHooksForTesting(); });
         return created;
     }();
     return *h;
@@ -45,13 +46,16 @@ ViewController::ViewController() {
     if (!Storyboard::isInstantiating()) runHooks(ViewControllerHook::AfterNibInitializer);
 }
 
-ViewController::ViewController(std::string nibName) : ViewController() { nibName_ = std::move(nibName); }
+ViewController::ViewController(std::string nibName) : ViewController() {
+    nibName_ = std::move(nibName);
+}
 
 ViewController::~ViewController() = default;
 
 fnd::Status ViewController::addHook(ViewControllerHook point, std::function<void(ViewController&)> hook) {
     if (!hook) return fnd::makeError("ui.hooks", 1, "an empty hook cannot be installed");
-    auto& list = point == ViewControllerHook::AfterViewDidLoad ? hooks().afterViewDidLoad : hooks().afterNibInitializer;
+    auto& list = point == ViewControllerHook::AfterViewDidLoad ? hooks().afterViewDidLoad
+                                                               : hooks().afterNibInitializer;
     list.push_back(std::move(hook));
     return {};
 }
@@ -62,7 +66,8 @@ void ViewController::removeAllHooksForTesting() {
 }
 
 void ViewController::runHooks(ViewControllerHook point) {
-    auto list = point == ViewControllerHook::AfterViewDidLoad ? hooks().afterViewDidLoad : hooks().afterNibInitializer;
+    auto list = point == ViewControllerHook::AfterViewDidLoad ? hooks().afterViewDidLoad
+                                                              : hooks().afterNibInitializer;
     for (const auto& h : list) h(*this);
 }
 
@@ -110,7 +115,8 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         lastTransitionAnimated_ = animated;
         viewWillAppear(animated);
     } else {
-        if (appearance_ == AppearanceState::Disappeared || appearance_ == AppearanceState::Disappearing) return;
+        if (appearance_ == AppearanceState::Disappeared || appearance_ == AppearanceState::Disappearing)
+            return;
         appearance_ = AppearanceState::Disappearing;
         lastTransitionAnimated_ = animated;
         viewWillDisappear(animated);
@@ -166,14 +172,15 @@ std::shared_ptr<TabBarController> ViewController::tabBarController() const {
     return nullptr;
 }
 
-void ViewController::present(const ViewControllerPtr& controller, bool animated, std::function<void()> completion) {
+void ViewController::present(const ViewControllerPtr& controller, bool animated,
+                             std::function<void()> completion) {
     VELMOR_ASSERT_MAIN_THREAD();
     if (!controller || controller.get() == this) return;
     ViewControllerPtr host = shared_from_this();
     while (auto p = host->parent()) host = p;
     if (host->presented_) {
-        VLOG_WARN("{} is already presenting {}; {} not presented", host->className(), host->presented_->className(),
-                  controller->className());
+        VLOG_WARN("{} is already presenting {}; {} not presented", host->className(),
+                  host->presented_->className(), controller->className());
         return;
     }
     std::shared_ptr<Window> window = host->isViewLoaded() ? host->view_->window() : nullptr;
@@ -190,14 +197,14 @@ void ViewController::present(const ViewControllerPtr& controller, bool animated,
     bool covers = controller->modalPresentationStyle == ModalPresentationStyle::FullScreen;
     controller->beginAppearanceTransition(true, animated);
     if (covers) host->beginAppearanceTransition(false, animated);
-    afterTransition(animated, [weak = host->weak_from_this(), controller, animated, completion = std::move(completion),
-                               covers]() mutable {
+    afterTransition(animated, [weak = host->weak_from_this(), controller, animated,
+                               completion = std::move(completion), covers]() mutable {
         if (auto h = weak.lock()) h->finishPresentation(controller, animated, std::move(completion), covers);
     });
 }
 
-void ViewController::finishPresentation(const ViewControllerPtr& presented, bool, std::function<void()> completion,
-                                        bool covers) {
+void ViewController::finishPresentation(const ViewControllerPtr& presented, bool,
+                                        std::function<void()> completion, bool covers) {
     presented->beingPresented_ = false;
     presented->endAppearanceTransition();
     if (covers) endAppearanceTransition();
@@ -221,14 +228,14 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     bool covered = presented->modalPresentationStyle == ModalPresentationStyle::FullScreen;
     presented->beginAppearanceTransition(false, animated);
     if (covered) host->beginAppearanceTransition(true, animated);
-    afterTransition(animated, [weak = host->weak_from_this(), presented, animated, completion = std::move(completion),
-                               covered]() mutable {
+    afterTransition(animated, [weak = host->weak_from_this(), presented, animated,
+                               completion = std::move(completion), covered]() mutable {
         if (auto h = weak.lock()) h->finishDismissal(presented, animated, std::move(completion), covered);
     });
 }
 
-void ViewController::finishDismissal(const ViewControllerPtr& presented, bool, std::function<void()> completion,
-                                     bool covered) {
+void ViewController::finishDismissal(const ViewControllerPtr& presented, bool,
+                                     std::function<void()> completion, bool covered) {
     if (presented_ != presented) return;
     presented->beingDismissed_ = false;
     if (presented->view_) presented->view_->removeFromSuperview();
@@ -240,7 +247,8 @@ void ViewController::finishDismissal(const ViewControllerPtr& presented, bool, s
 }
 
 fnd::Status ViewController::performSegue(const std::string& identifier, std::shared_ptr<void> sender) {
-    if (!storyboard_) return fnd::makeError("ui.storyboard", 2, "no storyboard for segue \"" + identifier + "\"");
+    if (!storyboard_)
+        return fnd::makeError("ui.storyboard", 2, "no storyboard for segue \"" + identifier + "\"");
     return storyboard_->perform(*this, identifier, std::move(sender));
 }
 

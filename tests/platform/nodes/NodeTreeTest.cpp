@@ -5,9 +5,9 @@
 
 #include "graphics/Image.h"
 #include "nodes/ButtonNode.h"
+#include "nodes/CompositeLayouts.h"
 #include "nodes/DisplayNode.h"
 #include "nodes/ImageNode.h"
-#include "nodes/CompositeLayouts.h"
 #include "nodes/TextNode.h"
 #include "testing/TestEnvironment.h"
 #include "ui/ImageView.h"
