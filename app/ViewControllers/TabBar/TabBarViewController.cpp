@@ -14,6 +14,7 @@
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingViewController.h"
 #include "ViewControllers/User/UserViewController.h"
+#include "ViewControllers/User/UserStoryboard.h"
 #include "foundation/UserDefaults.h"
 #include "media/AudioSession.h"
 #include "ui/Application.h"
@@ -65,7 +66,9 @@ std::shared_ptr<TabBarViewController> TabBarViewController::makeWithTabs() {
     rankingScreen->setTitle(kRankingTitle);
     auto ranking = inNavigation(rankingScreen, kRankingTitle, "happinesslist", "happinesslist_on");
     auto discover = inNavigation(std::make_shared<DiscoveryViewController>(), "发现", "find01", "find02");
-    auto my = inNavigation(std::make_shared<UserViewController>(), "我的", "my01", "my02");
+    // The my tab's page comes from the "User" storyboard, in a navigation controller of its own.
+    auto my = makeMyTab();
+    setTabItem(*my, "我的", "my01", "my02");
     tabs->setViewControllers({home, ranking, discover, my});
     return tabs;
 }

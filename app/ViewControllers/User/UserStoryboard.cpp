@@ -1,0 +1,47 @@
+#include "ViewControllers/User/UserStoryboard.h"
+
+#include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/User/AccountInfoViewController.h"
+#include "ViewControllers/User/NotificationViewController.h"
+#include "ViewControllers/User/SettingViewController.h"
+#include "ViewControllers/User/UserViewController.h"
+#include "log/Log.h"
+#include "ui/NavigationController.h"
+
+ui::ViewControllerPtr makeAboutWebPage(const std::string& address) {
+    return std::make_shared<RouteScreen>("AboutWebViewController", ui::RouteParameters{{"url", address}});
+}
+
+ui::ViewControllerPtr makeTitledWebPage(const std::string& address, const std::string& title) {
+    auto page = std::make_shared<RouteScreen>("WebViewController", ui::RouteParameters{{"url", address}});
+    page->setTitle(title);
+    return page;
+}
+
+ui::ViewControllerPtr makeMyTab() {
+    auto board = ui::Storyboard::named(kUserStoryboard);
+    ui::ViewControllerPtr page;
+    if (board.ok()) {
+        if (auto made = board.value()->instantiateViewController(kUserViewScene); made.ok()) page = made.value();
+    }
+    if (!page) {
+        VLOG_ERROR("no my page in the \"User\" storyboard; the my tab shows a plain one");
+        page = std::make_shared<UserViewController>();
+    }
+    return ui::NavigationController::withRoot(page);
+}
+
+void registerUserStoryboard() {
+    registerNotificationNibs();
+    ui::StoryboardDefinition definition;
+    definition.initialScene = kUserViewScene;
+    addAccountScenes(definition);
+    definition.scenes[kUserViewScene] = [] { return std::make_shared<UserViewController>(); };
+    definition.scenes[kSettingViewScene] = [] { return std::make_shared<SettingViewController>(); };
+    definition.scenes["FamilyListView"] = [] {
+        return std::make_shared<RouteScreen>("FamilyListViewController", ui::RouteParameters{});
+    };
+    definition.segues[kShowSettingSegue] = {kUserViewScene, kSettingViewScene, ui::SegueKind::Show, {}};
+    definition.segues[kShowFamilyListSegue] = {kUserViewScene, "FamilyListView", ui::SegueKind::Show, {}};
+    ui::Storyboard::registerStoryboard(kUserStoryboard, std::move(definition));
+}
