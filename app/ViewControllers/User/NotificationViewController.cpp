@@ -2,6 +2,7 @@
 
 #include "Reusable/API.h"
 #include "Reusable/Constants.h"
+#include "ui/Make.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
 #include "ui/Nib.h"
@@ -61,9 +62,9 @@ std::optional<double> NotificationDelegate::heightForHeader(ui::TableView&, std:
 
 std::shared_ptr<ui::View> NotificationDelegate::viewForHeader(ui::TableView& table, std::int64_t section) {
     const double width = screenWidth();
-    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, width, 60});
+    auto header = ui::make<ui::View>(ui::Rect{0, 0, width, 60});
     header->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
-    auto label = std::make_shared<ui::Label>(ui::Rect{15, 0, width - 30, 60});
+    auto label = ui::make<ui::Label>(ui::Rect{15, 0, width - 30, 60});
     std::string title;
     if (auto ds = std::dynamic_pointer_cast<NotificationDataSource>(table.dataSource())) {
         if (section >= 0 && section < static_cast<std::int64_t>(ds->sections().size()))
@@ -185,7 +186,7 @@ void NotificationViewController::viewDidLoad() {
     setVariableHeightRows(false);
     tableView()->setRowHeight(46);
     setDataSource(std::make_shared<NotificationDataSource>(weak_from_this()));
-    auto footer = std::make_shared<ui::View>(ui::Rect{});
+    auto footer = ui::make<ui::View>(ui::Rect{});
     footer->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
     tableView()->setTableFooterView(footer);
 }
@@ -222,13 +223,13 @@ bool NotificationViewController::isLatestFlip(const std::string& kindId, std::ui
 void registerNotificationNibs() {
     ui::Nib::registerNib("NotificationCell", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
         const double width = screenWidth();
-        auto cell = std::make_shared<NotificationCell>();
+        auto cell = ui::make<NotificationCell>();
         cell->setFrame({0, 0, width, 46});
         cell->setBackgroundColor(ui::Color::white());
-        auto title = std::make_shared<ui::Label>(ui::Rect{15, 0, width - 100, 46});
+        auto title = ui::make<ui::Label>(ui::Rect{15, 0, width - 100, 46});
         title->setFont(gfx::Font::systemFont(15));
         title->setTextColor(ui::Color::fromHex(color333333));
-        auto toggle = std::make_shared<ui::Switch>(ui::Rect{width - 66, 7.5, 51, 31});
+        auto toggle = ui::make<ui::Switch>(ui::Rect{width - 66, 7.5, 51, 31});
         cell->contentView()->addSubview(title);
         cell->contentView()->addSubview(toggle);
         nib.connect(*cell, "titleLabel", title);
@@ -244,12 +245,12 @@ void registerNotificationNibs() {
     });
     ui::Nib::registerNib("NotificationStateCell", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
         const double width = screenWidth();
-        auto cell = std::make_shared<NotificationStateCell>();
+        auto cell = ui::make<NotificationStateCell>();
         cell->setFrame({0, 0, width, 46});
         cell->setBackgroundColor(ui::Color::white());
-        auto title = std::make_shared<ui::Label>(ui::Rect{15, 0, width - 120, 46});
+        auto title = ui::make<ui::Label>(ui::Rect{15, 0, width - 120, 46});
         title->setFont(gfx::Font::systemFont(15));
-        auto state = std::make_shared<ui::Label>(ui::Rect{width - 115, 0, 100, 46});
+        auto state = ui::make<ui::Label>(ui::Rect{width - 115, 0, 100, 46});
         state->setFont(gfx::Font::systemFont(15));
         state->setTextAlignment(gfx::TextAlignment::Right);
         cell->contentView()->addSubview(title);

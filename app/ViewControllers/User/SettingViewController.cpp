@@ -9,6 +9,7 @@
 #include "ViewControllers/User/UserStoryboard.h"
 #include "foundation/Dispatch.h"
 #include "log/Log.h"
+#include "ui/Make.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -29,7 +30,7 @@ void SettingViewController::viewDidLoad() {
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Default);
             cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
         }
-        auto label = std::make_shared<ui::Label>(ui::Rect{15, 0, width - 150, kRowHeight});
+        auto label = ui::make<ui::Label>(ui::Rect{15, 0, width - 150, kRowHeight});
         label->setText(title);
         label->setFont(gfx::Font::systemFont(15));
         label->setTextColor(ui::Color::fromHex(color333333));
@@ -43,7 +44,7 @@ void SettingViewController::viewDidLoad() {
     addRow("数据安全和隐私", "settings.2.0");
     rows_->addSection();
     auto clearing = addRow("清除缓存", "settings.3.0");
-    auto size = std::make_shared<ui::Label>(ui::Rect{width - 150, 0, 115, kRowHeight});
+    auto size = ui::make<ui::Label>(ui::Rect{width - 150, 0, 115, kRowHeight});
     size->setTextAlignment(gfx::TextAlignment::Right);
     size->setFont(gfx::Font::systemFont(14));
     size->setTextColor(ui::Color::fromHex(color808080));
@@ -52,7 +53,7 @@ void SettingViewController::viewDidLoad() {
     rows_->addSection();
     auto signOut = rows_->addRow(64);
     signOut->setBackgroundColor(ui::Color::clear());
-    auto button = std::make_shared<ui::Button>(ui::Rect{15, 10, width - 30, 44});
+    auto button = ui::make<ui::Button>(ui::Rect{15, 10, width - 30, 44});
     button->setAccessibilityIdentifier("settings.logout");
     button->setTitle("退出登录", ui::ControlState::Normal);
     button->setTitleColor(ui::Color::white(), ui::ControlState::Normal);

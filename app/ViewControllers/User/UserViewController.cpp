@@ -11,6 +11,7 @@
 
 #include "log/Log.h"
 #include "services/Analytics.h"
+#include "ui/Make.h"
 #include "ui/NavigationController.h"
 #include "ui/Router.h"
 #include "ui/Storyboard.h"
@@ -55,10 +56,10 @@ void UserViewController::buildRows() {
         cell->setAccessibilityIdentifier(id);
         cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
         cell->setBackgroundColor(ui::Color::white());
-        auto icon = std::make_shared<ui::ImageView>(ui::Rect{15, 12, 24, 24});
+        auto icon = ui::make<ui::ImageView>(ui::Rect{15, 12, 24, 24});
         icon->setImage(gfx::Image::named(image));
         cell->contentView()->addSubview(icon);
-        auto label = std::make_shared<ui::Label>(ui::Rect{52, 0, width - 120, kRowHeight});
+        auto label = ui::make<ui::Label>(ui::Rect{52, 0, width - 120, kRowHeight});
         label->setText(title);
         label->setFont(gfx::Font::systemFont(15));
         label->setTextColor(ui::Color::fromHex(color333333));
@@ -66,7 +67,7 @@ void UserViewController::buildRows() {
         rows_->addRow(cell, kRowHeight);
     };
     auto plainCell = [] {
-        auto cell = std::make_shared<ui::TableViewCell>();
+        auto cell = ui::make<ui::TableViewCell>();
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Default);
         return cell;
     };
@@ -77,17 +78,17 @@ void UserViewController::buildRows() {
     header->setSelectionStyle(ui::TableViewCellSelectionStyle::Default);
     header->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     header->setBackgroundColor(ui::Color::white());
-    auto avatar = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 60, 60});
+    auto avatar = ui::make<ui::ImageView>(ui::Rect{15, 10, 60, 60});
     avatar->setImage(gfx::Image::named("defaultAvatar"));
     avatar->layer().cornerRadius = 30;
     avatar->setClipsToBounds(true);
     avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
     header->contentView()->addSubview(avatar);
-    auto name = std::make_shared<ui::Label>(ui::Rect{88, 16, width - 130, 24});
+    auto name = ui::make<ui::Label>(ui::Rect{88, 16, width - 130, 24});
     name->setFont(gfx::Font::systemFont(17));
     name->setTextColor(ui::Color::fromHex(color333333));
     header->contentView()->addSubview(name);
-    auto id = std::make_shared<ui::Label>(ui::Rect{88, 44, width - 130, 20});
+    auto id = ui::make<ui::Label>(ui::Rect{88, 44, width - 130, 20});
     id->setFont(gfx::Font::systemFont(13));
     id->setTextColor(ui::Color::fromHex(color808080));
     header->contentView()->addSubview(id);
@@ -103,10 +104,10 @@ void UserViewController::buildRows() {
 
     // 2: the relatives list, with the new-relatives badge.
     rows_->addSection();
-    auto family = std::make_shared<UserBadeCell>();
+    auto family = ui::make<UserBadeCell>();
     family->setSelectionStyle(ui::TableViewCellSelectionStyle::Default);
     addIconRow(family, "我的亲友", "n_family", "my.2.0");
-    auto carrier = std::make_shared<ui::View>(ui::Rect{width - 60, 14, 20, 20});
+    auto carrier = ui::make<ui::View>(ui::Rect{width - 60, 14, 20, 20});
     carrier->setTag(UserBadeCell::kBadgeViewTag);
     carrier->setHidden(true);
     family->contentView()->addSubview(carrier);
