@@ -2,7 +2,11 @@
 
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
+#include "ViewControllers/User/FeedbackViewController.h"
+#include "ViewControllers/User/NameSetViewController.h"
 #include "ViewControllers/User/NotificationViewController.h"
+#include "ViewControllers/User/UserAreaViewController.h"
+#include "ViewControllers/User/UserInfoViewController.h"
 #include "ViewControllers/User/SettingViewController.h"
 #include "ViewControllers/User/UserViewController.h"
 #include "log/Log.h"
@@ -33,6 +37,7 @@ ui::ViewControllerPtr makeMyTab() {
 
 void registerUserStoryboard() {
     registerNotificationNibs();
+    registerUserAreaNib();
     ui::StoryboardDefinition definition;
     definition.initialScene = kUserViewScene;
     addAccountScenes(definition);
@@ -41,6 +46,12 @@ void registerUserStoryboard() {
     definition.scenes["FamilyListView"] = [] {
         return std::make_shared<RouteScreen>("FamilyListViewController", ui::RouteParameters{});
     };
+    definition.scenes[kFeedbackViewScene] = [] { return std::make_shared<FeedbackViewController>(); };
+    definition.scenes[kUserInfoScene] = [] { return std::make_shared<UserInfoViewController>(); };
+    definition.scenes[kNameSetScene] = [] { return std::make_shared<NameSetViewController>(); };
+    definition.segues[kShowUserInfoSegue] = {kUserViewScene, kUserInfoScene, ui::SegueKind::Show, {}};
+    definition.segues[kShowFeedbackSegue] = {kUserViewScene, kFeedbackViewScene, ui::SegueKind::Show, {}};
+    definition.segues[kShowNameSetSegue] = {kUserInfoScene, kNameSetScene, ui::SegueKind::Show, {}};
     definition.segues[kShowSettingSegue] = {kUserViewScene, kSettingViewScene, ui::SegueKind::Show, {}};
     definition.segues[kShowFamilyListSegue] = {kUserViewScene, "FamilyListView", ui::SegueKind::Show, {}};
     ui::Storyboard::registerStoryboard(kUserStoryboard, std::move(definition));
