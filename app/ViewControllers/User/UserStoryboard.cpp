@@ -1,6 +1,9 @@
 #include "ViewControllers/User/UserStoryboard.h"
 
+#include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
+#include "ViewControllers/User/RemindViewController.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
 #include "ViewControllers/User/FeedbackViewController.h"
 #include "ViewControllers/User/NameSetViewController.h"
@@ -38,6 +41,9 @@ ui::ViewControllerPtr makeMyTab() {
 void registerUserStoryboard() {
     registerNotificationNibs();
     registerUserAreaNib();
+    registerTimeLineNoticeNib();
+    registerMessageCellNib();
+    registerAddBabyFormNibs();
     ui::StoryboardDefinition definition;
     definition.initialScene = kUserViewScene;
     addAccountScenes(definition);
