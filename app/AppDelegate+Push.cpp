@@ -12,6 +12,7 @@
 #include "Reusable/UIViewController+Velmor.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
+#include "ViewControllers/User/UserStoryboard.h"
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
@@ -240,7 +241,7 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
             VLOG_WARN("push payload of type 2 without an http(s) address: dropped");
             return;
         }
-        push(std::make_shared<RouteScreen>("AboutWebViewController", ui::RouteParameters{{"url", address}}));
+        push(makeAboutWebPage(address));
     } else if (*type == "3") {
         push(std::make_shared<RouteScreen>("TimeLineViewController", ui::RouteParameters{}));
     } else if (*type == "4") {
