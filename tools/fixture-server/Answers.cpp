@@ -74,7 +74,8 @@ json memberInfo(const State& state, const json& member) {
     info["Avatar"] = textOf(member, "avatar");
     // The names the profile screens read.
     info["AvatarUrl"] = textOf(member, "avatar");
-    if (!member["city"].is_null() && !textOf(member, "city").empty()) info["CityName"] = textOf(member, "city");
+    if (!member["city"].is_null() && !textOf(member, "city").empty())
+        info["CityName"] = textOf(member, "city");
     info["Cover"] = textOf(member, "cover");
     info["City"] = textOf(member, "city");
     info["Mobile"] = textOf(member, "mobile");

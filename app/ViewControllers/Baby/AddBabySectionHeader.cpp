@@ -16,13 +16,15 @@ bool AddBabySectionFooter::connectOutlet(std::string_view name, const std::share
 }
 
 bool checkCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
-    if (name == "titleOfCheck") return !(titleOfCheck_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
+    if (name == "titleOfCheck")
+        return !(titleOfCheck_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
     if (name == "maleImageView")
         return !(maleImageView_ = std::dynamic_pointer_cast<ui::ImageView>(view)).expired();
     if (name == "femaleImageView")
         return !(femaleImageView_ = std::dynamic_pointer_cast<ui::ImageView>(view)).expired();
     if (name == "maleButton") return !(maleButton_ = std::dynamic_pointer_cast<ui::Button>(view)).expired();
-    if (name == "femaleButton") return !(femaleButton_ = std::dynamic_pointer_cast<ui::Button>(view)).expired();
+    if (name == "femaleButton")
+        return !(femaleButton_ = std::dynamic_pointer_cast<ui::Button>(view)).expired();
     return ui::TableViewCell::connectOutlet(name, view);
 }
 
@@ -30,7 +32,8 @@ void checkCell::maleOnClick() {
     if (type == 0) {
         if (auto male = maleImageView()) male->setImage(gfx::Image::named("boy02"));
         if (auto female = femaleImageView()) female->setImage(gfx::Image::named("unselected_girl"));
-        if (auto male = maleButton()) male->setTitleColor(ui::Color::fromHex(color333333), ui::ControlState::Normal);
+        if (auto male = maleButton())
+            male->setTitleColor(ui::Color::fromHex(color333333), ui::ControlState::Normal);
         if (auto female = femaleButton())
             female->setTitleColor(ui::Color::fromHex(colorC6C6C6), ui::ControlState::Normal);
     }
@@ -41,7 +44,8 @@ void checkCell::femaleOnClick() {
     if (type == 0) {
         if (auto male = maleImageView()) male->setImage(gfx::Image::named("unselected_boy"));
         if (auto female = femaleImageView()) female->setImage(gfx::Image::named("girl02"));
-        if (auto male = maleButton()) male->setTitleColor(ui::Color::fromHex(colorC6C6C6), ui::ControlState::Normal);
+        if (auto male = maleButton())
+            male->setTitleColor(ui::Color::fromHex(colorC6C6C6), ui::ControlState::Normal);
         if (auto female = femaleButton())
             female->setTitleColor(ui::Color::fromHex(color333333), ui::ControlState::Normal);
     }
@@ -49,32 +53,34 @@ void checkCell::femaleOnClick() {
 }
 
 void registerAddBabyFormNibs() {
-    ui::Nib::registerNib("AddBabySectionHeader", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        const double width = screenWidth();
-        auto header = ui::make<AddBabySectionHeader>(ui::Rect{0, 0, width, 100});
-        header->setAccessibilityIdentifier("form.avatar");
-        auto avatar = ui::make<ui::ImageView>(ui::Rect{(width - 70) / 2, 15, 70, 70});
-        avatar->setImage(gfx::Image::named("defaultAvatar"));
-        avatar->layer().cornerRadius = 35;
-        avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
-        avatar->setUserInteractionEnabled(false);
-        header->addSubview(avatar);
-        nib.connect(*header, "avaterImageView", avatar);
-        return {header};
-    });
-    ui::Nib::registerNib("AddBabySectionFooter", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        const double width = screenWidth();
-        auto footer = ui::make<AddBabySectionFooter>(ui::Rect{0, 0, width, 74});
-        auto done = ui::make<ui::Button>(ui::Rect{15, 20, width - 30, 44});
-        done->setAccessibilityIdentifier("form.done");
-        done->setTitle("完成", ui::ControlState::Normal);
-        done->setTitleColor(ui::Color::white(), ui::ControlState::Normal);
-        done->setBackgroundColor(ui::Color::lightGray());
-        done->layer().cornerRadius = 4;
-        footer->addSubview(done);
-        nib.connect(*footer, "doneBtn", done);
-        return {footer};
-    });
+    ui::Nib::registerNib("AddBabySectionHeader",
+                         [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+                             const double width = screenWidth();
+                             auto header = ui::make<AddBabySectionHeader>(ui::Rect{0, 0, width, 100});
+                             header->setAccessibilityIdentifier("form.avatar");
+                             auto avatar = ui::make<ui::ImageView>(ui::Rect{(width - 70) / 2, 15, 70, 70});
+                             avatar->setImage(gfx::Image::named("defaultAvatar"));
+                             avatar->layer().cornerRadius = 35;
+                             avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+                             avatar->setUserInteractionEnabled(false);
+                             header->addSubview(avatar);
+                             nib.connect(*header, "avaterImageView", avatar);
+                             return {header};
+                         });
+    ui::Nib::registerNib("AddBabySectionFooter",
+                         [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+                             const double width = screenWidth();
+                             auto footer = ui::make<AddBabySectionFooter>(ui::Rect{0, 0, width, 74});
+                             auto done = ui::make<ui::Button>(ui::Rect{15, 20, width - 30, 44});
+                             done->setAccessibilityIdentifier("form.done");
+                             done->setTitle("完成", ui::ControlState::Normal);
+                             done->setTitleColor(ui::Color::white(), ui::ControlState::Normal);
+                             done->setBackgroundColor(ui::Color::lightGray());
+                             done->layer().cornerRadius = 4;
+                             footer->addSubview(done);
+                             nib.connect(*footer, "doneBtn", done);
+                             return {footer};
+                         });
     ui::Nib::registerNib("checkCell", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
         const double width = screenWidth();
         auto cell = ui::make<checkCell>(ui::TableViewCellStyle::Default, "checkCell");
@@ -87,7 +93,8 @@ void registerAddBabyFormNibs() {
         auto femaleImage = ui::make<ui::ImageView>(ui::Rect{190, 10, 24, 24});
         auto female = ui::make<ui::Button>(ui::Rect{218, 7, 50, 30});
         female->setAccessibilityIdentifier("form.female");
-        for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{title, maleImage, male, femaleImage, female})
+        for (const auto& view :
+             std::initializer_list<std::shared_ptr<ui::View>>{title, maleImage, male, femaleImage, female})
             cell->contentView()->addSubview(view);
         nib.connect(*cell, "titleOfCheck", title);
         nib.connect(*cell, "maleImageView", maleImage);

@@ -82,10 +82,12 @@ void TimeLineNoticeDataSource::tableViewWithDidLoadModel(ui::TableView&) {
 
 bool TimeLineNoticeCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
     if (name == "avaterBtn") return !(avaterBtn_ = std::dynamic_pointer_cast<ui::Button>(view)).expired();
-    if (name == "picImageView") return !(picImageView_ = std::dynamic_pointer_cast<ui::ImageView>(view)).expired();
+    if (name == "picImageView")
+        return !(picImageView_ = std::dynamic_pointer_cast<ui::ImageView>(view)).expired();
     if (name == "nameLabel") return !(nameLabel_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
     if (name == "timeLabel") return !(timeLabel_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
-    if (name == "commentLabel") return !(commentLabel_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
+    if (name == "commentLabel")
+        return !(commentLabel_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
     if (name == "shareLabel") return !(shareLabel_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
     if (name == "avaterImageView")
         return !(avaterImageView_ = std::dynamic_pointer_cast<ui::ImageView>(view)).expired();
@@ -103,7 +105,8 @@ gfx::AttributedString TimeLineNoticeCell::noticeText(const NoticeDrawing& drawin
         gfx::TextAttachment attachment;
         attachment.image = gfx::Image::named("praisef");
         attachment.bounds = {0, -2, font.pointSize(), font.pointSize()};
-        heart.replaceCharacters({0, heart.length()}, gfx::AttributedString::withAttachment(attachment, {.font = font}));
+        heart.replaceCharacters({0, heart.length()},
+                                gfx::AttributedString::withAttachment(attachment, {.font = font}));
         return heart;
     }
     gfx::AttributedString text(drawing.comment, {.font = font});
@@ -163,7 +166,8 @@ void TimeLineNoticeCell::avaterDidTap() {
     const json::Value row = info().value_or(json::Value::object());
     if (json::member(row, "UserId")) values["fid"] = json::getString(row, "UserId");
     if (auto nav = screen->navigationController())
-        nav->pushViewController(std::make_shared<RouteScreen>("RelationshipSettingViewController", values), true);
+        nav->pushViewController(std::make_shared<RouteScreen>("RelationshipSettingViewController", values),
+                                true);
 }
 
 // ---- screen ---------------------------------------------------------------------------
@@ -196,14 +200,15 @@ void TimeLineNoticeViewController::modelDidFinishLoad(Model& model) {
     if (auto clear = clearButton()) clear->setEnabled(true);
 }
 
-void TimeLineNoticeViewController::didSelectObject(const json::Value& object, const ui::IndexPath& indexPath) {
+void TimeLineNoticeViewController::didSelectObject(const json::Value& object,
+                                                   const ui::IndexPath& indexPath) {
     BaseTableViewController::didSelectObject(object, indexPath);
     auto nav = navigationController();
     if (!nav) return;
     // The comment is read from the model's own row, as the server sent it.
     json::Value notice = object;
-    if (auto paged = pageModel(); paged && indexPath.row >= 0 &&
-                                  indexPath.row < static_cast<std::int64_t>(paged->items().size()))
+    if (auto paged = pageModel();
+        paged && indexPath.row >= 0 && indexPath.row < static_cast<std::int64_t>(paged->items().size()))
         notice = paged->items()[static_cast<std::size_t>(indexPath.row)];
     const bool comment = json::getInt64(notice, "NoticeType") == 2;
     const std::int64_t shareid = json::getInt64(notice, "ShareId");
@@ -241,9 +246,11 @@ void TimeLineNoticeViewController::clearDidTap() {
                                       if (!self) return;
                                       if (auto clear = self->clearButton()) clear->setEnabled(false);
                                       if (auto paged = self->pageModel()) paged->items().clear();
-                                      if (auto ds = self->dataSource()) ds->tableViewWithDidLoadModel(*self->tableView());
+                                      if (auto ds = self->dataSource())
+                                          ds->tableViewWithDidLoadModel(*self->tableView());
                                       self->tableView()->reloadData();
-                                      self->placeholderStates()->transitionToState(ui::PlaceholderState::Empty);
+                                      self->placeholderStates()->transitionToState(
+                                          ui::PlaceholderState::Empty);
                                   },
                                   [weak](const APIError& failure) {
                                       if (!weak.lock()) return;
@@ -255,49 +262,52 @@ void TimeLineNoticeViewController::clearDidTap() {
 }
 
 void registerTimeLineNoticeNib() {
-    ui::Nib::registerNib("TimeLineNoticeCell", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        const double width = screenWidth();
-        auto cell = ui::make<TimeLineNoticeCell>();
-        cell->setFrame({0, 0, width, 84});
-        cell->setBackgroundColor(ui::Color::white());
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Default);
-        auto avatar = ui::make<ui::ImageView>(ui::Rect{15, 12, 40, 40});
-        avatar->setBackgroundColor(ui::Color::fromHex(colorD9D9D9));
-        avatar->layer().cornerRadius = 20;
-        avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
-        auto button = ui::make<ui::Button>(ui::Rect{15, 12, 40, 40});
-        auto name = ui::make<ui::Label>(ui::Rect{kTextLeft, 12, width - kTextLeft - kSideWidth - 15, 18});
-        name->setFont(gfx::Font::systemFont(14));
-        name->setTextColor(ui::Color::fromHex(color1C779A));
-        auto comment = ui::make<ui::Label>(ui::Rect{kTextLeft, 34, width - kTextLeft - kSideWidth - 15, 18});
-        comment->setFont(gfx::Font::systemFont(14));
-        comment->setTextColor(ui::Color::fromHex(color333333));
-        comment->setNumberOfLines(0);
-        auto time = ui::make<ui::Label>(ui::Rect{kTextLeft, 58, width - kTextLeft - kSideWidth - 15, 16});
-        time->setFont(gfx::Font::systemFont(12));
-        time->setTextColor(ui::Color::fromHex(colorC6C6C6));
-        auto picture = ui::make<ui::ImageView>(ui::Rect{width - kSideWidth - 10, 12, kSideWidth, kSideWidth});
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->setClipsToBounds(true);
-        picture->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
-        auto share = ui::make<ui::Label>(ui::Rect{width - kSideWidth - 10, 12, kSideWidth, kSideWidth});
-        share->setNumberOfLines(3);
-        share->setFont(gfx::Font::systemFont(12));
-        share->setTextColor(ui::Color::fromHex(color808080));
-        share->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
-        for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{avatar, button, name, comment, time,
-                                                                                 picture, share})
-            cell->contentView()->addSubview(view);
-        nib.connect(*cell, "avaterBtn", button);
-        nib.connect(*cell, "picImageView", picture);
-        nib.connect(*cell, "nameLabel", name);
-        nib.connect(*cell, "timeLabel", time);
-        nib.connect(*cell, "commentLabel", comment);
-        nib.connect(*cell, "shareLabel", share);
-        nib.connect(*cell, "avaterImageView", avatar);
-        button->setContentMode(ui::ContentMode::Redraw);
-        button->addTarget(cell.get(), &TimeLineNoticeCell::avaterDidTap, ui::ControlEvent::TouchUpInside);
-        return {cell};
-    });
+    ui::Nib::registerNib(
+        "TimeLineNoticeCell", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+            const double width = screenWidth();
+            auto cell = ui::make<TimeLineNoticeCell>();
+            cell->setFrame({0, 0, width, 84});
+            cell->setBackgroundColor(ui::Color::white());
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Default);
+            auto avatar = ui::make<ui::ImageView>(ui::Rect{15, 12, 40, 40});
+            avatar->setBackgroundColor(ui::Color::fromHex(colorD9D9D9));
+            avatar->layer().cornerRadius = 20;
+            avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+            auto button = ui::make<ui::Button>(ui::Rect{15, 12, 40, 40});
+            auto name = ui::make<ui::Label>(ui::Rect{kTextLeft, 12, width - kTextLeft - kSideWidth - 15, 18});
+            name->setFont(gfx::Font::systemFont(14));
+            name->setTextColor(ui::Color::fromHex(color1C779A));
+            auto comment =
+                ui::make<ui::Label>(ui::Rect{kTextLeft, 34, width - kTextLeft - kSideWidth - 15, 18});
+            comment->setFont(gfx::Font::systemFont(14));
+            comment->setTextColor(ui::Color::fromHex(color333333));
+            comment->setNumberOfLines(0);
+            auto time = ui::make<ui::Label>(ui::Rect{kTextLeft, 58, width - kTextLeft - kSideWidth - 15, 16});
+            time->setFont(gfx::Font::systemFont(12));
+            time->setTextColor(ui::Color::fromHex(colorC6C6C6));
+            auto picture =
+                ui::make<ui::ImageView>(ui::Rect{width - kSideWidth - 10, 12, kSideWidth, kSideWidth});
+            picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+            picture->setClipsToBounds(true);
+            picture->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
+            auto share = ui::make<ui::Label>(ui::Rect{width - kSideWidth - 10, 12, kSideWidth, kSideWidth});
+            share->setNumberOfLines(3);
+            share->setFont(gfx::Font::systemFont(12));
+            share->setTextColor(ui::Color::fromHex(color808080));
+            share->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
+            for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
+                     avatar, button, name, comment, time, picture, share})
+                cell->contentView()->addSubview(view);
+            nib.connect(*cell, "avaterBtn", button);
+            nib.connect(*cell, "picImageView", picture);
+            nib.connect(*cell, "nameLabel", name);
+            nib.connect(*cell, "timeLabel", time);
+            nib.connect(*cell, "commentLabel", comment);
+            nib.connect(*cell, "shareLabel", share);
+            nib.connect(*cell, "avaterImageView", avatar);
+            button->setContentMode(ui::ContentMode::Redraw);
+            button->addTarget(cell.get(), &TimeLineNoticeCell::avaterDidTap, ui::ControlEvent::TouchUpInside);
+            return {cell};
+        });
     registerCellClass<TimeLineNoticeCell>("TimeLineNoticeCell");
 }

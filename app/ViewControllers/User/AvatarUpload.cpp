@@ -71,7 +71,7 @@ void upload(const gfx::ImagePtr& image, std::function<void(const std::string&)> 
 
 void showFailure(const APIError& failure) {
     ToolUntil::showAlert(std::string(), failure.errorModel ? failure.errorModel->msg
-                                                          : std::string("无法连接到网络，请稍后重试"));
+                                                           : std::string("无法连接到网络，请稍后重试"));
 }
 
 }  // namespace avatar

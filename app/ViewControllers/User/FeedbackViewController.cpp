@@ -65,11 +65,13 @@ void FeedbackViewController::sendDidTap() {
                 auto self = weak.lock();
                 if (!self) return;
                 if (auto nav = self->navigationController()) nav->popViewController(true);
-                if (auto window = ui::Application::shared().keyWindow()) ui::Hud::flash(window, "提交成功", 0.25);
+                if (auto window = ui::Application::shared().keyWindow())
+                    ui::Hud::flash(window, "提交成功", 0.25);
             },
             [weak = fnd::weakFrom(this)](const APIError& failure) {
                 if (!weak.lock()) return;
-                ToolUntil::showAlert(std::string("错误"), failure.errorModel ? failure.errorModel->msg
-                                                                            : std::string("无法连接到网络，请稍后重试"));
+                ToolUntil::showAlert(std::string("错误"), failure.errorModel
+                                                              ? failure.errorModel->msg
+                                                              : std::string("无法连接到网络，请稍后重试"));
             });
 }

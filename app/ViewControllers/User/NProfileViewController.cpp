@@ -120,7 +120,7 @@ void NProfileViewController::setDoneActive(bool active) {
 }
 
 std::shared_ptr<ui::TableViewCell> NProfileViewController::cellForRow(ui::TableView& table,
-                                                                       const ui::IndexPath& indexPath) {
+                                                                      const ui::IndexPath& indexPath) {
     if (indexPath.row == 0) {
         auto cell = std::dynamic_pointer_cast<mytextFieldCell>(
             table.dequeueReusableCell(mytextFieldCellIdentifier, indexPath));
@@ -144,11 +144,13 @@ std::shared_ptr<ui::TableViewCell> NProfileViewController::cellForRow(ui::TableV
         });
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<checkCell>(table.dequeueReusableCell(checkCellIdentifier, indexPath));
+    auto cell =
+        std::dynamic_pointer_cast<checkCell>(table.dequeueReusableCell(checkCellIdentifier, indexPath));
     if (!cell) return ui::make<ui::TableViewCell>();
     if (auto title = cell->titleOfCheck()) title->setText("性别");
     const bool mum = gender == "0";
-    if (auto male = cell->maleImageView()) male->setImage(gfx::Image::named(mum ? "unselected_boy" : "boy02"));
+    if (auto male = cell->maleImageView())
+        male->setImage(gfx::Image::named(mum ? "unselected_boy" : "boy02"));
     if (auto female = cell->femaleImageView())
         female->setImage(gfx::Image::named(mum ? "girl02" : "unselected_girl"));
     if (auto female = cell->femaleButton()) {
@@ -187,7 +189,8 @@ void NProfileViewController::avaterDidTap() {
         sharedFrom(this), static_cast<ImagePickerControllerDelegate*>(this)));
 }
 
-void NProfileViewController::imagePickerController(ui::ViewController& picker, const std::vector<gfx::ImagePtr>&,
+void NProfileViewController::imagePickerController(ui::ViewController& picker,
+                                                   const std::vector<gfx::ImagePtr>&,
                                                    const std::vector<std::string>&, bool) {
     auto image = avatar::croppedPhoto();
     if (!image) return;
@@ -232,8 +235,9 @@ void NProfileViewController::doneDidTap() {
                 auto nav = self->navigationController();
                 if (!nav) return;
                 if (self->type == 0) {
-                    nav->pushViewController(
-                        std::make_shared<RouteScreen>("NFriendRecommendViewController", ui::RouteParameters{}), true);
+                    nav->pushViewController(std::make_shared<RouteScreen>("NFriendRecommendViewController",
+                                                                          ui::RouteParameters{}),
+                                            true);
                 } else {
                     nav->popViewController(true);
                 }

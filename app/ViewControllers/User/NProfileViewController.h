@@ -52,10 +52,12 @@ public:
 
     std::int64_t numberOfSections(ui::TableView&) override { return 1; }
     std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return 2; }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                  const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void imagePickerController(ui::ViewController& picker, const std::vector<gfx::ImagePtr>& photos,
-                               const std::vector<std::string>& sourceAssets, bool isSelectOriginalPhoto) override;
+                               const std::vector<std::string>& sourceAssets,
+                               bool isSelectOriginalPhoto) override;
 
 private:
     void setDoneActive(bool active);

@@ -100,32 +100,35 @@ void NameSetViewController::doneDidTap() {
     std::shared_ptr<APIRequest> request;
     if (type == 1) {
         const json::Value row = babyInfo.value_or(json::Value::object());
-        request = API::Center::Baby::modifyBabyName({{"babyid", json::getInt64(row, "BabyId")}, {"name", text}});
+        request =
+            API::Center::Baby::modifyBabyName({{"babyid", json::getInt64(row, "BabyId")}, {"name", text}});
     } else {
         request = API::Center::User::modifyUserNick({{"name", text}});
     }
-    request->withHUD(std::nullopt)->perform(
-        [weak = fnd::weakFrom(this), text, type = type](const ApiResult&) {
-            auto self = weak.lock();
-            if (!self) return;
-            auto& center = fnd::NotificationCenter::defaultCenter();
-            if (type == 1) {
+    request->withHUD(std::nullopt)
+        ->perform(
+            [weak = fnd::weakFrom(this), text, type = type](const ApiResult&) {
+                auto self = weak.lock();
+                if (!self) return;
+                auto& center = fnd::NotificationCenter::defaultCenter();
+                if (type == 1) {
+                    if (auto nav = self->navigationController()) nav->popViewController(true);
+                    json::Value row = self->babyInfo.value_or(json::Value::object());
+                    row["Name"] = text;
+                    self->babyInfo = row;
+                    center.post(kBabyChangeNotification,
+                                std::make_shared<json::Value>(fromJSONDictionary(row)));
+                    center.post(kUserChangeNotification);
+                    return;
+                }
+                auto& session = AppSession::sharedInstance();
+                if (session.userInfo) (*session.userInfo)["UserNick"] = text;
+                if (auto member = session.user()) {
+                    member->userNick = text;
+                    session.setUser(member);
+                }
                 if (auto nav = self->navigationController()) nav->popViewController(true);
-                json::Value row = self->babyInfo.value_or(json::Value::object());
-                row["Name"] = text;
-                self->babyInfo = row;
-                center.post(kBabyChangeNotification, std::make_shared<json::Value>(fromJSONDictionary(row)));
                 center.post(kUserChangeNotification);
-                return;
-            }
-            auto& session = AppSession::sharedInstance();
-            if (session.userInfo) (*session.userInfo)["UserNick"] = text;
-            if (auto member = session.user()) {
-                member->userNick = text;
-                session.setUser(member);
-            }
-            if (auto nav = self->navigationController()) nav->popViewController(true);
-            center.post(kUserChangeNotification);
-        },
-        [](const APIError& failure) { ToolUntil::showAlert(std::string(), failureMessage(failure)); });
+            },
+            [](const APIError& failure) { ToolUntil::showAlert(std::string(), failureMessage(failure)); });
 }

@@ -2,9 +2,9 @@
 
 #include "Reusable/API.h"
 #include "Reusable/Constants.h"
-#include "ui/Make.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
+#include "ui/Make.h"
 #include "ui/Nib.h"
 
 namespace {
@@ -40,7 +40,8 @@ void notifitionModel::parse(const ApiResult& result) {
 
 void NotificationDataSource::tableViewWithDidLoadModel(ui::TableView& /*tableView*/) {
     std::vector<std::string> titles{""};
-    std::vector<std::vector<json::Value>> rows{{json::Value{{"cellClass", "NotificationStateCell"}, {"type", kStateRowType}}}};
+    std::vector<std::vector<json::Value>> rows{
+        {json::Value{{"cellClass", "NotificationStateCell"}, {"type", kStateRowType}}}};
     std::vector<json::Value> kinds;
     if (auto paged = std::dynamic_pointer_cast<PageModel>(model())) {
         for (const auto& item : paged->items()) {
@@ -166,14 +167,15 @@ void NotificationCell::changeSwitchState(const std::string& kindId, const std::s
                 const std::string message =
                     failure.errorModel ? failure.errorModel->msg : std::string(kNetworkMessage);
                 auto alert = ui::AlertController::make(std::string(), message);
-                alert->addAction({"确定", ui::AlertActionStyle::Default,
-                                  [weakCell, weakScreen, kindId, state, holdsKind, flip](const ui::AlertAction&) {
-                                      auto cell = weakCell.lock();
-                                      if (!holdsKind(cell)) return;
-                                      auto screen = weakScreen.lock();
-                                      if (screen && !screen->isLatestFlip(kindId, flip)) return;
-                                      if (auto toggle = cell->notifitionSwitch()) toggle->setOn(state != "1");
-                                  }});
+                alert->addAction(
+                    {"确定", ui::AlertActionStyle::Default,
+                     [weakCell, weakScreen, kindId, state, holdsKind, flip](const ui::AlertAction&) {
+                         auto cell = weakCell.lock();
+                         if (!holdsKind(cell)) return;
+                         auto screen = weakScreen.lock();
+                         if (screen && !screen->isLatestFlip(kindId, flip)) return;
+                         if (auto toggle = cell->notifitionSwitch()) toggle->setOn(state != "1");
+                     }});
                 screen->present(alert, true);
             });
 }
@@ -221,42 +223,44 @@ bool NotificationViewController::isLatestFlip(const std::string& kindId, std::ui
 }
 
 void registerNotificationNibs() {
-    ui::Nib::registerNib("NotificationCell", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        const double width = screenWidth();
-        auto cell = ui::make<NotificationCell>();
-        cell->setFrame({0, 0, width, 46});
-        cell->setBackgroundColor(ui::Color::white());
-        auto title = ui::make<ui::Label>(ui::Rect{15, 0, width - 100, 46});
-        title->setFont(gfx::Font::systemFont(15));
-        title->setTextColor(ui::Color::fromHex(color333333));
-        auto toggle = ui::make<ui::Switch>(ui::Rect{width - 66, 7.5, 51, 31});
-        cell->contentView()->addSubview(title);
-        cell->contentView()->addSubview(toggle);
-        nib.connect(*cell, "titleLabel", title);
-        nib.connect(*cell, "notifitionSwitch", toggle);
-        std::weak_ptr<NotificationCell> weak = cell;
-        toggle->addTarget(
-            weak,
-            [weak](ui::Control&) {
-                if (auto self = weak.lock()) self->switchClick();
-            },
-            ui::ControlEvent::ValueChanged);
-        return {cell};
-    });
-    ui::Nib::registerNib("NotificationStateCell", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        const double width = screenWidth();
-        auto cell = ui::make<NotificationStateCell>();
-        cell->setFrame({0, 0, width, 46});
-        cell->setBackgroundColor(ui::Color::white());
-        auto title = ui::make<ui::Label>(ui::Rect{15, 0, width - 120, 46});
-        title->setFont(gfx::Font::systemFont(15));
-        auto state = ui::make<ui::Label>(ui::Rect{width - 115, 0, 100, 46});
-        state->setFont(gfx::Font::systemFont(15));
-        state->setTextAlignment(gfx::TextAlignment::Right);
-        cell->contentView()->addSubview(title);
-        cell->contentView()->addSubview(state);
-        nib.connect(*cell, "titleLabel", title);
-        nib.connect(*cell, "nameLable", state);
-        return {cell};
-    });
+    ui::Nib::registerNib("NotificationCell",
+                         [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+                             const double width = screenWidth();
+                             auto cell = ui::make<NotificationCell>();
+                             cell->setFrame({0, 0, width, 46});
+                             cell->setBackgroundColor(ui::Color::white());
+                             auto title = ui::make<ui::Label>(ui::Rect{15, 0, width - 100, 46});
+                             title->setFont(gfx::Font::systemFont(15));
+                             title->setTextColor(ui::Color::fromHex(color333333));
+                             auto toggle = ui::make<ui::Switch>(ui::Rect{width - 66, 7.5, 51, 31});
+                             cell->contentView()->addSubview(title);
+                             cell->contentView()->addSubview(toggle);
+                             nib.connect(*cell, "titleLabel", title);
+                             nib.connect(*cell, "notifitionSwitch", toggle);
+                             std::weak_ptr<NotificationCell> weak = cell;
+                             toggle->addTarget(
+                                 weak,
+                                 [weak](ui::Control&) {
+                                     if (auto self = weak.lock()) self->switchClick();
+                                 },
+                                 ui::ControlEvent::ValueChanged);
+                             return {cell};
+                         });
+    ui::Nib::registerNib("NotificationStateCell",
+                         [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+                             const double width = screenWidth();
+                             auto cell = ui::make<NotificationStateCell>();
+                             cell->setFrame({0, 0, width, 46});
+                             cell->setBackgroundColor(ui::Color::white());
+                             auto title = ui::make<ui::Label>(ui::Rect{15, 0, width - 120, 46});
+                             title->setFont(gfx::Font::systemFont(15));
+                             auto state = ui::make<ui::Label>(ui::Rect{width - 115, 0, 100, 46});
+                             state->setFont(gfx::Font::systemFont(15));
+                             state->setTextAlignment(gfx::TextAlignment::Right);
+                             cell->contentView()->addSubview(title);
+                             cell->contentView()->addSubview(state);
+                             nib.connect(*cell, "titleLabel", title);
+                             nib.connect(*cell, "nameLable", state);
+                             return {cell};
+                         });
 }

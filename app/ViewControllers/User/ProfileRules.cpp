@@ -14,7 +14,8 @@ bool isBlank(std::string_view text) {
 
 std::string cleanedName(std::string_view text) {
     std::string cleaned = text.empty() ? std::string() : removeEmoji(text);
-    if (fnd::text::graphemeCount(cleaned) > kNameMaxLength) cleaned = fnd::text::graphemePrefix(cleaned, kNameMaxLength);
+    if (fnd::text::graphemeCount(cleaned) > kNameMaxLength)
+        cleaned = fnd::text::graphemePrefix(cleaned, kNameMaxLength);
     return cleaned;
 }
 
@@ -37,10 +38,14 @@ std::optional<std::string> genderText(const json::Value& userInfo) {
     }
     if (!value) return std::string(kNotSetText);
     switch (*value) {
-        case 1: return std::string("男");
-        case 0: return std::string("女");
-        case 2: return std::string(kNotSetText);
-        default: return std::nullopt;
+        case 1:
+            return std::string("男");
+        case 0:
+            return std::string("女");
+        case 2:
+            return std::string(kNotSetText);
+        default:
+            return std::nullopt;
     }
 }
 

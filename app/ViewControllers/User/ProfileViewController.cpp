@@ -29,7 +29,8 @@ ProfileViewController::ProfileViewController() = default;
 
 ProfileViewController::ProfileViewController(const ui::RouteParameters& values) {
     if (auto it = values.find("babyName"); it != values.end()) babyName = it->second;
-    if (auto it = values.find("gender"); it != values.end()) genderValue = profile::genderFromRoute(it->second);
+    if (auto it = values.find("gender"); it != values.end())
+        genderValue = profile::genderFromRoute(it->second);
 }
 
 void ProfileViewController::viewDidLoad() {
@@ -55,7 +56,8 @@ void ProfileViewController::buildForm() {
             auto self = weak.lock();
             auto* header = dynamic_cast<AddBabySectionHeader*>(&view);
             if (self && header)
-                header->addTarget(self.get(), &ProfileViewController::avaterDidTap, ui::ControlEvent::TouchUpInside);
+                header->addTarget(self.get(), &ProfileViewController::avaterDidTap,
+                                  ui::ControlEvent::TouchUpInside);
         },
         100};
     auto name = ui::FormRow::make(ui::FormRowKind::Text, "name");
@@ -81,7 +83,8 @@ void ProfileViewController::buildForm() {
             if (!self || !footer) return;
             if (auto done = footer->doneBtn()) {
                 done->setBackgroundColor(ui::Color::fromHex(colorFCBD00));
-                done->addTarget(self.get(), &ProfileViewController::doneDidTap, ui::ControlEvent::TouchUpInside);
+                done->addTarget(self.get(), &ProfileViewController::doneDidTap,
+                                ui::ControlEvent::TouchUpInside);
             }
         },
         74};
@@ -97,7 +100,8 @@ void ProfileViewController::buildForm() {
         row->onChange([](ui::FormRow& changed) { changed.setTag(changed.hasValue() ? "gender" : ""); });
         row->onCellSetup([id](ui::FormCell& cell, ui::FormRow&) { cell.setAccessibilityIdentifier(id); });
         row->onCellUpdate([value](ui::FormCell& cell, ui::FormRow&) {
-            if (auto image = cell.imageView()) image->setImage(gfx::Image::named(std::string(value) == "1" ? "boy02" : "girl02"));
+            if (auto image = cell.imageView())
+                image->setImage(gfx::Image::named(std::string(value) == "1" ? "boy02" : "girl02"));
         });
         sexSection->append(row);
     };
@@ -124,7 +128,8 @@ void ProfileViewController::avaterDidTap() {
         sharedFrom(this), static_cast<ImagePickerControllerDelegate*>(this)));
 }
 
-void ProfileViewController::imagePickerController(ui::ViewController& picker, const std::vector<gfx::ImagePtr>&,
+void ProfileViewController::imagePickerController(ui::ViewController& picker,
+                                                  const std::vector<gfx::ImagePtr>&,
                                                   const std::vector<std::string>&, bool) {
     auto image = avatar::croppedPhoto();
     if (!image || !avatar::acceptsSize(*image)) return;

@@ -30,7 +30,8 @@ public:
     virtual void avaterDidTap();
     virtual void doneDidTap();
     void imagePickerController(ui::ViewController& picker, const std::vector<gfx::ImagePtr>& photos,
-                               const std::vector<std::string>& sourceAssets, bool isSelectOriginalPhoto) override;
+                               const std::vector<std::string>& sourceAssets,
+                               bool isSelectOriginalPhoto) override;
 
 private:
     void buildForm();

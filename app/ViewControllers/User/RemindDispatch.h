@@ -13,19 +13,19 @@
 
 enum class RemindTarget {
     None,
-    InvitationHub,   // tasks 1 and 2, with the relation handed over in user defaults
-    RecordSend,      // task 3: the height-and-weight composer for the row's child
-    BabyHome,        // tasks 4, 7, 8, 10: the route "babyHome/<id>"
-    AcceptInvitation,  // task 5: the other member's page
-    FamilyInformation, // task 6: the other member's page
-    DatedRanking,    // task 9
+    InvitationHub,      // tasks 1 and 2, with the relation handed over in user defaults
+    RecordSend,         // task 3: the height-and-weight composer for the row's child
+    BabyHome,           // tasks 4, 7, 8, 10: the route "babyHome/<id>"
+    AcceptInvitation,   // task 5: the other member's page
+    FamilyInformation,  // task 6: the other member's page
+    DatedRanking,       // task 9
 };
 
 struct RemindAction {
     RemindTarget target = RemindTarget::None;
-    std::string relationId;    // InvitationHub: "retationId"
-    std::string relationName;  // InvitationHub: "retationName"
-    std::string route;         // BabyHome
+    std::string relationId;          // InvitationHub: "retationId"
+    std::string relationName;        // InvitationHub: "retationName"
+    std::string route;               // BabyHome
     std::optional<std::string> fid;  // the relative's pages
     std::int64_t rankingIndex = 0;   // DatedRanking: 0 day .. 3 all time
     std::string date;                // DatedRanking

@@ -49,7 +49,8 @@ void RemindDataSource::tableViewWithDidLoadModel(ui::TableView&) {
 
 bool MessageCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
     if (name == "titleLabel") return !(titleLabel_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
-    if (name == "contentLable") return !(contentLable_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
+    if (name == "contentLable")
+        return !(contentLable_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
     if (name == "timeLable") return !(timeLable_ = std::dynamic_pointer_cast<ui::Label>(view)).expired();
     if (name == "iconImageView")
         return !(iconImageView_ = std::dynamic_pointer_cast<ui::ImageView>(view)).expired();
@@ -68,9 +69,9 @@ void MessageCell::setInfo() {
     auto content = contentLable();
     gfx::ParagraphStyle paragraph;
     paragraph.lineSpacing = 6;
-    gfx::AttributedString text(json::getString(row, "TaskName"),
-                               {.font = content ? content->font() : gfx::Font::systemFont(14),
-                                .paragraphStyle = paragraph});
+    gfx::AttributedString text(
+        json::getString(row, "TaskName"),
+        {.font = content ? content->font() : gfx::Font::systemFont(14), .paragraphStyle = paragraph});
     if (auto title = titleLabel()) title->setText(json::getString(row, "Title"));
     double y = 38;
     if (content) {
@@ -135,7 +136,8 @@ void RemindViewController::didSelectObject(const json::Value& object, const ui::
             userDefaults().setString("retationName", action.relationName);
             if (nav)
                 nav->pushViewController(
-                    std::make_shared<RouteScreen>("InvitationFamilyViewController", ui::RouteParameters{}), true);
+                    std::make_shared<RouteScreen>("InvitationFamilyViewController", ui::RouteParameters{}),
+                    true);
             return;
         }
         case RemindTarget::RecordSend: {
@@ -150,13 +152,13 @@ void RemindViewController::didSelectObject(const json::Value& object, const ui::
             return;
         case RemindTarget::AcceptInvitation:
         case RemindTarget::FamilyInformation: {
-            ui::RouteParameters values{
-                {"relationType", action.target == RemindTarget::AcceptInvitation ? "AcceptInvitation"
-                                                                                 : "FamilyInformation"}};
+            ui::RouteParameters values{{"relationType", action.target == RemindTarget::AcceptInvitation
+                                                            ? "AcceptInvitation"
+                                                            : "FamilyInformation"}};
             if (action.fid) values["fid"] = *action.fid;
             if (nav)
-                nav->pushViewController(std::make_shared<RouteScreen>("RelationshipSettingViewController", values),
-                                        true);
+                nav->pushViewController(
+                    std::make_shared<RouteScreen>("RelationshipSettingViewController", values), true);
             return;
         }
         case RemindTarget::DatedRanking: {
@@ -179,7 +181,8 @@ void RemindViewController::clearDidTap() {
                                   [weak](const ApiResult&) {
                                       auto self = weak.lock();
                                       if (!self) return;
-                                      self->setDataSource(std::make_shared<RemindDataSource>(self->weak_from_this()));
+                                      self->setDataSource(
+                                          std::make_shared<RemindDataSource>(self->weak_from_this()));
                                       self->tableView()->reloadData();
                                       if (auto clear = self->clearButton()) clear->setEnabled(false);
                                   },

@@ -84,7 +84,8 @@ void SettingViewController::viewDidLoad() {
     table->reloadData();
 
     cache = ui::ImageCache::shared();
-    size->setText(profile::cacheSizeText(static_cast<std::uint64_t>(std::max<std::int64_t>(0, cache->totalMemoryCost()))));
+    size->setText(profile::cacheSizeText(
+        static_cast<std::uint64_t>(std::max<std::int64_t>(0, cache->totalMemoryCost()))));
 }
 
 double SettingViewController::heightForHeaderInSection(std::int64_t section) {
@@ -107,7 +108,8 @@ void SettingViewController::didSelectRowAtIndexPath(ui::TableView& table, const 
             return;
         }
         case 1:
-            if (indexPath.row == 0 && nav) nav->pushViewController(std::make_shared<NotificationViewController>(), true);
+            if (indexPath.row == 0 && nav)
+                nav->pushViewController(std::make_shared<NotificationViewController>(), true);
             return;
         case 2: {
             auto page = makeTitledWebPage(profile::dataSafetyAddress(mobileWebSiteURL()), "数据安全和隐私");

@@ -83,7 +83,8 @@ void UserAreaCell::layoutSubviews() {
     BaseTableViewCell::layoutSubviews();
     if (auto name = nameLabel()) {
         auto frame = name->frame();
-        frame.size.width = std::max(0.0, contentView()->bounds().size.width - frame.origin.x - rightConstraint);
+        frame.size.width =
+            std::max(0.0, contentView()->bounds().size.width - frame.origin.x - rightConstraint);
         name->setFrame(frame);
     }
 }

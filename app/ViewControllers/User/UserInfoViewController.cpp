@@ -58,7 +58,9 @@ void UserInfoViewController::viewDidLoad() {
     genderLabel_ = valueLabel(addRow("性别", "profile.1.1", kRowHeight));
     cityNameLabel_ = valueLabel(addRow("地区", "profile.1.2", kRowHeight));
 
-    rows_->headerHeight = [](std::int64_t section) -> std::optional<double> { return section == 0 ? 15 : 0.1; };
+    rows_->headerHeight = [](std::int64_t section) -> std::optional<double> {
+        return section == 0 ? 15 : 0.1;
+    };
     rows_->footerHeight = [weak = fnd::weakFrom(this)](std::int64_t section) -> std::optional<double> {
         auto self = weak.lock();
         if (!self) return std::nullopt;
@@ -96,7 +98,8 @@ void UserInfoViewController::showUserInfo() {
     }
     const json::Value& info = *session.userInfo;
     if (auto name = nameLabel()) name->setText(json::getString(info, "UserNick"));
-    if (auto avatar = avaterImageView()) ui::setImageWithURL(avatar, json::getString(info, "AvatarUrl"), nullptr);
+    if (auto avatar = avaterImageView())
+        ui::setImageWithURL(avatar, json::getString(info, "AvatarUrl"), nullptr);
     if (auto gender = genderLabel(); gender) {
         if (auto text = profile::genderText(info)) gender->setText(*text);
     }
@@ -150,7 +153,8 @@ void UserInfoViewController::modifyGender() {
     present(sheet, true);
 }
 
-void UserInfoViewController::imagePickerController(ui::ViewController& picker, const std::vector<gfx::ImagePtr>&,
+void UserInfoViewController::imagePickerController(ui::ViewController& picker,
+                                                   const std::vector<gfx::ImagePtr>&,
                                                    const std::vector<std::string>&, bool) {
     auto image = avatar::croppedPhoto();
     if (!image) return;

@@ -36,7 +36,8 @@ public:
     virtual void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath);
     virtual void modifyGender();
     void imagePickerController(ui::ViewController& picker, const std::vector<gfx::ImagePtr>& photos,
-                               const std::vector<std::string>& sourceAssets, bool isSelectOriginalPhoto) override;
+                               const std::vector<std::string>& sourceAssets,
+                               bool isSelectOriginalPhoto) override;
     virtual void uploadAvatarImage(const gfx::ImagePtr& image);
 
 private:

@@ -3,14 +3,14 @@
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
-#include "ViewControllers/User/RemindViewController.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
 #include "ViewControllers/User/FeedbackViewController.h"
 #include "ViewControllers/User/NameSetViewController.h"
 #include "ViewControllers/User/NotificationViewController.h"
+#include "ViewControllers/User/RemindViewController.h"
+#include "ViewControllers/User/SettingViewController.h"
 #include "ViewControllers/User/UserAreaViewController.h"
 #include "ViewControllers/User/UserInfoViewController.h"
-#include "ViewControllers/User/SettingViewController.h"
 #include "ViewControllers/User/UserViewController.h"
 #include "log/Log.h"
 #include "ui/NavigationController.h"
@@ -29,7 +29,8 @@ ui::ViewControllerPtr makeMyTab() {
     auto board = ui::Storyboard::named(kUserStoryboard);
     ui::ViewControllerPtr page;
     if (board.ok()) {
-        if (auto made = board.value()->instantiateViewController(kUserViewScene); made.ok()) page = made.value();
+        if (auto made = board.value()->instantiateViewController(kUserViewScene); made.ok())
+            page = made.value();
     }
     if (!page) {
         VLOG_ERROR("no my page in the \"User\" storyboard; the my tab shows a plain one");

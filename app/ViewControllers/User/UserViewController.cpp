@@ -1,5 +1,7 @@
 #include "ViewControllers/User/UserViewController.h"
 
+#include <limits>
+
 #include "AppDelegate.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
@@ -7,8 +9,6 @@
 #include "ViewControllers/User/ProfileRules.h"
 #include "ViewControllers/User/UserStoryboard.h"
 #include "foundation/NumberFormat.h"
-#include <limits>
-
 #include "log/Log.h"
 #include "services/Analytics.h"
 #include "ui/Make.h"
@@ -123,7 +123,9 @@ void UserViewController::buildRows() {
     segues_["4.0"] = kShowSettingSegue;
     addIconRow(plainCell(), "关于我们", "about", "my.4.1");
 
-    rows_->headerHeight = [](std::int64_t section) -> std::optional<double> { return section == 0 ? 15 : 10; };
+    rows_->headerHeight = [](std::int64_t section) -> std::optional<double> {
+        return section == 0 ? 15 : 10;
+    };
     rows_->footerHeight = [](std::int64_t) -> std::optional<double> { return 0.1; };
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     rows_->onSelect = [weak](ui::TableView& table, const ui::IndexPath& indexPath) {
@@ -165,7 +167,8 @@ void UserViewController::updateUserInfo() {
     const json::Value& info = *session.userInfo;
     if (auto name = nameLabel()) name->setText(json::getString(info, "UserNick"));
     if (auto id = VelmorIdLabel()) id->setText("DalmenoID:" + json::getString(info, "UserId"));
-    if (auto avatar = avaterImageView()) ui::setImageWithURL(avatar, json::getString(info, "AvatarUrl"), nullptr);
+    if (auto avatar = avaterImageView())
+        ui::setImageWithURL(avatar, json::getString(info, "AvatarUrl"), nullptr);
     if (auto carrier = titleBadgeView()) {
         ui::setBadgeColors(*carrier, ui::Color::red(), ui::Color::white());
         ui::setBadgeOffset(*carrier, {-carrier->frame().size.width, 10.0});
@@ -186,8 +189,8 @@ void UserViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui:
     if (indexPath.section == 1 && indexPath.row == 0) {
         services::Analytics::shared()->event("Baby_AddBabyBtn_Click", {});
         ui::RouteParameters values{{"enterType", "1"}, {"type", "1"}};
-        ui::Router::shared().pushViewController(std::make_shared<RouteScreen>("NAddBabyViewController", values),
-                                                true);
+        ui::Router::shared().pushViewController(
+            std::make_shared<RouteScreen>("NAddBabyViewController", values), true);
         return;
     }
     if (indexPath.section == 1 && indexPath.row == 1) {

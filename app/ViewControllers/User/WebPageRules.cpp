@@ -15,14 +15,16 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }
 
 bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string schemeOf(const std::string& url) {
     const auto end = url.find("://");
     if (end == std::string::npos) return {};
     std::string scheme = url.substr(0, end);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return scheme;
 }
 
@@ -76,7 +78,8 @@ Decision decide(const net::Request& request, bool mainFrame, const std::optional
     if (!withinDomain(address, addresses)) return {};
     // Frames are recorded, never fetched: they neither get nor lose a token.
     if (!mainFrame) return {};
-    const std::optional<std::string> expected = carriesAuth(address, mainFrame, addresses) ? token : std::nullopt;
+    const std::optional<std::string> expected =
+        carriesAuth(address, mainFrame, addresses) ? token : std::nullopt;
     const std::optional<std::string> sent = request.headers.value("Auth");
     if (sent == expected) return {};
     if (!isLoadable(address)) return {};

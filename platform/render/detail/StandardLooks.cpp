@@ -124,7 +124,8 @@ void paintSwitch(cairo_t* cr, const ui::Switch& toggle) {
     const double x = toggle.isOn() ? bounds.size.width - knob - 1.5 : 1.5;
     const Rect knobRect{bounds.origin.x + x, bounds.origin.y + 1.5, knob, knob};
     // A soft edge under the knob stands in for its shadow.
-    fillRounded(cr, {knobRect.origin.x, knobRect.origin.y + 1, knob, knob}, knob / 2, Color::rgba(0, 0, 0, 0.12));
+    fillRounded(cr, {knobRect.origin.x, knobRect.origin.y + 1, knob, knob}, knob / 2,
+                Color::rgba(0, 0, 0, 0.12));
     fillRounded(cr, knobRect, knob / 2, Color::white());
     if (!toggle.isEnabled()) fillRounded(cr, bounds, radius, Color::white(1, 0.5));
 }

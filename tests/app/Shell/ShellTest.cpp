@@ -11,10 +11,10 @@
 #include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
-#include "ViewControllers/User/ProfileViewController.h"
-#include "ViewControllers/User/RemindViewController.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/User/ProfileViewController.h"
+#include "ViewControllers/User/RemindViewController.h"
 #include "foundation/UserDefaults.h"
 #include "media/RemoteControl.h"
 #include "services/Analytics.h"
@@ -112,15 +112,18 @@ TEST_F(ShellTest, ProfileAndRemindRoutesOpenTheirScreens) {
         const char* route;
         const char* babyName;
         const char* gender;
-    } cases[] = {{"profile", "", "1"}, {"profile/%E5%B0%8F%E6%98%8E/2", "小明", "1"}, {"profile/Mia/1", "Mia", "0"}};
+    } cases[] = {
+        {"profile", "", "1"}, {"profile/%E5%B0%8F%E6%98%8E/2", "小明", "1"}, {"profile/Mia/1", "Mia", "0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
-        auto form = std::dynamic_pointer_cast<ProfileViewController>(ui::Router::shared().viewControllerFor(c.route));
+        auto form =
+            std::dynamic_pointer_cast<ProfileViewController>(ui::Router::shared().viewControllerFor(c.route));
         ASSERT_TRUE(form);
         EXPECT_EQ(form->babyName, c.babyName);
         EXPECT_EQ(form->genderValue, c.gender);
     }
-    EXPECT_TRUE(std::dynamic_pointer_cast<RemindViewController>(ui::Router::shared().viewControllerFor("remind")));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<RemindViewController>(ui::Router::shared().viewControllerFor("remind")));
 }
 
 TEST_F(ShellTest, RoutesThatDoNotMatchOrCarryNoWholeIdOpenNothing) {

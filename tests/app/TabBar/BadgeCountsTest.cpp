@@ -5,11 +5,11 @@
 #include "ViewControllers/Discovery/DiscoveryViewController.h"
 #include "ViewControllers/Home/HomeViewController.h"
 #include "ViewControllers/User/UserViewController.h"
-#include "ui/NavigationController.h"
-#include "ui/ViewBadge.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/ViewBadge.h"
 
 namespace {
 

@@ -171,7 +171,8 @@ TEST_F(UserPagesTest, MyPageShowsTheMemberAndTheNewRelativesBadge) {
     struct Case {
         const char* count;
         std::optional<std::string> shown;
-    } cases[] = {{"3", "3"}, {"0", std::nullopt}, {"", std::nullopt}, {"x", std::nullopt}, {"120", "120"}, {"-2", std::nullopt}};
+    } cases[] = {{"3", "3"},          {"0", std::nullopt}, {"", std::nullopt},
+                 {"x", std::nullopt}, {"120", "120"},      {"-2", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
         delegate->intiveRelationBadgeNum = c.count;
@@ -216,8 +217,8 @@ TEST_F(UserPagesTest, MyPageRowsOpenTheirScreens) {
     nav->popViewController(false);
 
     const std::pair<const char*, const char*> segues[] = {{"my.0.0", "UserInfoViewController"},
-                                                         {"my.3.0", "FeedbackViewController"},
-                                                         {"my.4.0", "SettingViewController"}};
+                                                          {"my.3.0", "FeedbackViewController"},
+                                                          {"my.4.0", "SettingViewController"}};
     for (const auto& [row, screen] : segues) {
         tap(row);
         EXPECT_EQ(nav->topViewController()->className(), screen);
@@ -265,9 +266,11 @@ TEST_F(UserPagesTest, NotificationSwitchesFollowTheMembersLastChoice) {
         window->layoutIfNeeded();
         return driver->findByClass("NotificationCell").size() == 4;
     }));
-    auto state = std::dynamic_pointer_cast<NotificationStateCell>(driver->findByClass("NotificationStateCell").at(0));
+    auto state =
+        std::dynamic_pointer_cast<NotificationStateCell>(driver->findByClass("NotificationStateCell").at(0));
     EXPECT_EQ(state->nameLable()->text(), "已开启");
-    auto first = std::dynamic_pointer_cast<NotificationCell>(driver->findByText("有人赞了我的记录")->superview()->superview());
+    auto first = std::dynamic_pointer_cast<NotificationCell>(
+        driver->findByText("有人赞了我的记录")->superview()->superview());
     ASSERT_TRUE(first);
     auto toggle = first->notifitionSwitch();
     EXPECT_TRUE(toggle->isOn());
@@ -278,7 +281,8 @@ TEST_F(UserPagesTest, NotificationSwitchesFollowTheMembersLastChoice) {
     waitForRequest("Center/Notice/setNoticeConfig", 2);
     // Two connections may deliver them in either order.
     std::multiset<std::string> configs;
-    for (const auto& r : server->requestsFor("Center/Notice/setNoticeConfig")) configs.insert(r.formValue("configs").value_or(""));
+    for (const auto& r : server->requestsFor("Center/Notice/setNoticeConfig"))
+        configs.insert(r.formValue("configs").value_or(""));
     EXPECT_EQ(configs, (std::multiset<std::string>{"1-0", "1-1"}));
     EXPECT_TRUE(toggle->isOn());
 
@@ -301,7 +305,8 @@ TEST_F(UserPagesTest, NotificationSwitchesFollowTheMembersLastChoice) {
     }));
     advance(0.5);
     window->layoutIfNeeded();
-    auto last = std::dynamic_pointer_cast<NotificationCell>(driver->findByText("成长排名提醒")->superview()->superview());
+    auto last = std::dynamic_pointer_cast<NotificationCell>(
+        driver->findByText("成长排名提醒")->superview()->superview());
     EXPECT_FALSE(last->notifitionSwitch()->isOn());
     (void)screen;
 }
@@ -311,9 +316,11 @@ TEST_F(UserPagesTest, NotificationsOffInTheSystemHideTheKinds) {
     pushed(std::make_shared<NotificationViewController>());
     ASSERT_TRUE(runUntil([&] {
         window->layoutIfNeeded();
-        return !driver->findByClass("NotificationStateCell").empty() && !driver->findByClass("NotificationCell").empty();
+        return !driver->findByClass("NotificationStateCell").empty() &&
+               !driver->findByClass("NotificationCell").empty();
     }));
-    auto state = std::dynamic_pointer_cast<NotificationStateCell>(driver->findByClass("NotificationStateCell").at(0));
+    auto state =
+        std::dynamic_pointer_cast<NotificationStateCell>(driver->findByClass("NotificationStateCell").at(0));
     EXPECT_EQ(state->nameLable()->text(), "已关闭");
     for (const auto& cell : driver->findByClass("NotificationCell")) {
         EXPECT_TRUE(cell->isHidden());
@@ -342,7 +349,8 @@ TEST_F(UserPagesTest, FeedbackIsSentAsTypedAndAFailureKeepsTheText) {
     EXPECT_EQ(screen->feedTextView()->text(), "  好用\n");
 
     tap("feedback.send");
-    ASSERT_TRUE(runUntil([&] { return requests("Center/Report/addAdvice") >= 2 && !top<FeedbackViewController>(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return requests("Center/Report/addAdvice") >= 2 && !top<FeedbackViewController>(); }));
     EXPECT_EQ(server->requestsFor("Center/Report/addAdvice").back().formValue("contents"), "  好用\n");
     auto flashes = driver->hudFlashes();
     ASSERT_FALSE(flashes.empty());
@@ -483,7 +491,8 @@ TEST_F(UserPagesTest, NoticesOpenTheirRecordReplyAndRelativeAndClear) {
 
     // The avatar opens the relative's page.
     window->layoutIfNeeded();
-    auto cell = std::dynamic_pointer_cast<TimeLineNoticeCell>(driver->findByClass("TimeLineNoticeCell").at(0));
+    auto cell =
+        std::dynamic_pointer_cast<TimeLineNoticeCell>(driver->findByClass("TimeLineNoticeCell").at(0));
     ASSERT_TRUE(driver->tap(cell->avaterBtn()).ok());
     advance(0.5);
     ASSERT_TRUE(topRoute());
@@ -550,9 +559,12 @@ TEST_F(UserPagesTest, RemindersOpenTheScreenOfTheirTask) {
     struct Case {
         const char* task;
         const char* screenName;
-    } cases[] = {{"1", "InvitationFamilyViewController"}, {"2", "InvitationFamilyViewController"},
-                 {"4", "BabyHomeViewController"},         {"5", "RelationshipSettingViewController"},
-                 {"6", "RelationshipSettingViewController"}, {"9", "HappinessRankingRealTimeViewController"}};
+    } cases[] = {{"1", "InvitationFamilyViewController"},
+                 {"2", "InvitationFamilyViewController"},
+                 {"4", "BabyHomeViewController"},
+                 {"5", "RelationshipSettingViewController"},
+                 {"6", "RelationshipSettingViewController"},
+                 {"9", "HappinessRankingRealTimeViewController"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.task);
         ASSERT_TRUE(byTask.count(c.task));
@@ -607,7 +619,8 @@ TEST_F(UserPagesTest, SetUpFormFromBothRoutes) {
     }));
     EXPECT_EQ(AppSession::sharedInstance().user()->userNick, "乐乐%40的爸爸");
 
-    auto plain = std::dynamic_pointer_cast<ProfileViewController>(ui::Router::shared().viewControllerFor("profile"));
+    auto plain =
+        std::dynamic_pointer_cast<ProfileViewController>(ui::Router::shared().viewControllerFor("profile"));
     ASSERT_TRUE(plain);
     pushed(plain);
     EXPECT_TRUE(plain->formValues().value("name", nlohmann::json()).is_null());

@@ -19,8 +19,11 @@ TEST(NameRules, CleaningKeepsEightCharactersWithoutEmoji) {
         {"abcdefghijkl", "abcdefgh"},
         {"小😀雨", "小雨"},
         {"👨‍👩‍👧家人", "家人"},
-        {"e\xCC\x81" "abcdefgh", "e\xCC\x81" "abcdefg"},  // a composed character counts once
-        {"[嘻嘻]", "[嘻嘻]"},                              // face names are plain text
+        {"e\xCC\x81"
+         "abcdefgh",
+         "e\xCC\x81"
+         "abcdefg"},           // a composed character counts once
+        {"[嘻嘻]", "[嘻嘻]"},  // face names are plain text
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -56,8 +59,8 @@ TEST(ProfileTexts, GenderCityAndArea) {
         json::Value info;
         std::optional<std::string> shown;
     } genders[] = {
-        {{{"Gender", 1}}, "男"},          {{{"Gender", "1"}}, "男"},      {{{"Gender", 0}}, "女"},
-        {{{"Gender", "0"}}, "女"},        {{{"Gender", 2}}, "未设置"},    {{{"Gender", 7}}, std::nullopt},
+        {{{"Gender", 1}}, "男"},           {{{"Gender", "1"}}, "男"},         {{{"Gender", 0}}, "女"},
+        {{{"Gender", "0"}}, "女"},         {{{"Gender", 2}}, "未设置"},       {{{"Gender", 7}}, std::nullopt},
         {json::Value::object(), "未设置"}, {{{"Gender", nullptr}}, "未设置"}, {{{"Gender", "x"}}, "未设置"},
         {{{"Gender", 1.5}}, "未设置"},
     };
@@ -154,10 +157,20 @@ TEST(NoticeDrawing, LikesCommentsTextAndPictureRecords) {
         std::string comment, share;
     } cases[] = {
         {{{"NoticeType", 1}, {"Comment", "ignored"}, {"ShareType", 2}, {"ShareInfo", "http://x/p.jpg"}},
-         true, false, "", "http://x/p.jpg"},
+         true,
+         false,
+         "",
+         "http://x/p.jpg"},
         {{{"NoticeType", 2}, {"Comment", "好[哈哈]"}, {"ShareType", 1}, {"ShareInfo", "第一次[嘻嘻]"}},
-         false, true, "好[哈哈]", "第一次[嘻嘻]"},
-        {{{"Comment", "没有类型"}, {"ShareInfo", "http://x/q.jpg"}}, false, false, "没有类型", "http://x/q.jpg"},
+         false,
+         true,
+         "好[哈哈]",
+         "第一次[嘻嘻]"},
+        {{{"Comment", "没有类型"}, {"ShareInfo", "http://x/q.jpg"}},
+         false,
+         false,
+         "没有类型",
+         "http://x/q.jpg"},
         {{{"NoticeType", "1"}, {"ShareType", "1"}, {"ShareInfo", "文字"}}, true, true, "", "文字"},
         {{{"NoticeType", 5}, {"Comment", "别的"}}, false, false, "别的", ""},
     };
@@ -174,7 +187,8 @@ TEST(NoticeDrawing, LikesCommentsTextAndPictureRecords) {
 
 class WebPageRules : public ::testing::Test {
 protected:
-    webpage::Addresses addresses{"https://m.dalmeno.test", "dalmeno.test", "http://old.dalmeno.test", "1.2.3"};
+    webpage::Addresses addresses{"https://m.dalmeno.test", "dalmeno.test", "http://old.dalmeno.test",
+                                 "1.2.3"};
 
     static net::Request request(const std::string& url, std::optional<std::string> auth = std::nullopt) {
         net::Request r;
@@ -186,13 +200,17 @@ protected:
 
 TEST_F(WebPageRules, TheFirstAddress) {
     EXPECT_EQ(webpage::initialAddress("", addresses), "https://m.dalmeno.test/help/about.html?ver=v1.2.3");
-    EXPECT_EQ(webpage::initialAddress("  \n", addresses), "https://m.dalmeno.test/help/about.html?ver=v1.2.3");
+    EXPECT_EQ(webpage::initialAddress("  \n", addresses),
+              "https://m.dalmeno.test/help/about.html?ver=v1.2.3");
     EXPECT_EQ(webpage::initialAddress("http://old.dalmeno.test/a?b=1", addresses),
               "http://old.dalmeno.test/a?b=1?ZIDIZUDEVO=1");
     EXPECT_EQ(webpage::initialAddress("https://other.test/", addresses), "https://other.test/");
-    EXPECT_EQ(webpage::firstRequest("https://www.dalmeno.test/x", "tok", addresses).headers.value("Auth"), "tok");
-    EXPECT_FALSE(webpage::firstRequest("https://www.dalmeno.test/x", std::nullopt, addresses).headers.contains("Auth"));
-    EXPECT_FALSE(webpage::firstRequest("http://www.dalmeno.test/x", "tok", addresses).headers.contains("Auth"));
+    EXPECT_EQ(webpage::firstRequest("https://www.dalmeno.test/x", "tok", addresses).headers.value("Auth"),
+              "tok");
+    EXPECT_FALSE(webpage::firstRequest("https://www.dalmeno.test/x", std::nullopt, addresses)
+                     .headers.contains("Auth"));
+    EXPECT_FALSE(
+        webpage::firstRequest("http://www.dalmeno.test/x", "tok", addresses).headers.contains("Auth"));
 }
 
 TEST_F(WebPageRules, AuthGoesOnlyToHttpsMainFramesWithinTheDomain) {
@@ -204,10 +222,10 @@ TEST_F(WebPageRules, AuthGoesOnlyToHttpsMainFramesWithinTheDomain) {
         {"https://dalmeno.test/", true, true},
         {"https://a.b.dalmeno.test/p", true, true},
         {"https://DALMENO.test/p", true, true},
-        {"https://dalmeno.test/", false, false},         // a frame of the page
-        {"http://dalmeno.test/", true, false},           // plain http
+        {"https://dalmeno.test/", false, false},  // a frame of the page
+        {"http://dalmeno.test/", true, false},    // plain http
         {"ftp://dalmeno.test/", true, false},
-        {"https://baddalmeno.test/", true, false},       // not on a label boundary
+        {"https://baddalmeno.test/", true, false},  // not on a label boundary
         {"https://dalmeno.test.evil.test/", true, false},
         {"https://evil.test/?to=dalmeno.test", true, false},
         {"https://evil.test/dalmeno.test", true, false},
@@ -229,7 +247,8 @@ TEST_F(WebPageRules, Decisions) {
     auto marked = decide(request("http://old.dalmeno.test/p?ZIDIZUDEVO=1"), true, "tok", "UA", addresses);
     EXPECT_TRUE(marked.allow);
     EXPECT_FALSE(marked.replacement);
-    EXPECT_TRUE(decide(request("http://old.dalmeno.test/?ZIDIZUDEVO=1&x"), true, "tok", "UA", addresses).replacement);
+    EXPECT_TRUE(
+        decide(request("http://old.dalmeno.test/?ZIDIZUDEVO=1&x"), true, "tok", "UA", addresses).replacement);
 
     // Signed in: a link inside the site is loaded again with the token and the user agent.
     auto link = decide(request("https://www.dalmeno.test/help"), true, "tok", "UA", addresses);
@@ -237,8 +256,10 @@ TEST_F(WebPageRules, Decisions) {
     ASSERT_TRUE(link.replacement);
     EXPECT_EQ(link.replacement->headers.value("Auth"), "tok");
     EXPECT_EQ(link.replacement->headers.value("User-Agent"), "UA");
-    EXPECT_FALSE(decide(request("https://www.dalmeno.test/help", "tok"), true, "tok", "UA", addresses).replacement);
-    EXPECT_TRUE(decide(request("https://www.dalmeno.test/help", "other"), true, "tok", "UA", addresses).replacement);
+    EXPECT_FALSE(
+        decide(request("https://www.dalmeno.test/help", "tok"), true, "tok", "UA", addresses).replacement);
+    EXPECT_TRUE(
+        decide(request("https://www.dalmeno.test/help", "other"), true, "tok", "UA", addresses).replacement);
 
     // Signed out: no token goes, one that is there is taken off.
     EXPECT_FALSE(decide(request("https://dalmeno.test/"), true, std::nullopt, "UA", addresses).replacement);
@@ -251,8 +272,10 @@ TEST_F(WebPageRules, Decisions) {
     auto httpWithToken = decide(request("http://www.dalmeno.test/", "tok"), true, "tok", "UA", addresses);
     ASSERT_TRUE(httpWithToken.replacement);
     EXPECT_FALSE(httpWithToken.replacement->headers.contains("Auth"));
-    EXPECT_FALSE(decide(request("https://evil.test/?dalmeno.test"), true, "tok", "UA", addresses).replacement);
-    EXPECT_FALSE(decide(request("https://www.dalmeno.test/frame"), false, "tok", "UA", addresses).replacement);
+    EXPECT_FALSE(
+        decide(request("https://evil.test/?dalmeno.test"), true, "tok", "UA", addresses).replacement);
+    EXPECT_FALSE(
+        decide(request("https://www.dalmeno.test/frame"), false, "tok", "UA", addresses).replacement);
 }
 
 }  // namespace

@@ -252,11 +252,16 @@ void State::seedSampleFamily(std::int64_t now) {
     const struct {
         std::int64_t actor, kind, record, hoursAgo;
         const char* text;
-    } more[] = {{1003, 2, 3003, 30, "小树真棒[哈哈]"},   {1004, 1, 3003, 31, ""},
-                {1005, 2, 3001, 40, "[嘻嘻]背得好熟练"}, {1004, 1, 3001, 41, ""},
-                {1005, 1, 3003, 50, ""},                 {1003, 2, 3001, 52, "外婆听了好开心[哈哈][嘻嘻]"},
-                {1002, 1, 3002, 60, ""},                 {1004, 2, 3002, 61, "风筝飞得真高"},
-                {1005, 1, 3002, 70, ""},                 {1003, 1, 3002, 71, ""}};
+    } more[] = {{1003, 2, 3003, 30, "小树真棒[哈哈]"},
+                {1004, 1, 3003, 31, ""},
+                {1005, 2, 3001, 40, "[嘻嘻]背得好熟练"},
+                {1004, 1, 3001, 41, ""},
+                {1005, 1, 3003, 50, ""},
+                {1003, 2, 3001, 52, "外婆听了好开心[哈哈][嘻嘻]"},
+                {1002, 1, 3002, 60, ""},
+                {1004, 2, 3002, 61, "风筝飞得真高"},
+                {1005, 1, 3002, 70, ""},
+                {1003, 1, 3002, 71, ""}};
     std::int64_t commentId = 900;
     for (const auto& n : more) {
         const std::int64_t at = now - n.hoursAgo * 3600;
@@ -269,7 +274,8 @@ void State::seedSampleFamily(std::int64_t now) {
                 {comment, n.actor, std::to_string(n.record), n.text, at});
         }
         db.run(
-            "INSERT INTO notices(member_id, actor_id, kind, record_id, comment_id, family_circle, created_at, "
+            "INSERT INTO notices(member_id, actor_id, kind, record_id, comment_id, family_circle, "
+            "created_at, "
             "unread) VALUES(1001, ?, ?, ?, ?, 1, ?, 0)",
             {n.actor, n.kind, n.record, comment, at});
     }
@@ -290,9 +296,11 @@ void State::seedSampleFamily(std::int64_t now) {
                  {10, "小树的幸福值涨了", "看看小树", 502, 0, 13, ""}};
     for (const auto& t : tasks)
         db.run(
-            "INSERT INTO reminders(member_id, task_id, title, task_name, icon, child_id, user_id, url, created_at) "
+            "INSERT INTO reminders(member_id, task_id, title, task_name, icon, child_id, user_id, url, "
+            "created_at) "
             "VALUES(1001, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {t.task, t.title, t.name, photo + "2.jpg", t.child, t.user, t.url, now - t.hoursAgo * 3600 - 1800});
+            {t.task, t.title, t.name, photo + "2.jpg", t.child, t.user, t.url,
+             now - t.hoursAgo * 3600 - 1800});
 
     db.run(
         "INSERT INTO reminders(member_id, task_id, title, task_name, icon, child_id, url, date, created_at) "

@@ -21,7 +21,8 @@ json getNoticeList(Call& c) {
     for (const auto& n : c.state.db().rows(
              (std::string(
                   "SELECT n.*, m.nick, m.avatar, r.content AS record_text, r.type AS record_type, (SELECT "
-                  "photo_id FROM record_pictures rp WHERE rp.record_id = n.record_id ORDER BY position LIMIT 1) "
+                  "photo_id FROM record_pictures rp WHERE rp.record_id = n.record_id ORDER BY position LIMIT "
+                  "1) "
                   "AS picture, "
                   "cm.content AS comment_text, cm.reply_to FROM notices n LEFT JOIN members m ON m.id = "
                   "n.actor_id LEFT JOIN records r ON r.id = n.record_id LEFT JOIN comments cm ON cm.id = "
