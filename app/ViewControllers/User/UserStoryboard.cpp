@@ -3,6 +3,7 @@
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
+#include "ViewControllers/User/AboutViewController.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
 #include "ViewControllers/User/FeedbackViewController.h"
 #include "ViewControllers/User/NameSetViewController.h"
@@ -53,6 +54,7 @@ void registerUserStoryboard() {
     definition.scenes["FamilyListView"] = [] {
         return std::make_shared<RouteScreen>("FamilyListViewController", ui::RouteParameters{});
     };
+    definition.scenes[kAboutViewScene] = [] { return std::make_shared<AboutViewController>(); };
     definition.scenes[kFeedbackViewScene] = [] { return std::make_shared<FeedbackViewController>(); };
     definition.scenes[kUserInfoScene] = [] { return std::make_shared<UserInfoViewController>(); };
     definition.scenes[kNameSetScene] = [] { return std::make_shared<NameSetViewController>(); };

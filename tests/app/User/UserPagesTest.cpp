@@ -14,6 +14,7 @@
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
+#include "ViewControllers/User/AboutViewController.h"
 #include "ViewControllers/User/FeedbackViewController.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "ViewControllers/User/NameSetViewController.h"
@@ -663,6 +664,58 @@ TEST_F(UserPagesTest, CompletionFormFromAStatus553) {
         return top<NProfileViewController>() == nullptr;
     }));
     EXPECT_EQ(AppSession::sharedInstance().user()->userNick, "林小雨");
+}
+
+TEST_F(UserPagesTest, InAppWebPageWalksItsHistoryAndMarksTheOlderAddress) {
+    settings.oldMobileWebURL = server->baseURL() + "/pages";
+    Settings::install(settings);
+    auto board = ui::Storyboard::named(kUserStoryboard);
+    ASSERT_TRUE(board.ok());
+    auto made = board.value()->instantiateViewController(kAboutViewScene);
+    ASSERT_TRUE(made.ok());
+    auto page = std::dynamic_pointer_cast<AboutViewController>(made.value());
+    ASSERT_TRUE(page);
+    page->setTitle("关于");
+    pushed(page);
+    // A blank address is the about page, without the marker.
+    EXPECT_EQ(page->url, server->baseURL() + "/help/about.html?ver=v1.2.3");
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return page->webView()->title() == "关于我们";
+    }));
+    drain();
+    EXPECT_EQ(page->navigationItem().leftBarButtonItems, (ui::BarButtonItems{page->backButtonItem}));
+    EXPECT_FALSE(page->webView()->request()->headers.contains("Auth"));  // plain http gets no token
+    EXPECT_EQ(page->progressView->superview(), nav->navigationBar());
+
+    page->webView()->tapLinkForTesting("/help/safe.html");
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return page->webView()->title() == "数据安全和隐私";
+    }));
+    drain();
+    EXPECT_EQ(page->navigationItem().leftBarButtonItems,
+              (ui::BarButtonItems{page->backButtonItem, page->negativeSpacer, page->closeButtonItem}));
+    page->backDidTap();
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return page->webView()->title() == "关于我们";
+    }));
+    drain();
+    EXPECT_EQ(page->navigationItem().leftBarButtonItems, (ui::BarButtonItems{page->backButtonItem}));
+
+    // A page of the older address is requested with the marker, once.
+    page->webView()->tapLinkForTesting(server->baseURL() + "/pages/story.html");
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return page->webView()->title() == "story";
+    }));
+    EXPECT_EQ(page->webView()->url(), server->baseURL() + "/pages/story.html?ZIDIZUDEVO=1");
+
+    page->closeItemClicked();
+    advance(0.5);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(page->progressView->superview(), nullptr);
 }
 
 }  // namespace
