@@ -30,9 +30,6 @@ const std::string& rsaPublicKey() {
 const std::string& webSiteURL() {
     return Settings::current().webSiteURL;
 }
-const std::string& mobileWebSiteURL() {
-    return Settings::current().mobileWebSiteURL;
-}
 const std::string& webDomain() {
     return Settings::current().webDomain;
 }

@@ -21,7 +21,6 @@ const std::string& apiChannel();
 const std::string& apiSignKey();
 const std::string& rsaPublicKey();
 const std::string& webSiteURL();
-const std::string& mobileWebSiteURL();
 const std::string& webDomain();
 const std::string& oldMobileWebURL();
 const std::string& weChatAppId();

@@ -59,7 +59,6 @@ fnd::Result<Settings> Settings::fromJSONText(std::string_view text) {
         {"apiSignKey", &s.apiSignKey},
         {"rsaPublicKey", &s.rsaPublicKey},
         {"webSiteURL", &s.webSiteURL},
-        {"mobileWebSiteURL", &s.mobileWebSiteURL},
         {"webDomain", &s.webDomain},
         {"oldMobileWebURL", &s.oldMobileWebURL},
         {"weChatAppId", &s.weChatAppId},
@@ -96,7 +95,7 @@ fnd::Result<Settings> Settings::fromJSONText(std::string_view text) {
         return fnd::makeError(kDomain, 3,
                               "settings file: the signing key is not 32 lower-case hexadecimal digits");
     for (const std::string* address :
-         {&s.apiBaseURL, &s.webSiteURL, &s.mobileWebSiteURL, &s.oldMobileWebURL}) {
+         {&s.apiBaseURL, &s.webSiteURL, &s.oldMobileWebURL}) {
         if (address->empty() || address->back() == '/')
             return fnd::makeError(kDomain, 4, "settings file: an address is empty or ends with \"/\"");
     }

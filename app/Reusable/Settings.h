@@ -20,9 +20,8 @@ public:
     std::string apiSignKey;  // 32 lower-case hexadecimal characters, shared with the server
     std::string rsaPublicKey;
     std::string webSiteURL;
-    // The product's mobile web site (help pages), its web domain (pages there get the
-    // member's token) and the older mobile web address (its pages get the app marker).
-    std::string mobileWebSiteURL;
+    // The product's web domain (pages there get the member's token) and the older mobile
+    // web address (its pages get the app marker).
     std::string webDomain;
     std::string oldMobileWebURL;
     std::string weChatAppId;

@@ -52,8 +52,9 @@ std::string helpPage(const std::string& name) {
     if (name == "about" || name == "safe") {
         const bool about = name == "about";
         const std::string title = about ? "关于我们" : "数据安全和隐私";
-        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
-               title + "</h1><p>Dalmeno 是一家人记录孩子成长的私密空间。</p><p><a href=\"" +
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+               "</title></head><body><h1>" + title +
+               "</h1><p>Dalmeno 是一家人记录孩子成长的私密空间。</p><p><a href=\"" +
                (about ? "/help/safe.html" : "/help/about.html") + "\">更多</a></p></body></html>";
     }
     if (name != "happiness") return simplePage(name);

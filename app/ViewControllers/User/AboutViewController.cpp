@@ -14,7 +14,7 @@
 namespace {
 
 webpage::Addresses addresses() {
-    return {mobileWebSiteURL(), webDomain(), oldMobileWebURL(), appVersion()};
+    return {webSiteURL(), webDomain(), oldMobileWebURL(), appVersion()};
 }
 
 std::optional<std::string> memberToken() {

@@ -112,7 +112,7 @@ void SettingViewController::didSelectRowAtIndexPath(ui::TableView& table, const 
                 nav->pushViewController(std::make_shared<NotificationViewController>(), true);
             return;
         case 2: {
-            auto page = makeTitledWebPage(profile::dataSafetyAddress(mobileWebSiteURL()), "数据安全和隐私");
+            auto page = makeTitledWebPage(profile::dataSafetyAddress(webSiteURL()), "数据安全和隐私");
             page->hidesBottomBarWhenPushed = true;
             if (nav) nav->pushViewController(page, true);
             return;

@@ -4,6 +4,7 @@
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/User/AboutViewController.h"
+#include "ViewControllers/User/AboutWebViewController.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
 #include "ViewControllers/User/FeedbackViewController.h"
 #include "ViewControllers/User/NameSetViewController.h"
@@ -15,14 +16,16 @@
 #include "ViewControllers/User/UserViewController.h"
 #include "log/Log.h"
 #include "ui/NavigationController.h"
+#include "webview/WebViewController.h"
 
 ui::ViewControllerPtr makeAboutWebPage(const std::string& address) {
-    return std::make_shared<RouteScreen>("AboutWebViewController", ui::RouteParameters{{"url", address}});
+    return AboutWebViewController::initWithUrl(address);
 }
 
 ui::ViewControllerPtr makeTitledWebPage(const std::string& address, const std::string& title) {
-    auto page = std::make_shared<RouteScreen>("WebViewController", ui::RouteParameters{{"url", address}});
+    auto page = std::make_shared<ui::WebViewController>(address);
     page->setTitle(title);
+    page->setUsesPageTitle(false);
     return page;
 }
 

@@ -201,7 +201,7 @@ void UserViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui:
     }
     if (indexPath.section == 4 && indexPath.row == 1) {
         const std::string address =
-            profile::aboutAddress(mobileWebSiteURL(), appVersion()) + profile::kAppMarker;
+            profile::aboutAddress(webSiteURL(), appVersion()) + profile::kAppMarker;
         ui::Router::shared().pushViewController(makeAboutWebPage(address), true);
         return;
     }

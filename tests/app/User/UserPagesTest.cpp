@@ -15,6 +15,7 @@
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/User/AboutViewController.h"
+#include "ViewControllers/User/AboutWebViewController.h"
 #include "ViewControllers/User/FeedbackViewController.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "ViewControllers/User/NameSetViewController.h"
@@ -36,6 +37,7 @@
 #include "ui/Hud.h"
 #include "ui/Router.h"
 #include "ui/ViewBadge.h"
+#include "webview/WebViewController.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ class UserPagesTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        settings.mobileWebSiteURL = server->baseURL();
+        settings.webSiteURL = server->baseURL();
         Settings::install(settings);
         registerListFrameworkNibs();
         registerUserStoryboard();
@@ -152,7 +154,9 @@ protected:
         auto delegate = picker->delegate.lock();
         ASSERT_TRUE(delegate);
         delegate->imagePickerController(*picker, {}, {}, false);
-        advance(0.5);
+        // The picker's dismissal ends before the next screen change.
+        advance(1);
+        drain();
     }
 
     std::unique_ptr<harness::UiDriver> driver;
@@ -213,9 +217,42 @@ TEST_F(UserPagesTest, MyPageRowsOpenTheirScreens) {
     nav->popViewController(false);
 
     tap("my.4.1");
-    ASSERT_TRUE(topRoute());
-    EXPECT_EQ(topRoute()->values().at("url"), server->baseURL() + "/help/about.html?ver=v1.2.3?ZIDIZUDEVO=1");
+    auto about = top<AboutWebViewController>();
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->url(), server->baseURL() + "/help/about.html?ver=v1.2.3?ZIDIZUDEVO=1");
+    EXPECT_FALSE(nav->navigationBar()->translucent);
     nav->popViewController(false);
+
+    // The plain web page walks its history: a link shows the close item, back goes back and
+    // then pops one level. (The fixture server's HTTP library refuses the about address's
+    // second "?", so the history starts at the page itself.)
+    about = AboutWebViewController::initWithUrl(server->baseURL() + "/help/about.html");
+    nav->pushViewController(about, false);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return about->title() == "关于我们";
+    }));
+    drain();
+    EXPECT_EQ(about->navigationItem().leftBarButtonItems.size(), 2u);
+    about->webView()->tapLinkForTesting("/help/safe.html");
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return about->webView()->title() == "数据安全和隐私";
+    }));
+    drain();
+    EXPECT_EQ(about->navigationItem().leftBarButtonItems.size(), 4u);
+    EXPECT_EQ(about->navigationItem().leftBarButtonItems.back()->title, "关闭");
+    about->backButtonAction();
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return about->webView()->title() == "关于我们";
+    }));
+    drain();
+    EXPECT_EQ(about->navigationItem().leftBarButtonItems.size(), 2u);
+    about->backButtonAction();
+    advance(0.5);
+    EXPECT_EQ(nav->topViewController()->className(), "UserViewController");
 
     const std::pair<const char*, const char*> segues[] = {{"my.0.0", "UserInfoViewController"},
                                                           {"my.3.0", "FeedbackViewController"},
@@ -248,10 +285,11 @@ TEST_F(UserPagesTest, SettingsClearTheCachesAndSignOut) {
     EXPECT_EQ(nav->topViewController()->className(), "AccountInfoViewController");
     nav->popViewController(false);
     tap("settings.2.0");
-    ASSERT_TRUE(topRoute());
-    EXPECT_EQ(topRoute()->title(), "数据安全和隐私");
-    EXPECT_EQ(topRoute()->values().at("url"), server->baseURL() + "/help/safe.html");
-    EXPECT_TRUE(topRoute()->hidesBottomBarWhenPushed);
+    auto safety = top<ui::WebViewController>();
+    ASSERT_TRUE(safety);
+    EXPECT_EQ(safety->title(), "数据安全和隐私");
+    EXPECT_EQ(safety->url(), server->baseURL() + "/help/safe.html");
+    EXPECT_TRUE(safety->hidesBottomBarWhenPushed);
     nav->popViewController(false);
 
     tap("settings.logout");
@@ -441,11 +479,14 @@ TEST_F(UserPagesTest, OnlyTheLatestAvatarUploadShows) {
     tap("my.0.0");
     auto profile = top<UserInfoViewController>();
     server->scriptFailure("Center/User/uploadAvatar", {fixture::FailureKind::Delay, 200, 1.0, 1});
-    tap("profile.0.0");
-    pickPhoto(300, 300);
+    // Two uploads in flight at once (the first one slow), as two picks in quick succession give.
+    auto picture = [](int side) {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4, 120);
+        return gfx::Image::fromRgba(side, side, rgba).value();
+    };
+    profile->uploadAvatarImage(picture(300));
     auto older = profile->tempAvater;
-    tap("profile.0.0");
-    pickPhoto(400, 400);
+    profile->uploadAvatarImage(picture(400));
     auto newer = profile->tempAvater;
     ASSERT_NE(older, newer);
     waitForRequest("Center/User/uploadAvatar", 2);
