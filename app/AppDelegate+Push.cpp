@@ -14,6 +14,7 @@
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
+#include "ViewControllers/User/UserStoryboard.h"
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
@@ -242,7 +243,7 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
             VLOG_WARN("push payload of type 2 without an http(s) address: dropped");
             return;
         }
-        push(std::make_shared<RouteScreen>("AboutWebViewController", ui::RouteParameters{{"url", address}}));
+        push(makeAboutWebPage(address));
     } else if (*type == "3") {
         push(std::make_shared<TimeLineViewController>());
     } else if (*type == "4") {

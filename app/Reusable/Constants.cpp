@@ -30,6 +30,12 @@ const std::string& rsaPublicKey() {
 const std::string& webSiteURL() {
     return Settings::current().webSiteURL;
 }
+const std::string& webDomain() {
+    return Settings::current().webDomain;
+}
+const std::string& oldMobileWebURL() {
+    return Settings::current().oldMobileWebURL;
+}
 const std::string& weChatAppId() {
     return Settings::current().weChatAppId;
 }

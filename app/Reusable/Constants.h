@@ -21,6 +21,8 @@ const std::string& apiChannel();
 const std::string& apiSignKey();
 const std::string& rsaPublicKey();
 const std::string& webSiteURL();
+const std::string& webDomain();
+const std::string& oldMobileWebURL();
 const std::string& weChatAppId();
 const std::string& weiboAppKey();
 // Never logged.

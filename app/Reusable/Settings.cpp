@@ -59,6 +59,8 @@ fnd::Result<Settings> Settings::fromJSONText(std::string_view text) {
         {"apiSignKey", &s.apiSignKey},
         {"rsaPublicKey", &s.rsaPublicKey},
         {"webSiteURL", &s.webSiteURL},
+        {"webDomain", &s.webDomain},
+        {"oldMobileWebURL", &s.oldMobileWebURL},
         {"weChatAppId", &s.weChatAppId},
         {"weiboAppKey", &s.weiboAppKey},
         {"weiboAppSecret", &s.weiboAppSecret},
@@ -93,7 +95,8 @@ fnd::Result<Settings> Settings::fromJSONText(std::string_view text) {
     if (s.apiSignKey.size() != 32 || !isLowerHex(s.apiSignKey))
         return fnd::makeError(kDomain, 3,
                               "settings file: the signing key is not 32 lower-case hexadecimal digits");
-    for (const std::string* address : {&s.apiBaseURL, &s.webSiteURL}) {
+    for (const std::string* address :
+         {&s.apiBaseURL, &s.webSiteURL, &s.oldMobileWebURL}) {
         if (address->empty() || address->back() == '/')
             return fnd::makeError(kDomain, 4, "settings file: an address is empty or ends with \"/\"");
     }

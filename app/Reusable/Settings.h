@@ -20,6 +20,10 @@ public:
     std::string apiSignKey;  // 32 lower-case hexadecimal characters, shared with the server
     std::string rsaPublicKey;
     std::string webSiteURL;
+    // The product's web domain (pages there get the member's token) and the older mobile
+    // web address (its pages get the app marker).
+    std::string webDomain;
+    std::string oldMobileWebURL;
     std::string weChatAppId;
     std::string weiboAppKey;
     std::string weiboAppSecret;  // 32 lower-case hexadecimal characters; never logged

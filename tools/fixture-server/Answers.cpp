@@ -72,6 +72,10 @@ json memberInfo(const State& state, const json& member) {
     }
     info["Gender"] = textOf(member, "gender");
     info["Avatar"] = textOf(member, "avatar");
+    // The names the profile screens read.
+    info["AvatarUrl"] = textOf(member, "avatar");
+    if (!member["city"].is_null() && !textOf(member, "city").empty())
+        info["CityName"] = textOf(member, "city");
     info["Cover"] = textOf(member, "cover");
     info["City"] = textOf(member, "city");
     info["Mobile"] = textOf(member, "mobile");

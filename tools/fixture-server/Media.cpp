@@ -48,6 +48,15 @@ std::string simplePage(const std::string& title) {
 }
 
 std::string helpPage(const std::string& name) {
+    // The about and data-safety pages link to each other, so that a page history can grow.
+    if (name == "about" || name == "safe") {
+        const bool about = name == "about";
+        const std::string title = about ? "关于我们" : "数据安全和隐私";
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+               "</title></head><body><h1>" + title +
+               "</h1><p>Dalmeno 是一家人记录孩子成长的私密空间。</p><p><a href=\"" +
+               (about ? "/help/safe.html" : "/help/about.html") + "\">更多</a></p></body></html>";
+    }
     if (name != "happiness") return simplePage(name);
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>成长值</title></head><body>"
            "<h1>怎样获得成长值</h1><p>每记录一次宝宝的成长，宝宝就多一点成长值。</p>"

@@ -6,6 +6,8 @@
 #include "Reusable/AppShellHooks.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
+#include "ViewControllers/User/ProfileViewController.h"
+#include "ViewControllers/User/RemindViewController.h"
 #include "foundation/NumberFormat.h"
 #include "log/Log.h"
 #include "ui/Router.h"
@@ -99,15 +101,11 @@ void URLNavigationMap::registerRoutes() {
                                         return std::make_shared<RouteScreen>("AddBabyViewController", given);
                                     }));
     check(router.registerController("remind", [](const std::string&, const ui::RouteParameters&) {
-        return std::make_shared<RouteScreen>("RemindViewController", ui::RouteParameters{});
+        return std::make_shared<RemindViewController>();
     }));
-    auto profile = [](const std::string&, const ui::RouteParameters& values) {
-        // Built in place rather than assigned: assigning a literal to the mapped text sets off a
-        // false -Wrestrict of the compiler's optimiser.
-        ui::RouteParameters given;
-        if (auto name = value(values, "babyName")) given.emplace("babyName", *name);
-        if (auto gender = value(values, "gender")) given.emplace("gender", *gender == "2" ? "1" : "0");
-        return std::make_shared<RouteScreen>("ProfileViewController", given);
+    // The router hands the values decoded once, exactly as the add-child form sent them.
+    auto profile = [](const std::string&, const ui::RouteParameters& values) -> ui::ViewControllerPtr {
+        return std::make_shared<ProfileViewController>(values);
     };
     check(router.registerController("profile", profile));
     check(router.registerController("profile/<babyName>/<gender>", profile));

@@ -10,6 +10,19 @@ std::shared_ptr<ui::TableViewCell> StaticRows::addRow(double height) {
     return cell;
 }
 
+void StaticRows::addRow(std::shared_ptr<ui::TableViewCell> cell, double height) {
+    if (sections_.empty()) sections_.emplace_back();
+    sections_.back().push_back({std::move(cell), height});
+}
+
+std::optional<double> StaticRows::heightForHeader(ui::TableView&, std::int64_t section) {
+    return headerHeight ? headerHeight(section) : std::nullopt;
+}
+
+std::optional<double> StaticRows::heightForFooter(ui::TableView&, std::int64_t section) {
+    return footerHeight ? footerHeight(section) : std::nullopt;
+}
+
 std::shared_ptr<ui::TableViewCell> StaticRows::cellAt(const ui::IndexPath& indexPath) const {
     if (indexPath.section < 0 || indexPath.section >= static_cast<std::int64_t>(sections_.size()))
         return nullptr;

@@ -20,10 +20,15 @@ public:
 
     // Appends a row to the last section (a first section is made when there is none).
     std::shared_ptr<ui::TableViewCell> addRow(double height = 44);
+    // The same with a cell of the screen's own class.
+    void addRow(std::shared_ptr<ui::TableViewCell> cell, double height);
     void addSection() { sections_.emplace_back(); }
     std::shared_ptr<ui::TableViewCell> cellAt(const ui::IndexPath& indexPath) const;
 
     std::function<void(ui::TableView&, const ui::IndexPath&)> onSelect;
+    // Section header and footer heights; none (or no function) keeps the table's.
+    std::function<std::optional<double>(std::int64_t section)> headerHeight;
+    std::function<std::optional<double>(std::int64_t section)> footerHeight;
 
     std::int64_t numberOfSections(ui::TableView&) override {
         return static_cast<std::int64_t>(sections_.size());
@@ -33,6 +38,8 @@ public:
                                                   const ui::IndexPath& indexPath) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    std::optional<double> heightForHeader(ui::TableView& table, std::int64_t section) override;
+    std::optional<double> heightForFooter(ui::TableView& table, std::int64_t section) override;
 
 private:
     std::vector<std::vector<Row>> sections_;

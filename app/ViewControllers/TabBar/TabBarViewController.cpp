@@ -14,6 +14,7 @@
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingViewController.h"
 #include "ViewControllers/User/UserViewController.h"
+#include "ViewControllers/User/UserStoryboard.h"
 #include "foundation/UserDefaults.h"
 #include "media/AudioSession.h"
 #include "ui/Application.h"
@@ -67,7 +68,9 @@ std::shared_ptr<TabBarViewController> TabBarViewController::makeWithTabs() {
     auto discoveryScreen = std::make_shared<DiscoveryViewController>();
     discoveryScreen->setTitle("发现");
     auto discover = inNavigation(discoveryScreen, "发现", "find01", "find02");
-    auto my = inNavigation(std::make_shared<UserViewController>(), "我的", "my01", "my02");
+    // The my tab's page comes from the "User" storyboard, in a navigation controller of its own.
+    auto my = makeMyTab();
+    setTabItem(*my, "我的", "my01", "my02");
     tabs->setViewControllers({home, ranking, discover, my});
     return tabs;
 }

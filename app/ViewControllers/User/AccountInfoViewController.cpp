@@ -111,10 +111,3 @@ void addAccountScenes(ui::StoryboardDefinition& definition) {
     definition.scenes[kPwdSetScene] = [] { return std::make_shared<PwdSetViewController>(); };
     definition.segues[kShowPwdSetSegue] = {kAccountInfoScene, kPwdSetScene, ui::SegueKind::Show, {}};
 }
-
-void registerUserStoryboard() {
-    ui::StoryboardDefinition definition;
-    definition.initialScene = kAccountInfoScene;
-    addAccountScenes(definition);
-    ui::Storyboard::registerStoryboard(kUserStoryboard, std::move(definition));
-}

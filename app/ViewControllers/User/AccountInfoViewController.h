@@ -43,5 +43,5 @@ private:
 
 // The scenes of the account pages, for the "User" storyboard's definition.
 void addAccountScenes(ui::StoryboardDefinition& definition);
-// Registers a "User" storyboard holding only the account scenes.
+// Registers the "User" storyboard (UserStoryboard.cpp).
 void registerUserStoryboard();

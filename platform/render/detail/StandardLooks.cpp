@@ -15,6 +15,7 @@
 #include "ui/Hud.h"
 #include "ui/Keyboard.h"
 #include "ui/PageControl.h"
+#include "ui/Switch.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
@@ -102,6 +103,31 @@ void paintHud(cairo_t* cr, const ui::Hud& hud) {
         cairo_stroke(cr);
     }
     cairo_restore(cr);
+}
+
+// --- the on/off switch ---------------------------------------------------------
+
+// The platform's switch: a pill track (the on tint when on, white with a grey rim when
+// off) and a white knob at the end the value names.
+void paintSwitch(cairo_t* cr, const ui::Switch& toggle) {
+    const Rect bounds = toggle.bounds();
+    const double radius = bounds.size.height / 2;
+    const Color on = toggle.onTintColor.value_or(Color::rgba(76 / 255.0, 217 / 255.0, 100 / 255.0));
+    const Color rim = Color::white(0.9);
+    if (toggle.isOn()) {
+        fillRounded(cr, bounds, radius, on);
+    } else {
+        fillRounded(cr, bounds, radius, rim);
+        fillRounded(cr, bounds.insetBy(1.5, 1.5), radius - 1.5, Color::white());
+    }
+    const double knob = bounds.size.height - 3;
+    const double x = toggle.isOn() ? bounds.size.width - knob - 1.5 : 1.5;
+    const Rect knobRect{bounds.origin.x + x, bounds.origin.y + 1.5, knob, knob};
+    // A soft edge under the knob stands in for its shadow.
+    fillRounded(cr, {knobRect.origin.x, knobRect.origin.y + 1, knob, knob}, knob / 2,
+                Color::rgba(0, 0, 0, 0.12));
+    fillRounded(cr, knobRect, knob / 2, Color::white());
+    if (!toggle.isEnabled()) fillRounded(cr, bounds, radius, Color::white(1, 0.5));
 }
 
 void paintActivityIndicator(cairo_t* cr, const ui::ActivityIndicator& spinner) {
@@ -309,6 +335,7 @@ void drawDetachedAt(cairo_t* cr, const ui::View& view, gfx::Point at) {
 
 void addStandardLooks(Painters& painters) {
     painters.add<ui::Hud>(paintHud);
+    painters.add<ui::Switch>(paintSwitch);
     painters.add<ui::ActivityIndicator>(paintActivityIndicator);
     painters.add<ui::PageControl>(paintPageControl);
     // A row is white unless it says otherwise, as the platform's cells are.

@@ -13,6 +13,7 @@
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/User/AboutWebViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "services/Analytics.h"
@@ -160,6 +161,11 @@ TEST_F(PushTest, EachPayloadTypeOpensItsScreen) {
         }
         EXPECT_EQ(posted, c.posted);
         if (c.screen.empty()) continue;
+        if (auto page = std::dynamic_pointer_cast<AboutWebViewController>(shown)) {
+            EXPECT_EQ(page->className(), c.screen);
+            EXPECT_EQ((Values{{"url", page->url()}}), c.values);
+            continue;
+        }
         ASSERT_TRUE(shown);
         EXPECT_EQ(nameOf(shown), c.screen);
         EXPECT_EQ(valuesOf(shown), c.values);

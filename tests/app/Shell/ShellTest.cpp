@@ -13,6 +13,8 @@
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/User/ProfileViewController.h"
+#include "ViewControllers/User/RemindViewController.h"
 #include "foundation/UserDefaults.h"
 #include "media/RemoteControl.h"
 #include "services/Analytics.h"
@@ -90,12 +92,8 @@ TEST_F(ShellTest, ScreenRoutesPushTheirScreenWithTheValuesTheyCarry) {
     };
     const Case cases[] = {
         {"babyHome/42", "BabyHomeViewController", {{"babyid", "42"}}},
-        {"profile", "ProfileViewController", {}},
-        {"profile/%E5%B0%8F%E6%98%8E/2", "ProfileViewController", {{"babyName", "小明"}, {"gender", "1"}}},
-        {"profile/Mia/1", "ProfileViewController", {{"babyName", "Mia"}, {"gender", "0"}}},
         {"addBaby/3", "AddBabyViewController", {{"type", "3"}}},
         {"addBaby/x", "AddBabyViewController", {{"type", "0"}}},
-        {"remind", "RemindViewController", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
@@ -107,6 +105,25 @@ TEST_F(ShellTest, ScreenRoutesPushTheirScreenWithTheValuesTheyCarry) {
         EXPECT_EQ(screen->values(), c.values);
         screen->navigationController()->popViewController(false);
     }
+}
+
+TEST_F(ShellTest, ProfileAndRemindRoutesOpenTheirScreens) {
+    struct Case {
+        const char* route;
+        const char* babyName;
+        const char* gender;
+    } cases[] = {
+        {"profile", "", "1"}, {"profile/%E5%B0%8F%E6%98%8E/2", "小明", "1"}, {"profile/Mia/1", "Mia", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        auto form =
+            std::dynamic_pointer_cast<ProfileViewController>(ui::Router::shared().viewControllerFor(c.route));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->babyName, c.babyName);
+        EXPECT_EQ(form->genderValue, c.gender);
+    }
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<RemindViewController>(ui::Router::shared().viewControllerFor("remind")));
 }
 
 TEST_F(ShellTest, RoutesThatDoNotMatchOrCarryNoWholeIdOpenNothing) {

@@ -10,6 +10,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
+#include "ui/NavigationController.h"
 #include "ui/ViewBadge.h"
 
 namespace {
@@ -202,6 +203,12 @@ TEST_F(BadgeCountsTest, ActivationFetchesTheCountsAndAFailureKeepsTheBadges) {
     };
     auto discover = std::dynamic_pointer_cast<DiscoveryViewController>(rootOf(2));
     auto my = std::dynamic_pointer_cast<UserViewController>(rootOf(3));
+    ASSERT_TRUE(my);
+    auto myBadge = [&]() -> std::optional<std::string> {
+        auto carrier = my->titleBadgeView();
+        if (!carrier || !ui::hasVisibleBadge(*carrier)) return std::nullopt;
+        return ui::existingBadge(*carrier)->text();
+    };
 
     auto& app = ui::Application::shared();
     delegate->applicationDidBecomeActive(app);  // the process's first activation asks nothing
@@ -222,7 +229,7 @@ TEST_F(BadgeCountsTest, ActivationFetchesTheCountsAndAFailureKeepsTheBadges) {
         return {};
     };
     EXPECT_TRUE(runUntil([&] { return familyBadge() == "7"; }));
-    EXPECT_EQ(my->shownBadge, "3");
+    EXPECT_EQ(myBadge(), "3");
 
     server->scriptFailure("Home/Index/getAllNum", {fixture::FailureKind::Status, 500});
     delegate->applicationDidBecomeActive(app);
@@ -237,7 +244,7 @@ TEST_F(BadgeCountsTest, ActivationFetchesTheCountsAndAFailureKeepsTheBadges) {
     ASSERT_TRUE(runUntil([&] { return home()->noticeCount == 2; }));
     EXPECT_EQ(mark(2), (Mark{std::nullopt, false}));
     EXPECT_EQ(mark(3), (Mark{std::nullopt, false}));
-    EXPECT_EQ(my->shownBadge, std::nullopt);
+    EXPECT_EQ(myBadge(), std::nullopt);
 }
 
 }  // namespace

@@ -247,6 +247,61 @@ void State::seedSampleFamily(std::int64_t now) {
         "VALUES(1001, 1003, 1, 3001, 501, 1, ?, 0)",
         {now - 3 * kDay + 7200});
 
+    // More of the family's likes and comments, with faces, so that the mother's family-circle
+    // notices run past one page.
+    const struct {
+        std::int64_t actor, kind, record, hoursAgo;
+        const char* text;
+    } more[] = {{1003, 2, 3003, 30, "小树真棒[哈哈]"},
+                {1004, 1, 3003, 31, ""},
+                {1005, 2, 3001, 40, "[嘻嘻]背得好熟练"},
+                {1004, 1, 3001, 41, ""},
+                {1005, 1, 3003, 50, ""},
+                {1003, 2, 3001, 52, "外婆听了好开心[哈哈][嘻嘻]"},
+                {1002, 1, 3002, 60, ""},
+                {1004, 2, 3002, 61, "风筝飞得真高"},
+                {1005, 1, 3002, 70, ""},
+                {1003, 1, 3002, 71, ""}};
+    std::int64_t commentId = 900;
+    for (const auto& n : more) {
+        const std::int64_t at = now - n.hoursAgo * 3600;
+        std::int64_t comment = 0;
+        if (n.kind == 2) {
+            comment = commentId++;
+            db.run(
+                "INSERT INTO comments(id, member_id, type, item_id, reply_to, content, created_at) "
+                "VALUES(?, ?, '1', ?, 0, ?, ?)",
+                {comment, n.actor, std::to_string(n.record), n.text, at});
+        }
+        db.run(
+            "INSERT INTO notices(member_id, actor_id, kind, record_id, comment_id, family_circle, "
+            "created_at, "
+            "unread) VALUES(1001, ?, ?, ?, ?, 1, ?, 0)",
+            {n.actor, n.kind, n.record, comment, at});
+    }
+    // A reminder of every task the reminders list knows.
+    const struct {
+        std::int64_t task;
+        const char* title;
+        const char* name;
+        std::int64_t child, user, hoursAgo;
+        const char* url;
+    } tasks[] = {{1, "邀请小雨的爸爸加入", "邀请爸爸", 501, 0, 5, ""},
+                 {2, "邀请小树的妈妈加入", "邀请妈妈", 502, 0, 6, ""},
+                 {4, "小雨有新的记录", "看看小雨", 501, 0, 8, ""},
+                 {5, "外婆邀请你成为亲友", "接受邀请", 0, 1006, 9, ""},
+                 {6, "小姨更新了资料", "看看小姨", 0, 1005, 10, ""},
+                 {7, "小树今天长高了", "看看小树", 502, 0, 11, ""},
+                 {8, "小雨的生日快到了", "看看小雨", 501, 0, 12, ""},
+                 {10, "小树的幸福值涨了", "看看小树", 502, 0, 13, ""}};
+    for (const auto& t : tasks)
+        db.run(
+            "INSERT INTO reminders(member_id, task_id, title, task_name, icon, child_id, user_id, url, "
+            "created_at) "
+            "VALUES(1001, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {t.task, t.title, t.name, photo + "2.jpg", t.child, t.user, t.url,
+             now - t.hoursAgo * 3600 - 1800});
+
     db.run(
         "INSERT INTO reminders(member_id, task_id, title, task_name, icon, child_id, url, date, created_at) "
         "VALUES(1001, 9, '小雨上周的幸福排名出来了', '幸福排名', ?, 501, '2', ?, ?)",

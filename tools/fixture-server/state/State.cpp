@@ -395,15 +395,16 @@ std::int64_t State::addTag(const std::string& name) {
 // ---- notices, preferences, stories, feedback ---------------------------
 
 void State::clearNotices(std::int64_t memberId, int kind, std::int64_t childId) {
+    // "清空所有消息": the kind's notices are gone from the next answers.
     if (kind == 1) {
-        db_->run("UPDATE reminders SET unread = 0 WHERE member_id = ?", {memberId});
+        db_->run("DELETE FROM reminders WHERE member_id = ?", {memberId});
     } else if (kind == 2) {
         db_->run(
-            "UPDATE notices SET unread = 0 WHERE member_id = ? AND record_id IN "
+            "DELETE FROM notices WHERE member_id = ? AND record_id IN "
             "(SELECT record_id FROM record_children WHERE child_id = ?)",
             {memberId, childId});
     } else {
-        db_->run("UPDATE notices SET unread = 0 WHERE member_id = ? AND family_circle = 1", {memberId});
+        db_->run("DELETE FROM notices WHERE member_id = ? AND family_circle = 1", {memberId});
     }
 }
 

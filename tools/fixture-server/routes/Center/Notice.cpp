@@ -20,18 +20,29 @@ json getNoticeList(Call& c) {
     json list = json::array();
     for (const auto& n : c.state.db().rows(
              (std::string(
-                  "SELECT n.*, m.nick, m.avatar, r.content AS record_text, r.type AS record_type, "
+                  "SELECT n.*, m.nick, m.avatar, r.content AS record_text, r.type AS record_type, (SELECT "
+                  "photo_id FROM record_pictures rp WHERE rp.record_id = n.record_id ORDER BY position LIMIT "
+                  "1) "
+                  "AS picture, "
                   "cm.content AS comment_text, cm.reply_to FROM notices n LEFT JOIN members m ON m.id = "
                   "n.actor_id LEFT JOIN records r ON r.id = n.record_id LEFT JOIN comments cm ON cm.id = "
                   "n.comment_id WHERE ") +
               where + " ORDER BY n.created_at DESC, n.id DESC LIMIT ? OFFSET ?")
                  .c_str(),
              paged)) {
-        json row{{"UserId", intOf(n, "actor_id")},           {"UserNick", textOf(n, "nick")},
-                 {"AvatarUrl", textOf(n, "avatar")},         {"NoticeType", intOf(n, "kind")},
-                 {"Comment", intOf(n, "kind") == 2 ? 1 : 0}, {"ShareType", intOf(n, "record_type")},
-                 {"ShareInfo", textOf(n, "record_text")},    {"ShareId", intOf(n, "record_id")},
-                 {"Time", timeText(intOf(n, "created_at"))}, {"IsNew", intOf(n, "unread")}};
+        // A record with pictures is named by its first picture ("ShareType" 2), one without
+        // by its text (1); a comment notice carries the comment's text, faces included.
+        const bool picture = !n["picture"].is_null();
+        json row{{"UserId", intOf(n, "actor_id")},
+                 {"UserNick", textOf(n, "nick")},
+                 {"AvatarUrl", textOf(n, "avatar")},
+                 {"NoticeType", intOf(n, "kind")},
+                 {"Comment", intOf(n, "kind") == 2 ? textOf(n, "comment_text") : std::string()},
+                 {"ShareType", picture ? 2 : 1},
+                 {"ShareInfo", picture ? photoURL(intOf(n, "picture")) : textOf(n, "record_text")},
+                 {"ShareId", intOf(n, "record_id")},
+                 {"Time", timeText(intOf(n, "created_at"))},
+                 {"IsNew", intOf(n, "unread")}};
         if (intOf(n, "kind") == 2) {
             auto reply =
                 c.state.db().row("SELECT member_id FROM comments WHERE id = ?", {intOf(n, "reply_to")});

@@ -1,0 +1,77 @@
+#include "ViewControllers/User/AvatarUpload.h"
+
+#include <system_error>
+
+#include "Reusable/API.h"
+#include "Reusable/Base/ToolUntil.h"
+#include "foundation/Paths.h"
+#include "log/Log.h"
+
+namespace avatar {
+
+namespace {
+
+std::filesystem::path croppedFile() {
+    return fnd::Paths::documents() / "cropped.png";
+}
+
+}  // namespace
+
+void presentPicker(std::weak_ptr<ImagePickerControllerDelegate> delegate) {
+    std::error_code ignored;
+    std::filesystem::remove(croppedFile(), ignored);
+    ToolUntil::presentImagePicker(std::move(delegate), false);
+}
+
+gfx::ImagePtr croppedPhoto() {
+    auto data = fnd::readFile(croppedFile());
+    if (!data.ok()) return nullptr;
+    const auto& bytes = data.value();
+    auto image = gfx::Image::decode(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 1);
+    if (!image.ok()) {
+        VLOG_WARN("the crop does not decode: {}", image.error().message);
+        return nullptr;
+    }
+    return image.value();
+}
+
+bool acceptsSize(const gfx::Image& image) {
+    const auto size = image.size();
+    if (size.width < kMinimumSide || size.height < kMinimumSide) {
+        ToolUntil::showAlert(std::string("提示"), std::string("图片尺寸过小"));
+        return false;
+    }
+    return true;
+}
+
+void upload(const gfx::ImagePtr& image, std::function<void(const std::string&)> done,
+            std::function<void(const APIError&)> failed) {
+    if (!image) return;
+    auto jpeg = image->jpegData(0.9);
+    if (!jpeg.ok()) {
+        VLOG_ERROR("the avatar cannot be encoded: {}", jpeg.error().message);
+        APIError error;
+        error.error = jpeg.error();
+        if (failed) failed(error);
+        return;
+    }
+    std::string bytes(jpeg.value().begin(), jpeg.value().end());
+    auto request = API::Center::User::uploadAvatar(json::Value::object(), std::move(bytes), "avatar");
+    request->withHUD(std::string("上传中"));
+    request->performMultipart(
+        [done = std::move(done)](const ApiResult& answer) {
+            if (done) done(json::getString(answer.result, "AvatarUrl"));
+        },
+        [failed = std::move(failed)](const APIError& failure) {
+            if (failed) failed(failure);
+        },
+        [](std::int64_t, std::int64_t, std::int64_t) {}, [](std::shared_ptr<RequestHandle>) {});
+}
+
+void showFailure(const APIError& failure) {
+    ToolUntil::showAlert(std::string(), failure.errorModel ? failure.errorModel->msg
+                                                           : std::string("无法连接到网络，请稍后重试"));
+}
+
+}  // namespace avatar

@@ -1,0 +1,39 @@
+// The avatar pick and upload that the profile screen and both profile forms share:
+// the single-photo crop picker, the crop read back from "cropped.png", the size rule
+// (180 pixels on each side at least) and the multipart upload as "avatar.jpg" with
+// "上传中" showing. Each upload gets a number, so a screen can tell its latest upload
+// from an older one whose answer comes late. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Picker/ImagePickerControllerDelegate.h"
+#include "Reusable/APIError.h"
+#include "graphics/Image.h"
+
+namespace avatar {
+
+inline constexpr int kMinimumSide = 180;
+
+// Opens the crop picker for `delegate` (the photo-width flag off), after removing an
+// earlier crop so that a stale picture is never read back.
+void presentPicker(std::weak_ptr<ImagePickerControllerDelegate> delegate);
+// The crop the picker saved, at scale 1 (its size is in pixels); none when missing
+// or unreadable.
+gfx::ImagePtr croppedPhoto();
+// Whether an image is large enough; when it is not, the alert "提示" / "图片尺寸过小"
+// shows and false is answered.
+bool acceptsSize(const gfx::Image& image);
+// Encodes the image as JPEG 0.9 and uploads it; `done` gets the answer's "AvatarUrl",
+// `failed` the failure (the caller shows it). An image that cannot be encoded fails
+// without a request.
+void upload(const gfx::ImagePtr& image, std::function<void(const std::string& avatarUrl)> done,
+            std::function<void(const APIError&)> failed);
+// The common failure alert: the server's text, else the network message.
+void showFailure(const APIError& failure);
+
+}  // namespace avatar

@@ -1,0 +1,20 @@
+// A text button for a navigation bar's right side that a test or script can find by
+// its identifier and whose enabled state the bar shows at once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Reusable/Constants.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Make.h"
+
+inline std::shared_ptr<ui::Button> makeBarTextButton(const std::string& title, const std::string& id) {
+    auto button = ui::make<ui::Button>(ui::Rect{0, 0, 44, 44}, ui::ButtonType::System);
+    button->setTitle(title, ui::ControlState::Normal);
+    button->setTitleColor(ui::Color::fromHex(color333333), ui::ControlState::Normal);
+    button->setTitleColor(ui::Color::fromHex(colorC6C6C6), ui::ControlState::Disabled);
+    button->setAccessibilityIdentifier(id);
+    return button;
+}

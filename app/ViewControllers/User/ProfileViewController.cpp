@@ -1,0 +1,185 @@
+#include "ViewControllers/User/ProfileViewController.h"
+
+#include "Reusable/API.h"
+#include "Reusable/AppSession.h"
+#include "Reusable/Base/ToolUntil.h"
+#include "Reusable/Constants.h"
+#include "ViewControllers/Baby/AddBabySectionHeader.h"
+#include "ViewControllers/User/AvatarUpload.h"
+#include "ViewControllers/User/ProfileRules.h"
+#include "log/Log.h"
+#include "services/Analytics.h"
+#include "ui/Form.h"
+#include "ui/Make.h"
+#include "ui/NavigationController.h"
+#include "ui/Nib.h"
+
+namespace {
+
+constexpr const char* kAvatarSection = "avaterSection";
+constexpr const char* kSexSection = "sexSection";
+
+std::shared_ptr<AddBabySectionHeader> avatarHeader(const ui::FormSectionPtr& section) {
+    return section ? std::dynamic_pointer_cast<AddBabySectionHeader>(section->headerView()) : nullptr;
+}
+
+}  // namespace
+
+ProfileViewController::ProfileViewController() = default;
+
+ProfileViewController::ProfileViewController(const ui::RouteParameters& values) {
+    if (auto it = values.find("babyName"); it != values.end()) babyName = it->second;
+    if (auto it = values.find("gender"); it != values.end())
+        genderValue = profile::genderFromRoute(it->second);
+}
+
+void ProfileViewController::viewDidLoad() {
+    ui::FormViewController::viewDidLoad();
+    navigationItem().hidesBackButton = true;
+    setTitle("我的信息");
+    buildForm();
+}
+
+void ProfileViewController::buildForm() {
+    auto form = ui::Form::make();
+    auto avatarSection = ui::FormSection::make(kAvatarSection);
+    avatarSection->header = ui::FormHeaderFooter{
+        [] {
+            auto loaded = ui::Nib::loadView<AddBabySectionHeader>("AddBabySectionHeader");
+            if (!loaded.ok()) {
+                VLOG_ERROR("the avatar header does not load: {}", loaded.error().message);
+                return ui::make<ui::View>();
+            }
+            return std::static_pointer_cast<ui::View>(loaded.value());
+        },
+        [weak = fnd::weakFrom(this)](ui::View& view, ui::FormSection&) {
+            auto self = weak.lock();
+            auto* header = dynamic_cast<AddBabySectionHeader*>(&view);
+            if (self && header)
+                header->addTarget(self.get(), &ProfileViewController::avaterDidTap,
+                                  ui::ControlEvent::TouchUpInside);
+        },
+        100};
+    auto name = ui::FormRow::make(ui::FormRowKind::Text, "name");
+    name->placeholder = "用户名";
+    const std::string prefilled = profile::prefilledName(babyName, genderValue);
+    if (!prefilled.empty()) name->setValue(prefilled);
+    name->onCellSetup([](ui::FormCell& cell, ui::FormRow&) { cell.setAccessibilityIdentifier("form.name"); });
+    avatarSection->append(name);
+
+    auto sexSection = ui::FormSection::makeSingleSelection(kSexSection);
+    sexSection->footer = ui::FormHeaderFooter{
+        [] {
+            auto loaded = ui::Nib::loadView<AddBabySectionFooter>("AddBabySectionFooter");
+            if (!loaded.ok()) {
+                VLOG_ERROR("the done footer does not load: {}", loaded.error().message);
+                return ui::make<ui::View>();
+            }
+            return std::static_pointer_cast<ui::View>(loaded.value());
+        },
+        [weak = fnd::weakFrom(this)](ui::View& view, ui::FormSection&) {
+            auto self = weak.lock();
+            auto* footer = dynamic_cast<AddBabySectionFooter*>(&view);
+            if (!self || !footer) return;
+            if (auto done = footer->doneBtn()) {
+                done->setBackgroundColor(ui::Color::fromHex(colorFCBD00));
+                done->addTarget(self.get(), &ProfileViewController::doneDidTap,
+                                ui::ControlEvent::TouchUpInside);
+            }
+        },
+        74};
+    auto addGender = [&](const char* title, const char* value, const char* id) {
+        auto row = ui::FormRow::make(ui::FormRowKind::Check);
+        row->setTitle(std::string(title));
+        row->selectableValue = value;
+        if (genderValue == value) {
+            row->setValue(value);
+            row->setTag("gender");
+        }
+        // Only the checked row holds the choice's key.
+        row->onChange([](ui::FormRow& changed) { changed.setTag(changed.hasValue() ? "gender" : ""); });
+        row->onCellSetup([id](ui::FormCell& cell, ui::FormRow&) { cell.setAccessibilityIdentifier(id); });
+        row->onCellUpdate([value](ui::FormCell& cell, ui::FormRow&) {
+            if (auto image = cell.imageView())
+                image->setImage(gfx::Image::named(std::string(value) == "1" ? "boy02" : "girl02"));
+        });
+        sexSection->append(row);
+    };
+    addGender("男", "1", "form.male");
+    addGender("女", "0", "form.female");
+    form->append(avatarSection);
+    form->append(sexSection);
+    setForm(form);
+}
+
+void ProfileViewController::viewDidAppear(bool animated) {
+    ui::FormViewController::viewDidAppear(animated);
+    if (type != 0) return;
+    if (auto nav = navigationController()) nav->interactivePopGestureEnabled = false;
+}
+
+void ProfileViewController::viewDidDisappear(bool animated) {
+    ui::FormViewController::viewDidDisappear(animated);
+    if (auto nav = navigationController()) nav->interactivePopGestureEnabled = true;
+}
+
+void ProfileViewController::avaterDidTap() {
+    avatar::presentPicker(std::shared_ptr<ImagePickerControllerDelegate>(
+        sharedFrom(this), static_cast<ImagePickerControllerDelegate*>(this)));
+}
+
+void ProfileViewController::imagePickerController(ui::ViewController& picker,
+                                                  const std::vector<gfx::ImagePtr>&,
+                                                  const std::vector<std::string>&, bool) {
+    auto image = avatar::croppedPhoto();
+    if (!image || !avatar::acceptsSize(*image)) return;
+    if (auto header = avatarHeader(formSectionWithTag(kAvatarSection))) {
+        if (auto view = header->avaterImageView()) view->setImage(image);
+    }
+    const std::uint64_t upload = ++uploads_;
+    picker.dismiss(true, [weak = fnd::weakFrom(this), image, upload] {
+        if (!weak.lock()) return;
+        avatar::upload(
+            image,
+            [weak, upload](const std::string& avatarUrl) {
+                auto self = weak.lock();
+                if (self && upload == self->uploads_) self->avaterUrl = avatarUrl;
+            },
+            [](const APIError& failure) { avatar::showFailure(failure); });
+    });
+}
+
+void ProfileViewController::doneDidTap() {
+    services::Analytics::shared()->event("My_infoFinish_Btn", {});
+    const nlohmann::json values = formValues();
+    const auto name = json::optString(values, "name");
+    if (!name || name->empty()) {
+        ToolUntil::showAlert(std::string("提示"), std::string("请输入用户名"));
+        return;
+    }
+    const auto gender = json::optString(values, "gender");
+    if (!gender) {
+        // The choice can be unchecked; without a role nothing can be saved.
+        ToolUntil::showAlert(std::string("提示"), std::string("请选择性别"));
+        return;
+    }
+    API::Center::User::modifyNickGender({{"name", *name}, {"gender", *gender}})
+        ->withHUD(std::string())
+        ->perform(
+            [weak = fnd::weakFrom(this), sent = *name](const ApiResult&) {
+                auto& session = AppSession::sharedInstance();
+                if (auto member = session.user()) {
+                    member->userNick = sent;
+                    session.setUser(member);
+                }
+                auto self = weak.lock();
+                if (!self) return;
+                self->view()->endEditing(true);
+                if (self->type == 0) {
+                    ui::Router::shared().open("main");
+                } else if (auto nav = self->navigationController()) {
+                    nav->popViewController(true);
+                }
+            },
+            [](const APIError& failure) { avatar::showFailure(failure); });
+}
