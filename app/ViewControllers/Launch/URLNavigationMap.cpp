@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "Reusable/AppShellHooks.h"
+#include "ViewControllers/Baby/AddBabyViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "foundation/NumberFormat.h"
 #include "log/Log.h"
@@ -91,13 +92,9 @@ void URLNavigationMap::registerRoutes() {
         VLOG_DEBUG("小孩id={}", value(values, "id").value_or(""));
         return true;
     }));
-    check(router.registerController("addBaby/<type>",
-                                    [](const std::string&, const ui::RouteParameters& values) {
-                                        ui::RouteParameters given;
-                                        if (auto type = value(values, "type"))
-                                            given["type"] = std::to_string(fnd::num::parseInt64(*type));
-                                        return std::make_shared<RouteScreen>("AddBabyViewController", given);
-                                    }));
+    check(router.registerController("addBaby/<type>", [](const std::string&, const ui::RouteParameters& values) {
+        return AddBabyViewController::initFromRoute(values);
+    }));
     check(router.registerController("remind", [](const std::string&, const ui::RouteParameters&) {
         return std::make_shared<RouteScreen>("RemindViewController", ui::RouteParameters{});
     }));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "ui/ViewController.h"
 
@@ -17,6 +18,8 @@ public:
     // value (1 for the server's status 553): in-app mode, the back button stays and
     // the form pops itself after saving.
     std::int64_t type = 0;
+    std::string gender = "1";
+    std::string babyName;
 
     void viewDidLoad() override;
 };
