@@ -4,6 +4,7 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Base/mytextFieldCell.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Login/StaticRows.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "foundation/Clock.h"
 #include "foundation/DateFormatter.h"
@@ -87,6 +88,8 @@ void NAddBabyViewController::viewDidLoad() {
 
     setHeader();
     bottomView();
+    // Scroll-view insets adjusted automatically: the rows begin under the bars.
+    insetBelowBars(*this, *table_);
 
     // The wheel and its bar are the birthday row's for the form's life: its latest
     // date is the moment the form was built.
@@ -224,12 +227,26 @@ std::shared_ptr<ui::TableViewCell> NAddBabyViewController::cellForRow(ui::TableV
                                                                       const ui::IndexPath& indexPath) {
     auto self = std::static_pointer_cast<NAddBabyViewController>(shared_from_this());
     std::weak_ptr<NAddBabyViewController> weak = self;
-    if (indexPath.row <= 1) {
-        auto cell = table.dequeueReusableCell(mytextFieldCellIdentifier, indexPath);
+    // Each of the four rows keeps its own cell: a field must keep what was typed into it
+    // whatever the table does with cells that leave and come back.
+    auto& kept = rowCells_[static_cast<std::size_t>(std::clamp<std::int64_t>(indexPath.row, 0, 3))];
+    if (kept) {
+        configure(kept, indexPath.row);
+        return kept;
+    }
+    kept = table.dequeueReusableCell(indexPath.row <= 1 ? mytextFieldCellIdentifier : checkCellIdentifier, indexPath);
+    configure(kept, indexPath.row);
+    return kept;
+}
+
+void NAddBabyViewController::configure(const std::shared_ptr<ui::TableViewCell>& cell, std::int64_t row) {
+    auto self = std::static_pointer_cast<NAddBabyViewController>(shared_from_this());
+    std::weak_ptr<NAddBabyViewController> weak = self;
+    if (row <= 1) {
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         auto textCell = std::dynamic_pointer_cast<mytextFieldCell>(cell);
-        if (!textCell) return cell;
-        const bool isName = indexPath.row == 0;
+        if (!textCell) return;
+        const bool isName = row == 0;
         if (auto title = textCell->titleOfTextFieldCell()) title->setText(isName ? "名字" : "生日");
         if (auto f = textCell->myTextField()) {
             f->setPlaceholder(isName ? "小孩名字" : "小孩生日");
@@ -249,13 +266,12 @@ std::shared_ptr<ui::TableViewCell> NAddBabyViewController::cellForRow(ui::TableV
         textCell->setTypeBlock([weak] {
             if (auto s = weak.lock()) s->completenessCheck();
         });
-        return cell;
+        return;
     }
-    auto cell = table.dequeueReusableCell(checkCellIdentifier, indexPath);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     auto check = std::dynamic_pointer_cast<checkCell>(cell);
-    if (!check) return cell;
-    const bool isGender = indexPath.row == 2;
+    if (!check) return;
+    const bool isGender = row == 2;
     if (auto title = check->titleOfCheck()) title->setText(isGender ? "性别" : "我是");
     check->type = isGender ? 0 : 1;
     if (auto b = check->maleButton()) b->setTitle(isGender ? "男孩" : "爸爸", ui::ControlState::Normal);
@@ -282,7 +298,6 @@ std::shared_ptr<ui::TableViewCell> NAddBabyViewController::cellForRow(ui::TableV
             cell->contentView()->addSubview(line);
         }
     }
-    return cell;
 }
 
 void NAddBabyViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
@@ -298,19 +313,13 @@ void NAddBabyViewController::didSelectRow(ui::TableView& table, const ui::IndexP
 }
 
 void NAddBabyViewController::doneDidTap() {
+    // The name is taken before the birthday is read, so a tap that stops at the
+    // birthday has refreshed the name already.
     auto nameField = field(kNameFieldTag);
     name = nameField ? nameField->text() : std::string();
-    baby::NewBaby child;
-    child.name = name;
-    if (auto message = baby::firstMissingField(child)) {
-        ToolUntil::showAlert(baby::kPromptTitle, *message);
-        return;
-    }
     auto birthdayField = field(kBirthdayFieldTag);
     birthday = birthdayField ? birthdayField->text() : std::string();
-    child.birthday = birthday;
-    child.gender = gender;
-    child.usertype = usertype;
+    baby::NewBaby child{name, birthday, gender, usertype};
     if (auto message = baby::firstMissingField(child)) {
         ToolUntil::showAlert(baby::kPromptTitle, *message);
         return;

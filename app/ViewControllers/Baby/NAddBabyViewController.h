@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -82,10 +83,12 @@ private:
     void genderChosen(const std::string& choice);
     void relationChosen(const std::string& choice);
     void openProfile(const baby::NewBaby& baby);
+    void configure(const std::shared_ptr<ui::TableViewCell>& cell, std::int64_t row);
 
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::Button> skip_;
     std::shared_ptr<NewBabyAvatar> avatar_ = std::make_shared<NewBabyAvatar>();
     std::shared_ptr<ui::DatePicker> wheel_;
     std::shared_ptr<ui::Toolbar> wheelBar_;
+    std::array<std::shared_ptr<ui::TableViewCell>, 4> rowCells_;
 };

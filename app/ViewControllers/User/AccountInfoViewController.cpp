@@ -4,6 +4,7 @@
 #include "Reusable/APIRequest.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/BabyProfilesRegistration.h"
 #include "ViewControllers/Login/LoginViewController.h"
 #include "ViewControllers/User/PwdSetViewController.h"
 #include "log/Log.h"
@@ -123,5 +124,6 @@ void registerUserStoryboard() {
     ui::StoryboardDefinition definition;
     definition.initialScene = kAccountInfoScene;
     addAccountScenes(definition);
+    addBabyProfileScenes(definition);
     ui::Storyboard::registerStoryboard(kUserStoryboard, std::move(definition));
 }
