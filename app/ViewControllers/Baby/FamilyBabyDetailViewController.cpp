@@ -144,7 +144,8 @@ void FamilyBabyDetailViewController::getBabyInfoData() {
     parent(motherLabel(), "BabyMother");
     if (auto l = timeLabel()) l->setText(json::getString(info, "BabyTodayString"));
     if (auto l = birthdayLabel()) l->setText(json::getString(info, "Birthday"));
-    if (auto l = heightWeight()) l->setText(json::getString(info, "Height") + "/" + json::getString(info, "Weight"));
+    if (auto l = heightWeight())
+        l->setText(json::getString(info, "Height") + "/" + json::getString(info, "Weight"));
 }
 
 void FamilyBabyDetailViewController::babyHometap() {

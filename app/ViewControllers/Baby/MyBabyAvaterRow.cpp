@@ -48,30 +48,32 @@ bool MyBabySectionFooter::connectOutlet(std::string_view name, const std::shared
 }
 
 void registerMyBabyFormNibs() {
-    ui::Nib::registerNib(kMyBabyAvaterCellNib, [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        auto cell = ui::make<MyBabyAvaterCell>();
-        const double width = screenWidth();
-        cell->setFrame(ui::Rect(0, 0, width, 100));
-        auto avatar = ui::make<ui::ImageView>(ui::Rect((width - 64) / 2, 12, 64, 64));
-        avatar->layer().cornerRadius = 32;
-        avatar->setClipsToBounds(true);
-        avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
-        avatar->setImage(gfx::Image::named("addBabyAvatar"));
-        cell->contentView()->addSubview(avatar);
-        nib.connect(*cell, "avaterImageVIew", avatar);
-        return {cell};
-    });
-    ui::Nib::registerNib(kMyBabySectionFooterNib, [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-        const double width = screenWidth();
-        auto footer = ui::make<MyBabySectionFooter>(ui::Rect(0, 0, width, 74));
-        auto button = ui::make<ui::Button>(ui::Rect(15, 20, width - 30, 44));
-        button->setTitle("进入小孩主页");
-        button->setTitleColor(ui::Color::white());
-        button->setBackgroundColor(ui::Color::fromHex(colorFCBD00));
-        button->layer().cornerRadius = 4;
-        button->setAccessibilityIdentifier("myBaby.home");
-        footer->addSubview(button);
-        nib.connect(*footer, "babyHomeBtn", button);
-        return {footer};
-    });
+    ui::Nib::registerNib(kMyBabyAvaterCellNib,
+                         [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+                             auto cell = ui::make<MyBabyAvaterCell>();
+                             const double width = screenWidth();
+                             cell->setFrame(ui::Rect(0, 0, width, 100));
+                             auto avatar = ui::make<ui::ImageView>(ui::Rect((width - 64) / 2, 12, 64, 64));
+                             avatar->layer().cornerRadius = 32;
+                             avatar->setClipsToBounds(true);
+                             avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+                             avatar->setImage(gfx::Image::named("addBabyAvatar"));
+                             cell->contentView()->addSubview(avatar);
+                             nib.connect(*cell, "avaterImageVIew", avatar);
+                             return {cell};
+                         });
+    ui::Nib::registerNib(kMyBabySectionFooterNib,
+                         [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+                             const double width = screenWidth();
+                             auto footer = ui::make<MyBabySectionFooter>(ui::Rect(0, 0, width, 74));
+                             auto button = ui::make<ui::Button>(ui::Rect(15, 20, width - 30, 44));
+                             button->setTitle("进入小孩主页");
+                             button->setTitleColor(ui::Color::white());
+                             button->setBackgroundColor(ui::Color::fromHex(colorFCBD00));
+                             button->layer().cornerRadius = 4;
+                             button->setAccessibilityIdentifier("myBaby.home");
+                             footer->addSubview(button);
+                             nib.connect(*footer, "babyHomeBtn", button);
+                             return {footer};
+                         });
 }

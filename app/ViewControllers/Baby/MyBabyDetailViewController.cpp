@@ -38,13 +38,15 @@ void styleBirthdayBar(ui::FormNavigationToolbar& bar, const std::function<void()
                                                        if (done) done->trigger();
                                                    });
     cancelItem->tintColor = ui::Color::red();
-    auto doneItem = ui::BarButtonItem::withTitle("完成", ui::BarButtonItemStyle::Plain, [done](ui::BarButtonItem&) {
-        if (done) done->trigger();
-    });
+    auto doneItem =
+        ui::BarButtonItem::withTitle("完成", ui::BarButtonItemStyle::Plain, [done](ui::BarButtonItem&) {
+            if (done) done->trigger();
+        });
     bar.setItems({cancelItem, ui::BarButtonItem::fixedSpace(0), ui::BarButtonItem::flexibleSpace(), doneItem},
                  false);
     if (!bar.viewWithTag(7401)) {
-        auto label = ui::make<ui::Label>(ui::Rect((bar.frame().size.width - 180) / 2, 0, 180, bar.frame().size.height));
+        auto label = ui::make<ui::Label>(
+            ui::Rect((bar.frame().size.width - 180) / 2, 0, 180, bar.frame().size.height));
         label->setText("选择生日日期");
         label->setTextColor(ui::Color::white());
         label->setTextAlignment(gfx::TextAlignment::Center);
@@ -69,10 +71,11 @@ void MyBabyDetailViewController::viewDidLoad() {
     ui::FormViewController::viewDidLoad();
     std::weak_ptr<MyBabyDetailViewController> weak =
         std::static_pointer_cast<MyBabyDetailViewController>(shared_from_this());
-    observers_.add(fnd::NotificationCenter::defaultCenter().addObserver(
-        baby::kBabyChangeNotification, [weak](const fnd::Notification& n) {
-            if (auto self = weak.lock()) self->babyChange(n);
-        }));
+    observers_.add(fnd::NotificationCenter::defaultCenter().addObserver(baby::kBabyChangeNotification,
+                                                                        [weak](const fnd::Notification& n) {
+                                                                            if (auto self = weak.lock())
+                                                                                self->babyChange(n);
+                                                                        }));
     createBgView();
     createErrorPlace();
     createLoadingPlace();
@@ -206,15 +209,16 @@ void MyBabyDetailViewController::buildForm() {
         });
         (void)disclosure;
     }));
-    parents->append(ui::FormRow::make(ui::FormRowKind::ActionSheet, "Gender", [weak, disclosure](ui::FormRow& row) {
-        row.setTitle("性别");
-        row.options = {"女生", "男生"};
-        row.cancelTitle = "取消";
-        row.onCellUpdate(disclosure);
-        row.onChange([weak](ui::FormRow& r) {
-            if (auto self = weak.lock()) self->genderChanged(r);
-        });
-    }));
+    parents->append(
+        ui::FormRow::make(ui::FormRowKind::ActionSheet, "Gender", [weak, disclosure](ui::FormRow& row) {
+            row.setTitle("性别");
+            row.options = {"女生", "男生"};
+            row.cancelTitle = "取消";
+            row.onCellUpdate(disclosure);
+            row.onChange([weak](ui::FormRow& r) {
+                if (auto self = weak.lock()) self->genderChanged(r);
+            });
+        }));
     parents->append(ui::FormRow::make(ui::FormRowKind::Date, "Birthday", [weak](ui::FormRow& row) {
         row.setTitle("生日");
         row.onCellUpdate([weak](ui::FormCell& cell, ui::FormRow&) {
@@ -249,8 +253,8 @@ void MyBabyDetailViewController::buildForm() {
                 given["babyid"] = json::getString(*self->babyInfo, "BabyId");
                 given["BabyName"] = json::getString(*self->babyInfo, "Name");
             }
-            auto composer =
-                ui::NavigationController::withRoot(std::make_shared<RouteScreen>("RecordSendViewController", given));
+            auto composer = ui::NavigationController::withRoot(
+                std::make_shared<RouteScreen>("RecordSendViewController", given));
             self->present(composer, true);
         });
     }));
@@ -283,7 +287,10 @@ void MyBabyDetailViewController::upInfo() {
     values["Name"] = json::getString(info, "Name");
     values["AvatarUrl"] = json::getString(info, "AvatarUrl");
     const auto gender = json::getInt64(info, "Gender");
-    values["Gender"] = !info.contains("Gender") ? "未设置" : gender == 1 ? "男生" : gender == 0 ? "女生" : "未设置";
+    values["Gender"] = !info.contains("Gender") ? "未设置"
+                       : gender == 1            ? "男生"
+                       : gender == 0            ? "女生"
+                                                : "未设置";
     if (auto date = dateFormatter_->parse(json::getString(info, "Birthday")))
         values["Birthday"] = date->timeIntervalSince1970();
     else
@@ -329,9 +336,12 @@ void MyBabyDetailViewController::genderChanged(ui::FormRow& row) {
     if (filling_ || !row.hasValue()) return;
     const std::string value = json::getString(row.value());
     std::int64_t gender;
-    if (value == "男生") gender = 1;
-    else if (value == "女生") gender = 0;
-    else return;
+    if (value == "男生")
+        gender = 1;
+    else if (value == "女生")
+        gender = 0;
+    else
+        return;
     if (!babyInfo) return;
     if (babyInfo->contains("Gender") && json::getInt64(*babyInfo, "Gender") == gender) return;
     auto id = recordId();
@@ -409,9 +419,10 @@ void MyBabyDetailViewController::moreDidTap() {
                                            ui::AlertStyle::ActionSheet);
     std::weak_ptr<MyBabyDetailViewController> weak =
         std::static_pointer_cast<MyBabyDetailViewController>(shared_from_this());
-    sheet->addAction(ui::AlertAction{"删除小孩", ui::AlertActionStyle::Destructive, [weak](const ui::AlertAction&) {
-                                         if (auto self = weak.lock()) self->deleteBaby();
-                                     }});
+    sheet->addAction(
+        ui::AlertAction{"删除小孩", ui::AlertActionStyle::Destructive, [weak](const ui::AlertAction&) {
+                            if (auto self = weak.lock()) self->deleteBaby();
+                        }});
     sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
     present(sheet, true);
 }
@@ -453,8 +464,10 @@ void MyBabyDetailViewController::leaveAfterDeletion() {
         return;
     }
     if (std::dynamic_pointer_cast<UserViewController>(bottom)) {
-        if (stack.size() > 1 && isBabyHome(stack[1])) nav->popToRootViewController(true);
-        else if (stack.size() > 1) nav->popToViewController(stack[1], true);
+        if (stack.size() > 1 && isBabyHome(stack[1]))
+            nav->popToRootViewController(true);
+        else if (stack.size() > 1)
+            nav->popToViewController(stack[1], true);
         return;
     }
     auto it = std::find(stack.begin(), stack.end(), keep);
@@ -473,8 +486,10 @@ void MyBabyDetailViewController::avatarPickerDidFinish(const ui::ViewControllerP
     auto after = [weak, picture] {
         if (auto self = weak.lock()) self->uploadAvatar(picture);
     };
-    if (picker) picker->dismiss(true, after);
-    else after();
+    if (picker)
+        picker->dismiss(true, after);
+    else
+        after();
 }
 
 void MyBabyDetailViewController::uploadAvatar(const gfx::ImagePtr& picture) {

@@ -234,7 +234,8 @@ std::shared_ptr<ui::TableViewCell> NAddBabyViewController::cellForRow(ui::TableV
         configure(kept, indexPath.row);
         return kept;
     }
-    kept = table.dequeueReusableCell(indexPath.row <= 1 ? mytextFieldCellIdentifier : checkCellIdentifier, indexPath);
+    kept = table.dequeueReusableCell(indexPath.row <= 1 ? mytextFieldCellIdentifier : checkCellIdentifier,
+                                     indexPath);
     configure(kept, indexPath.row);
     return kept;
 }

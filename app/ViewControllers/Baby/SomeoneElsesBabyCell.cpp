@@ -26,7 +26,8 @@ void SomeoneElsesBabyCell::setUp() {
         s.userName->setTextColor(ui::Color::fromHex(color333333));
         s.genderIcon = ui::make<ui::ImageView>();
         s.lock = ui::make<ui::ImageView>(gfx::Image::named("lock"));
-        for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{s.image, s.userName, s.genderIcon, s.lock})
+        for (const auto& v :
+             std::initializer_list<std::shared_ptr<ui::View>>{s.image, s.userName, s.genderIcon, s.lock})
             s.view->addSubview(v);
         contentView()->addSubview(s.view);
         auto tap = std::make_shared<ui::TapGestureRecognizer>();
@@ -86,8 +87,8 @@ void SomeoneElsesBabyCell::fillBabyView(const json::Value& child, std::size_t k)
         s.genderIcon->setHidden(true);
     }
     const auto& row = info();
-    const bool locked = row && row->is_object() && row->contains("AcceptType") &&
-                        json::getString(*row, "AcceptType") == "0";
+    const bool locked =
+        row && row->is_object() && row->contains("AcceptType") && json::getString(*row, "AcceptType") == "0";
     for (auto& each : slots_) {
         each.view->setUserInteractionEnabled(!locked);
         each.lock->setHidden(!locked);

@@ -34,6 +34,7 @@ public:
     };
     const Slot& slot(std::size_t k) const { return slots_.at(k); }
 
+    using BaseTableViewCell::setInfo;
     void setInfo() override;
     static double rowHeightForObject(ui::TableView& tableView, const json::Value& object);
     virtual void fillBabyView(const json::Value& child, std::size_t slot);
@@ -56,6 +57,7 @@ public:
     using BaseTableViewCell::BaseTableViewCell;
     std::string className() const override { return "EmptyBabyCell"; }
     std::shared_ptr<ui::Label> introLabel() const { return introLabel_; }
+    using BaseTableViewCell::setInfo;
     void setInfo() override;
     static double rowHeightForObject(ui::TableView&, const json::Value&) { return 104; }
 

@@ -92,9 +92,10 @@ void URLNavigationMap::registerRoutes() {
         VLOG_DEBUG("小孩id={}", value(values, "id").value_or(""));
         return true;
     }));
-    check(router.registerController("addBaby/<type>", [](const std::string&, const ui::RouteParameters& values) {
-        return AddBabyViewController::initFromRoute(values);
-    }));
+    check(router.registerController("addBaby/<type>",
+                                    [](const std::string&, const ui::RouteParameters& values) {
+                                        return AddBabyViewController::initFromRoute(values);
+                                    }));
     check(router.registerController("remind", [](const std::string&, const ui::RouteParameters&) {
         return std::make_shared<RouteScreen>("RemindViewController", ui::RouteParameters{});
     }));

@@ -7,8 +7,8 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "ViewControllers/Baby/BabyProfilesRegistration.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
-#include "foundation/Paths.h"
 #include "foundation/Dispatch.h"
+#include "foundation/Paths.h"
 #include "net/Session.h"
 #include "services/Analytics.h"
 #include "ui/AlertController.h"
@@ -87,7 +87,8 @@ void BabyTest::pickAvatar(int width, int height, const std::function<void()>& op
     auto png = image->pngData();
     ASSERT_TRUE(png.ok());
     std::ofstream(baby::croppedAvatarPath(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.value().data()), static_cast<std::streamsize>(png.value().size()));
+        .write(reinterpret_cast<const char*>(png.value().data()),
+               static_cast<std::streamsize>(png.value().size()));
     open();
     ASSERT_TRUE(picker) << "no picker was presented";
     auto client = picker->client.lock();
