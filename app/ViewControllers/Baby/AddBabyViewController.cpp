@@ -2,6 +2,7 @@
 
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Login/StaticRows.h"
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "ViewControllers/Baby/SexCheckRow.h"
 #include "foundation/DateFormatter.h"
@@ -116,6 +117,8 @@ void AddBabyViewController::viewDidLoad() {
     }));
     form->append(parentsSection);
     setForm(form);
+    // The rows begin under the bars, as for every table screen.
+    insetBelowBars(*this, *tableView());
 }
 
 void AddBabyViewController::viewDidDisappear(bool animated) {

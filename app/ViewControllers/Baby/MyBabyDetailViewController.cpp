@@ -4,6 +4,7 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Login/StaticRows.h"
 #include "ViewControllers/Baby/BabyProfileRules.h"
 #include "ViewControllers/Baby/MyBabyAvaterRow.h"
 #include "ViewControllers/Home/HomeViewController.h"
@@ -86,6 +87,8 @@ void MyBabyDetailViewController::viewDidLoad() {
     ui::FormRow::setDefaultInitializer(ui::FormRow::typeNameFor(ui::FormRowKind::Date),
                                        [formatter](ui::FormRow& row) { row.dateFormatter = formatter; });
     buildForm();
+    // The rows begin under the bars, as for every table screen.
+    insetBelowBars(*this, *tableView());
     upInfo();
 }
 
