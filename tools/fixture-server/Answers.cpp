@@ -144,6 +144,14 @@ json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std
     auto parent = state.db().row(
         "SELECT relation FROM child_members WHERE child_id = ? AND is_parent = 1 ORDER BY user_type LIMIT 1",
         {childId});
+    // The parents by their role; a child with one parent leaves the other's name empty.
+    auto parentNick = [&](int userType) {
+        auto row = state.db().row(
+            "SELECT m.nick FROM child_members cm JOIN members m ON m.id = cm.member_id "
+            "WHERE cm.child_id = ? AND cm.is_parent = 1 AND cm.user_type = ? LIMIT 1",
+            {childId, std::int64_t{userType}});
+        return row ? textOf(*row, "nick") : std::string();
+    };
     auto text = [](const std::optional<json>& row, const char* key) {
         if (!row || (*row)[key].is_null()) return std::string();
         const double v = (*row)[key].get<double>();
@@ -160,6 +168,9 @@ json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std
                 {"CoverUrl", textOf(*c, "cover")},
                 {"AgeInfo", age},
                 {"BabyAge", age},
+                {"BabyTodayString", "今天" + age},
+                {"BabyFather", parentNick(2)},
+                {"BabyMother", parentNick(1)},
                 {"Height", text(growth, "height")},
                 {"Weight", text(growth, "weight")},
                 {"HappinessNum", happiness(state, childId, 4, now)},

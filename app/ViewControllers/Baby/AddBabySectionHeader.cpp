@@ -4,15 +4,32 @@
 #include "ui/Make.h"
 #include "ui/Nib.h"
 
+namespace {
+constexpr double kAvatarSide = 70;
+}  // namespace
+
 bool AddBabySectionHeader::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
     if (name == "avaterImageView")
         return !(avaterImageView_ = std::dynamic_pointer_cast<ui::ImageView>(view)).expired();
     return ui::Control::connectOutlet(name, view);
 }
 
+// The avatar stays centred in whatever frame the form gives the strip.
+void AddBabySectionHeader::layoutSubviews() {
+    ui::Control::layoutSubviews();
+    if (auto avatar = avaterImageView())
+        avatar->setFrame(ui::Rect((bounds().size.width - kAvatarSide) / 2,
+                                  (bounds().size.height - kAvatarSide) / 2, kAvatarSide, kAvatarSide));
+}
+
 bool AddBabySectionFooter::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
     if (name == "doneBtn") return !(doneBtn_ = std::dynamic_pointer_cast<ui::Button>(view)).expired();
     return ui::View::connectOutlet(name, view);
+}
+
+void AddBabySectionFooter::layoutSubviews() {
+    ui::View::layoutSubviews();
+    if (auto done = doneBtn()) done->setFrame(ui::Rect(15, 20, bounds().size.width - 30, 44));
 }
 
 bool checkCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
@@ -28,45 +45,46 @@ bool checkCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::V
     return ui::TableViewCell::connectOutlet(name, view);
 }
 
+void checkCell::paint(bool maleChosen) {
+    const char* male =
+        type == 0 ? (maleChosen ? "boy02" : "unselected_boy") : (maleChosen ? "_choose" : "unchoose");
+    const char* female =
+        type == 0 ? (maleChosen ? "unselected_girl" : "girl02") : (maleChosen ? "unchoose" : "_choose");
+    if (auto v = maleImageView()) v->setImage(gfx::Image::named(male));
+    if (auto v = femaleImageView()) v->setImage(gfx::Image::named(female));
+    const auto chosen = ui::Color::fromHex(color333333);
+    const auto other = ui::Color::fromHex(colorC6C6C6);
+    if (auto b = maleButton()) b->setTitleColor(maleChosen ? chosen : other, ui::ControlState::Normal);
+    if (auto b = femaleButton()) b->setTitleColor(maleChosen ? other : chosen, ui::ControlState::Normal);
+}
+
 void checkCell::maleOnClick() {
-    if (type == 0) {
-        if (auto male = maleImageView()) male->setImage(gfx::Image::named("boy02"));
-        if (auto female = femaleImageView()) female->setImage(gfx::Image::named("unselected_girl"));
-        if (auto male = maleButton())
-            male->setTitleColor(ui::Color::fromHex(color333333), ui::ControlState::Normal);
-        if (auto female = femaleButton())
-            female->setTitleColor(ui::Color::fromHex(colorC6C6C6), ui::ControlState::Normal);
-    }
+    paint(true);
     if (typeBlock) typeBlock("0");
 }
 
 void checkCell::femaleOnClick() {
-    if (type == 0) {
-        if (auto male = maleImageView()) male->setImage(gfx::Image::named("unselected_boy"));
-        if (auto female = femaleImageView()) female->setImage(gfx::Image::named("girl02"));
-        if (auto male = maleButton())
-            male->setTitleColor(ui::Color::fromHex(colorC6C6C6), ui::ControlState::Normal);
-        if (auto female = femaleButton())
-            female->setTitleColor(ui::Color::fromHex(color333333), ui::ControlState::Normal);
-    }
+    paint(false);
     if (typeBlock) typeBlock("1");
 }
 
 void registerAddBabyFormNibs() {
-    ui::Nib::registerNib("AddBabySectionHeader",
-                         [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
-                             const double width = screenWidth();
-                             auto header = ui::make<AddBabySectionHeader>(ui::Rect{0, 0, width, 100});
-                             header->setAccessibilityIdentifier("form.avatar");
-                             auto avatar = ui::make<ui::ImageView>(ui::Rect{(width - 70) / 2, 15, 70, 70});
-                             avatar->setImage(gfx::Image::named("defaultAvatar"));
-                             avatar->layer().cornerRadius = 35;
-                             avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
-                             avatar->setUserInteractionEnabled(false);
-                             header->addSubview(avatar);
-                             nib.connect(*header, "avaterImageView", avatar);
-                             return {header};
-                         });
+    ui::Nib::registerNib(
+        "AddBabySectionHeader", [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
+            const double width = screenWidth();
+            auto header = ui::make<AddBabySectionHeader>(ui::Rect{0, 0, width, 100});
+            header->setAccessibilityIdentifier("form.avatar");
+            auto avatar =
+                ui::make<ui::ImageView>(ui::Rect{(width - kAvatarSide) / 2, 15, kAvatarSide, kAvatarSide});
+            avatar->setImage(gfx::Image::named("addBabyAvatar"));
+            avatar->layer().cornerRadius = kAvatarSide / 2;
+            avatar->setClipsToBounds(true);
+            avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+            avatar->setUserInteractionEnabled(false);
+            header->addSubview(avatar);
+            nib.connect(*header, "avaterImageView", avatar);
+            return {header};
+        });
     ui::Nib::registerNib("AddBabySectionFooter",
                          [](ui::NibBuilder& nib) -> std::vector<std::shared_ptr<ui::View>> {
                              const double width = screenWidth();
@@ -75,7 +93,7 @@ void registerAddBabyFormNibs() {
                              done->setAccessibilityIdentifier("form.done");
                              done->setTitle("完成", ui::ControlState::Normal);
                              done->setTitleColor(ui::Color::white(), ui::ControlState::Normal);
-                             done->setBackgroundColor(ui::Color::lightGray());
+                             done->setBackgroundColor(ui::Color::fromHex(colorFCBD00));
                              done->layer().cornerRadius = 4;
                              footer->addSubview(done);
                              nib.connect(*footer, "doneBtn", done);
@@ -90,9 +108,11 @@ void registerAddBabyFormNibs() {
         auto maleImage = ui::make<ui::ImageView>(ui::Rect{100, 10, 24, 24});
         auto male = ui::make<ui::Button>(ui::Rect{128, 7, 50, 30});
         male->setAccessibilityIdentifier("form.male");
+        male->titleLabel()->setFont(gfx::Font::systemFont(15));
         auto femaleImage = ui::make<ui::ImageView>(ui::Rect{190, 10, 24, 24});
         auto female = ui::make<ui::Button>(ui::Rect{218, 7, 50, 30});
         female->setAccessibilityIdentifier("form.female");
+        female->titleLabel()->setFont(gfx::Font::systemFont(15));
         for (const auto& view :
              std::initializer_list<std::shared_ptr<ui::View>>{title, maleImage, male, femaleImage, female})
             cell->contentView()->addSubview(view);

@@ -1,10 +1,15 @@
 // The avatar header of the child and profile forms: a control (it sends touch-up-inside
 // like a button) holding the avatar picture, loaded as the first object of the nib
-// "AddBabySectionHeader"; and the footer holding the form's done button, from the nib
-// "AddBabySectionFooter". Main thread only.
+// "AddBabySectionHeader"; the footer holding a form's done button, from the nib
+// "AddBabySectionFooter"; and the two-choice row of the nib "checkCell". None acts on
+// its own behalf: the forms add themselves as targets and draw the first state.
+// Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "ui/Button.h"
 #include "ui/Control.h"
@@ -18,6 +23,7 @@ public:
     std::string className() const override { return "AddBabySectionHeader"; }
     std::shared_ptr<ui::ImageView> avaterImageView() const { return avaterImageView_.lock(); }
     bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override;
+    void layoutSubviews() override;
 
 private:
     std::weak_ptr<ui::ImageView> avaterImageView_;
@@ -29,13 +35,15 @@ public:
     std::string className() const override { return "AddBabySectionFooter"; }
     std::shared_ptr<ui::Button> doneBtn() const { return doneBtn_.lock(); }
     bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override;
+    void layoutSubviews() override;
 
 private:
     std::weak_ptr<ui::Button> doneBtn_;
 };
 
-// A two-choice row (nib "checkCell"): the boy and girl pictures with their buttons. A
-// tap on the male button calls `typeBlock` with "0", on the female one with "1".
+// A two-choice row: a male and a female side, each a picture and a button. A tap
+// repaints both sides (type 0: the gender pictures, 1: the ticks) and calls
+// `typeBlock` with "0" for the male side, "1" for the female side, every time.
 class checkCell : public ui::TableViewCell {
 public:
     using ui::TableViewCell::TableViewCell;
@@ -50,6 +58,8 @@ public:
 
     virtual void maleOnClick();
     virtual void femaleOnClick();
+    // Draws one side as chosen, as a tap on it would, without reporting.
+    void paint(bool maleChosen);
     bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
@@ -187,9 +188,8 @@ void LaunchImageViewController::toPage() {
         return;
     }
     if (signedIn) {
-        ui::RouteParameters given{{"type", "-1"}};
-        ui::Router::shared().pushViewController(
-            std::make_shared<RouteScreen>("NAddBabyViewController", given), true);
+        // The form's own defaults (type and enterType -1): a save leads to the child's page.
+        ui::Router::shared().pushViewController(std::make_shared<NAddBabyViewController>(), true);
         return;
     }
     auto& defaults = userDefaults();

@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "Reusable/AppShellHooks.h"
+#include "ViewControllers/Baby/AddBabyViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "ViewControllers/User/ProfileViewController.h"
@@ -95,10 +96,7 @@ void URLNavigationMap::registerRoutes() {
     }));
     check(router.registerController("addBaby/<type>",
                                     [](const std::string&, const ui::RouteParameters& values) {
-                                        ui::RouteParameters given;
-                                        if (auto type = value(values, "type"))
-                                            given["type"] = std::to_string(fnd::num::parseInt64(*type));
-                                        return std::make_shared<RouteScreen>("AddBabyViewController", given);
+                                        return AddBabyViewController::initFromRoute(values);
                                     }));
     check(router.registerController("remind", [](const std::string&, const ui::RouteParameters&) {
         return std::make_shared<RemindViewController>();

@@ -3,19 +3,19 @@
 #include <string>
 
 #include "AppDelegate.h"
-#include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "foundation/Testing.h"
 
 namespace {
 
-// Until the child profiles install their form, the form's stand-in screen opens,
-// carrying the mode it was asked for, so a sign-up still leads somewhere.
+// The child profiles' own add-a-child form, in the mode the sign-in asks for.
 SignInDestinations standIns() {
     SignInDestinations destinations;
     destinations.makeAddBabyScreen = [](std::int64_t type, std::int64_t enterType) -> ui::ViewControllerPtr {
-        return std::make_shared<RouteScreen>(
-            "NAddBabyViewController",
-            ui::RouteParameters{{"type", std::to_string(type)}, {"enterType", std::to_string(enterType)}});
+        auto form = std::make_shared<NAddBabyViewController>();
+        form->type = type;
+        form->enterType = enterType;
+        return form;
     };
     destinations.refreshLastSender = [] {
         if (auto delegate = AppDelegate::shared()) delegate->getLastSenderBabyInfo();

@@ -1,8 +1,7 @@
 // Where a completed sign-in leads that lies outside the sign-in screens: the first-child
 // form of the child profiles and the last-sender refresh of the application delegate.
-// Their owners may install their own; until then the form is its stand-in screen
-// "NAddBabyViewController" (carrying "type" and "enterType") and the refresh is the
-// application delegate's. Main thread.
+// Tests may install their own; by default the form is `NAddBabyViewController` and
+// the refresh is the application delegate's. Main thread.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/BabyProfilesRegistration.h"
 #include "ViewControllers/Discovery/DiscoveryViewController.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
@@ -173,6 +174,7 @@ void TabBarViewController::onAudioSessionEvent(const fnd::Notification& notifica
 }
 
 void registerShellStoryboards() {
+    registerBabyProfiles();
     ui::StoryboardDefinition tabBar;
     tabBar.initialScene = "tabs";
     tabBar.scenes["tabs"] = [] { return TabBarViewController::makeWithTabs(); };

@@ -4,6 +4,7 @@
 #include "Reusable/APIRequest.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/BabyProfilesRegistration.h"
 #include "ViewControllers/Login/LoginViewController.h"
 #include "ViewControllers/User/PwdSetViewController.h"
 #include "log/Log.h"

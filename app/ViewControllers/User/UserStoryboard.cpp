@@ -1,5 +1,7 @@
 #include "ViewControllers/User/UserStoryboard.h"
 
+#include "ViewControllers/Baby/BabyProfilesRegistration.h"
+
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
@@ -52,6 +54,7 @@ void registerUserStoryboard() {
     ui::StoryboardDefinition definition;
     definition.initialScene = kUserViewScene;
     addAccountScenes(definition);
+    addBabyProfileScenes(definition);
     definition.scenes[kUserViewScene] = [] { return std::make_shared<UserViewController>(); };
     definition.scenes[kSettingViewScene] = [] { return std::make_shared<SettingViewController>(); };
     definition.scenes["FamilyListView"] = [] {

@@ -1,6 +1,9 @@
 // The whole application over the fixture server, started as the process entry
 // starts it and driven through its screens as a person would: taps on what the
 // screen shows, typing into the focused field.
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
@@ -9,12 +12,16 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
 #include "Reusable/DataBaseManager.h"
+#include "ViewControllers/Baby/BabyAvatarPicker.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "ViewControllers/Ranking/HappinessRankingViewController.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
+#include "ViewControllers/User/NProfileViewController.h"
+#include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "services/Analytics.h"
 #include "services/PushClient.h"
@@ -140,11 +147,49 @@ TEST_F(EndToEndTest, FirstRunGuideThenSignUpByCodeLeadsToTheFirstChildForm) {
     waitFor("NAddBabyViewController");
 
     // A new member without a nickname: the sign-up form of the first child, which offers skipping.
-    auto form = std::dynamic_pointer_cast<RouteScreen>(top());
+    auto form = std::dynamic_pointer_cast<NAddBabyViewController>(top());
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->values(), (ui::RouteParameters{{"type", "0"}, {"enterType", "0"}}));
+    EXPECT_EQ(form->type, 0);
+    EXPECT_EQ(form->enterType, 0);
+    ASSERT_TRUE(form->skipButton());
     EXPECT_EQ(driver.navigationStack(form->navigationController()),
               (std::vector<std::string>{"LoginViewController", "NAddBabyViewController"}));
+
+    // As the member fills it: an avatar, a name, the wheel closed on today; then done.
+    std::shared_ptr<ui::ViewController> picker;
+    baby::setAvatarPickerFactory([&picker](std::weak_ptr<BabyAvatarPickerClient>) {
+        picker = std::make_shared<ui::ViewController>();
+        return picker;
+    });
+    std::filesystem::create_directories(fnd::Paths::documents());
+    auto crop = gfx::Image::filled(gfx::Color::fromHex("FBBD00"), {240, 240})->pngData();
+    ASSERT_TRUE(crop.ok());
+    std::ofstream(baby::croppedAvatarPath(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(crop.value().data()), static_cast<std::streamsize>(crop.value().size()));
+    ASSERT_TRUE(driver.tapById("form.avatar").ok());
+    ASSERT_TRUE(picker);
+    form->avatarPickerDidFinish(picker);
+    settle();
+    // The indicator covers the form until the upload has answered.
+    ASSERT_TRUE(runUntil([&] { return !form->avatarUpload()->isUploading(); }));
+    settle();
+    EXPECT_EQ(server->requestsFor("Center/Baby/uploadAvatar").size(), 1u);
+    tapField("addBaby.name");
+    type("小苗");
+    tapField("addBaby.birthday");
+    form->cancleTap();
+    ASSERT_TRUE(driver.tap(form->doneBtn).ok());
+    ASSERT_TRUE(runUntil([&] { return showing("NProfileViewController"); }));
+    settle();
+    auto added = server->requestsFor("Center/Baby/addBaby");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].formValue("name"), "小苗");
+    EXPECT_EQ(added[0].formValue("avatar"), "1");
+    auto profile = std::dynamic_pointer_cast<NProfileViewController>(top());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->babyName, "小苗");
+    EXPECT_EQ(driver.navigationStack(profile->navigationController()),
+              (std::vector<std::string>{"LoginViewController", "NAddBabyViewController", "NProfileViewController"}));
     auto& session = AppSession::sharedInstance();
     ASSERT_TRUE(session.isSignedIn());
     EXPECT_FALSE(session.user()->userNick && !session.user()->userNick->empty());

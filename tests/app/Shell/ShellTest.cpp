@@ -7,6 +7,8 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "Reusable/UIViewController+Velmor.h"
+#include "ViewControllers/Baby/AddBabyViewController.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Launch/BaseNavigationViewController.h"
 #include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
@@ -94,6 +96,10 @@ TEST_F(ShellTest, ScreenRoutesPushTheirScreenWithTheValuesTheyCarry) {
         {"babyHome/42", "BabyHomeViewController", {{"babyid", "42"}}},
         {"addBaby/3", "AddBabyViewController", {{"type", "3"}}},
         {"addBaby/x", "AddBabyViewController", {{"type", "0"}}},
+        {"profile", "ProfileViewController", {}},
+        {"profile/%E5%B0%8F%E6%98%8E/2", "ProfileViewController", {{"babyName", "小明"}, {"gender", "1"}}},
+        {"profile/Mia/1", "ProfileViewController", {{"babyName", "Mia"}, {"gender", "0"}}},
+        {"remind", "RemindViewController", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.route);
@@ -104,6 +110,15 @@ TEST_F(ShellTest, ScreenRoutesPushTheirScreenWithTheValuesTheyCarry) {
         EXPECT_EQ(screen->title(), c.screen);
         EXPECT_EQ(screen->values(), c.values);
         screen->navigationController()->popViewController(false);
+    }
+    // The add-a-child route builds its form with the type's number.
+    for (const auto& [route, type] : {std::pair{"addBaby/3", 3}, std::pair{"addBaby/x", 0}}) {
+        SCOPED_TRACE(route);
+        ASSERT_TRUE(ui::Router::shared().push(route, false));
+        auto form = std::dynamic_pointer_cast<AddBabyViewController>(ui::Router::topMostViewController());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->type, type);
+        form->navigationController()->popViewController(false);
     }
 }
 
@@ -316,10 +331,11 @@ TEST_F(ShellTest, LaunchRoutesByTheStoredMember) {
     launch = showLaunchAnsweredHere();
     launch->startAnswered(json::Value::object());
     drain();
-    auto pushed = std::dynamic_pointer_cast<RouteScreen>(launch->navigationController()->topViewController());
+    auto pushed =
+        std::dynamic_pointer_cast<NAddBabyViewController>(launch->navigationController()->topViewController());
     ASSERT_TRUE(pushed);
-    EXPECT_EQ(pushed->screenName(), "NAddBabyViewController");
-    EXPECT_EQ(pushed->values().at("type"), "-1");
+    EXPECT_EQ(pushed->type, -1);
+    EXPECT_EQ(pushed->enterType, -1);
 
     // With a nickname: the tab bar.
     storeMember("Mama");

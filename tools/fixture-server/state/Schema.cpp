@@ -3,8 +3,8 @@
 namespace fixture {
 namespace {
 
-// Raised whenever a table changes: an older state file is emptied and filled again.
-constexpr int kSchemaVersion = 2;
+// Raised whenever a table or the sample family changes: an older state file is emptied and filled again.
+constexpr int kSchemaVersion = 3;
 
 constexpr const char* kTables[] = {"advice",
                                    "notice_preferences",
