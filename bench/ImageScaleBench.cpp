@@ -41,7 +41,8 @@ void BM_VipsThumbnail(benchmark::State& state) {
     const auto& data = photo();
     for (auto _ : state) {
         VipsBlob* blob = vips_blob_new(nullptr, data.data(), data.size());
-        vips::VImage t = vips::VImage::thumbnail_buffer(blob, 600, vips::VImage::option()->set("height", VIPS_MAX_COORD));
+        vips::VImage t =
+            vips::VImage::thumbnail_buffer(blob, 600, vips::VImage::option()->set("height", VIPS_MAX_COORD));
         void* buf = nullptr;
         std::size_t len = 0;
         t.write_to_buffer(".jpg", &buf, &len, vips::VImage::option()->set("Q", 90));

@@ -35,7 +35,8 @@ const std::vector<json::Value>& notices() {
         std::vector<json::Value> out;
         for (int i = 0; i < kNotices; ++i) {
             std::string text = "第" + std::to_string(i) + "条评论，宝宝今天真棒";
-            for (int f = 0; f <= i % 3; ++f) text += names[static_cast<std::size_t>(i * 3 + f) % names.size()];
+            for (int f = 0; f <= i % 3; ++f)
+                text += names[static_cast<std::size_t>(i * 3 + f) % names.size()];
             if (i % 5 == 0) text += "，明天再去公园玩吧，外公外婆也一起去";
             out.push_back({{"NoticeType", 2}, {"Comment", text}, {"ShareType", 1}, {"ShareInfo", "记录"}});
         }

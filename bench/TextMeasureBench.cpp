@@ -12,8 +12,9 @@
 namespace {
 
 std::vector<std::string> texts() {
-    static const char* parts[] = {"今天宝宝第一次自己走路了，", "Baby said \"mama\" at 8:30 am ", "奶奶说要把这一天记下来，",
-                                  "在 the park 里和小朋友一起玩 ", "晚上吃了半碗粥和一点点青菜。", "🎉 first steps! "};
+    static const char* parts[] = {"今天宝宝第一次自己走路了，",   "Baby said \"mama\" at 8:30 am ",
+                                  "奶奶说要把这一天记下来，",     "在 the park 里和小朋友一起玩 ",
+                                  "晚上吃了半碗粥和一点点青菜。", "🎉 first steps! "};
     std::vector<std::string> out;
     for (int i = 0; i < 1000; ++i) {
         std::string t;

@@ -106,7 +106,8 @@ int HeadlessRun::run(const Options& options) {
     });
     runner.addCommand("back", [&](const harness::ScriptStep&) { return runner.driver().goBack(); });
     // The photo screens over the screen on top, until the feed opens them itself.
-    runner.addCommand("photo-host", [](const harness::ScriptStep& step) { return openPhotoTestHost(step.argument); });
+    runner.addCommand("photo-host",
+                      [](const harness::ScriptStep& step) { return openPhotoTestHost(step.argument); });
     runner.addCommand(kNowVerb, [first](const harness::ScriptStep& step) -> fnd::Status {
         if (first && step.line == first->line) return {};  // applied before the run
         return fnd::makeError("velmor.script", 4, "now must be the script's first step");

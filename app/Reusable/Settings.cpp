@@ -95,8 +95,7 @@ fnd::Result<Settings> Settings::fromJSONText(std::string_view text) {
     if (s.apiSignKey.size() != 32 || !isLowerHex(s.apiSignKey))
         return fnd::makeError(kDomain, 3,
                               "settings file: the signing key is not 32 lower-case hexadecimal digits");
-    for (const std::string* address :
-         {&s.apiBaseURL, &s.webSiteURL, &s.oldMobileWebURL}) {
+    for (const std::string* address : {&s.apiBaseURL, &s.webSiteURL, &s.oldMobileWebURL}) {
         if (address->empty() || address->back() == '/')
             return fnd::makeError(kDomain, 4, "settings file: an address is empty or ends with \"/\"");
     }

@@ -89,7 +89,8 @@ const nlohmann::json* TextAttributes::customValue(std::string_view name) const {
     return it == custom.end() ? nullptr : &it->second;
 }
 
-AttributedString::AttributedString(std::string_view utf8, TextAttributes attributes) : text_(utf8ToUtf16(utf8)) {
+AttributedString::AttributedString(std::string_view utf8, TextAttributes attributes)
+    : text_(utf8ToUtf16(utf8)) {
     if (!text_.empty()) runs_.push_back({text_.size(), std::move(attributes)});
 }
 
@@ -101,7 +102,9 @@ AttributedString AttributedString::withAttachment(TextAttachment attachment, Tex
     return s;
 }
 
-std::string AttributedString::string() const { return utf16ToUtf8(text_); }
+std::string AttributedString::string() const {
+    return utf16ToUtf8(text_);
+}
 
 Range AttributedString::clamp(Range r) const {
     std::size_t loc = std::min(r.location, text_.size());
@@ -226,8 +229,10 @@ void AttributedString::replaceCharacters(Range range, std::string_view utf8) {
 void AttributedString::replaceCharacters(Range range, const AttributedString& replacement) {
     Range r = clamp(range);
     std::size_t first = splitAt(r.location), last = splitAt(r.end());
-    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.begin() + static_cast<std::ptrdiff_t>(last));
-    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), replacement.runs_.begin(), replacement.runs_.end());
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first),
+                runs_.begin() + static_cast<std::ptrdiff_t>(last));
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), replacement.runs_.begin(),
+                 replacement.runs_.end());
     text_.replace(r.location, r.length, replacement.text_);
     coalesce();
 }

@@ -31,7 +31,8 @@ fnd::Result<Color> Color::tryFromHex(std::string_view hex, double alpha) {
         s.remove_prefix(2);
     }
     if (s.size() != 3 && s.size() != 6 && s.size() != 8) {
-        return fnd::makeError("gfx.color", 1, "colour text must have 3, 6 or 8 hex digits: \"" + std::string(hex) + "\"");
+        return fnd::makeError("gfx.color", 1,
+                              "colour text must have 3, 6 or 8 hex digits: \"" + std::string(hex) + "\"");
     }
     int v[8] = {};
     for (std::size_t i = 0; i < s.size(); ++i) {

@@ -13,7 +13,9 @@ namespace gfx {
 struct Color {
     double r = 0, g = 0, b = 0, a = 0;
 
-    static Color rgba(double red, double green, double blue, double alpha = 1) { return {red, green, blue, alpha}; }
+    static Color rgba(double red, double green, double blue, double alpha = 1) {
+        return {red, green, blue, alpha};
+    }
     static Color white(double w, double a = 1) { return {w, w, w, a}; }
     // Parses 3, 6 or 8 hex digits (RGB, RRGGBB, RRGGBBAA) after an optional "#" or "0x".
     // `alpha` multiplies the alpha of the text. Bad text is an error value.

@@ -26,7 +26,8 @@ Font Font::systemFont(double size, FontWeight weight) {
 }
 
 Font Font::italicSystemFont(double size) {
-    return Font(".SystemFont-Italic", std::string(kSystemFamily), FontWeight::Regular, FontStyle::Italic, size);
+    return Font(".SystemFont-Italic", std::string(kSystemFamily), FontWeight::Regular, FontStyle::Italic,
+                size);
 }
 
 Font Font::named(std::string_view name, double size) {
@@ -65,19 +66,36 @@ Font Font::withSize(double size) const {
     return f;
 }
 
-double Font::ascender() const { return TextMeasurer::shared().fontMetrics(*this).ascender; }
-double Font::descender() const { return TextMeasurer::shared().fontMetrics(*this).descender; }
-double Font::lineHeight() const { return TextMeasurer::shared().fontMetrics(*this).lineHeight; }
+double Font::ascender() const {
+    return TextMeasurer::shared().fontMetrics(*this).ascender;
+}
+double Font::descender() const {
+    return TextMeasurer::shared().fontMetrics(*this).descender;
+}
+double Font::lineHeight() const {
+    return TextMeasurer::shared().fontMetrics(*this).lineHeight;
+}
 
 std::string Font::pangoDescription() const {
     const char* w = "";
     switch (weight_) {
-        case FontWeight::UltraLight: w = " Ultra-Light"; break;
-        case FontWeight::Light: w = " Light"; break;
-        case FontWeight::Regular: break;
-        case FontWeight::Medium: w = " Medium"; break;
-        case FontWeight::Semibold: w = " Semi-Bold"; break;
-        case FontWeight::Bold: w = " Bold"; break;
+        case FontWeight::UltraLight:
+            w = " Ultra-Light";
+            break;
+        case FontWeight::Light:
+            w = " Light";
+            break;
+        case FontWeight::Regular:
+            break;
+        case FontWeight::Medium:
+            w = " Medium";
+            break;
+        case FontWeight::Semibold:
+            w = " Semi-Bold";
+            break;
+        case FontWeight::Bold:
+            w = " Bold";
+            break;
     }
     char size[32];
     std::snprintf(size, sizeof size, " %.3fpx", size_);

@@ -8,7 +8,14 @@
 
 namespace gfx {
 
-enum class FontWeight { UltraLight = 200, Light = 300, Regular = 400, Medium = 500, Semibold = 600, Bold = 700 };
+enum class FontWeight {
+    UltraLight = 200,
+    Light = 300,
+    Regular = 400,
+    Medium = 500,
+    Semibold = 600,
+    Bold = 700
+};
 enum class FontStyle { Normal, Italic };
 
 class Font {

@@ -59,12 +59,15 @@ struct Rect {
     // The overlap, or an empty rectangle at the origin when there is none.
     Rect intersection(const Rect& r) const;
     Rect unionWith(const Rect& r) const;
-    Rect offsetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
+    Rect offsetBy(double dx, double dy) const {
+        return {origin.x + dx, origin.y + dy, size.width, size.height};
+    }
     Rect insetBy(double dx, double dy) const {
         return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy};
     }
     Rect inset(const EdgeInsets& e) const {
-        return {origin.x + e.left, origin.y + e.top, size.width - e.left - e.right, size.height - e.top - e.bottom};
+        return {origin.x + e.left, origin.y + e.top, size.width - e.left - e.right,
+                size.height - e.top - e.bottom};
     }
     Rect integral() const;
     friend bool operator==(const Rect&, const Rect&) = default;
@@ -84,8 +87,8 @@ struct AffineTransform {
 
     // `this` first, then `other`.
     AffineTransform concat(const AffineTransform& o) const {
-        return {a * o.a + b * o.c,         a * o.b + b * o.d,         c * o.a + d * o.c,
-                c * o.b + d * o.d,         tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+        return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+                c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
     }
     // Each adds its step before this transform, as the platform's scale/rotate/translate do.
     AffineTransform scaled(double sx, double sy) const { return makeScale(sx, sy).concat(*this); }

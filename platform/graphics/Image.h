@@ -24,7 +24,14 @@ using ImagePtr = std::shared_ptr<const Image>;
 
 // EXIF orientation values.
 enum class ImageOrientation {
-    Up = 1, UpMirrored = 2, Down = 3, DownMirrored = 4, LeftMirrored = 5, Right = 6, RightMirrored = 7, Left = 8
+    Up = 1,
+    UpMirrored = 2,
+    Down = 3,
+    DownMirrored = 4,
+    LeftMirrored = 5,
+    Right = 6,
+    RightMirrored = 7,
+    Left = 8
 };
 enum class ResizingMode { Tile, Stretch };
 
@@ -39,11 +46,13 @@ public:
     [[nodiscard]] static fnd::Result<ImagePtr> fromFile(const std::filesystem::path& path, double scale = 1);
     // Decodes straight to an upright image `pixelWidth` wide (shrink-on-load:
     // a 12-megapixel photo is never decoded at full size).
-    [[nodiscard]] static fnd::Result<ImagePtr> decodeScaledToWidth(std::span<const std::uint8_t> data, int pixelWidth);
-    [[nodiscard]] static fnd::Result<ImagePtr> fromFileScaledToWidth(const std::filesystem::path& path, int pixelWidth);
+    [[nodiscard]] static fnd::Result<ImagePtr> decodeScaledToWidth(std::span<const std::uint8_t> data,
+                                                                   int pixelWidth);
+    [[nodiscard]] static fnd::Result<ImagePtr> fromFileScaledToWidth(const std::filesystem::path& path,
+                                                                     int pixelWidth);
     // RGBA, 8 bits a channel, rows top to bottom (not premultiplied).
-    [[nodiscard]] static fnd::Result<ImagePtr> fromRgba(int width, int height, std::span<const std::uint8_t> rgba,
-                                                       double scale = 1);
+    [[nodiscard]] static fnd::Result<ImagePtr> fromRgba(int width, int height,
+                                                        std::span<const std::uint8_t> rgba, double scale = 1);
 
     // In points, as shown: pixels / scale, width and height swapped for the
     // orientations that turn the picture a quarter.

@@ -14,32 +14,45 @@
 namespace gfx {
 namespace {
 
-bool unbounded(double width) { return !(width > 0) || !std::isfinite(width); }
+bool unbounded(double width) {
+    return !(width > 0) || !std::isfinite(width);
+}
 
 bool truncates(LineBreakMode m) {
     return m == LineBreakMode::TruncatingHead || m == LineBreakMode::TruncatingTail ||
            m == LineBreakMode::TruncatingMiddle;
 }
 
-void applyOptions(PangoLayout* layout, const TextLayoutOptions& o, const std::optional<ParagraphStyle>& para) {
+void applyOptions(PangoLayout* layout, const TextLayoutOptions& o,
+                  const std::optional<ParagraphStyle>& para) {
     LineBreakMode mode = para ? para->lineBreakMode : o.lineBreakMode;
     TextAlignment align = para ? para->alignment : o.alignment;
     double spacing = para ? para->lineSpacing : o.lineSpacing;
     if (!unbounded(o.width)) {
         pango_layout_set_width(layout, static_cast<int>(std::lround(o.width * PANGO_SCALE)));
-        pango_layout_set_wrap(layout, mode == LineBreakMode::CharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(layout,
+                              mode == LineBreakMode::CharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
         if (truncates(mode) && o.maxLines > 0) {
             pango_layout_set_height(layout, -o.maxLines);
-            pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncatingHead     ? PANGO_ELLIPSIZE_START
-                                               : mode == LineBreakMode::TruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                         : PANGO_ELLIPSIZE_END);
+            pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncatingHead ? PANGO_ELLIPSIZE_START
+                                               : mode == LineBreakMode::TruncatingMiddle
+                                                   ? PANGO_ELLIPSIZE_MIDDLE
+                                                   : PANGO_ELLIPSIZE_END);
         }
     }
     switch (align) {
-        case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-        case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-        case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
-        default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+        case TextAlignment::Center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::Right:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+            break;
+        case TextAlignment::Justified:
+            pango_layout_set_justify(layout, TRUE);
+            break;
+        default:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
     }
     if (spacing > 0) pango_layout_set_spacing(layout, static_cast<int>(std::lround(spacing * PANGO_SCALE)));
 }
@@ -71,7 +84,8 @@ PangoFontDescription* newPangoFontDescription(const Font& font) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, font.family().c_str());
     pango_font_description_set_weight(d, static_cast<PangoWeight>(static_cast<int>(font.weight())));
-    pango_font_description_set_style(d, font.style() == FontStyle::Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_style(
+        d, font.style() == FontStyle::Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     // One point is one device unit: the renderer scales the whole surface.
     pango_font_description_set_absolute_size(d, font.pointSize() * PANGO_SCALE);
     return d;
@@ -135,14 +149,17 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
             pango_font_description_free(fd);
         }
         if (a.foregroundColor) {
-            auto c16 = [](double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+            auto c16 = [](double v) {
+                return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+            };
             insert(pango_attr_foreground_new(c16(a.foregroundColor->r), c16(a.foregroundColor->g),
                                              c16(a.foregroundColor->b)));
             insert(pango_attr_foreground_alpha_new(c16(a.foregroundColor->a)));
         }
         if (a.attachment) {
             const Rect& b = a.attachment->bounds;
-            PangoRectangle logical{0, static_cast<int>(std::lround(-(b.origin.y + b.size.height) * PANGO_SCALE)),
+            PangoRectangle logical{0,
+                                   static_cast<int>(std::lround(-(b.origin.y + b.size.height) * PANGO_SCALE)),
                                    static_cast<int>(std::lround(b.size.width * PANGO_SCALE)),
                                    static_cast<int>(std::lround(b.size.height * PANGO_SCALE))};
             insert(pango_attr_shape_new(&logical, &logical));

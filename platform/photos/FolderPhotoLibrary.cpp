@@ -242,7 +242,8 @@ ImageRequestId FolderPhotoLibrary::requestImage(const AssetPtr& asset, PixelSize
             // shrink-on-load of a 12-megapixel file would double a grid's work).
             auto final = gfx::Image::fromFileScaledToWidth(path, finalSize.width);
             if (preview) {
-                fnd::Result<gfx::ImagePtr> small = final.ok() ? (*final)->scaledToWidth(preview->width) : final;
+                fnd::Result<gfx::ImagePtr> small =
+                    final.ok() ? (*final)->scaledToWidth(preview->width) : final;
                 if (!deliver(small, true, fastOnly)) return;
                 if (fastOnly) return;
                 if (!self->isLive(id)) return;  // cancelled while the preview was made

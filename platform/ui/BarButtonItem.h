@@ -20,9 +20,11 @@ enum class BarButtonSystemItem { None, FixedSpace, FlexibleSpace, Done, Cancel, 
 class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 public:
     using Action = std::function<void(BarButtonItem&)>;
-    static std::shared_ptr<BarButtonItem> withTitle(std::string title, BarButtonItemStyle style = BarButtonItemStyle::Plain,
+    static std::shared_ptr<BarButtonItem> withTitle(std::string title,
+                                                    BarButtonItemStyle style = BarButtonItemStyle::Plain,
                                                     Action action = nullptr);
-    static std::shared_ptr<BarButtonItem> withImage(gfx::ImagePtr image, BarButtonItemStyle style = BarButtonItemStyle::Plain,
+    static std::shared_ptr<BarButtonItem> withImage(gfx::ImagePtr image,
+                                                    BarButtonItemStyle style = BarButtonItemStyle::Plain,
                                                     Action action = nullptr);
     static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
     static std::shared_ptr<BarButtonItem> fixedSpace(double width);
@@ -43,7 +45,8 @@ public:
     // Its own tint, else the bar button item appearance, else the bar's tint.
     std::optional<gfx::Color> effectiveTintColor() const;
     bool isSpace() const {
-        return systemItem == BarButtonSystemItem::FixedSpace || systemItem == BarButtonSystemItem::FlexibleSpace;
+        return systemItem == BarButtonSystemItem::FixedSpace ||
+               systemItem == BarButtonSystemItem::FlexibleSpace;
     }
     // Runs the action (keeping the item alive) when enabled.
     void trigger();

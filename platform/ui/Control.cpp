@@ -28,8 +28,8 @@ void Control::removeTarget(const std::shared_ptr<void>& target, ControlEvent eve
 }
 
 std::size_t Control::actionCount(ControlEvent events) const {
-    return static_cast<std::size_t>(
-        std::count_if(actions_.begin(), actions_.end(), [&](const Entry& e) { return intersects(e.events, events); }));
+    return static_cast<std::size_t>(std::count_if(
+        actions_.begin(), actions_.end(), [&](const Entry& e) { return intersects(e.events, events); }));
 }
 
 void Control::sendActions(ControlEvent events) {
@@ -63,7 +63,8 @@ void Control::touchesBegan(const Touch& t) {
     if (!enabled_) return;
     tracking_ = true;
     setHighlighted(true);
-    sendActions(t.tapCount > 1 ? ControlEvent::TouchDown | ControlEvent::TouchDownRepeat : ControlEvent::TouchDown);
+    sendActions(t.tapCount > 1 ? ControlEvent::TouchDown | ControlEvent::TouchDownRepeat
+                               : ControlEvent::TouchDown);
 }
 
 void Control::touchesEnded(const Touch& t) {

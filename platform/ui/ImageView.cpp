@@ -19,6 +19,8 @@ void ImageView::setImageNamed(std::string name) {
     setNeedsDisplay();
 }
 
-Size ImageView::sizeThatFits(Size size) const { return image_ ? image_->size() : size; }
+Size ImageView::sizeThatFits(Size size) const {
+    return image_ ? image_->size() : size;
+}
 
 }  // namespace ui

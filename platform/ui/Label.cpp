@@ -6,9 +6,13 @@
 
 namespace ui {
 
-Label::Label(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
+Label::Label(Rect frame) : View(frame) {
+    setUserInteractionEnabled(false);
+}
 
-std::string Label::text() const { return attributedText_ ? attributedText_->string() : text_; }
+std::string Label::text() const {
+    return attributedText_ ? attributedText_->string() : text_;
+}
 
 void Label::setText(std::string text) {
     text_ = std::move(text);

@@ -56,7 +56,9 @@ void NibBuilder::connect(View& target, std::string_view name, const std::shared_
     if (!target.connectOutlet(name, view)) failures.emplace_back(name);
 }
 
-void Nib::registerNib(std::string name, Builder builder) { nibs()[std::move(name)] = std::move(builder); }
+void Nib::registerNib(std::string name, Builder builder) {
+    nibs()[std::move(name)] = std::move(builder);
+}
 
 fnd::Result<std::vector<std::shared_ptr<View>>> Nib::load(const std::string& name, ViewController* owner) {
     NibBuilder b;
@@ -72,8 +74,12 @@ fnd::Result<std::vector<std::shared_ptr<View>>> Nib::load(const std::string& nam
     return build(name, b);
 }
 
-bool Nib::exists(const std::string& name) { return nibs().count(name) > 0; }
+bool Nib::exists(const std::string& name) {
+    return nibs().count(name) > 0;
+}
 
-void Nib::resetForTesting() { nibs().clear(); }
+void Nib::resetForTesting() {
+    nibs().clear();
+}
 
 }  // namespace ui

@@ -35,7 +35,8 @@ public:
     static void registerNib(std::string name, Builder builder);
     [[nodiscard]] static fnd::Result<std::vector<std::shared_ptr<View>>> load(const std::string& name,
                                                                               ViewController* owner);
-    [[nodiscard]] static fnd::Result<std::vector<std::shared_ptr<View>>> load(const std::string& name, View* owner);
+    [[nodiscard]] static fnd::Result<std::vector<std::shared_ptr<View>>> load(const std::string& name,
+                                                                              View* owner);
     // The first top-level view as T (cells and shared views come from nibs this way).
     template <typename T>
     [[nodiscard]] static fnd::Result<std::shared_ptr<T>> loadView(const std::string& name) {

@@ -30,23 +30,30 @@ void Storyboard::registerStoryboard(std::string name, StoryboardDefinition defin
 
 fnd::Result<std::shared_ptr<Storyboard>> Storyboard::named(const std::string& name) {
     auto it = registry().find(name);
-    if (it == registry().end()) return fnd::makeError("ui.storyboard", 1, "no storyboard named \"" + name + "\"");
+    if (it == registry().end())
+        return fnd::makeError("ui.storyboard", 1, "no storyboard named \"" + name + "\"");
     return std::make_shared<Storyboard>(name, it->second);
 }
 
-void Storyboard::resetForTesting() { registry().clear(); }
+void Storyboard::resetForTesting() {
+    registry().clear();
+}
 
-bool Storyboard::isInstantiating() { return instantiating > 0; }
+bool Storyboard::isInstantiating() {
+    return instantiating > 0;
+}
 
 fnd::Result<ViewControllerPtr> Storyboard::instantiateInitialViewController() {
-    if (def_->initialScene.empty()) return fnd::makeError("ui.storyboard", 1, name_ + " has no initial scene");
+    if (def_->initialScene.empty())
+        return fnd::makeError("ui.storyboard", 1, name_ + " has no initial scene");
     return instantiateViewController(def_->initialScene);
 }
 
 fnd::Result<ViewControllerPtr> Storyboard::instantiateViewController(const std::string& identifier) {
     auto it = def_->scenes.find(identifier);
     if (it == def_->scenes.end() || !it->second) {
-        return fnd::makeError("ui.storyboard", 1, "storyboard " + name_ + " has no scene \"" + identifier + "\"");
+        return fnd::makeError("ui.storyboard", 1,
+                              "storyboard " + name_ + " has no scene \"" + identifier + "\"");
     }
     ++instantiating;
     ViewControllerPtr vc = it->second();
@@ -62,7 +69,8 @@ fnd::Result<ViewControllerPtr> Storyboard::instantiateViewController(const std::
     return vc;
 }
 
-fnd::Status Storyboard::perform(ViewController& source, const std::string& segue, std::shared_ptr<void> sender) {
+fnd::Status Storyboard::perform(ViewController& source, const std::string& segue,
+                                std::shared_ptr<void> sender) {
     auto it = def_->segues.find(segue);
     if (it == def_->segues.end()) {
         return fnd::makeError("ui.storyboard", 2, "storyboard " + name_ + " has no segue \"" + segue + "\"");
@@ -78,7 +86,9 @@ fnd::Status Storyboard::perform(ViewController& source, const std::string& segue
                 break;
             }
             [[fallthrough]];
-        case SegueKind::Present: source.present(destination, true); break;
+        case SegueKind::Present:
+            source.present(destination, true);
+            break;
         case SegueKind::Custom:
             if (it->second.perform) it->second.perform(s);
             break;

@@ -39,7 +39,8 @@ public:
     [[nodiscard]] fnd::Result<ViewControllerPtr> instantiateInitialViewController();
     [[nodiscard]] fnd::Result<ViewControllerPtr> instantiateViewController(const std::string& identifier);
     // Creates the destination, lets the source prepare, then shows or presents it (animated).
-    [[nodiscard]] fnd::Status perform(ViewController& source, const std::string& segue, std::shared_ptr<void> sender);
+    [[nodiscard]] fnd::Status perform(ViewController& source, const std::string& segue,
+                                      std::shared_ptr<void> sender);
 
     // True while a scene factory runs (controllers made then are storyboard scenes).
     static bool isInstantiating();

@@ -96,7 +96,8 @@ public:
     // The controller at the root of this one's containers presents; when it is
     // already presenting, or not in a window, the call is refused (logged) and
     // `completion` does not run.
-    void present(const ViewControllerPtr& controller, bool animated, std::function<void()> completion = nullptr);
+    void present(const ViewControllerPtr& controller, bool animated,
+                 std::function<void()> completion = nullptr);
     // Dismisses what this controller presents, or this controller when it was presented.
     void dismiss(bool animated, std::function<void()> completion = nullptr);
     ViewControllerPtr presentedViewController() const { return presented_; }
@@ -111,19 +112,22 @@ public:
     bool isFromStoryboard() const { return storyboard_ != nullptr; }
     // Looks the segue up in this scene's storyboard; unknown identifiers are an error value.
     fnd::Status performSegue(const std::string& identifier, std::shared_ptr<void> sender = nullptr);
-    virtual bool shouldPerformSegue(const std::string& /*identifier*/, const std::shared_ptr<void>& /*sender*/) {
+    virtual bool shouldPerformSegue(const std::string& /*identifier*/,
+                                    const std::shared_ptr<void>& /*sender*/) {
         return true;
     }
     virtual void prepareForSegue(const StoryboardSegue& /*segue*/, const std::shared_ptr<void>& /*sender*/) {}
     virtual void awakeFromNib() {}
     // "view" sets the root view; subclasses add their own outlets.
     virtual bool connectOutlet(std::string_view name, const std::shared_ptr<View>& view);
-    virtual bool connectOutletCollection(std::string_view name, const std::vector<std::shared_ptr<View>>& views);
+    virtual bool connectOutletCollection(std::string_view name,
+                                         const std::vector<std::shared_ptr<View>>& views);
 
     // --- hooks ----------------------------------------------------------------
     // Runs `hook` after the operation on every controller created from now on.
     // An empty hook is refused.
-    [[nodiscard]] static fnd::Status addHook(ViewControllerHook point, std::function<void(ViewController&)> hook);
+    [[nodiscard]] static fnd::Status addHook(ViewControllerHook point,
+                                             std::function<void(ViewController&)> hook);
     static void removeAllHooksForTesting();
 
 protected:
@@ -133,8 +137,8 @@ protected:
 private:
     friend class Storyboard;
     void runHooks(ViewControllerHook point);
-    void finishPresentation(const ViewControllerPtr& presented, bool animated, std::function<void()> completion,
-                            bool coversPresenter);
+    void finishPresentation(const ViewControllerPtr& presented, bool animated,
+                            std::function<void()> completion, bool coversPresenter);
     void finishDismissal(const ViewControllerPtr& presented, bool animated, std::function<void()> completion,
                          bool coveredPresenter);
 

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <list>
 #include <memory>
-#include <vector>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/Result.h"
 #include "graphics/Image.h"

@@ -2,9 +2,9 @@
 
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
-#include "ViewControllers/Login/StaticRows.h"
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "ViewControllers/Baby/SexCheckRow.h"
+#include "ViewControllers/Login/StaticRows.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/UserDefaults.h"

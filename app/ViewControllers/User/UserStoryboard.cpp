@@ -1,8 +1,7 @@
 #include "ViewControllers/User/UserStoryboard.h"
 
-#include "ViewControllers/Baby/BabyProfilesRegistration.h"
-
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
+#include "ViewControllers/Baby/BabyProfilesRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/User/AboutViewController.h"

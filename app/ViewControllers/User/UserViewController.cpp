@@ -200,8 +200,7 @@ void UserViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui:
         return;
     }
     if (indexPath.section == 4 && indexPath.row == 1) {
-        const std::string address =
-            profile::aboutAddress(webSiteURL(), appVersion()) + profile::kAppMarker;
+        const std::string address = profile::aboutAddress(webSiteURL(), appVersion()) + profile::kAppMarker;
         ui::Router::shared().pushViewController(makeAboutWebPage(address), true);
         return;
     }

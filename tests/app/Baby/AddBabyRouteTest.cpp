@@ -8,6 +8,8 @@
 #include "ViewControllers/Baby/BabyProfileRules.h"
 #include "ViewControllers/Baby/SexCheckRow.h"
 #include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/User/ProfileRules.h"
+#include "ViewControllers/User/ProfileViewController.h"
 #include "foundation/Clock.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Router.h"
@@ -44,15 +46,13 @@ TEST_F(AddBabyRouteTest, TypeZeroIsTheFirstSetUpAndAnyOtherTheInAppForm) {
         EXPECT_EQ(right && right->title == "跳过", c.firstSetUp) << c.route;
         EXPECT_EQ(nav->interactivePopGestureEnabled, !c.firstSetUp) << c.route;
     }
-    // Leaving the first set-up gives the back swipe back.
+    // Skipping the first set-up goes on to the profile form, with no child named.
     route("addBaby/0");
     form->skipDidTap();
     settle();
-    EXPECT_TRUE(nav->interactivePopGestureEnabled);
-    auto profile = std::dynamic_pointer_cast<RouteScreen>(nav->topViewController());
+    auto profile = std::dynamic_pointer_cast<ProfileViewController>(nav->topViewController());
     ASSERT_TRUE(profile);
-    EXPECT_EQ(profile->screenName(), "ProfileViewController");
-    EXPECT_TRUE(profile->values().empty());
+    EXPECT_TRUE(profile->babyName.empty());
 }
 
 TEST_F(AddBabyRouteTest, AFreshFormHoldsBoyMotherAndTodayAndChecksInOrder) {
@@ -129,12 +129,11 @@ TEST_F(AddBabyRouteTest, ASignUpSaveHandsTheNameAsTypedToTheProfileForm) {
     form->doneDidTap();
     ASSERT_TRUE(waitForRoute("Center/Baby/addBaby"));
     settle();
-    auto profile = std::dynamic_pointer_cast<RouteScreen>(nav->topViewController());
+    auto profile = std::dynamic_pointer_cast<ProfileViewController>(nav->topViewController());
     ASSERT_TRUE(profile);
-    EXPECT_EQ(profile->screenName(), "ProfileViewController");
-    EXPECT_EQ(profile->values().at("babyName"), "小/明 %2F");
-    EXPECT_EQ(profile->values().at("gender"), "0");  // the mother
-    EXPECT_EQ(stack().size(), 4u);                   // the form stays beneath
+    EXPECT_EQ(profile->babyName, "小/明 %2F");
+    EXPECT_EQ(profile->genderValue, profile::genderFromRoute("0"));  // the mother
+    EXPECT_EQ(stack().size(), 4u);                                   // the form stays beneath
     EXPECT_FALSE(fnd::UserDefaults::standard().stringForKey(baby::kCurrentSelectedBabyKey));
     EXPECT_EQ(events(), (std::vector<std::string>{"Baby_AddFinishBtn_Click", "Baby_AddSend_Succ"}));
 }

@@ -22,7 +22,8 @@ protected:
         settle();
         window->layoutIfNeeded();
         std::filesystem::create_directories(VELMOR_BABY_SHOTS_DIR);
-        auto status = render::writePng(*window, std::filesystem::path(VELMOR_BABY_SHOTS_DIR) / (name + ".png"));
+        auto status =
+            render::writePng(*window, std::filesystem::path(VELMOR_BABY_SHOTS_DIR) / (name + ".png"));
         EXPECT_TRUE(status.ok()) << name << ": " << (status.ok() ? "" : status.error().message);
     }
 };

@@ -165,7 +165,8 @@ TEST_F(EndToEndTest, FirstRunGuideThenSignUpByCodeLeadsToTheFirstChildForm) {
     auto crop = gfx::Image::filled(gfx::Color::fromHex("FBBD00"), {240, 240})->pngData();
     ASSERT_TRUE(crop.ok());
     std::ofstream(baby::croppedAvatarPath(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(crop.value().data()), static_cast<std::streamsize>(crop.value().size()));
+        .write(reinterpret_cast<const char*>(crop.value().data()),
+               static_cast<std::streamsize>(crop.value().size()));
     ASSERT_TRUE(driver.tapById("form.avatar").ok());
     ASSERT_TRUE(picker);
     form->avatarPickerDidFinish(picker);
@@ -189,7 +190,8 @@ TEST_F(EndToEndTest, FirstRunGuideThenSignUpByCodeLeadsToTheFirstChildForm) {
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->babyName, "小苗");
     EXPECT_EQ(driver.navigationStack(profile->navigationController()),
-              (std::vector<std::string>{"LoginViewController", "NAddBabyViewController", "NProfileViewController"}));
+              (std::vector<std::string>{"LoginViewController", "NAddBabyViewController",
+                                        "NProfileViewController"}));
     auto& session = AppSession::sharedInstance();
     ASSERT_TRUE(session.isSignedIn());
     EXPECT_FALSE(session.user()->userNick && !session.user()->userNick->empty());

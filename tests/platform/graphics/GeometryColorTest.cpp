@@ -47,7 +47,7 @@ TEST(Color, ParsesHexTextAndRejectsGarbage) {
         const char* text;
         double alpha;
         const char* hex;
-    } cases[] = {{"FBBD00", 1, "FBBD00"}, {"#d9d9d9", 1, "D9D9D9"}, {"0x1c779a", 1, "1C779A"},
+    } cases[] = {{"FBBD00", 1, "FBBD00"}, {"#d9d9d9", 1, "D9D9D9"},    {"0x1c779a", 1, "1C779A"},
                  {"fff", 1, "FFFFFF"},    {"FFFFFF80", 1, "FFFFFF80"}, {"000000", 0.5, "00000080"}};
     for (const auto& c : cases) {
         auto parsed = Color::tryFromHex(c.text, c.alpha);

@@ -37,8 +37,7 @@ TEST(TextMeasurer, ChineseAndMixedTextWrapToStableLineCounts) {
     // Han characters are full-width: at 15 pt, 10 of them need no more than 150 pt plus a little.
     double tenHan = m.width("一二三四五六七八九十", font);
     EXPECT_NEAR(tenHan, 150, 3);
-    EXPECT_EQ(m.measure(kChinese, font, {.width = 200}).totalLineCount,
-              m.lineCount(kChinese, font, 200));
+    EXPECT_EQ(m.measure(kChinese, font, {.width = 200}).totalLineCount, m.lineCount(kChinese, font, 200));
 }
 
 TEST(TextMeasurer, MaxLinesKeepsTheFirstLinesAndSaysItTruncated) {
@@ -46,7 +45,8 @@ TEST(TextMeasurer, MaxLinesKeepsTheFirstLinesAndSaysItTruncated) {
     Font font = Font::systemFont(14);
     auto full = m.measure(kChinese, font, {.width = 150});
     ASSERT_GT(full.totalLineCount, 3);
-    auto three = m.measure(kChinese, font, {.width = 150, .maxLines = 3, .lineBreakMode = gfx::LineBreakMode::TruncatingTail});
+    auto three = m.measure(
+        kChinese, font, {.width = 150, .maxLines = 3, .lineBreakMode = gfx::LineBreakMode::TruncatingTail});
     EXPECT_EQ(three.lineCount, 3);
     EXPECT_EQ(three.totalLineCount, full.totalLineCount);
     EXPECT_TRUE(three.truncated);
@@ -106,8 +106,8 @@ TEST(AttributedString, RangesAreUtf16AndRunsFollowEdits) {
     s.replaceCharacters({100, 5}, "x");
     EXPECT_EQ(s.string().back(), 'x');
     // An attachment measures as its bounds.
-    auto m = TextMeasurer::shared().measure(AttributedString::withAttachment({nullptr, gfx::Rect(0, 0, 40, 20), "x"}),
-                                            Font::systemFont(10));
+    auto m = TextMeasurer::shared().measure(
+        AttributedString::withAttachment({nullptr, gfx::Rect(0, 0, 40, 20), "x"}), Font::systemFont(10));
     EXPECT_NEAR(m.size.width, 40, 0.01);
 }
 

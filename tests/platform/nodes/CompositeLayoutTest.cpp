@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "nodes/DisplayNode.h"
 #include "nodes/CompositeLayouts.h"
+#include "nodes/DisplayNode.h"
 #include "nodes/TextNode.h"
 #include "testing/TestEnvironment.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Image.h"
-#include "nodes/ImageNode.h"
 #include "nodes/CompositeLayouts.h"
+#include "nodes/ImageNode.h"
 #include "nodes/TextNode.h"
 #include "render/Renderer.h"
 #include "testing/TestEnvironment.h"

@@ -338,8 +338,11 @@ void State::seedSampleFamily(std::int64_t now) {
         std::int64_t id, position;
         const char* name;
         const char* color;
-    } categories[] = {{1, 0, "睡前故事", "F5A623"}, {2, 1, "童话", "7ED321"}, {3, 2, "儿歌", "4A90E2"},
-                      {4, 3, "动物", "D0021B"},     {5, 4, "科普", "9013FE"}};  // 科普 has no story yet
+    } categories[] = {{1, 0, "睡前故事", "F5A623"},
+                      {2, 1, "童话", "7ED321"},
+                      {3, 2, "儿歌", "4A90E2"},
+                      {4, 3, "动物", "D0021B"},
+                      {5, 4, "科普", "9013FE"}};  // 科普 has no story yet
     for (const auto& c : categories)
         db.run("INSERT INTO story_categories(id, position, name, color) VALUES(?, ?, ?, ?)",
                {c.id, c.position, c.name, c.color});
@@ -347,12 +350,17 @@ void State::seedSampleFamily(std::int64_t now) {
         std::int64_t id, category, seconds, plays, likes, recommended;
         const char* title;
         int cover;
-    } stories[] = {{1, 1, 6, 1280, 96, 1, "小熊的晚安", 1},  {2, 1, 5, 860, 40, 0, "月亮船", 2},
-                   {3, 1, 4, 455, 21, 0, "会飞的纸船", 3},   {4, 2, 6, 2210, 150, 1, "森林里的音乐会", 2},
-                   {5, 2, 5, 978, 66, 0, "小兔子找月亮", 1}, {6, 2, 3, 312, 12, 0, "彩虹桥", 3},
-                   {7, 3, 3, 1730, 88, 1, "拍拍手", 1},      {8, 3, 4, 640, 30, 0, "小雨点跳舞", 2},
+    } stories[] = {{1, 1, 6, 1280, 96, 1, "小熊的晚安", 1},
+                   {2, 1, 5, 860, 40, 0, "月亮船", 2},
+                   {3, 1, 4, 455, 21, 0, "会飞的纸船", 3},
+                   {4, 2, 6, 2210, 150, 1, "森林里的音乐会", 2},
+                   {5, 2, 5, 978, 66, 0, "小兔子找月亮", 1},
+                   {6, 2, 3, 312, 12, 0, "彩虹桥", 3},
+                   {7, 3, 3, 1730, 88, 1, "拍拍手", 1},
+                   {8, 3, 4, 640, 30, 0, "小雨点跳舞", 2},
                    // Counts past ten thousand show in units of ten thousand.
-                   {9, 4, 5, 12500, 210, 0, "大象的长鼻子", 3}, {10, 4, 4, 123456, 980, 1, "小狮子学吼叫", 1}};
+                   {9, 4, 5, 12500, 210, 0, "大象的长鼻子", 3},
+                   {10, 4, 4, 123456, 980, 1, "小狮子学吼叫", 1}};
     for (const auto& s : stories)
         db.run(
             "INSERT INTO stories(id, category_id, title, cover, seconds, play_count, like_count, content, "
@@ -409,7 +417,6 @@ void State::seedSampleFamily(std::int64_t now) {
         db.run("INSERT INTO places(id, name, address, lat, lng) VALUES(?, ?, ?, ?, ?)",
                {placeId++, p.name, p.address, p.lat, p.lng});
 }
-
 
 // Twenty more family-circle records of both parents, so that the family feed pages: photo counts of
 // every grid arrangement, tags, places, a face and a text longer than six lines. Kept out of the
