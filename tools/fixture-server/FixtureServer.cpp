@@ -20,6 +20,7 @@
 #include "Multipart.h"
 #include "Passwords.h"
 #include "Routes.h"
+#include "ServerImpl.h"
 #include "Signing.h"
 #include "state/State.h"
 
@@ -44,11 +45,6 @@ std::optional<std::string> lookup(const Fields& fields, const std::string& name,
 }
 
 // Answer files of a fixtures folder: <Group>/<Controller>/<action>/<name>.json.
-struct FileRoute {
-    std::map<std::string, json> answers;  // by name; "default" unless another is selected
-    std::optional<bool> requiresAuth;     // from meta.json
-};
-
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -74,66 +70,6 @@ std::optional<std::string> RecordedRequest::queryValue(const std::string& name) 
 std::optional<std::string> RecordedRequest::formValue(const std::string& name) const {
     return lookup(form, name, false);
 }
-
-struct FixtureServer::Impl {
-    ServerSettings settings;
-    FixtureServer* owner = nullptr;
-    httplib::Server server;
-    std::thread listener;
-    int port = 0;
-    std::unique_ptr<State> state;
-    PrivateKey passwordKey{nullptr, &EVP_PKEY_free};
-    std::map<std::string, FileRoute> files;
-    std::regex routePattern{"/v([^/]+)/([A-Za-z0-9_]+/[A-Za-z0-9_]+/[A-Za-z0-9_]+)"};
-
-    std::atomic<int> open{0}, peak{0}, accepted{0};
-
-    mutable std::mutex mutex;
-    std::vector<RecordedRequest> recorded;
-    std::map<std::string, std::deque<ScriptedFailure>> failures;
-    std::map<std::string, std::string> selected;
-    std::map<std::string, RawAnswer> raw;
-    std::function<void(const RecordedRequest&)> observer;
-    // Requests seen per client port: a connection's first request has 0 before it.
-    std::map<int, int> servedOnPort;
-    // A request dropped on a reused connection, which the client may send again at once.
-    struct Dropped {
-        std::string key;
-        int remotePort = 0;
-        std::chrono::steady_clock::time_point at;
-    };
-    std::optional<Dropped> dropped;
-
-    std::mutex stopMutex;
-    std::condition_variable stopWake;
-    bool stopping = false;
-
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port) + settings.basePath; }
-    std::int64_t now() const {
-        return settings.now ? *settings.now : static_cast<std::int64_t>(std::time(nullptr));
-    }
-    // Stored texts name the server's own files as "{{base}}/...", whatever port it got.
-    std::string withBase(std::string text) const {
-        const std::string b = base();
-        for (std::size_t at = text.find("{{base}}"); at != std::string::npos;
-             at = text.find("{{base}}", at)) {
-            text.replace(at, 8, b);
-            at += b.size();
-        }
-        return text;
-    }
-
-    bool loadFiles(std::string* error);
-    const json* fileAnswer(const std::string& route);
-    void handle(const httplib::Request& req, httplib::Response& res, std::string body,
-                std::optional<std::vector<RecordedPart>> parts = std::nullopt);
-    bool serveOwnFile(const std::string& rest, httplib::Response& res);
-    std::optional<ScriptedFailure> takeFailure(const std::string& key);
-    bool applyFailure(const ScriptedFailure& f, const RecordedRequest& r, httplib::Response& res,
-                      const json& normal);
-    bool isResendOfDropped(const RecordedRequest& r, int servedBefore);
-    json answerRoute(const std::string& route, const RecordedRequest& r, std::optional<std::int64_t> user);
-};
 
 bool FixtureServer::Impl::loadFiles(std::string* error) {
     std::error_code ec;
@@ -504,169 +440,6 @@ void FixtureServer::stop() {
     impl_->stopWake.notify_all();
     impl_->server.stop();
     if (impl_->listener.joinable()) impl_->listener.join();
-}
-
-std::uint16_t FixtureServer::port() const {
-    return static_cast<std::uint16_t>(impl_->port);
-}
-std::string FixtureServer::baseURL() const {
-    return "http://127.0.0.1:" + std::to_string(impl_->port) + impl_->settings.basePath;
-}
-const ServerSettings& FixtureServer::settings() const {
-    return impl_->settings;
-}
-
-std::string FixtureServer::hashFor(const std::string& route, const std::string& time,
-                                   const std::string& deviceId) const {
-    return signatureFor(impl_->settings, route, time, deviceId);
-}
-
-std::string FixtureServer::signedURL(const std::string& route, std::int64_t unixTime,
-                                     const std::string& deviceId) const {
-    const auto& s = impl_->settings;
-    const std::string time = std::to_string(unixTime);
-    return baseURL() + "/v" + s.version + "/" + route + "?channel=" + percentEncode(s.channel) +
-           "&appid=" + percentEncode(s.appId) + "&time=" + time + "&hash=" + hashFor(route, time, deviceId) +
-           "&deviceid=" + percentEncode(deviceId);
-}
-
-std::vector<RecordedRequest> FixtureServer::requests() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->recorded;
-}
-
-std::vector<RecordedRequest> FixtureServer::requestsFor(const std::string& route) const {
-    std::vector<RecordedRequest> out;
-    std::lock_guard lock(impl_->mutex);
-    for (const auto& r : impl_->recorded)
-        if (r.route == route || r.path == route) out.push_back(r);
-    return out;
-}
-
-std::size_t FixtureServer::requestCount() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->recorded.size();
-}
-
-void FixtureServer::clearRequests() {
-    std::lock_guard lock(impl_->mutex);
-    impl_->recorded.clear();
-}
-
-void FixtureServer::scriptFailure(const std::string& route, ScriptedFailure failure) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->failures[route].push_back(failure);
-}
-
-void FixtureServer::reset() {
-    impl_->state->reset(impl_->now());
-    std::lock_guard lock(impl_->mutex);
-    impl_->failures.clear();
-    impl_->selected.clear();
-    impl_->recorded.clear();
-}
-
-std::string FixtureServer::requestLog() const {
-    std::string out;
-    for (const auto& r : requests()) out += requestLine(r) + "\n";
-    return out;
-}
-
-std::int64_t FixtureServer::now() const {
-    return impl_->now();
-}
-
-void FixtureServer::clearFailures() {
-    std::lock_guard lock(impl_->mutex);
-    impl_->failures.clear();
-}
-
-void FixtureServer::selectAnswer(const std::string& route, const std::string& answerName) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->selected[route] = answerName;
-}
-
-void FixtureServer::setRawAnswer(const std::string& path, RawAnswer answer) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->raw[path] = std::move(answer);
-}
-
-std::string FixtureServer::signInForTesting(std::int64_t userId) {
-    return impl_->state->issueToken(userId);
-}
-
-void FixtureServer::addFeedHistoryForTesting() {
-    impl_->state->addFeedHistory(impl_->now());
-}
-
-std::optional<std::string> FixtureServer::sentCodeForTesting(const std::string& mobile) const {
-    return impl_->state->sentCode(mobile);
-}
-
-std::optional<nlohmann::json> FixtureServer::memberForTesting(const std::string& mobile) const {
-    auto m = impl_->state->memberByMobile(mobile);
-    if (!m) return std::nullopt;
-    // In the shape members.json gives a member.
-    json out{{"UserId", intOf(*m, "id")},
-             {"Mobile", textOf(*m, "mobile")},
-             {"HxUser", textOf(*m, "hx_user")},
-             {"HxPwd", textOf(*m, "hx_password")},
-             {"SkipAddBaby", intOf(*m, "skip_add_baby")}};
-    if (!(*m)["password"].is_null()) out["Pwd"] = textOf(*m, "password");
-    if (!(*m)["code"].is_null()) out["Code"] = textOf(*m, "code");
-    if (!(*m)["nick"].is_null()) out["UserNick"] = textOf(*m, "nick");
-    out["Info"] = memberInfo(*impl_->state, *m);
-    return json::parse(impl_->withBase(out.dump()));
-}
-
-std::vector<nlohmann::json> FixtureServer::sharesForTesting() const {
-    std::vector<json> out;
-    const Db& db = impl_->state->db();
-    for (const auto& r :
-         db.rows("SELECT * FROM records WHERE id > ? ORDER BY id DESC", {kLastSampleRecord})) {
-        const auto id = intOf(r, "id");
-        std::string children, images;
-        for (const auto& c : db.rows("SELECT child_id FROM record_children WHERE record_id = ?", {id}))
-            children += (children.empty() ? "" : ",") + std::to_string(intOf(c, "child_id"));
-        for (const auto& p :
-             db.rows("SELECT photo_id FROM record_pictures WHERE record_id = ? ORDER BY position", {id}))
-            images += (images.empty() ? "" : ",") + std::to_string(intOf(p, "photo_id"));
-        json share = json::parse(textOf(r, "posted_form"), nullptr, false);
-        if (!share.is_object()) share = json::object();
-        share.update(json{{"ShareId", id},
-                          {"UserId", intOf(r, "author_id")},
-                          {"Content", textOf(r, "content")},
-                          {"BabyIds", children},
-                          {"Images", images},
-                          {"Type", intOf(r, "type")},
-                          {"FamilyGroup", intOf(r, "family_circle")},
-                          {"CreateTime", intOf(r, "created_at")}});
-        out.push_back(std::move(share));
-    }
-    return out;
-}
-
-std::optional<std::string> FixtureServer::photoForTesting(std::int64_t id) const {
-    return impl_->state->photo(id);
-}
-
-void FixtureServer::setRequestObserverForTesting(std::function<void(const RecordedRequest&)> observer) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->observer = std::move(observer);
-}
-
-int FixtureServer::openConnections() const {
-    return impl_->open.load();
-}
-int FixtureServer::peakOpenConnections() const {
-    return impl_->peak.load();
-}
-int FixtureServer::acceptedConnections() const {
-    return impl_->accepted.load();
-}
-void FixtureServer::resetConnectionCounts() {
-    impl_->peak.store(impl_->open.load());
-    impl_->accepted.store(0);
 }
 
 }  // namespace fixture
