@@ -43,9 +43,8 @@ std::shared_ptr<BaseTableViewDelegate> ASTextInputViewController::createDelegate
 
 std::shared_ptr<ui::PlaceholderStateMachine> ASTextInputViewController::placeholderStates() {
     if (!placeholderStates_) {
-        auto self = std::dynamic_pointer_cast<ASTextInputViewController>(shared_from_this());
-        std::weak_ptr<ui::PlaceholderStateDelegate> asDelegate = self;
-        placeholderStates_ = ui::PlaceholderStateMachine::create(view(), asDelegate);
+        placeholderStates_ = ui::PlaceholderStateMachine::create(
+            view(), std::weak_ptr<ui::PlaceholderStateDelegate>(weakFrom(this)));
     }
     return placeholderStates_;
 }
@@ -53,9 +52,8 @@ std::shared_ptr<ui::PlaceholderStateMachine> ASTextInputViewController::placehol
 void ASTextInputViewController::setDataSourceAs(std::shared_ptr<BaseTableViewDataSource> dataSource) {
     dataSourceAs_ = std::move(dataSource);
     if (dataSourceAs_) {
-        auto self = std::dynamic_pointer_cast<ASTextInputViewController>(shared_from_this());
         auto m = dataSourceAs_->model();
-        if (m) m->setDelegate(std::weak_ptr<ModelDelegate>(self));
+        if (m) m->setDelegate(std::weak_ptr<ModelDelegate>(weakFrom(this)));
         model_ = m;
     } else {
         model_.reset();
@@ -96,8 +94,7 @@ bool ASTextInputViewController::createLoadMoreControlWithFull(bool full) {
     const auto size = table->frame().size;
     auto footer = UILoadMoreControl::make(ui::Rect(0, size.height, size.width, size.height));
     loadmoreControl_ = footer;
-    auto self = std::dynamic_pointer_cast<ASTextInputViewController>(shared_from_this());
-    footer->setDelegate(std::weak_ptr<UILoadMoreControlDelegate>(self));
+    footer->setDelegate(std::weak_ptr<UILoadMoreControlDelegate>(weakFrom(this)));
     table->addSubview(footer);
     table->sendSubviewToBack(footer);
     footer->setTableFull(full);
