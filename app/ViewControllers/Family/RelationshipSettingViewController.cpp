@@ -347,8 +347,9 @@ void RelationshipSettingViewController::rebuildRows() {
 void RelationshipSettingViewController::reloadRow(std::int64_t row) {
     auto table = tableView();
     if (!table) return;
-    if (auto status = table->reloadRows({ui::IndexPath{row, 0}}, ui::TableViewRowAnimation::None);
-        !status.ok())
+    // A table that has not laid its rows out yet has nothing to reload in place.
+    if (row >= table->numberOfRows(0) ||
+        !table->reloadRows({ui::IndexPath{row, 0}}, ui::TableViewRowAnimation::None).ok())
         table->reloadData();
 }
 
