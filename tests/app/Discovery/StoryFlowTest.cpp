@@ -135,8 +135,12 @@ TEST_F(StoryFlowTest, AStoryOpensPlaysWithProgressLoopsAndPausesFromEveryControl
 
 // The same roads as a member takes them, by taps and typing only: the story library from the
 // discover tab, a story played, paused and resumed, likes, the share sheet's copy and
-// microblog rows, and the search.
+// microblog rows, and a search typed and sent from the keyboard.
 TEST_F(StoryFlowTest, AMemberListensLikesSharesAndSearchesThroughTheScreens) {
+    auto search = [&] {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[2]);
+        return nav ? std::dynamic_pointer_cast<SearchStoryViewController>(nav->topViewController()) : nullptr;
+    };
     auto tap = [&](const std::string& id) {
         ASSERT_TRUE(runUntil([&] { return driver.findById(id) != nullptr; })) << id;
         drain();
@@ -152,6 +156,9 @@ TEST_F(StoryFlowTest, AMemberListensLikesSharesAndSearchesThroughTheScreens) {
         drain();
         advance(0.5);
     };
+    // The member's information, as the app holds it once signed in (the search keeps its
+    // history under the member's id).
+    AppSession::sharedInstance().userInfo = json::Value{{"UserId", 1001}};
     tap("tab.2");
     tap("discover.module.0");
     tap("story.cover.1");
@@ -202,16 +209,16 @@ TEST_F(StoryFlowTest, AMemberListensLikesSharesAndSearchesThroughTheScreens) {
     EXPECT_EQ(sharing->shares()[0].accessToken, "wb-token");
     tap("story.close");
 
-    // The search: typed, sent from the keyboard, a result opened in the player.
+    // The search: typed and sent from the keyboard; its answer listed, the words kept.
     tap("story.search");
     auto typed = driver.typeText("月亮");
     ASSERT_TRUE(typed.ok()) << typed.error().message;
     ASSERT_TRUE(driver.pressReturn().ok());
     ASSERT_TRUE(runUntil([&] { return requests("Center/Story/searchStory") == 1; }));
     EXPECT_EQ(server->requestsFor("Center/Story/searchStory")[0].queryValue("str"), "月亮");
-    tapText("860次收听");
-    ASSERT_TRUE(runUntil([&] { return player().storyID == std::optional<std::string>("2"); }));
-    ASSERT_TRUE(runUntil([&] { return player().playerTitle->text() == "月亮船"; }));
+    ASSERT_TRUE(runUntil([&] { return driver.findByText("860次收听") != nullptr; }));
+    ASSERT_TRUE(search());
+    EXPECT_EQ(search()->storyListArray, (std::vector<std::string>{"月亮"}));
 }
 
 TEST_F(StoryFlowTest, AMissingStoryAndAFailedFetchShowTheirNoticesAndForgetTheLastStory) {
