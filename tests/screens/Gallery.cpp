@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
             if (kind == "timeline") {
                 auto screen = std::make_shared<TimeLineViewController>();
                 screen->setType(1);
-                screen->setShareid(3201);
+                screen->setShareid(2901);
                 return push(screen);
             }
             if (kind != "list" && kind != "empty" && kind != "detail")
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
                 page->leading = {failedLocalRecord()};
                 page->loadBabyFeed(501);
             } else if (kind == "detail") {
-                page->loadShare(3201);
+                page->loadShare(2901);
             }
             return {};
         });

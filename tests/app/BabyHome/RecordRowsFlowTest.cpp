@@ -101,7 +101,7 @@ protected:
 
 TEST_F(RecordRowsFlowTest, LikeAndUnlikeSendTheirRequestsAndARefusedLikeIsTakenBack) {
     auto page = openPage();
-    const auto at = rowOf(*page, 3202);
+    const auto at = rowOf(*page, 2902);
     ASSERT_GE(at, 0);
     auto r = row(*page, at);
     ASSERT_TRUE(r);
@@ -121,7 +121,7 @@ TEST_F(RecordRowsFlowTest, LikeAndUnlikeSendTheirRequestsAndARefusedLikeIsTakenB
     ASSERT_TRUE(answered("Common/Favorite/add", 1));
     ASSERT_TRUE(until([&] { return r->contentNode()->toolBar()->likeBtn()->isUserInteractionEnabled(); }));
     const auto add = server->requestsFor("Common/Favorite/add").back();
-    EXPECT_EQ(field(add, "itemid"), "3202");
+    EXPECT_EQ(field(add, "itemid"), "2902");
     EXPECT_EQ(field(add, "type"), "1");
     EXPECT_EQ(
         page->happy->titleForState(ui::ControlState::Normal).value_or(""), "成长值 " + [&] {
@@ -161,7 +161,7 @@ TEST_F(RecordRowsFlowTest, LikeAndUnlikeSendTheirRequestsAndARefusedLikeIsTakenB
 
 TEST_F(RecordRowsFlowTest, CommentReplyAndTheDeletionOfAnOwnComment) {
     auto page = openPage();
-    const auto at = rowOf(*page, 3201);
+    const auto at = rowOf(*page, 2901);
     ASSERT_GE(at, 0);
     auto r = row(*page, at);
     ASSERT_TRUE(r);
@@ -199,7 +199,7 @@ TEST_F(RecordRowsFlowTest, CommentReplyAndTheDeletionOfAnOwnComment) {
     ASSERT_TRUE(answered("Common/Comment/remove", 1));
     ASSERT_TRUE(until([&] { return entry->comment().size() == 1; }));
     const auto removal = server->requestsFor("Common/Comment/remove").back();
-    EXPECT_EQ(field(removal, "itemid"), "3201");
+    EXPECT_EQ(field(removal, "itemid"), "2901");
     EXPECT_EQ(field(removal, "commentid"), "821");
     EXPECT_EQ(r->likeCommentNode()->commentLines().size(), 1u);
     EXPECT_EQ(r->likeCommentNode()->commentLines()[0]->name(), "comment_0");
@@ -207,7 +207,7 @@ TEST_F(RecordRowsFlowTest, CommentReplyAndTheDeletionOfAnOwnComment) {
 
 TEST_F(RecordRowsFlowTest, MoreSheetByRightsAndDeletionRepairsTheNextRowsDate) {
     auto page = openPage();
-    const auto at = rowOf(*page, 3201);
+    const auto at = rowOf(*page, 2901);
     ASSERT_GE(at, 0);
     auto r = row(*page, at);
     ASSERT_TRUE(r);
@@ -218,7 +218,7 @@ TEST_F(RecordRowsFlowTest, MoreSheetByRightsAndDeletionRepairsTheNextRowsDate) {
     ASSERT_FALSE(next->dayFirst());
 
     // The father's record: details only; the member's own: details, edit, delete.
-    auto theirs = row(*page, rowOf(*page, 3202));
+    auto theirs = row(*page, rowOf(*page, 2902));
     theirs->moreDidTap();
     auto sheet = driver.visibleAlert();
     ASSERT_TRUE(sheet);
@@ -229,7 +229,7 @@ TEST_F(RecordRowsFlowTest, MoreSheetByRightsAndDeletionRepairsTheNextRowsDate) {
     settle();
     auto detail = std::dynamic_pointer_cast<RouteScreen>(tab(0)->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->values().at("shareid"), "3202");
+    EXPECT_EQ(detail->values().at("shareid"), "2902");
     EXPECT_EQ(detail->values().at("babyid"), "501");
     tab(0)->popViewController(false);
     drain();
@@ -247,9 +247,9 @@ TEST_F(RecordRowsFlowTest, MoreSheetByRightsAndDeletionRepairsTheNextRowsDate) {
     ASSERT_TRUE(answered("Center/Share/delShare", 1));
     ASSERT_TRUE(until([&] { return page->feeds().size() == before - 1; }));
     settle();
-    EXPECT_EQ(field(server->requestsFor("Center/Share/delShare").back(), "shareid"), "3201");
+    EXPECT_EQ(field(server->requestsFor("Center/Share/delShare").back(), "shareid"), "2901");
     EXPECT_EQ(page->items.size(), items - 1);
-    EXPECT_EQ(rowOf(*page, 3201), -1);
+    EXPECT_EQ(rowOf(*page, 2901), -1);
     EXPECT_TRUE(next->dayFirst() || next->rowFirst());
     EXPECT_EQ(page->tableViewAs()->numberOfRows(0), static_cast<std::int64_t>(page->feeds().size()));
 }
@@ -322,7 +322,7 @@ TEST_F(RecordRowsFlowTest, TheFailedUploadBarThrowsTheLocalRecordAway) {
 
 TEST_F(RecordRowsFlowTest, ThePhotoBrowserOpensOnTheTappedPicture) {
     auto page = openPage();
-    auto r = row(*page, rowOf(*page, 3201));
+    auto r = row(*page, rowOf(*page, 2901));
     ASSERT_TRUE(r);
     auto& photos = r->contentNode()->photos();
     ASSERT_EQ(photos.size(), 9u);
