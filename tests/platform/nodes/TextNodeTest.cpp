@@ -204,3 +204,36 @@ TEST_F(TextNodeTest, SizeComesFromTheMeasurerAndTruncatesWithItsToken) {
 }
 
 }  // namespace
+
+TEST_F(TextNodeTest, ATouchedLinkIsDrawnHighlightedOnlyWhereAnAncestorAllowsIt) {
+    for (const bool allowed : {false, true}) {
+        auto holder = DisplayNode::make();
+        auto node = TextNode::make();
+        node->setAttributedText(commentText());
+        node->setLinkAttributeNames({kLink});
+        node->setUserInteractionEnabled(true);
+        holder->addSubnode(node);
+        node->layoutToFit({{0, 0}, {120, kInfinity}});
+        const Rect zhang = glyphRect(node->attributedText(), 0, node->frame().size.width);
+        auto view = node->view();
+        // The switch lives on the loaded layer: set before the view exists it is ignored.
+        (void)holder->view();
+        holder->setAllowsHighlightDrawing(allowed);
+        ui::Touch touch{view->convertPointToView(zhang.center(), nullptr), 1, view};
+        view->touchesBegan(touch);
+        EXPECT_EQ(node->highlightedLinkRange().has_value(), allowed);
+        auto* label = dynamic_cast<ui::Label*>(view->subviews().front().get());
+        ASSERT_TRUE(label && label->attributedText());
+        const auto& drawn = label->attributedText()->attributesAt(0).backgroundColor;
+        EXPECT_EQ(drawn.has_value(), allowed);
+        if (allowed) {
+            EXPECT_EQ(node->highlightedLinkRange(), (Range{0, 2}));
+            EXPECT_EQ(*drawn, TextNode::linkHighlightColor());
+            EXPECT_FALSE(label->attributedText()->attributesAt(3).backgroundColor);
+        }
+        // Lifting the finger takes the highlight away.
+        view->touchesEnded(touch);
+        EXPECT_FALSE(node->highlightedLinkRange());
+        EXPECT_FALSE(label->attributedText()->attributesAt(0).backgroundColor);
+    }
+}
