@@ -10,7 +10,9 @@
 
 #include "Reusable/Comment.h"
 #include "Reusable/Constants.h"
+#include "Reusable/Like.h"
 #include "Reusable/Share.h"
+#include "Reusable/Tags.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeCellNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeLikeCommentNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
@@ -118,6 +120,26 @@ double measureTexts() {
         benchmark::DoNotOptimize(measurer.measure(babynode::styledText(record->relation(), 15, "333333"), f));
         benchmark::DoNotOptimize(
             measurer.measure(babynode::iconText("babyHomeTime", " ", record->time()), f));
+        const auto day = babynode::dayTexts(record->date());
+        benchmark::DoNotOptimize(
+            measurer.measure(babynode::styledText(day.day, 18, "ffffff"), f, {.width = 47}));
+        benchmark::DoNotOptimize(
+            measurer.measure(babynode::styledText(day.year, 9, "ffffff"), f, {.width = 47}));
+        if (!record->addr().empty())
+            benchmark::DoNotOptimize(
+                measurer.measure(babynode::iconText("location", " ", record->addr()), f));
+        for (std::size_t t = 0; t < record->tags().size(); ++t) {
+            auto tag = record->tagAt(t);
+            benchmark::DoNotOptimize(measurer.measure(
+                babynode::styledText("  " + tag->tagName() + "  ", 13, "666666"), f, {.width = width}));
+        }
+        std::vector<std::pair<std::string, std::int64_t>> likers;
+        for (std::size_t l = 0; l < e->like().size(); ++l) {
+            auto like = e->like().atAs<Like>(l);
+            likers.emplace_back(like->userNick(), like->userId());
+        }
+        benchmark::DoNotOptimize(
+            measurer.measure(BabyHomeLikeCommentNode::likeText(likers, nullptr), f, {.width = width}));
         for (std::size_t c = 0; c < e->comment().size(); ++c) {
             auto comment = e->comment().atAs<Comment>(c);
             benchmark::DoNotOptimize(
