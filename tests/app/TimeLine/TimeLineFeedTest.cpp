@@ -38,7 +38,6 @@ protected:
         AppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         registerListFrameworkNibs();
-        server->addFeedHistoryForTesting();
         signIn(1001);
         User me = *AppSession::sharedInstance().user();
         me.userNick = "小雨妈妈";
