@@ -15,6 +15,7 @@
 #include "testing/TestEnvironment.h"
 #include "webimage/ImageView+WebCache.h"
 #include "webimage/WebImageManager.h"
+#include "webimage/WebImageNodeLoading.h"
 
 namespace {
 
@@ -212,6 +213,29 @@ TEST_F(WebImageTest, ADownloadReportsItsBytesAsTheyArriveAndAllBeforeTheImage) {
     }
     EXPECT_LT(progress.front().first, total);
     EXPECT_EQ(progress.back().first, total);
+}
+
+TEST_F(WebImageTest, NetworkImageNodesLoadThroughTheLoaderOnceItIsInstalled) {
+    ui::WebImageNodeLoading::install();
+    auto node = nodes::NetworkImageNode::make();
+    node->setURL(server.url("/blue.png"));
+    ASSERT_TRUE(runUntil([&] { return node->image() != nullptr; }));
+    EXPECT_EQ(node->image()->pixelWidth(), 6);
+    // Another node of the same address is answered from memory, at once.
+    auto again = nodes::NetworkImageNode::make();
+    again->setURL(server.url("/blue.png"));
+    EXPECT_TRUE(again->image());
+    EXPECT_EQ(server.hits("/blue.png"), 1);
+
+    // A node that moves on before its image came never shows it.
+    auto moved = nodes::NetworkImageNode::make();
+    moved->setURL(server.url("/slow.png"));
+    ASSERT_TRUE(runUntil([&] { return server.arrived_.load(); }));
+    moved->setURL("");
+    server.release_ = true;
+    ASSERT_TRUE(runUntil([&] { return ui::WebImageManager::shared()->runningCount() == 0; }));
+    EXPECT_FALSE(moved->image());
+    nodes::ImageLoading::setShared(nullptr);
 }
 
 TEST_F(WebImageTest, BrokenBodiesAndBadStatusesAreErrorsAndNotCached) {
