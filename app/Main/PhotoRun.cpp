@@ -54,7 +54,9 @@ fnd::Result<fs::path> sampleLibrary() {
 }  // namespace
 
 void askForPhotoAccess(std::function<void(bool granted)> answer) {
+    // Over everything, as the system's own alert: the picker that looked is usually presented.
     auto top = ToolUntil::currentViewController();
+    while (top && top->presentedViewController()) top = top->presentedViewController();
     if (!top) {
         // Nothing on screen to ask over: the question stays open, as the system's would.
         VLOG_WARN("photo access: no screen to ask on");
