@@ -30,6 +30,7 @@
 #include "services/SharingClient.h"
 #include "ui/Appearance.h"
 #include "ui/Router.h"
+#include "webimage/WebImageNodeLoading.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     registerUserStoryboard();
     registerRankingNibs();
     TimeLineHeaderView::registerNibs();
+    // Record photos and avatars in node rows load through the same loader and caches as image views.
+    ui::WebImageNodeLoading::install();
     URLNavigationMap::registerRoutes();
     initStyle();
     setupLogging();

@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "Reusable/Base/MainBundle.h"
+#include "Reusable/Base/ToolUntil.h"
 #include "foundation/Paths.h"
 #include "json/Json.h"
 #include "log/Log.h"
 #include "photos/PhotoBackends.h"
+#include "ui/AlertController.h"
 #include "ui/Device.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +53,25 @@ fnd::Result<fs::path> sampleLibrary() {
 
 }  // namespace
 
+void askForPhotoAccess(std::function<void(bool granted)> answer) {
+    // Over everything, as the system's own alert: the picker that looked is usually presented.
+    auto top = ToolUntil::currentViewController();
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    if (!top) {
+        // Nothing on screen to ask over: the question stays open, as the system's would.
+        VLOG_WARN("photo access: no screen to ask on");
+        return;
+    }
+    auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    auto alert = ui::AlertController::make("“" + ui::Device::current().displayName() + "”想访问您的照片",
+                                           std::nullopt, ui::AlertStyle::Alert);
+    alert->addAction(ui::AlertAction{"不允许", ui::AlertActionStyle::Default,
+                                     [shared](const ui::AlertAction&) { (*shared)(false); }});
+    alert->addAction(ui::AlertAction{"好", ui::AlertActionStyle::Default,
+                                     [shared](const ui::AlertAction&) { (*shared)(true); }});
+    top->present(alert, true);
+}
+
 void addDeviceNames(ui::DeviceSettings& device) {
     const auto settings = readSettings();
     if (auto v = json::optString(settings, "genericModel")) device.genericModel = *v;
@@ -75,8 +96,11 @@ fnd::Status install() {
     const auto authorization = json::optString(settings, "photoAuthorization").value_or("granted");
     if (authorization == "denied") {
         photos.authorizationStatus = media::AuthorizationStatus::Denied;
+    } else if (authorization == "prompt") {
+        photos.authorizationStatus = media::AuthorizationStatus::NotDetermined;
+        photos.authorizationPrompt = askForPhotoAccess;
     } else if (authorization != "granted") {
-        VLOG_WARN("photoAuthorization \"{}\" is not granted or denied; granted", authorization);
+        VLOG_WARN("photoAuthorization \"{}\" is not granted, denied or prompt; granted", authorization);
     }
     return media::installRealRunPhotoBackends(photos);
 }

@@ -15,6 +15,19 @@ gfx::Color TriangleView::color() {
     return gfx::Color::rgba(78 / 255.0, 194 / 255.0, 238 / 255.0);
 }
 
+void TriangleView::setUp() {
+    ui::View::setUp();
+    const auto& points = path();
+    ui::ShapeLayer mark;
+    mark.path.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) mark.path.lineTo(points[i]);
+    mark.path.close();
+    mark.fillColor = color();
+    mark.strokeColor = color();
+    layer().shapeLayers = {mark};
+    setNeedsDisplay();
+}
+
 std::shared_ptr<ui::ImageView> AssetCell::imageView() {
     if (auto v = imageView_.lock()) return v;
     const auto b = bounds();

@@ -22,6 +22,9 @@ public:
     // The closed path in the view's own coordinates and its fill and stroke colour.
     static const std::vector<ui::Point>& path();
     static gfx::Color color();
+
+protected:
+    void setUp() override;
 };
 
 class AssetCell : public ui::CollectionViewCell {

@@ -429,9 +429,16 @@ std::string ImageManager::getBytesFromDataLength(std::uint64_t n) {
 void ImageManager::getVideoWithAsset(const PickerAsset& asset, VideoCompletion completion) {
     auto video = libraryAsset(asset);
     if (!video || video->mediaType != media::MediaType::Video) return;
-    // The library stand-ins have no player items for videos yet: nothing is delivered, and
-    // the video page stays without controls, as it does while an item is on its way.
-    (void)completion;
+    media::PhotoLibrary::shared()->requestPlayerItem(
+        video, [completion = std::move(completion)](fnd::Result<std::shared_ptr<media::PlayerItem>> item,
+                                                    const media::ImageInfo& info) {
+            // No item, no call: the page stays as it is while one is on its way.
+            if (!item.ok()) {
+                VLOG_WARN("no player item for a video: {}", item.error().message);
+                return;
+            }
+            if (completion) completion(*item, info);
+        });
 }
 
 void ImageManager::savePhotoWithImage(const gfx::ImagePtr& image, std::function<void()> completion) {

@@ -87,6 +87,7 @@ public:
     void getPhotosBytesWithArray(const std::vector<AssetModelPtr>& models,
                                  std::function<void(std::string)> completion);
     static std::string getBytesFromDataLength(std::uint64_t length);
+    // The completion runs once, when the library delivers the item; never without one.
     void getVideoWithAsset(const PickerAsset& asset, VideoCompletion completion);
     // Completion only on success, on the main queue.
     void savePhotoWithImage(const gfx::ImagePtr& image, std::function<void()> completion);

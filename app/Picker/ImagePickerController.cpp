@@ -12,6 +12,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertController.h"
+#include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Device.h"
@@ -228,6 +229,44 @@ void ImagePickerController::showAlertWithTitle(const std::string& title) {
     auto alert = ui::AlertController::make(title, std::nullopt, ui::AlertStyle::Alert);
     alert->addAction(ui::AlertAction{"我知道了", ui::AlertActionStyle::Default, nullptr});
     present(alert, true);
+}
+
+void ImagePickerController::showMaximumAlert() {
+    char text[128];
+    std::snprintf(text, sizeof text, "你最多只能选择%lld张照片", static_cast<long long>(maxImagesCount));
+    showAlertWithTitle(text);
+}
+
+bool ImagePickerController::toggleSelection(const AssetModelPtr& model, bool wasSelected,
+                                            const std::shared_ptr<ui::Label>& recordedNotice) {
+    if (!model) return false;
+    if (wasSelected) {
+        std::erase_if(selectedModels,
+                      [&](const AssetModelPtr& s) { return sameAsset(s->asset, model->asset); });
+        model->isSelected = false;
+        return true;
+    }
+    if (static_cast<std::int64_t>(selectedModels.size()) >= maxImagesCount) {
+        showMaximumAlert();
+        return false;
+    }
+    if (!model->isUp) {
+        (void)fnd::UserDefaults::standard().synchronize();
+    } else if (takeRecordedNoticeTurn() && recordedNotice) {
+        recordedNotice->setHidden(false);
+        std::weak_ptr<ui::Label> weak = recordedNotice;
+        ui::Animator::animate(
+            2.0,
+            [weak] {
+                if (auto bar = weak.lock()) bar->setAlpha(0);
+            },
+            [weak](bool) {
+                if (auto bar = weak.lock()) bar->removeFromSuperview();
+            });
+    }
+    selectedModels.push_back(model);
+    model->isSelected = true;
+    return true;
 }
 
 void ImagePickerController::showProgressHUD() {

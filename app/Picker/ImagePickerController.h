@@ -90,6 +90,14 @@ public:
     std::weak_ptr<ImagePickerControllerDelegate> pickerDelegate;
 
     void showAlertWithTitle(const std::string& title);
+    // "你最多只能选择%zd张照片" with the maximum, the alert of a refused selection.
+    void showMaximumAlert();
+    // One tap on a select button of the grid or the preview. Deselecting takes every model of
+    // the same asset out of `selectedModels`; selecting past the maximum shows the alert and
+    // changes nothing; a recorded photo's first selection ever shows `recordedNotice`, which
+    // then fades out. Answers whether the selection changed (the model's `isSelected` with it).
+    bool toggleSelection(const AssetModelPtr& model, bool wasSelected,
+                         const std::shared_ptr<ui::Label>& recordedNotice);
     void showProgressHUD();
     void hideProgressHUD();
     // The navigation push with the picker's additions (no timer after it, a back button).

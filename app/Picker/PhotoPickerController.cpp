@@ -251,48 +251,10 @@ std::shared_ptr<ui::CollectionViewCell> PhotoPickerController::cellForItem(ui::C
 void PhotoPickerController::didSelectPhoto(const AssetModelPtr& m, bool wasSelected,
                                            const std::shared_ptr<ui::Button>& button) {
     auto picker = pickerOf(*this);
-    if (!picker) return;
-    auto& selection = picker->selectedModels;
-    if (wasSelected) {
-        button->setSelected(false);
-        m->isSelected = false;
-        std::erase_if(selection, [&](const AssetModelPtr& s) { return sameAsset(s->asset, m->asset); });
-        refreshIndexTitle();
-        refreshBottomToolBarStatus();
-        return;
-    }
-    if (static_cast<std::int64_t>(selection.size()) >= picker->maxImagesCount) {
-        char text[128];
-        std::snprintf(text, sizeof text, "你最多只能选择%lld张照片",
-                      static_cast<long long>(picker->maxImagesCount));
-        picker->showAlertWithTitle(text);
-        return;
-    }
-    if (m->isUp) {
-        if (takeRecordedNoticeTurn()) {
-            notifierBar_->setHidden(false);
-            dismissNotice();
-        }
-    } else {
-        (void)fnd::UserDefaults::standard().synchronize();
-    }
-    button->setSelected(true);
-    m->isSelected = true;
-    selection.push_back(m);
+    if (!picker || !picker->toggleSelection(m, wasSelected, notifierBar_)) return;
+    button->setSelected(m->isSelected);
     refreshIndexTitle();
     refreshBottomToolBarStatus();
-}
-
-void PhotoPickerController::dismissNotice() {
-    std::weak_ptr<ui::Label> weak = notifierBar_;
-    ui::Animator::animate(
-        2.0,
-        [weak] {
-            if (auto bar = weak.lock()) bar->setAlpha(0);
-        },
-        [weak](bool) {
-            if (auto bar = weak.lock()) bar->removeFromSuperview();
-        });
 }
 
 void PhotoPickerController::refreshIndexTitle() {
@@ -355,10 +317,7 @@ void PhotoPickerController::didSelectItem(ui::CollectionView&, const ui::IndexPa
     if (hasCameraCell()) {
         if (item == 0) {
             if (static_cast<std::int64_t>(picker->selectedModels.size()) >= picker->maxImagesCount) {
-                char text[128];
-                std::snprintf(text, sizeof text, "你最多只能选择%lld张照片",
-                              static_cast<long long>(picker->maxImagesCount));
-                picker->showAlertWithTitle(text);
+                picker->showMaximumAlert();
             } else {
                 takePicture();
             }

@@ -57,7 +57,6 @@ public:
     void originalPhotoButtonClick();
     void okButtonClick();
     void takePicture();
-    void dismissNotice();
 
 private:
     bool isCameraRollAlbum() const;

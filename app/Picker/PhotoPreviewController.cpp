@@ -24,12 +24,6 @@ namespace {
 constexpr std::int64_t kCoverTag = 100;
 const gfx::Color kBarColor = gfx::Color::rgba(34 / 255.0, 34 / 255.0, 34 / 255.0);
 
-std::string maximumAlert(std::int64_t maximum) {
-    char text[128];
-    std::snprintf(text, sizeof text, "你最多只能选择%lld张照片", static_cast<long long>(maximum));
-    return text;
-}
-
 }  // namespace
 
 // --- page cell ------------------------------------------------------------------
@@ -539,54 +533,25 @@ void PhotoPreviewController::showPhotoBytes() {
     });
 }
 
-void PhotoPreviewController::showNoticeOnce(const AssetModel& model) {
-    if (!model.isUp) {
-        (void)fnd::UserDefaults::standard().synchronize();
-        return;
-    }
-    if (!takeRecordedNoticeTurn() || !notifierBar_) return;
-    notifierBar_->setHidden(false);
-    std::weak_ptr<ui::Label> weak = notifierBar_;
-    ui::Animator::animate(
-        2.0,
-        [weak] {
-            if (auto bar = weak.lock()) bar->setAlpha(0);
-        },
-        [weak](bool) {
-            if (auto bar = weak.lock()) bar->removeFromSuperview();
-        });
-}
-
 void PhotoPreviewController::select() {
     auto picker = pickerOf(*this);
     auto model = currentModel();
     if (!picker || !model || !selectButton_) return;
     const bool wasSelected = selectButton_->isSelected();
+    if (!picker->toggleSelection(model, wasSelected, notifierBar_)) return;
+    const bool hasPageAsset = photosSet_ && currentIndex < static_cast<std::int64_t>(assetsTemp_.size());
     if (wasSelected) {
-        const auto copy = picker->selectedModels;
-        for (const auto& s : copy) {
-            if (!sameAsset(s->asset, model->asset)) continue;
-            std::erase(picker->selectedModels, s);
-            if (photosSet_ && currentIndex < static_cast<std::int64_t>(assetsTemp_.size())) {
-                const auto& gone = assetsTemp_[static_cast<std::size_t>(currentIndex)];
-                std::erase_if(picker->mutableSelectedAssets(),
-                              [&](const PickerAsset& a) { return sameAsset(a, gone); });
-            }
+        if (hasPageAsset) {
+            const auto& gone = assetsTemp_[static_cast<std::size_t>(currentIndex)];
+            std::erase_if(picker->mutableSelectedAssets(),
+                          [&](const PickerAsset& a) { return sameAsset(a, gone); });
         }
     } else {
-        if (static_cast<std::int64_t>(picker->selectedModels.size()) >= picker->maxImagesCount) {
-            picker->showAlertWithTitle(maximumAlert(picker->maxImagesCount));
-            return;
-        }
-        showNoticeOnce(*model);
-        picker->selectedModels.push_back(model);
-        if (photosSet_ && currentIndex < static_cast<std::int64_t>(assetsTemp_.size())) {
+        if (hasPageAsset)
             picker->mutableSelectedAssets().push_back(assetsTemp_[static_cast<std::size_t>(currentIndex)]);
-        }
         if (model->type == AssetModelMediaTypeVideo)
             picker->showAlertWithTitle("多选状态下选择视频，默认将视频当图片发送");
     }
-    model->isSelected = !wasSelected;
     refreshNaviBarAndBottomBarState();
     if (model->isSelected) showOscillatoryAnimationWithLayer(selectButton_->imageView(), 0);
     showOscillatoryAnimationWithLayer(numberImageView_, 1);

@@ -118,7 +118,6 @@ private:
     void configStrip();
     void refreshNaviBarAndBottomBarState();
     void showPhotoBytes();
-    void showNoticeOnce(const AssetModel& model);
     void stripDidScroll();
     void stripItemTapped(std::int64_t index);
     void jumpToPage(std::int64_t index);

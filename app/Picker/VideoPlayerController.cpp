@@ -4,6 +4,8 @@
 #include "Picker/ImagePickerController.h"
 #include "Picker/PickerViews.h"
 #include "Picker/UIImage+MyBundle.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
 
 void VideoPlayerController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -17,21 +19,45 @@ void VideoPlayerController::configMoviePlayer() {
     auto weak = ui::weakFrom(this);
     ImageManager::manager().getPhotoWithAsset(model->asset,
                                               [weak](gfx::ImagePtr photo, const media::ImageInfo&, bool) {
-                                                  if (auto self = weak.lock())
-                                                      self->cover_ = std::move(photo);
+                                                  auto self = weak.lock();
+                                                  if (!self) return;
+                                                  self->cover_ = std::move(photo);
+                                                  if (self->playerLayer_)
+                                                      self->playerLayer_->setImage(self->cover_);
                                               });
     ImageManager::manager().getVideoWithAsset(
-        model->asset, [weak](std::shared_ptr<media::PlayerItem>, const media::ImageInfo&) {
-            auto self = weak.lock();
-            if (!self) return;
-            const auto size = self->view()->bounds().size;
-            self->playButton_ = makeView<ui::Button>(ui::Rect{0, 64, size.width, size.height - 64 - 44});
-            self->playButton_->setImage(imageNamedFromMyBundle("MMVideoPreviewPlay.png"));
-            self->playButton_->setImage(imageNamedFromMyBundle("MMVideoPreviewPlayHL.png"),
-                                        ui::ControlState::Highlighted);
-            self->view()->addSubview(self->playButton_);
-            self->configBottomToolBar();
+        model->asset, [weak](std::shared_ptr<media::PlayerItem> item, const media::ImageInfo&) {
+            if (auto self = weak.lock()) self->configPlayer(std::move(item));
         });
+}
+
+void VideoPlayerController::configPlayer(std::shared_ptr<media::PlayerItem> item) {
+    if (!item || player_) return;
+    player_ = media::AudioPlayer::create(item);
+    // The stand-in libraries decode no frames: the layer shows the video's still image.
+    playerLayer_ = makeView<ui::ImageView>(view()->bounds());
+    playerLayer_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    playerLayer_->setImage(cover_);
+    view()->addSubview(playerLayer_);
+    configPlayButton();
+    configBottomToolBar();
+    auto weak = ui::weakFrom(this);
+    endObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification,
+        [weak](const fnd::Notification&) {
+            if (auto self = weak.lock()) self->pausePlayerAndShowNaviBar();
+        },
+        item.get());
+}
+
+void VideoPlayerController::configPlayButton() {
+    const auto size = view()->bounds().size;
+    playButton_ = makeView<ui::Button>(ui::Rect{0, 64, size.width, size.height - 64 - 44});
+    playButton_->setImage(imageNamedFromMyBundle("MMVideoPreviewPlay.png"));
+    playButton_->setImage(imageNamedFromMyBundle("MMVideoPreviewPlayHL.png"), ui::ControlState::Highlighted);
+    playButton_->setAccessibilityIdentifier("picker.video.play");
+    playButton_->addTarget(this, &VideoPlayerController::playButtonClick, ui::ControlEvent::TouchUpInside);
+    view()->addSubview(playButton_);
 }
 
 void VideoPlayerController::configBottomToolBar() {
@@ -43,15 +69,34 @@ void VideoPlayerController::configBottomToolBar() {
     okButton_->titleLabel()->setFont(gfx::Font::systemFont(16));
     okButton_->setTitle("确定");
     if (auto picker = pickerOf(*this)) okButton_->setTitleColor(picker->oKButtonTitleColorNormal);
-    auto weak = ui::weakFrom(this);
-    okButton_->addTarget(
-        weak,
-        [weak](ui::Control&) {
-            if (auto self = weak.lock()) self->okButtonClick();
-        },
-        ui::ControlEvent::TouchUpInside);
+    okButton_->addTarget(this, &VideoPlayerController::okButtonClick, ui::ControlEvent::TouchUpInside);
     toolBar_->addSubview(okButton_);
     view()->addSubview(toolBar_);
+}
+
+void VideoPlayerController::playButtonClick() {
+    if (!player_) return;
+    if (player_->rate() != 0) {
+        pausePlayerAndShowNaviBar();
+        return;
+    }
+    const auto item = player_->currentItem();
+    if (item && item->currentTime().value == item->duration().value) player_->seek(media::MediaTime::zero());
+    player_->play();
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(true, false);
+    toolBar_->setHidden(true);
+    // The button stays as a clear tap area over the video, so a tap pauses.
+    playButton_->setImage(nullptr);
+    ui::Application::shared().setStatusBarHidden(true);
+}
+
+void VideoPlayerController::pausePlayerAndShowNaviBar() {
+    if (!player_) return;
+    player_->pause();
+    toolBar_->setHidden(false);
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, false);
+    playButton_->setImage(imageNamedFromMyBundle("MMVideoPreviewPlay.png"));
+    ui::Application::shared().setStatusBarHidden(false);
 }
 
 void VideoPlayerController::okButtonClick() {

@@ -1,13 +1,17 @@
 // The picker's page that plays one library video before it is picked; "确定" finishes the
 // picker with the video's still image and asset. Until the player item arrives the page
-// shows only its title. Main thread.
+// shows only its title; then it waits paused, with its bars and the play image. A tap on the
+// video plays it full screen, another tap (or the end) pauses it. Main thread.
 #pragma once
 
 #include <memory>
 
 #include "Picker/AssetModel.h"
+#include "foundation/NotificationCenter.h"
 #include "graphics/Image.h"
+#include "media/AudioPlayer.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/ViewController.h"
 
 class VideoPlayerController : public ui::ViewController {
@@ -16,19 +20,29 @@ public:
 
     AssetModelPtr model;
     const gfx::ImagePtr& cover() const { return cover_; }
+    const std::shared_ptr<media::AudioPlayer>& player() const { return player_; }
+    // What stands for the player's layer: the video's picture over the page's bounds.
+    std::shared_ptr<ui::ImageView> playerLayer() const { return playerLayer_; }
     std::shared_ptr<ui::Button> playButton() const { return playButton_; }
     std::shared_ptr<ui::View> toolBar() const { return toolBar_; }
     std::shared_ptr<ui::Button> okButton() const { return okButton_; }
 
     void viewDidLoad() override;
+    void playButtonClick();
+    void pausePlayerAndShowNaviBar();
     void okButtonClick();
 
 private:
     void configMoviePlayer();
+    void configPlayer(std::shared_ptr<media::PlayerItem> item);
+    void configPlayButton();
     void configBottomToolBar();
 
+    std::shared_ptr<media::AudioPlayer> player_;
     gfx::ImagePtr cover_;
+    std::shared_ptr<ui::ImageView> playerLayer_;
     std::shared_ptr<ui::Button> playButton_;
     std::shared_ptr<ui::View> toolBar_;
     std::shared_ptr<ui::Button> okButton_;
+    fnd::ObserverToken endObserver_;
 };

@@ -88,6 +88,14 @@ std::shared_ptr<Task> Session::dataTask(Request request, CompletionHandler compl
     return core_->makeTask(TaskKind::Data, std::move(request), {}, std::move(completion), {});
 }
 
+std::shared_ptr<Task> Session::dataTask(Request request, CompletionHandler completion,
+                                        DownloadProgressHandler progress) {
+    auto task = core_->makeTask(TaskKind::Data, std::move(request), {}, std::move(completion), {});
+    // Still suspended: the network thread first sees the task at resume(), through the core's lock.
+    task->downloadProgress_ = std::move(progress);
+    return task;
+}
+
 std::shared_ptr<Task> Session::uploadTask(Request request, std::string body, CompletionHandler completion,
                                           UploadProgressHandler progress) {
     return core_->makeTask(TaskKind::Upload, std::move(request), std::move(body), std::move(completion),
@@ -272,7 +280,8 @@ Transfer::~Transfer() {
     curl_slist_free_all(headers);
 }
 
-int SessionCore::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
+int SessionCore::onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                            curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(user);
     Task* task = t->task;
     const std::int64_t previous = task->bytesSent_.load();
@@ -286,6 +295,18 @@ int SessionCore::onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultot
                 core->delegateQueue->async([progress = task->progress_, step = ulnow - previous,
                                             sent = static_cast<std::int64_t>(ulnow),
                                             expected] { progress(step, sent, expected); });
+            }
+        }
+    }
+    const std::int64_t received = task->bytesReceived_.load();
+    if (dlnow > received) {
+        task->bytesReceived_.store(dlnow);
+        if (dltotal > 0) task->bytesExpectedToReceive_.store(dltotal);
+        if (task->downloadProgress_) {
+            if (auto core = task->core_.lock()) {
+                core->delegateQueue->async(
+                    [progress = task->downloadProgress_, got = static_cast<std::int64_t>(dlnow),
+                     expected = task->bytesExpectedToReceive_.load()] { progress(got, expected); });
             }
         }
     }
@@ -457,6 +478,7 @@ void SessionCore::deliver(const std::shared_ptr<Task>& task, TaskResult result) 
         completion = std::move(task->completion_);
         progress = std::move(task->progress_);
         task->progress_ = nullptr;
+        task->downloadProgress_ = nullptr;
         inFlight = std::move(task->inFlight_);
         tasks_.erase(task->taskIdentifier());
     }
@@ -671,7 +693,7 @@ void SessionCore::startTransfer(const std::shared_ptr<Task>& task) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
     }
-    if (task->kind_ == TaskKind::Upload) {
+    if (task->kind_ == TaskKind::Upload || task->downloadProgress_) {
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &SessionCore::onProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);

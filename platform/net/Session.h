@@ -67,6 +67,9 @@ struct TaskResult {
 using CompletionHandler = std::function<void(const TaskResult&)>;
 // (bytes sent in this step, total bytes sent, total bytes expected)
 using UploadProgressHandler = std::function<void(std::int64_t, std::int64_t, std::int64_t)>;
+// (body bytes received so far, body bytes expected or -1 when the answer does not say); each
+// report has more bytes than the one before, and all come before the completion.
+using DownloadProgressHandler = std::function<void(std::int64_t, std::int64_t)>;
 
 // One exchange. Created suspended; resume() starts it. Its completion handler runs
 // exactly once, on the session's delegate queue: with -999 when cancel() came
@@ -88,9 +91,12 @@ public:
     std::int64_t countOfBytesSent() const { return bytesSent_.load(); }
     std::int64_t countOfBytesExpectedToSend() const { return bytesExpectedToSend_.load(); }
     std::int64_t countOfBytesReceived() const { return bytesReceived_.load(); }
+    // -1 until the answer says.
+    std::int64_t countOfBytesExpectedToReceive() const { return bytesExpectedToReceive_.load(); }
 
 private:
     friend class detail::SessionCore;
+    friend class Session;
     Task(std::weak_ptr<detail::SessionCore> core, TaskIdentifier id, TaskKind kind, Request request,
          CompletionHandler completion, UploadProgressHandler progress);
 
@@ -102,11 +108,13 @@ private:
     std::atomic<std::int64_t> bytesSent_{0};
     std::atomic<std::int64_t> bytesExpectedToSend_{0};
     std::atomic<std::int64_t> bytesReceived_{0};
+    std::atomic<std::int64_t> bytesExpectedToReceive_{-1};
     // Held from resume() until the completion handler has returned (see exchangesInFlight()).
     std::shared_ptr<void> inFlight_;
     // Touched on the network thread only.
     CompletionHandler completion_;
     UploadProgressHandler progress_;
+    DownloadProgressHandler downloadProgress_;
     std::unique_ptr<detail::Transfer> transfer_;
     bool finished_ = false;
 };
@@ -141,6 +149,9 @@ public:
 
     // A suspended task; call resume().
     [[nodiscard]] std::shared_ptr<Task> dataTask(Request request, CompletionHandler completion);
+    // The same, reporting the answer's body as it arrives.
+    [[nodiscard]] std::shared_ptr<Task> dataTask(Request request, CompletionHandler completion,
+                                                 DownloadProgressHandler progress);
     // A suspended task sending `body` (request.body is replaced).
     [[nodiscard]] std::shared_ptr<Task> uploadTask(Request request, std::string body,
                                                    CompletionHandler completion,

@@ -1,5 +1,6 @@
 #include "nodes/TextNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -50,12 +51,14 @@ TextNode::TextNode() {
 void TextNode::setAttributedText(gfx::AttributedString text) {
     if (text == text_) return;
     text_ = std::move(text);
+    measuredByWidth_.clear();
     setNeedsLayout();
     refreshView();
 }
 
 void TextNode::setDefaultFont(gfx::Font font) {
     defaultFont_ = std::move(font);
+    measuredByWidth_.clear();
     setNeedsLayout();
     refreshView();
 }
@@ -64,18 +67,21 @@ void TextNode::setMaximumNumberOfLines(int lines) {
     lines = std::max(0, lines);
     if (lines == maxLines_) return;
     maxLines_ = lines;
+    measuredByWidth_.clear();
     setNeedsLayout();
     refreshView();
 }
 
 void TextNode::setTruncationMode(gfx::LineBreakMode mode) {
     truncationMode_ = mode;
+    measuredByWidth_.clear();
     setNeedsLayout();
     refreshView();
 }
 
 void TextNode::setTruncationAttributedText(gfx::AttributedString token) {
     truncationText_ = std::move(token);
+    measuredByWidth_.clear();
     setNeedsLayout();
     refreshView();
 }
@@ -131,12 +137,23 @@ LayoutPtr TextNode::calculateLeafLayout(const SizeRange& range) {
     const double width = range.max.width;
     auto& measurer = gfx::TextMeasurer::shared();
     gfx::TextMetrics m;
-    if (maxLines_ > 0 && customToken()) {
-        const gfx::AttributedString shown = displayedText(width);
-        m = measurer.measure(shown, defaultFont_, optionsFor(width, maxLines_));
-        m.truncated = m.truncated || shown != text_;
+    // A stack asks a text for its size several times in one pass (its natural size, then the
+    // room it is given), with ranges that differ only in what the text does not read: the
+    // metrics depend on the width alone, so each width is measured once until the text changes.
+    const auto known = std::find_if(measuredByWidth_.begin(), measuredByWidth_.end(),
+                                    [&](const auto& entry) { return entry.first == width; });
+    if (known != measuredByWidth_.end()) {
+        m = known->second;
     } else {
-        m = measurer.measure(text_, defaultFont_, optionsFor(width, maxLines_));
+        if (maxLines_ > 0 && customToken()) {
+            const gfx::AttributedString shown = displayedText(width);
+            m = measurer.measure(shown, defaultFont_, optionsFor(width, maxLines_));
+            m.truncated = m.truncated || shown != text_;
+        } else {
+            m = measurer.measure(text_, defaultFont_, optionsFor(width, maxLines_));
+        }
+        measuredByWidth_.insert(measuredByWidth_.begin(), {width, m});
+        if (measuredByWidth_.size() > 4) measuredByWidth_.pop_back();
     }
     lastMetrics_ = m;
     metricsByLayout_.insert(metricsByLayout_.begin(), {l.get(), m});

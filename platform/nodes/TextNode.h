@@ -108,6 +108,7 @@ private:
     std::weak_ptr<TextNodeDelegate> delegate_;
     gfx::TextMetrics lastMetrics_;
     std::vector<std::pair<const Layout*, gfx::TextMetrics>> metricsByLayout_;  // of the cached layouts
+    std::vector<std::pair<double, gfx::TextMetrics>> measuredByWidth_;         // the last widths measured
     std::optional<TextLink> activeLink_;
     std::optional<gfx::Range> highlightedLink_;
     std::shared_ptr<ui::View> label_;

@@ -195,6 +195,17 @@ void FolderPhotoLibrary::requestAuthorization(std::function<void(AuthorizationSt
     });
 }
 
+ImageRequestId FolderPhotoLibrary::requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) {
+    if (!asset) return kInvalidImageRequestId;
+    const ImageRequestId id = beginRequest();
+    deliverOnMain(id, true, [onResult = std::move(onResult)] {
+        ImageInfo info;
+        info.error = fnd::makeError("media.photos", 6, "the photo folder has no videos");
+        if (onResult) onResult(*info.error, info);
+    });
+    return id;
+}
+
 ImageRequestId FolderPhotoLibrary::requestImage(const AssetPtr& asset, PixelSize targetSize,
                                                 ContentMode contentMode, const ImageRequestOptions& options,
                                                 ImageResultHandler onResult) {

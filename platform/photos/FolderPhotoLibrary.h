@@ -37,6 +37,8 @@ public:
                                 const ImageRequestOptions& options, ImageResultHandler onResult) override;
     ImageRequestId requestImageData(const AssetPtr& asset, const ImageRequestOptions& options,
                                     ImageDataHandler onResult) override;
+    // The folder lists photos only: every asset answers that it has no video.
+    ImageRequestId requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) override;
     // Writes "IMG_<unix seconds>_<n>.jpg" at the top of the folder.
     void saveImageData(std::vector<std::uint8_t> jpegData, SaveHandler onDone) override;
 

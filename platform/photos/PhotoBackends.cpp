@@ -72,9 +72,11 @@ fnd::Status installRealRunPhotoBackends(const PhotoSettings& settings) {
         VLOG_WARN("photo library: {}; the library is empty", library.error().message);
         auto empty = ScriptedPhotoLibrary::create();
         empty->setAuthorizationStatus(settings.authorizationStatus);
+        empty->setAuthorizationPrompt(settings.authorizationPrompt);
         PhotoLibrary::install(std::move(empty));
         return library.takeError();
     }
+    (*library)->setAuthorizationPrompt(settings.authorizationPrompt);
     PhotoLibrary::install(std::move(*library));
     return {};
 }

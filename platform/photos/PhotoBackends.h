@@ -14,6 +14,8 @@ struct PhotoSettings {
     std::filesystem::path photoFolder;  // the library's photos
     std::filesystem::path cameraImage;  // what the camera "takes"; empty: no camera
     AuthorizationStatus authorizationStatus = AuthorizationStatus::Authorized;
+    // Asked at the first fetch when the status is NotDetermined.
+    AuthorizationPrompt authorizationPrompt;
 };
 
 // Installs a FolderPhotoLibrary and a FileCamera. An unusable photo folder is

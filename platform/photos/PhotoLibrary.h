@@ -18,6 +18,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Result.h"
 #include "graphics/Image.h"
+#include "media/PlayerItem.h"
 
 namespace media {
 
@@ -148,8 +149,18 @@ struct ImageData {
 };
 using ImageDataHandler = std::function<void(fnd::Result<ImageData> data, const ImageInfo& info)>;
 
+// A video's player item, ready to be given to a media::AudioPlayer (which plays any item, not
+// only sound), or why there is none (a photo, an asset no longer in the library).
+using PlayerItemHandler =
+    std::function<void(fnd::Result<std::shared_ptr<PlayerItem>> item, const ImageInfo& info)>;
+
 // The new asset's local identifier, or why it could not be saved.
 using SaveHandler = std::function<void(fnd::Result<std::string> localIdentifier)>;
+
+// The platform's own question for access, asked the first time anything is fetched while the
+// status is NotDetermined (never by the app itself): called once, on the main queue; the status
+// becomes Authorized or Denied when `answer` runs. The fetch that asked answers empty.
+using AuthorizationPrompt = std::function<void(std::function<void(bool granted)> answer)>;
 
 class PhotoLibrary {
 public:
@@ -173,6 +184,8 @@ public:
                                         const ImageRequestOptions& options, ImageResultHandler onResult) = 0;
     virtual ImageRequestId requestImageData(const AssetPtr& asset, const ImageRequestOptions& options,
                                             ImageDataHandler onResult) = 0;
+    // Answers once, on the main queue; a cancel silences it like an image request.
+    virtual ImageRequestId requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) = 0;
     // No handler runs for the request after this (unknown or finished ids are ignored).
     virtual void cancelImageRequest(ImageRequestId requestId) = 0;
 

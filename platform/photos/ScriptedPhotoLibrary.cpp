@@ -1,6 +1,7 @@
 #include "photos/ScriptedPhotoLibrary.h"
 
 #include "foundation/Dispatch.h"
+#include "media/SimulatedAudio.h"
 
 namespace media {
 
@@ -189,6 +190,40 @@ ImageRequestId ScriptedPhotoLibrary::requestImageData(const AssetPtr& asset,
         requests_.push_back(r);
     }
     answer(r.id, r, Pending{asset, nullptr, std::move(onResult)}, r.answer);
+    return r.id;
+}
+
+ImageRequestId ScriptedPhotoLibrary::requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) {
+    if (!asset) return kInvalidImageRequestId;
+    Request r;
+    r.id = beginRequest();
+    r.localIdentifier = asset->localIdentifier;
+    r.answer = chooseAnswer(asset->localIdentifier);
+    {
+        std::lock_guard lock(scriptMutex_);
+        requests_.push_back(r);
+    }
+    auto known = assetWithIdentifier(asset->localIdentifier);
+    fnd::Result<std::shared_ptr<PlayerItem>> result = scriptedFailure();
+    if (!known || authorizationStatus() != AuthorizationStatus::Authorized) {
+        result = fnd::makeError("media.photos", 3, "no such video in the library");
+    } else if (known->mediaType != MediaType::Video) {
+        result = fnd::makeError("media.photos", 7, "the asset is not a video");
+    } else if (r.answer != ImageAnswer::Fail && r.answer != ImageAnswer::Never) {
+        const std::string url = "scripted-video://" + known->localIdentifier;
+        SimulatedTrack track;
+        track.loadDelay = 0.05;
+        track.duration = known->duration;
+        SimulatedAudio::shared().setTrack(url, track);
+        result = PlayerItem::create(url);
+    }
+    // Never: the item does not come (a library that never answers).
+    if (r.answer == ImageAnswer::Never) return r.id;
+    deliverOnMain(r.id, true, [onResult = std::move(onResult), result = std::move(result)]() mutable {
+        ImageInfo info;
+        if (!result) info.error = result.error();
+        if (onResult) onResult(std::move(result), info);
+    });
     return r.id;
 }
 

@@ -73,6 +73,9 @@ public:
                                 const ImageRequestOptions& options, ImageResultHandler onResult) override;
     ImageRequestId requestImageData(const AssetPtr& asset, const ImageRequestOptions& options,
                                     ImageDataHandler onResult) override;
+    // A video's item plays on the clock for the asset's duration (media::SimulatedAudio under
+    // "scripted-video://<local identifier>"); a photo or an unknown asset answers an error.
+    ImageRequestId requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) override;
     void cancelImageRequest(ImageRequestId requestId) override;
     void saveImageData(std::vector<std::uint8_t> jpegData, SaveHandler onDone) override;
 

@@ -167,8 +167,8 @@ void WebImageManager::download(const std::shared_ptr<WebImageOperation>& op, Web
     request.headers.set("Accept", "image/*;q=0.8");
     auto cache = cache_;
     auto running = running_;
-    auto task = session_->dataTask(std::move(request), [op, cache, options, progress, completion,
-                                                        running](const net::TaskResult& answer) {
+    net::CompletionHandler onAnswer = [op, cache, options, progress, completion,
+                                       running](const net::TaskResult& answer) {
         // The session's delegate queue: decode elsewhere so other answers are not held up.
         dispatch::global(dispatch::QoS::UserInitiated)
             .async([op, cache, options, progress, completion, running, answer] {
@@ -209,7 +209,17 @@ void WebImageManager::download(const std::shared_ptr<WebImageOperation>& op, Web
                 }
                 deliver(op, cache, progress, completion, std::move(result), received, expected, running);
             });
-    });
+    };
+    net::DownloadProgressHandler onBytes;
+    if (progress) {
+        onBytes = [op, progress](std::int64_t received, std::int64_t expected) {
+            dispatch::main().async([op, progress, received, expected] {
+                // The main queue keeps order: these all run before the completion.
+                if (!op->isCancelled()) progress(received, expected);
+            });
+        };
+    }
+    auto task = session_->dataTask(std::move(request), std::move(onAnswer), std::move(onBytes));
     op->setTask(task);
     if (op->isCancelled()) task->cancel();
     task->resume();

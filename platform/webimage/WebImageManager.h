@@ -49,7 +49,8 @@ struct WebImageResult {
     std::string url;
 };
 using WebImageCompletion = std::function<void(const WebImageResult&)>;
-// (bytes received, bytes expected or -1), on the main queue.
+// (bytes received, bytes expected or -1), on the main queue: as a download's bytes arrive, and once
+// more with the whole size just before a successful completion (a disk hit reports only that).
 using WebImageProgress = std::function<void(std::int64_t, std::int64_t)>;
 
 // One load in progress; cancel() stops it and silences its completion.

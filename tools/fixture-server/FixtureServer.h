@@ -135,8 +135,6 @@ public:
 
     // A token accepted in "Auth" for the member (as a sign-in would give).
     std::string signInForTesting(std::int64_t userId);
-    // A family feed long enough to page: twenty more records of the parents (State::addFeedHistory).
-    void addFeedHistoryForTesting();
     // The verification code the last "sendMobileCode" sent to that number (the SMS a person reads).
     std::optional<std::string> sentCodeForTesting(const std::string& mobile) const;
     // The member record as the server holds it now.

@@ -99,10 +99,6 @@ std::string FixtureServer::signInForTesting(std::int64_t userId) {
     return impl_->state->issueToken(userId);
 }
 
-void FixtureServer::addFeedHistoryForTesting() {
-    impl_->state->addFeedHistory(impl_->now());
-}
-
 std::optional<std::string> FixtureServer::sentCodeForTesting(const std::string& mobile) const {
     return impl_->state->sentCode(mobile);
 }

@@ -11,14 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Reusable/Base/PlaceholderView.h"
-#include "Reusable/Base/UILoadMoreControl.h"
-#include "Reusable/ModelController/BaseTableViewController.h"
-#include "Reusable/ModelController/BaseTableViewDataSource.h"
-#include "Reusable/ModelController/BaseTableViewDelegate.h"
-#include "nodes/NodeTableView.h"
-#include "ui/PlaceholderStateMachine.h"
-#include "ui/RefreshControl.h"
+#include "Reusable/ModelController/NodeListScreen.h"
 #include "ui/ViewController.h"
 
 class BaseASTableViewController : public ui::ViewController,
@@ -34,23 +27,25 @@ public:
     // The view of the root node table.
     std::shared_ptr<ui::TableView> tableViewAs() const { return nodeTable_->view(); }
     const std::shared_ptr<nodes::NodeTableView>& nodeTable() const { return nodeTable_; }
-    virtual json::Value& param();
-    virtual void setParam(json::Value param) { param_ = std::move(param); }
-    virtual std::int64_t startRow() const { return startRow_; }
-    virtual void setStartRow(std::int64_t row) { startRow_ = row; }
-    virtual std::shared_ptr<UILoadMoreControl> loadmoreControl() const { return loadmoreControl_; }
-    virtual void setLoadmoreControl(std::shared_ptr<UILoadMoreControl> c) { loadmoreControl_ = std::move(c); }
-    virtual std::shared_ptr<Model> model() const { return model_; }
-    virtual void setModel(std::shared_ptr<Model> model) { model_ = std::move(model); }
-    virtual std::shared_ptr<BaseTableViewDelegate> delegate();
-    virtual void setDelegate(std::shared_ptr<BaseTableViewDelegate> delegate) {
-        delegate_ = std::move(delegate);
+    virtual json::Value& param() { return list_.param(); }
+    virtual void setParam(json::Value param) { list_.setParam(std::move(param)); }
+    virtual std::int64_t startRow() const { return list_.startRow; }
+    virtual void setStartRow(std::int64_t row) { list_.startRow = row; }
+    virtual std::shared_ptr<UILoadMoreControl> loadmoreControl() const { return list_.loadmoreControl; }
+    virtual void setLoadmoreControl(std::shared_ptr<UILoadMoreControl> c) {
+        list_.loadmoreControl = std::move(c);
     }
-    virtual bool variableHeightRows() const { return variableHeightRows_; }
-    virtual void setVariableHeightRows(bool v) { variableHeightRows_ = v; }
-    virtual std::shared_ptr<BaseTableViewDataSource> dataSourceAs() const { return dataSourceAs_; }
+    virtual std::shared_ptr<Model> model() const { return list_.model; }
+    virtual void setModel(std::shared_ptr<Model> model) { list_.model = std::move(model); }
+    virtual std::shared_ptr<BaseTableViewDelegate> delegate() { return list_.delegate(*this); }
+    virtual void setDelegate(std::shared_ptr<BaseTableViewDelegate> delegate) {
+        list_.tableDelegate = std::move(delegate);
+    }
+    virtual bool variableHeightRows() const { return list_.variableHeightRows; }
+    virtual void setVariableHeightRows(bool v) { list_.variableHeightRows = v; }
+    virtual std::shared_ptr<BaseTableViewDataSource> dataSourceAs() const { return list_.dataSource; }
     virtual void setDataSourceAs(std::shared_ptr<BaseTableViewDataSource> dataSource);
-    const std::shared_ptr<ui::RefreshControl>& topRefreshControl() const { return topRefreshControl_; }
+    const std::shared_ptr<ui::RefreshControl>& topRefreshControl() const { return list_.topRefreshControl; }
 
     virtual std::shared_ptr<BaseTableViewDelegate> createDelegate();
     void loadView() override;
@@ -83,22 +78,11 @@ public:
     bool hasContent() const override;
     void handleErrorWhenContentAvailable(const fnd::Error& error) override;
 
-    std::shared_ptr<ui::PlaceholderStateMachine> placeholderStates();
+    std::shared_ptr<ui::PlaceholderStateMachine> placeholderStates() {
+        return list_.placeholderStates(*this);
+    }
 
 private:
-    void beginLoadingState();
-    std::shared_ptr<PlaceholderView> makeTappablePlace(ui::PlaceholderState state, const gfx::ImagePtr& image,
-                                                       const std::string& title);
-
     std::shared_ptr<nodes::NodeTableView> nodeTable_;
-    json::Value param_;
-    bool paramMade_ = false;
-    std::int64_t startRow_ = 0;
-    std::shared_ptr<ui::RefreshControl> topRefreshControl_;
-    std::shared_ptr<UILoadMoreControl> loadmoreControl_;
-    std::shared_ptr<Model> model_;
-    std::shared_ptr<BaseTableViewDelegate> delegate_;
-    bool variableHeightRows_ = true;
-    std::shared_ptr<BaseTableViewDataSource> dataSourceAs_;
-    std::shared_ptr<ui::PlaceholderStateMachine> placeholderStates_;
+    NodeListScreen list_;
 };

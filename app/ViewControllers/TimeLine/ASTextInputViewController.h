@@ -9,15 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Reusable/Base/PlaceholderView.h"
-#include "Reusable/Base/UILoadMoreControl.h"
-#include "Reusable/ModelController/BaseTableViewController.h"
-#include "Reusable/ModelController/BaseTableViewDataSource.h"
-#include "Reusable/ModelController/BaseTableViewDelegate.h"
-#include "Reusable/ModelController/Model.h"
-#include "nodes/NodeTableView.h"
-#include "ui/PlaceholderStateMachine.h"
-#include "ui/RefreshControl.h"
+#include "Reusable/ModelController/NodeListScreen.h"
 #include "ui/TextInputViewController.h"
 
 class ASTextInputViewController : public ui::TextInputViewController,
@@ -31,21 +23,23 @@ public:
     ~ASTextInputViewController() override;
     std::string className() const override { return "ASTextInputViewController"; }
 
-    virtual json::Value& param();
-    virtual void setParam(json::Value param) { param_ = std::move(param); }
-    virtual std::shared_ptr<Model> model() const { return model_; }
-    virtual void setModel(std::shared_ptr<Model> model) { model_ = std::move(model); }
-    virtual std::int64_t startRow() const { return startRow_; }
-    virtual void setStartRow(std::int64_t row) { startRow_ = row; }
-    const std::shared_ptr<ui::RefreshControl>& topRefreshControl() const { return topRefreshControl_; }
-    virtual std::shared_ptr<BaseTableViewDelegate> delegate();
-    virtual void setDelegate(std::shared_ptr<BaseTableViewDelegate> d) { delegate_ = std::move(d); }
-    virtual bool variableHeightRows() const { return variableHeightRows_; }
-    virtual void setVariableHeightRows(bool v) { variableHeightRows_ = v; }
-    virtual std::shared_ptr<UILoadMoreControl> loadmoreControl() const { return loadmoreControl_; }
-    virtual void setLoadmoreControl(std::shared_ptr<UILoadMoreControl> c) { loadmoreControl_ = std::move(c); }
+    virtual json::Value& param() { return list_.param(); }
+    virtual void setParam(json::Value param) { list_.setParam(std::move(param)); }
+    virtual std::shared_ptr<Model> model() const { return list_.model; }
+    virtual void setModel(std::shared_ptr<Model> model) { list_.model = std::move(model); }
+    virtual std::int64_t startRow() const { return list_.startRow; }
+    virtual void setStartRow(std::int64_t row) { list_.startRow = row; }
+    const std::shared_ptr<ui::RefreshControl>& topRefreshControl() const { return list_.topRefreshControl; }
+    virtual std::shared_ptr<BaseTableViewDelegate> delegate() { return list_.delegate(*this); }
+    virtual void setDelegate(std::shared_ptr<BaseTableViewDelegate> d) { list_.tableDelegate = std::move(d); }
+    virtual bool variableHeightRows() const { return list_.variableHeightRows; }
+    virtual void setVariableHeightRows(bool v) { list_.variableHeightRows = v; }
+    virtual std::shared_ptr<UILoadMoreControl> loadmoreControl() const { return list_.loadmoreControl; }
+    virtual void setLoadmoreControl(std::shared_ptr<UILoadMoreControl> c) {
+        list_.loadmoreControl = std::move(c);
+    }
     virtual const std::shared_ptr<nodes::NodeTableView>& tableViewAs() const { return tableViewAs_; }
-    std::shared_ptr<BaseTableViewDataSource> dataSourceAs() const override { return dataSourceAs_; }
+    std::shared_ptr<BaseTableViewDataSource> dataSourceAs() const override { return list_.dataSource; }
     // Wires model, node table and delegate, then asks for the first page.
     virtual void setDataSourceAs(std::shared_ptr<BaseTableViewDataSource> dataSource);
 
@@ -80,24 +74,14 @@ public:
     virtual gfx::ImagePtr imageForEmpty() { return gfx::Image::named(kPlaceholderEmptyImage); }
     virtual gfx::ImagePtr imageForErro() { return gfx::Image::named(kPlaceholderErrorImage); }
 
-    std::shared_ptr<ui::PlaceholderStateMachine> placeholderStates();
+    std::shared_ptr<ui::PlaceholderStateMachine> placeholderStates() {
+        return list_.placeholderStates(*this);
+    }
 
 protected:
-    void beginLoadingState();
+    void beginLoadingState() { list_.beginLoadingState(*this); }
 
 private:
-    std::shared_ptr<PlaceholderView> makeTappablePlace(ui::PlaceholderState state, const gfx::ImagePtr& image,
-                                                       const std::string& title);
-
-    json::Value param_;
-    bool paramMade_ = false;
-    std::shared_ptr<Model> model_;
-    std::int64_t startRow_ = 0;
-    std::shared_ptr<ui::RefreshControl> topRefreshControl_;
-    std::shared_ptr<BaseTableViewDelegate> delegate_;
-    bool variableHeightRows_ = true;
-    std::shared_ptr<UILoadMoreControl> loadmoreControl_;
     std::shared_ptr<nodes::NodeTableView> tableViewAs_;
-    std::shared_ptr<BaseTableViewDataSource> dataSourceAs_;
-    std::shared_ptr<ui::PlaceholderStateMachine> placeholderStates_;
+    NodeListScreen list_;
 };

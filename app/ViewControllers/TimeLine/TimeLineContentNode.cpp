@@ -1,5 +1,8 @@
 #include "ViewControllers/TimeLine/TimeLineContentNode.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
@@ -36,8 +39,8 @@ void TimeLineContentNode::setUp() {
     setName("content");
     avaterImageViwe_ = NetworkImageNode::make();
     avaterImageViwe_->setName("avatar");
-    avaterImageViwe_->style().width = Dimension::points(40);
-    avaterImageViwe_->style().height = Dimension::points(40);
+    avaterImageViwe_->style().width = Dimension::points(kAvatarSide);
+    avaterImageViwe_->style().height = Dimension::points(kAvatarSide);
     avaterImageViwe_->setCornerRadius(20);
     avaterImageViwe_->setContentMode(ui::ContentMode::ScaleAspectFill);
     avaterImageViwe_->setClipsToBounds(true);
@@ -187,7 +190,7 @@ LayoutElementPtr TimeLineContentNode::proccessPhoto() {
     return StackLayoutSpec::vertical(std::move(rows), 2);
 }
 
-LayoutElementPtr TimeLineContentNode::layoutSpecThatFits(const SizeRange& /*range*/) {
+LayoutElementPtr TimeLineContentNode::layoutSpecThatFits(const SizeRange& range) {
     std::vector<LayoutElementPtr> column{titleLabel_, descLabel_};
     if (canExp_) column.push_back(allBtn_);
     if (auto grid = proccessPhoto()) column.push_back(grid);
@@ -198,7 +201,12 @@ LayoutElementPtr TimeLineContentNode::layoutSpecThatFits(const SizeRange& /*rang
                                        AlignItems::Start, std::move(column));
     stack->style().flexShrink = 1;
     stack->style().flexGrow = 1;
-    auto row = StackLayoutSpec::horizontal({avaterImageViwe_, stack}, 10);
+    // The column starts at the width beside the avatar: measured unbounded first and then shrunk,
+    // each of its texts would be laid out twice, once on one long line and once wrapped.
+    if (std::isfinite(range.max.width))
+        stack->style().flexBasis =
+            Dimension::points(std::max(0.0, range.max.width - kAvatarSide - kAvatarSpacing));
+    auto row = StackLayoutSpec::horizontal({avaterImageViwe_, stack}, kAvatarSpacing);
     row->style().flexShrink = 1;
     return row;
 }

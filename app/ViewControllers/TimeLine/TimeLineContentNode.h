@@ -18,6 +18,8 @@ public:
     static constexpr int kCollapsedLines = 6;
     // The description column's width is the screen's less this.
     static constexpr double kTextInset = 78;
+    static constexpr double kAvatarSide = 40;
+    static constexpr double kAvatarSpacing = 10;
 
     std::string className() const override { return "TimeLineContentNode"; }
 

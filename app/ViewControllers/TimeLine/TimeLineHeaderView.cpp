@@ -4,6 +4,7 @@
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "log/Log.h"
 #include "ui/Nib.h"
+#include "webimage/ImageView+WebCache.h"
 
 struct TimeLineHeaderNib {
     static std::vector<std::shared_ptr<ui::View>> header(ui::NibBuilder& /*nib*/) {
@@ -100,7 +101,11 @@ void TimeLineHeaderView::uploadCover(const gfx::ImagePtr& image) {
         [weak, generation, image](const ApiResult&) {
             auto self = weak.lock();
             if (!self || generation != self->uploadGeneration_) return;
-            if (auto button = self->coverBtn()) button->setImage(image);
+            if (auto button = self->coverBtn()) {
+                // The old cover may still be on its way: the uploaded one wins.
+                ui::cancelCurrentImageLoad(*button);
+                button->setImage(image);
+            }
         },
         [](const APIError& error) { timeline::showFailure(error); },
         [](std::int64_t, std::int64_t, std::int64_t) {}, [](const std::shared_ptr<RequestHandle>&) {});

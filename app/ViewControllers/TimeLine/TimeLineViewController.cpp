@@ -30,6 +30,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Nib.h"
 #include "ui/Screen.h"
+#include "webimage/ImageView+WebCache.h"
 
 namespace {
 
@@ -446,14 +447,14 @@ std::shared_ptr<ui::View> TimeLineViewController::createHeader() {
         const auto& info = page->userInfo();
         if (auto a = header->avaterImageView()) {
             a->setClipsToBounds(true);
-            a->setImageURL(json::getString(info, "AvatarUrl"));
+            ui::setImageWithURL(a, json::getString(info, "AvatarUrl"));
         }
         if (auto n = header->nameLabel()) n->setText(json::getString(info, "UserNick"));
         const std::string cover = json::getString(info, "CoverUrl");
         if (!blankText(cover)) {
             if (auto c = header->coverBtn()) {
-                c->setImage(gfx::Image::named("timeLineCover"), ui::ControlState::Normal);
-                if (c->imageView()) c->imageView()->setImageURL(cover);
+                if (c->imageView()) c->imageView()->setContentMode(ui::ContentMode::ScaleAspectFill);
+                ui::setImageWithURL(c, cover, ui::ControlState::Normal, gfx::Image::named("timeLineCover"));
             }
         }
         const auto& notice = page->notice();
@@ -461,7 +462,8 @@ std::shared_ptr<ui::View> TimeLineViewController::createHeader() {
         auto app = AppDelegate::shared();
         if (count >= 1) {
             if (auto tip = header->tipBtn()) tip->setHidden(false);
-            if (auto a = header->tipAvaterImageView()) a->setImageURL(json::getString(notice, "AvatarUrl"));
+            if (auto a = header->tipAvaterImageView())
+                ui::setImageWithURL(a, json::getString(notice, "AvatarUrl"));
             if (auto l = header->tipLabel()) l->setText("小孩有" + std::to_string(count) + "条新消息");
             if (app && app->feedNoitceData && app->feedNoitceData->is_object()) {
                 const json::Value* c = json::member(notice, "Count");

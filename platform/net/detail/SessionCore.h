@@ -80,7 +80,8 @@ private:
     // Hands the one result of a task to its completion handler; later calls do nothing.
     void deliver(const std::shared_ptr<Task>& task, TaskResult result);
     void failAtStart(const std::shared_ptr<Task>& task, fnd::Error error);
-    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow);
+    static int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                          curl_off_t ulnow);
 
     CURLM* multi_ = nullptr;
     std::thread thread_;

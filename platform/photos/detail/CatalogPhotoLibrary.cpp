@@ -41,10 +41,31 @@ void CatalogPhotoLibrary::setStatus(AuthorizationStatus status) {
     status_ = status;
 }
 
+void CatalogPhotoLibrary::setAuthorizationPrompt(AuthorizationPrompt prompt) {
+    std::lock_guard lock(mutex_);
+    prompt_ = std::move(prompt);
+}
+
+void CatalogPhotoLibrary::askOnceLocked() const {
+    if (status_ != AuthorizationStatus::NotDetermined || asked_ || !prompt_) return;
+    asked_ = true;
+    std::weak_ptr<const CatalogPhotoLibrary> weak = weak_from_this();
+    dispatch::main().async([weak, prompt = prompt_] {
+        prompt([weak](bool granted) {
+            auto self = std::const_pointer_cast<CatalogPhotoLibrary>(weak.lock());
+            if (!self || self->authorizationStatus() != AuthorizationStatus::NotDetermined) return;
+            self->setStatus(granted ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied);
+        });
+    });
+}
+
 FetchResult<AssetCollection> CatalogPhotoLibrary::fetchAssetCollections(CollectionType type,
                                                                         int subtype) const {
     std::lock_guard lock(mutex_);
-    if (status_ != AuthorizationStatus::Authorized) return {};
+    if (status_ != AuthorizationStatus::Authorized) {
+        askOnceLocked();
+        return {};
+    }
     std::vector<AssetCollectionPtr> out;
     for (const auto& c : collections_) {
         if (c->type == type && collectionSubtypeMatches(subtype, c->subtype)) out.push_back(c);
@@ -72,7 +93,10 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAssets(const AssetCollection& colle
     std::vector<AssetPtr> assets;
     {
         std::lock_guard lock(mutex_);
-        if (status_ != AuthorizationStatus::Authorized) return {};
+        if (status_ != AuthorizationStatus::Authorized) {
+            askOnceLocked();
+            return {};
+        }
         auto it = members_.find(collection.localIdentifier);
         if (it == members_.end()) return {};
         for (const auto& id : it->second) {
@@ -86,7 +110,10 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAllAssets(const FetchOptions& optio
     std::vector<AssetPtr> assets;
     {
         std::lock_guard lock(mutex_);
-        if (status_ != AuthorizationStatus::Authorized) return {};
+        if (status_ != AuthorizationStatus::Authorized) {
+            askOnceLocked();
+            return {};
+        }
         assets = assets_;
     }
     return finish(std::move(assets), options);
@@ -97,7 +124,10 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAssetsWithLocalIdentifiers(
     std::vector<AssetPtr> assets;
     {
         std::lock_guard lock(mutex_);
-        if (status_ != AuthorizationStatus::Authorized) return {};
+        if (status_ != AuthorizationStatus::Authorized) {
+            askOnceLocked();
+            return {};
+        }
         std::set<std::string> seen;
         for (const auto& id : identifiers) {
             auto it = byIdentifier_.find(id);

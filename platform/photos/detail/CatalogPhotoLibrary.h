@@ -22,6 +22,8 @@ public:
     FetchResult<Asset> fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers,
                                                        const FetchOptions& options = {}) const override;
     void cancelImageRequest(ImageRequestId requestId) override;
+    // Without a prompt a NotDetermined library stays so until someone sets its status.
+    void setAuthorizationPrompt(AuthorizationPrompt prompt);
     // (The defaults repeat the interface's: a default argument is not inherited by an override.)
 
 protected:
@@ -42,6 +44,8 @@ protected:
     void deliverOnMain(ImageRequestId id, bool last, std::function<void()> deliver);
 
 private:
+    // Called with mutex_ held by a fetch that found the library not authorised.
+    void askOnceLocked() const;
     FetchResult<Asset> finish(std::vector<AssetPtr> assets, const FetchOptions& options) const;
 
     mutable std::mutex mutex_;
@@ -51,6 +55,8 @@ private:
     std::vector<AssetCollectionPtr> collections_;
     std::map<std::string, std::vector<std::string>> members_;  // collection id -> asset ids
     std::set<ImageRequestId> live_;
+    AuthorizationPrompt prompt_;
+    mutable bool asked_ = false;
 };
 
 }  // namespace media::detail

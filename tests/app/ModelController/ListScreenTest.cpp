@@ -42,7 +42,7 @@ TEST_F(ListScreenTest, HooksRunInTheirOrderAndTheFirstLoadStartsWhenTheDataSourc
 }
 
 TEST_F(ListScreenTest, FirstPageThenLoadMorePastFortyPointsThenNoMoreData) {
-    seedShares(22);
+    seedSharesTo(25);
     auto screen = showScreen();
     waitForLoads(*screen, 1);
     auto table = screen->tableView();
@@ -130,7 +130,7 @@ TEST_F(ListScreenTest, PlaceholdersShowTheirTextsAndTheErrorOneRetriesOnATap) {
     waitForLoads(*screen, 2);
     EXPECT_EQ(feedRequests(), 2u);
     EXPECT_EQ(screen->placeholderStates()->currentState(), ui::PlaceholderState::Content);
-    EXPECT_EQ(screen->tableView()->numberOfRows(0), 3);
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), std::min<std::int64_t>(10, familyFeedCount()));
 }
 
 TEST_F(ListScreenTest, AnEmptyFirstPageShowsTheEmptyMessageAndNoFooter) {
@@ -158,7 +158,8 @@ TEST_F(ListScreenTest, AFailureWhileRowsShowAlertsExceptForACancelledRequest) {
     server->scriptFailure("Center/Feed/getFamilyFeed", {fixture::FailureKind::HTMLBody, 500, 0, 1});
     screen->refresh();
     waitForLoads(*screen, 2);
-    EXPECT_EQ(screen->tableView()->numberOfRows(0), 3);
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), std::min<std::int64_t>(10, familyFeedCount()))
+        << "the rows stay";
     EXPECT_EQ(screen->placeholderStates()->currentState(), ui::PlaceholderState::Content);
     harness::UiDriver driver(window);
     auto alert = driver.visibleAlert();

@@ -14,6 +14,28 @@ void ListTest::seedShares(int n) {
     server->clearRequests();
 }
 
+std::int64_t ListTest::familyFeedCount() {
+    std::int64_t count = -1;
+    bool done = false;
+    API::Center::Feed::getFamilyFeed(json::Value{{"limit", 1}, {"offset", 0}})
+        ->perform(
+            [&](const ApiResult& r) {
+                count = json::getInt64(r.result["FeedCount"]);
+                done = true;
+            },
+            [&](const APIError&) { done = true; });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    server->clearRequests();
+    return count;
+}
+
+void ListTest::seedSharesTo(std::int64_t total) {
+    const auto now = familyFeedCount();
+    ASSERT_GE(now, 0);
+    ASSERT_LE(now, total) << "the sample family already holds more family records";
+    seedShares(static_cast<int>(total - now));
+}
+
 std::shared_ptr<FeedListController> ListTest::showScreen(std::function<void(FeedListController&)> configure) {
     auto screen = std::make_shared<FeedListController>();
     if (configure) configure(*screen);

@@ -235,8 +235,12 @@ protected:
         registerCellClass<FeedCell>("FeedCell");
         signIn();
     }
-    // Adds `n` records on the server ahead of its 3 fixture rows.
+    // Adds `n` records on the server ahead of the sample family's.
     void seedShares(int n);
+    // The records of the member's family feed the server holds now (its "FeedCount").
+    std::int64_t familyFeedCount();
+    // Adds records until the family feed holds `total` (none when it holds that many already).
+    void seedSharesTo(std::int64_t total);
     // The screen inside a navigation controller that is the window's root.
     std::shared_ptr<FeedListController> showScreen(std::function<void(FeedListController&)> configure = {});
     // Waits until the screen's model has finished `count` loads in all.

@@ -203,7 +203,7 @@ TEST_F(PageModelOrderTest, AnAnswerForAModelThatIsGoneOrHasNoDelegateIsHarmless)
 class PageModelServerTest : public ListTest {};
 
 TEST_F(PageModelServerTest, PagesThroughTheFamilyFeedWithLimitAndOffset) {
-    seedShares(22);
+    seedSharesTo(25);
     auto model = std::make_shared<FeedModel>();
     auto d = std::make_shared<RecordingModelDelegate>();
     model->setDelegate(d);

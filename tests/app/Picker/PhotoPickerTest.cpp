@@ -8,6 +8,7 @@
 #include "Picker/PhotoPickerController.h"
 #include "Picker/PhotoPreviewController.h"
 #include "Picker/PickerRegistration.h"
+#include "Picker/VideoPlayerController.h"
 #include "PickerTestSupport.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "services/Analytics.h"
@@ -89,6 +90,81 @@ TEST_F(PickerTest, WithoutPermissionTheTipWaitsForTheAnswer) {
     picker->popViewController(false);
     advance(1);
     EXPECT_TRUE(albums->tableView());
+}
+
+TEST_F(PickerTest, ThePlatformAsksForAccessOnceAtTheFirstLookIntoTheLibrary) {
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted);
+        library = media::ScriptedPhotoLibrary::create();
+        media::PhotoLibrary::install(library);
+        addPhoto();
+        library->setAuthorizationStatus(media::AuthorizationStatus::NotDetermined);
+        std::vector<std::function<void(bool)>> asked;
+        library->setAuthorizationPrompt([&](std::function<void(bool)> answer) { asked.push_back(answer); });
+        auto picker = openPicker(9);
+        EXPECT_EQ(asked.size(), 1u) << "the album list's first fetch asks, later ones do not";
+        ASSERT_TRUE(picker->tipLable());
+        ASSERT_EQ(picker->viewControllers().size(), 1u);
+
+        asked.front()(granted);
+        advance(0.2);
+        EXPECT_EQ(library->authorizationStatus(),
+                  granted ? media::AuthorizationStatus::Authorized : media::AuthorizationStatus::Denied);
+        EXPECT_EQ(picker->viewControllers().size(), granted ? 2u : 1u) << "a yes opens the camera roll";
+        EXPECT_EQ(picker->isPolling(), !granted);
+        EXPECT_EQ(asked.size(), 1u);
+        picker->dismiss(false);
+        advance(1);
+    }
+}
+
+TEST_F(PickerTest, TheVideoPagePlaysToTheEndAndThenFromTheBeginning) {
+    addPhoto();
+    media::ScriptedAsset clip;
+    clip.mediaType = media::MediaType::Video;
+    clip.image = solid(240, 180);
+    clip.pixelWidth = 640;
+    clip.pixelHeight = 480;
+    clip.duration = 3;
+    clip.creationDate = fnd::Date(1.46e9);
+    library->addAsset(std::move(clip));
+    auto picker = present(ImagePickerController::initWithMaxImagesCount(9, delegate));
+    auto grid = gridOf(picker);
+    ASSERT_TRUE(grid);
+    tapId("picker.asset.1");
+    auto page = std::dynamic_pointer_cast<VideoPlayerController>(picker->topViewController());
+    ASSERT_TRUE(page) << "nothing selected: the newest item, the video, opens its page";
+    advance(0.5);
+    ASSERT_TRUE(page->player()) << "the item arrived";
+    EXPECT_EQ(page->player()->rate(), 0) << "the page waits paused";
+    EXPECT_TRUE(page->playButton()->currentImage());
+    EXPECT_FALSE(page->toolBar()->isHidden());
+    EXPECT_TRUE(page->playerLayer()->image()) << "the video's picture under the controls";
+
+    tapId("picker.video.play");
+    EXPECT_NE(page->player()->rate(), 0);
+    EXPECT_TRUE(picker->isNavigationBarHidden());
+    EXPECT_TRUE(page->toolBar()->isHidden());
+    EXPECT_FALSE(page->playButton()->currentImage());
+    EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
+
+    advance(3);
+    EXPECT_EQ(page->player()->rate(), 0) << "the end pauses";
+    EXPECT_FALSE(picker->isNavigationBarHidden());
+    EXPECT_FALSE(page->toolBar()->isHidden());
+    EXPECT_TRUE(page->playButton()->currentImage());
+    EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
+
+    tapId("picker.video.play");
+    EXPECT_LT(page->player()->currentTime().seconds(), 1.0) << "played again from the start";
+    tapId("picker.video.play");
+    EXPECT_EQ(page->player()->rate(), 0) << "a tap while playing pauses";
+    EXPECT_FALSE(page->toolBar()->isHidden());
+
+    ASSERT_TRUE(driver.tapText("确定").ok());
+    advance(1);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"video"}));
+    EXPECT_FALSE(picker->presentingViewController()) << "the picker closed";
 }
 
 TEST_F(PickerTest, AClosedPickerWithoutPermissionGoesAwayWithItsTimer) {

@@ -1,7 +1,10 @@
+#include <array>
+
 #include "Picker/AssetCell.h"
 #include "Picker/PhotoPickerController.h"
 #include "Picker/PhotoPreviewController.h"
 #include "PickerTestSupport.h"
+#include "render/Snapshots.h"
 #include "ui/Make.h"
 
 namespace {
@@ -127,6 +130,28 @@ TEST_F(PickerTest, TheShootingDateOfAPage) {
     posted->photoTime = "2015-12-31 23:59";
     page->setModel(posted);
     EXPECT_EQ(page->creatTime(), "拍摄于 2015-12-31 23:59");
+}
+
+TEST_F(PickerTest, TheRecordedMarkIsABlueTriangleInTheCellsBottomLeftCorner) {
+    render::installSnapshotRenderer();
+    auto cell = ui::make<AssetCell>(ui::Rect{0, 0, 120, 120});
+    auto mark = cell->uploaded();
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->frame(), (ui::Rect{0, 100, 20, 20}));
+    auto image = render::snapshot(*mark);
+    ASSERT_TRUE(image);
+    auto pixels = image->rgbaPixels();
+    ASSERT_TRUE(pixels.ok());
+    const int width = image->pixelWidth();
+    const double scale = image->scale();
+    const auto at = [&](double x, double y) {
+        const auto i = (static_cast<std::size_t>(y * scale) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x * scale)) *
+                       4;
+        return std::array<int, 4>{(*pixels)[i], (*pixels)[i + 1], (*pixels)[i + 2], (*pixels)[i + 3]};
+    };
+    EXPECT_EQ(at(3, 16), (std::array<int, 4>{78, 194, 238, 255})) << "inside, by the right angle";
+    EXPECT_EQ(at(16, 3)[3], 0) << "above the long side nothing is drawn";
 }
 
 TEST_F(PickerTest, AReusedCellShowsOnlyItsOwnPhoto) {

@@ -38,7 +38,6 @@ protected:
         AppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         registerListFrameworkNibs();
-        server->addFeedHistoryForTesting();
         signIn(1001);
         User me = *AppSession::sharedInstance().user();
         me.userNick = "小雨妈妈";
@@ -115,6 +114,12 @@ TEST_F(TimeLineFeedTest, TheFeedRouteOpensTheFeedWithItsHeaderAndPagesOn) {
     EXPECT_EQ(screen->timeLineHeader()->nameLabel()->text(), "小雨妈妈");
     EXPECT_FALSE(screen->timeLineHeader()->tipBtn()->isHidden());
     EXPECT_EQ(screen->timeLineHeader()->tipLabel()->text(), "小孩有1条新消息");
+    // The member's avatar and the notice's avatar come from their addresses.
+    auto header = screen->timeLineHeader();
+    EXPECT_TRUE(runUntil([&] {
+        drain();
+        return header->avaterImageView()->image() && header->tipAvaterImageView()->image();
+    }));
 
     // Paging on: the next pages append, no row twice, and the footer comes after the last.
     for (int page = 1; page <= 2; ++page) {

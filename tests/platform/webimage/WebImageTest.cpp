@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "testing/TestEnvironment.h"
 #include "webimage/ImageView+WebCache.h"
 #include "webimage/WebImageManager.h"
+#include "webimage/WebImageNodeLoading.h"
 
 namespace {
 
@@ -49,6 +51,17 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content(red_, "image/png");
         });
+        // The bytes a few at a time, so that a download is seen in steps.
+        server_.Get("/trickle.png", [this](const httplib::Request& r, httplib::Response& res) {
+            count(r);
+            res.set_content_provider(
+                blue_.size(), "image/png", [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    const std::size_t n = std::min<std::size_t>(16, blue_.size() - offset);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                    sink.write(blue_.data() + offset, n);
+                    return true;
+                });
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::yield();
@@ -78,6 +91,8 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::map<std::string, int> counts_;
+
+public:
     std::string red_, blue_;
 };
 
@@ -174,6 +189,53 @@ TEST_F(WebImageTest, CachesInMemoryAndOnDiskAndAnswersAMemoryHitAtOnce) {
     EXPECT_TRUE(cache->imageFromDiskCache(url));
     ASSERT_TRUE(cache->clearDisk().ok());
     EXPECT_FALSE(cache->diskImageExists(url));
+}
+
+TEST_F(WebImageTest, ADownloadReportsItsBytesAsTheyArriveAndAllBeforeTheImage) {
+    const auto total = static_cast<std::int64_t>(server.blue_.size());
+    std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+    std::size_t reportsBeforeImage = 0;
+    bool done = false;
+    ui::WebImageManager::shared()->loadImage(
+        server.url("/trickle.png"), ui::WebImageOptions::None,
+        [&](std::int64_t got, std::int64_t expected) { progress.emplace_back(got, expected); },
+        [&](const ui::WebImageResult& r) {
+            EXPECT_TRUE(r.image);
+            reportsBeforeImage = progress.size();
+            done = true;
+        });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    ASSERT_GE(progress.size(), 3u) << "steps while the bytes arrive, not only at the end";
+    EXPECT_EQ(reportsBeforeImage, progress.size());
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(progress[i].second, total) << i;
+        if (i > 0) EXPECT_GE(progress[i].first, progress[i - 1].first) << i;
+    }
+    EXPECT_LT(progress.front().first, total);
+    EXPECT_EQ(progress.back().first, total);
+}
+
+TEST_F(WebImageTest, NetworkImageNodesLoadThroughTheLoaderOnceItIsInstalled) {
+    ui::WebImageNodeLoading::install();
+    auto node = nodes::NetworkImageNode::make();
+    node->setURL(server.url("/blue.png"));
+    ASSERT_TRUE(runUntil([&] { return node->image() != nullptr; }));
+    EXPECT_EQ(node->image()->pixelWidth(), 6);
+    // Another node of the same address is answered from memory, at once.
+    auto again = nodes::NetworkImageNode::make();
+    again->setURL(server.url("/blue.png"));
+    EXPECT_TRUE(again->image());
+    EXPECT_EQ(server.hits("/blue.png"), 1);
+
+    // A node that moves on before its image came never shows it.
+    auto moved = nodes::NetworkImageNode::make();
+    moved->setURL(server.url("/slow.png"));
+    ASSERT_TRUE(runUntil([&] { return server.arrived_.load(); }));
+    moved->setURL("");
+    server.release_ = true;
+    ASSERT_TRUE(runUntil([&] { return ui::WebImageManager::shared()->runningCount() == 0; }));
+    EXPECT_FALSE(moved->image());
+    nodes::ImageLoading::setShared(nullptr);
 }
 
 TEST_F(WebImageTest, BrokenBodiesAndBadStatusesAreErrorsAndNotCached) {

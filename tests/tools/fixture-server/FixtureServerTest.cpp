@@ -134,6 +134,10 @@ TEST_F(FixtureServerTest, SignsInByPasswordOrCodeAndOutAgain) {
 
 TEST_F(FixtureServerTest, PostedRecordsPhotosLikesAndCommentsShowInTheFeedsAndSurviveARestart) {
     const std::string token = server_->signInForTesting(1001);
+    // However many records the sample family holds, the post adds one.
+    const auto sampleCount =
+        get(signedPath("Center/Feed/getFamilyFeed") + "&limit=1&offset=0", token)["Result"]["FeedCount"];
+    ASSERT_TRUE(sampleCount.is_number());
     httplib::MultipartFormDataItems items = {
         {"image", std::string(2000, '\xd8'), "avatar.jpg", "image/jpeg"}};
     auto upload = client_->Post(signedPath("Center/Share/uploadPhoto").c_str(), {{"Auth", token}}, items);
@@ -166,7 +170,7 @@ TEST_F(FixtureServerTest, PostedRecordsPhotosLikesAndCommentsShowInTheFeedsAndSu
     ASSERT_EQ(feed["Status"], 200);
     EXPECT_EQ(feed["Result"]["Feed"][0]["Share"]["ShareId"], shareId);
     EXPECT_EQ(feed["Result"]["Feed"][0]["Share"]["Content"], "小雨学会走路了");
-    EXPECT_EQ(feed["Result"]["FeedCount"], 4);
+    EXPECT_EQ(feed["Result"]["FeedCount"], sampleCount.get<int>() + 1);
     auto childFeed = [&](const char* child) {
         return get(signedPath("Center/Feed/getBabyFeed") + "&babyid=" + child, token)["Result"]["Feed"];
     };
@@ -281,6 +285,7 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
         for (const auto& e : feed["Feed"]) out.push_back(e["Share"]["ShareId"]);
         return out;
     };
+    const auto sampleCount = read("Center/Feed/getFamilyFeed", "", mother)["FeedCount"];
     auto contains = [](const std::vector<std::int64_t>& list, std::int64_t id) {
         return std::find(list.begin(), list.end(), id) != list.end();
     };
@@ -368,7 +373,7 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
 
     // Reset: the sample family again.
     server_->reset();
-    EXPECT_EQ(read("Center/Feed/getFamilyFeed", "", mother)["FeedCount"], 3);
+    EXPECT_EQ(read("Center/Feed/getFamilyFeed", "", mother)["FeedCount"], sampleCount);
     EXPECT_EQ(read("Center/Baby/getMyBabyList", "", mother)["MyBaby"].size(), 2u);
 }
 

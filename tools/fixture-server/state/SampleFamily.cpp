@@ -231,6 +231,43 @@ void State::seedSampleFamily(std::int64_t now) {
             {c.id, c.member, std::to_string(c.record), c.replyTo, c.content, at});
     }
 
+    // --- The family feed's history: twenty more family-circle records of both parents about
+    // 小雨 (501), 小树 (502) in the ones that speak of him too, so that the feed pages. Photo
+    // counts of every grid arrangement (0, 1, 2, 4, 5, 9), tags, places, a face and a text longer
+    // than six lines; ids 3101-3120, six days back and older.
+    {
+        const std::int64_t photoCounts[] = {0, 1, 2, 4, 5, 9};
+        const char* texts[] = {
+            "小雨今天自己穿好了鞋子。",
+            "小树长出了第一颗牙[嘻嘻]",
+            "一家人去公园野餐，小雨追着鸽子跑了一下午，小树在草地上爬来爬去，外婆准备了饭团和水果，"
+            "爸爸负责拍照，妈妈负责看着两个小家伙。回家的路上两个人都在车里睡着了。晚上小雨说明天还要去，"
+            "我们答应她下个周末再去。小树今天还学会了拍手，每次听到音乐就拍个不停，全家人都被逗笑了。"
+            "这样的日子真想一直记下来，等他们长大了再一起翻看。",
+        };
+        for (std::int64_t i = 0; i < 20; ++i) {
+            const std::int64_t id = 3101 + i;
+            const std::int64_t author = i % 2 == 0 ? 1001 : 1002;
+            const std::int64_t at = now - (6 + i) * kDay;
+            const char* place = i % 4 == 1 ? "西湖" : "";
+            db.run(
+                "INSERT INTO records(id, author_id, type, content, place, lat, lng, record_time, created_at, "
+                "family_circle, height, weight) VALUES(?, ?, 1, ?, ?, 0, 0, ?, ?, 1, '', '')",
+                {id, author, texts[i % 3], place, at, at});
+            db.run("INSERT INTO record_children(record_id, child_id) VALUES(?, 501)", {id});
+            if (i % 3 != 0) db.run("INSERT INTO record_children(record_id, child_id) VALUES(?, 502)", {id});
+            for (std::int64_t p = 0; p < photoCounts[i % 6]; ++p)
+                db.run("INSERT INTO record_pictures(record_id, position, photo_id) VALUES(?, ?, ?)",
+                       {id, p, 1 + p % 3});
+            if (i % 3 == 1)
+                db.run("INSERT INTO record_tags(record_id, tag_id) VALUES(?, ?)", {id, 1 + i % 3});
+            if (i % 5 == 0)
+                db.run("INSERT INTO likes(member_id, type, item_id, created_at) VALUES(1003, '1', ?, ?)",
+                       {std::to_string(id), at + 600});
+        }
+    }
+    // --- end of the family feed's history.
+
     // The mother has one unread notice on the family circle: the father liked her record.
     db.run(
         "INSERT INTO notices(member_id, actor_id, kind, record_id, family_circle, created_at, unread) "
@@ -465,43 +502,9 @@ void State::seedSampleFamily(std::int64_t now) {
             {day + 1800});
     }
     // ---- end of the record rows of 小雨's page.
-}
 
-// Twenty more family-circle records of both parents, so that the family feed pages: photo counts of
-// every grid arrangement, tags, places, a face and a text longer than six lines. Kept out of the
-// sample family itself, whose three family records other tests count on.
-void State::addFeedHistory(std::int64_t now) {
-    Db& db = *db_;
-    Db::Transaction t(db);
-    const std::int64_t photoCounts[] = {0, 1, 2, 4, 5, 9};
-    const char* texts[] = {
-        "小雨今天自己穿好了鞋子。",
-        "小树长出了第一颗牙[嘻嘻]",
-        "一家人去公园野餐，小雨追着鸽子跑了一下午，小树在草地上爬来爬去，外婆准备了饭团和水果，"
-        "爸爸负责拍照，妈妈负责看着两个小家伙。回家的路上两个人都在车里睡着了。晚上小雨说明天还要去，"
-        "我们答应她下个周末再去。小树今天还学会了拍手，每次听到音乐就拍个不停，全家人都被逗笑了。"
-        "这样的日子真想一直记下来，等他们长大了再一起翻看。",
-    };
-    for (std::int64_t i = 0; i < 20; ++i) {
-        const std::int64_t id = 3101 + i;
-        const std::int64_t author = i % 2 == 0 ? 1001 : 1002;
-        const std::int64_t child = i % 3 == 0 ? 502 : 501;
-        const std::int64_t at = now - (6 + i) * kDay;
-        const char* place = i % 4 == 1 ? "西湖" : "";
-        db.run(
-            "INSERT INTO records(id, author_id, type, content, place, lat, lng, record_time, created_at, "
-            "family_circle, height, weight) VALUES(?, ?, 1, ?, ?, 0, 0, ?, ?, 1, '', '')",
-            {id, author, texts[i % 3], place, at, at});
-        db.run("INSERT INTO record_children(record_id, child_id) VALUES(?, ?)", {id, child});
-        for (std::int64_t p = 0; p < photoCounts[i % 6]; ++p)
-            db.run("INSERT INTO record_pictures(record_id, position, photo_id) VALUES(?, ?, ?)",
-                   {id, p, 1 + p % 3});
-        if (i % 3 == 1) db.run("INSERT INTO record_tags(record_id, tag_id) VALUES(?, ?)", {id, 1 + i % 3});
-        if (i % 5 == 0)
-            db.run("INSERT INTO likes(member_id, type, item_id, created_at) VALUES(1003, '1', ?, ?)",
-                   {std::to_string(id), at + 600});
-    }
-    t.commit();
+    // Records the app posts are numbered after the range the sample family keeps for itself.
+    db.run("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'records'", {kLastSampleRecord});
 }
 
 }  // namespace fixture

@@ -94,8 +94,6 @@ public:
     bool editRecord(std::int64_t recordId, std::int64_t memberId, const std::string& content,
                     const std::vector<std::int64_t>& photoIds);
     bool removeRecord(std::int64_t recordId, std::int64_t memberId);
-    // Twenty more family-circle records of both parents (ids 3101-3120), dated back from `now`.
-    void addFeedHistory(std::int64_t now);
     int setLike(std::int64_t memberId, const std::string& type, const std::string& itemId, bool liked,
                 std::int64_t now);
     std::int64_t addComment(std::int64_t memberId, const std::string& type, const std::string& itemId,
@@ -120,8 +118,9 @@ private:
     nlohmann::json fixtureMembers_;
 };
 
-// Records up to this id are the sample family's; later ones were posted.
-inline constexpr std::int64_t kLastSampleRecord = 3006;
+// Records up to this id are the sample family's (its blocks pick ids below it); later ones were
+// posted.
+inline constexpr std::int64_t kLastSampleRecord = 8999;
 
 // "yyyy-MM-dd" of a Unix time (UTC).
 std::string dayOf(std::int64_t unixSeconds);
