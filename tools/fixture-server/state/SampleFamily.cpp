@@ -416,6 +416,12 @@ void State::seedSampleFamily(std::int64_t now) {
     for (const auto& p : places)
         db.run("INSERT INTO places(id, name, address, lat, lng) VALUES(?, ?, ?, ?, ?)",
                {placeId++, p.name, p.address, p.lat, p.lng});
+
+    // --- 小树's page -------------------------------------------------------------------------
+    // 小树 (502) has no records yet, so its page shows the empty row: its records are 小雨's,
+    // whose family is the same, so every family feed shows what it showed.
+    db.run("UPDATE record_children SET child_id = 501 WHERE child_id = 502");
+    // --- end of 小树's page ---------------------------------------------------------------------
 }
 
 // Twenty more family-circle records of both parents, so that the family feed pages: photo counts of
