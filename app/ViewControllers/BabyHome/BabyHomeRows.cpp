@@ -56,7 +56,9 @@ public:
     bool isDetail() const { return detail_; }
 
     LayoutElementPtr layoutSpecThatFits(const SizeRange& /*range*/) override {
-        auto column = StackLayoutSpec::vertical({day_, text_, comments_, comment_}, 6);
+        std::vector<LayoutElementPtr> parts{day_, text_, comments_, comment_};
+        if (!detail_) parts.push_back(more_);
+        auto column = StackLayoutSpec::vertical(std::move(parts), 6);
         return InsetLayoutSpec::make({10, 15, 10, 15}, column);
     }
 
@@ -73,6 +75,10 @@ protected:
         comment_->setName("comment");
         comment_->setAttributedText(plain("评论", 13, "808080"));
         comment_->addTarget(this, &BabyHomeStandInRow::commentTapped, ui::ControlEvent::TouchUpInside);
+        more_ = TextNode::make();
+        more_->setName("detail");
+        more_->setAttributedText(plain("查看详情", 13, "1C779A"));
+        more_->addTarget(this, &BabyHomeStandInRow::detailTapped, ui::ControlEvent::TouchUpInside);
         setAutomaticallyManagesSubnodes(true);
     }
 
@@ -83,11 +89,15 @@ private:
         page->openCommentInput(feed_, std::static_pointer_cast<CellNode>(shared_from_this()), nullptr);
     }
 
+    void detailTapped() {
+        if (auto page = page_.lock()) page->openDetail(feed_);
+    }
+
     std::weak_ptr<BabyHomeViewController> page_;
     std::shared_ptr<Feed> feed_;
     bool detail_ = false;
     babyhome::RowFlags flags_;
-    std::shared_ptr<TextNode> day_, text_, comments_, comment_;
+    std::shared_ptr<TextNode> day_, text_, comments_, comment_, more_;
 };
 
 // The placeholder row of a child without records until its node is part of the app.

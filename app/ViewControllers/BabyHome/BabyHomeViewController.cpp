@@ -208,6 +208,8 @@ void BabyHomeViewController::viewDidLoad() {
                 if (auto self = weak.lock()) self->cancelDidTap();
             },
             ImageRenderingMode::AlwaysTemplate, 0, navigationItem());
+        if (auto back = navigationItem().leftBarButtonItems.back()->customView)
+            back->setAccessibilityIdentifier("babyHome.back");
         currentTitleLabel()->setText(" ");
     } else {
         auto app = AppDelegate::shared();
@@ -476,6 +478,8 @@ void BabyHomeViewController::modelDidFinishLoad(Model& model) {
                 if (auto self = weak.lock()) self->moreDidTap();
             },
             ImageRenderingMode::AlwaysTemplate, 0, navigationItem());
+        if (auto more = navigationItem().rightBarButtonItems.back()->customView)
+            more->setAccessibilityIdentifier("babyHome.more");
     }
     if (loadingView_ && loadingView_->isAnimating()) loadingView_->stopAnimating();
     auto page = dynamic_cast<PageModel*>(&model);
@@ -611,6 +615,17 @@ void BabyHomeViewController::avaterBtnAction() {
     }
     if (screen)
         if (auto nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+void BabyHomeViewController::openDetail(const std::shared_ptr<Feed>& feed) {
+    auto share = feed ? feed->share() : nullptr;
+    if (!share || share->shareId() == 0) return;
+    auto detail = std::make_shared<BabyHomeViewController>();
+    detail->setType(1);
+    detail->param()["babyid"] = babyId();
+    detail->param()["shareid"] = share->shareId();
+    if (type_ == 0) detail->setListVc(std::static_pointer_cast<BabyHomeViewController>(shared_from_this()));
+    if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }
 
 void BabyHomeViewController::cancelDidTap() {

@@ -114,6 +114,8 @@ public:
     virtual void tipDidTap();
     virtual void avaterBtnAction();
     virtual void cancelDidTap();
+    // The detail page of a posted record, opened from this page (which it refreshes after a comment).
+    virtual void openDetail(const std::shared_ptr<Feed>& feed);
     virtual std::shared_ptr<ui::View> createHeader();
 
     // --- reminding relatives, shortcuts, more ----------------------------------------------

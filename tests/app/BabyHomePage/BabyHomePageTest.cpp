@@ -166,11 +166,9 @@ TEST_F(BabyHomePageTest, NotificationsSwitchChildUpdateNumbersAndClearTheTip) {
 
     // Another child: the page becomes that child's, its database watch with it.
     center.post("refuseBabyHomeWithBabyId", std::make_shared<std::string>("503"));
-    ASSERT_TRUE(until([&] {
-        auto r = server->requestsFor("Center/Feed/getBabyFeed");
-        return !r.empty() && field(r.back(), "babyid") == "503";
-    }));
+    ASSERT_TRUE(until([&] { return json::getInt64(page->babyHomeModel()->babyInfo(), "BabyId") == 503; }));
     settle();
+    EXPECT_EQ(field(server->requestsFor("Center/Feed/getBabyFeed").back(), "babyid"), "503");
     EXPECT_EQ(page->babyId(), "503");
     EXPECT_EQ(page->babyHomeHeader()->isMyBaby(), "0");
 }
@@ -186,8 +184,7 @@ TEST_F(BabyHomePageTest, RemindingRelativesOfOwnAndOfARelativesChild) {
     EXPECT_EQ(page->remarkTableView()->frame().height(), std::min<double>(250, 50.0 * relatives));
     // A row reminds that relative and closes the list.
     page->didSelectRow(*page->remarkTableView(), ui::IndexPath::forRow(0, 0));
-    ASSERT_TRUE(until([&] { return !server->requestsFor("Home/Index/remindFriend").empty(); }));
-    settle();
+    ASSERT_TRUE(until([&] { return !ui::Hud::history().empty(); }));
     auto sent = server->requestsFor("Home/Index/remindFriend").back();
     EXPECT_EQ(field(sent, "babyid"), "501");
     EXPECT_EQ(field(sent, "userid"), json::getString(page->familyListArray()[0], "UserId"));
