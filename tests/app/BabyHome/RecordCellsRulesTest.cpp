@@ -90,6 +90,35 @@ TEST_P(RecordCellsRulesTest, DateTextsForTodayYesterdayOtherDaysAndMalformedDays
     for (const auto& c : cases) EXPECT_EQ(babynode::dayTexts(c.date), c.shown) << c.date;
 }
 
+TEST_P(RecordCellsRulesTest, TheDateColumnStandsOverTheFirstRowOfTheListAndOfEachDay) {
+    const struct {
+        bool rowFirst, dayFirst;
+        bool column;
+        double lineY, lineLength;
+    } cases[] = {{true, false, true, 30, 55},
+                 {false, true, true, 0, 85},
+                 {true, true, true, 30, 55},
+                 {false, false, false, 0, 0}};
+    for (const auto& c : cases) {
+        auto row = ui::make<BabyHomeCellNode>();
+        row->setRowFirst(c.rowFirst);
+        row->setDayFirst(c.dayFirst);
+        row->setFeed(record(0));
+        row->layoutToFit({{width(), 0}, {width(), nodes::kInfinity}});
+        const auto column = row->dateNode();
+        EXPECT_EQ(!column->isHidden() && column->frame().size.height > 0, c.column);
+        EXPECT_EQ(row->contentNode()->frame().origin.y, c.column ? column->frame().size.height : 0);
+        if (!c.column) continue;
+        EXPECT_EQ(column->frame().size.height, 85);
+        EXPECT_EQ(column->frame().size.width, width());
+        EXPECT_EQ(column->line()->frame(), (gfx::Rect{13, c.lineY, 1, c.lineLength}));
+        EXPECT_EQ(column->dateImageBack()->frame(), (gfx::Rect{19, 15, 55, 50}));
+        EXPECT_EQ(column->dayText()->frame(), (gfx::Rect{27, 25, 47, 30}));
+        EXPECT_EQ(column->yearText()->frame().origin, (gfx::Point{27, 50}));
+        EXPECT_EQ(column->ageText()->frame().origin.x, 84);
+    }
+}
+
 TEST_P(RecordCellsRulesTest, SixLinesShowWholeAndSevenCollapseWithTheFullTextLink) {
     for (const int lines : {1, 6, 7, 12}) {
         std::string text = "第1行";

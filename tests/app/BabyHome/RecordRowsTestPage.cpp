@@ -12,6 +12,9 @@ void RecordRowsTestPage::viewDidLoad() {
     happy = ui::make<ui::Button>();
     happy->setTitle("成长值 0", ui::ControlState::Normal);
     setTextInputbarHidden(true, false);
+    // The rows start under the navigation bar, where the child's page has its header.
+    tableViewAs()->view()->setContentInset({64, 0, 0, 0});
+    tableViewAs()->view()->setContentOffset({0, -64});
     tableViewAs()->setDataSource(std::weak_ptr<nodes::NodeTableDataSource>(weakFrom(this)));
     tableViewAs()->reloadData();
 }
@@ -37,7 +40,20 @@ void RecordRowsTestPage::loadBabyFeed(std::int64_t babyId) {
                 std::vector<json::Value> rows;
                 const auto& feed = json::getArray(result.result, "Feed");
                 rows.assign(feed.begin(), feed.end());
-                self->showRows(rows);
+                self->items = rows;
+                auto entries = self->leading;
+                for (auto& e : timeline::entriesFromRows(rows)) entries.push_back(std::move(e));
+                self->showEntries(std::move(entries));
+            },
+            [](const APIError&) {});
+}
+
+void RecordRowsTestPage::loadShare(std::int64_t shareId) {
+    std::weak_ptr<RecordRowsTestPage> weak = weakFrom(this);
+    API::Center::Share::getShare(json::Value{{"shareid", shareId}})
+        ->perform(
+            [weak](const ApiResult& result) {
+                if (auto self = weak.lock()) self->showRows({result.result});
             },
             [](const APIError&) {});
 }

@@ -26,8 +26,11 @@ public:
     void showRows(const std::vector<json::Value>& rows);
     // Rows from entries as they are (records of this device included).
     void showEntries(std::vector<std::shared_ptr<Feed>> entries);
-    // Loads the child's first page from the server; `done` once it is shown.
+    // Loads the child's first page from the server; `leading` entries stand in front of it.
     void loadBabyFeed(std::int64_t babyId);
+    // Loads one record from the server (the detail page's row).
+    void loadShare(std::int64_t shareId);
+    std::vector<std::shared_ptr<Feed>> leading;
 
     ASTextInputViewController& rowPageController() override { return *this; }
     std::int64_t type() const override { return type_; }

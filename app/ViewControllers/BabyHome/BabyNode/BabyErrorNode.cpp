@@ -1,8 +1,13 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyErrorNode.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Reusable/Constants.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
+#include "graphics/Font.h"
 #include "graphics/Image.h"
+#include "graphics/TextMeasurer.h"
 #include "nodes/CompositeLayouts.h"
 
 using namespace nodes;
@@ -47,13 +52,16 @@ std::shared_ptr<TextNode> BabyErrorNode::delBtn() {
         delBtn_->setName("errorDelete");
         auto text = babynode::styledText(kDeleteTitle, 13, "f84e4e");
         text.addCustomAttribute({0, text.length()}, gfx::kLinkAttributeName, kDeleteLink);
-        delBtn_->setAttributedText(std::move(text));
+        delBtn_->setAttributedText(text);
         delBtn_->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
         delBtn_->setUserInteractionEnabled(true);
         delBtn_->setBackgroundColor(gfx::Color::fromHex("f2f2f2"));
         delBtn_->setCornerRadius(8);
         delBtn_->setClipsToBounds(true);
-        delBtn_->style().setPreferredSize({40, 20});
+        // 40 points wide, or as wide as its one line where the fonts make that wider: a pill
+        // narrower than its text would wrap "删除" apart.
+        const double width = gfx::TextMeasurer::shared().measure(text, gfx::Font::systemFont(13)).size.width;
+        delBtn_->style().setPreferredSize({std::max(40.0, std::ceil(width)), 20});
         addSubnode(delBtn_);
     }
     return delBtn_;
