@@ -156,6 +156,14 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
                                              c16(a.foregroundColor->b)));
             insert(pango_attr_foreground_alpha_new(c16(a.foregroundColor->a)));
         }
+        if (a.backgroundColor) {
+            auto c16 = [](double v) {
+                return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+            };
+            insert(pango_attr_background_new(c16(a.backgroundColor->r), c16(a.backgroundColor->g),
+                                             c16(a.backgroundColor->b)));
+            insert(pango_attr_background_alpha_new(c16(a.backgroundColor->a)));
+        }
         if (a.attachment) {
             const Rect& b = a.attachment->bounds;
             PangoRectangle logical{0,

@@ -311,4 +311,18 @@ void DisplayNode::applyToView(ui::View& v) {
     v.setAccessibilityIdentifier(name_);
 }
 
+void DisplayNode::setAllowsHighlightDrawing(bool allows) {
+    if (view_) view_->layer().allowsHighlightDrawing = allows;
+}
+
+bool DisplayNode::highlightDrawingAllowed() const {
+    for (const DisplayNode* n = this; n;) {
+        if (n->view_ && n->view_->layer().allowsHighlightDrawing) return true;
+        auto parent = n->supernode_.lock();
+        n = parent.get();
+        if (!parent) break;
+    }
+    return false;
+}
+
 }  // namespace nodes

@@ -127,6 +127,11 @@ public:
     std::shared_ptr<ui::View> view();
     // After the view was created.
     virtual void didLoad() {}
+    // The layer setting that lets touched links of the text nodes below draw their highlight;
+    // set once the view exists (a did-load hook), ignored before.
+    void setAllowsHighlightDrawing(bool allows);
+    // True when this node's layer or an ancestor's allows highlight drawing.
+    bool highlightDrawingAllowed() const;
 
 protected:
     // Runs once, right after ui::make constructed the node: subnodes and weak

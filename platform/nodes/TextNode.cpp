@@ -209,6 +209,7 @@ void TextNode::touchesBegan(const ui::Touch& t) {
         if (auto link = linkAtPoint(p)) {
             auto d = delegate();
             if (!d || d->shouldHighlightLink(*this, link->attributeName, link->value, p)) {
+                if (highlightDrawingAllowed()) setHighlightedLink(link->range);
                 activeLink_ = std::move(link);
                 return;
             }
@@ -224,6 +225,7 @@ void TextNode::touchesEnded(const ui::Touch& t) {
     }
     auto link = std::move(*activeLink_);
     activeLink_.reset();
+    setHighlightedLink(std::nullopt);
     auto* v = loadedView();
     if (!v) return;
     const Point p = t.locationIn(*v);
@@ -237,6 +239,7 @@ void TextNode::touchesEnded(const ui::Touch& t) {
 void TextNode::touchesCancelled(const ui::Touch& t) {
     if (activeLink_) {
         activeLink_.reset();
+        setHighlightedLink(std::nullopt);
         return;
     }
     ControlNode::touchesCancelled(t);
@@ -259,12 +262,24 @@ void TextNode::applyToView(ui::View& view) {
     label->setFont(defaultFont_);
     label->setNumberOfLines(maxLines_);
     label->setLineBreakMode(truncationMode_);
-    label->setAttributedText(displayedText(bounds().size.width));
+    auto shown = displayedText(bounds().size.width);
+    if (highlightedLink_) {
+        gfx::TextAttributes highlight;
+        highlight.backgroundColor = linkHighlightColor();
+        shown.addAttributes(*highlightedLink_, highlight);
+    }
+    label->setAttributedText(std::move(shown));
     // A wrapping (not truncating) text cut at its line limit must not draw below the node.
     label->setClipsToBounds(maxLines_ > 0);
 }
 
 void TextNode::layoutDidFinish() {
+    refreshView();
+}
+
+void TextNode::setHighlightedLink(std::optional<gfx::Range> range) {
+    if (highlightedLink_ == range) return;
+    highlightedLink_ = range;
     refreshView();
 }
 

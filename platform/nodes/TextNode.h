@@ -75,6 +75,11 @@ public:
     bool isTruncated() const { return lastMetrics_.truncated; }
     int lineCount() const { return lastMetrics_.lineCount; }
 
+    // The touched link drawn highlighted while the finger is down, where highlight drawing is
+    // allowed (DisplayNode::setAllowsHighlightDrawing on this node or an ancestor).
+    const std::optional<gfx::Range>& highlightedLinkRange() const { return highlightedLink_; }
+    static gfx::Color linkHighlightColor() { return gfx::Color::rgba(0, 0, 0, 0.15); }
+
     // The link under `point` (in the node's bounds), if any.
     std::optional<TextLink> linkAtPoint(Point point) const;
 
@@ -92,6 +97,7 @@ protected:
 private:
     gfx::TextLayoutOptions optionsFor(double width, int maxLines) const;
     bool customToken() const;
+    void setHighlightedLink(std::optional<gfx::Range> range);
 
     gfx::AttributedString text_;
     gfx::Font defaultFont_ = gfx::Font::systemFont(12);
@@ -103,6 +109,7 @@ private:
     gfx::TextMetrics lastMetrics_;
     std::vector<std::pair<const Layout*, gfx::TextMetrics>> metricsByLayout_;  // of the cached layouts
     std::optional<TextLink> activeLink_;
+    std::optional<gfx::Range> highlightedLink_;
     std::shared_ptr<ui::View> label_;
 };
 

@@ -58,6 +58,8 @@ public:
     double shadowRadius = 3;
     bool masksToBounds = false;
     bool shouldRasterize = false;
+    // Lets the text below this layer draw the highlight of a touched link (off by default).
+    bool allowsHighlightDrawing = false;
     // Drawn in order over the view's own content and under its subviews (hearts,
     // chart segments, rings). Call the view's setNeedsDisplay() after changing them.
     std::vector<ShapeLayer> shapeLayers;

@@ -11,12 +11,15 @@
 #include <string>
 
 #include "HeadlessRun.h"
+#include "RecordRowsTestPage.h"
 #include "Reusable/API.h"
 #include "Reusable/Base/FaceInputView.h"
 #include "Reusable/ModelController/BaseTableViewController.h"
 #include "Reusable/ModelController/BaseTableViewDataSource.h"
 #include "Reusable/ModelController/PageModel.h"
 #include "Reusable/Settings.h"
+#include "Reusable/Share.h"
+#include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "driving/ScriptRunner.h"
 #include "foundation/RunLoop.h"
 #include "ui/Router.h"
@@ -97,6 +100,22 @@ private:
     std::shared_ptr<ui::TextView> text_;
 };
 
+// A record of this device whose upload failed, as the child's page shows it before the server's.
+std::shared_ptr<Feed> failedLocalRecord() {
+    auto share = std::make_shared<Share>();
+    share->setTitle("这条记录没有传上去。");
+    share->setStatus(3);
+    share->setUserId(1001);
+    share->setUserNick("小雨妈妈");
+    share->setRelation("妈妈");
+    share->setTime("刚刚");
+    share->setBabyAge("2岁3个月");
+    share->setDate("2026-01-01");
+    auto entry = std::make_shared<Feed>();
+    entry->setShare(share);
+    return entry;
+}
+
 fnd::Status push(const ui::ViewControllerPtr& screen) {
     if (!ui::Router::shared().pushViewController(screen, true))
         return fnd::makeError("gallery", 1, "no navigation controller shows to push on");
@@ -132,6 +151,30 @@ int main(int argc, char** argv) {
             if (step.argument != "empty" && step.argument != "error")
                 return fnd::makeError("gallery", 2, "expected: list empty|error");
             return push(std::make_shared<GalleryList>(step.argument == "error" ? "babies" : "feed"));
+        });
+        // "record-rows list|empty|detail|timeline" shows the record rows of 小雨's page, its empty
+        // page, the child page's detail cell and the timeline's, on a test page in the page's place.
+        runner.addCommand("record-rows", [](const harness::ScriptStep& step) -> fnd::Status {
+            const auto& kind = step.argument;
+            if (kind == "timeline") {
+                auto screen = std::make_shared<TimeLineViewController>();
+                screen->setType(1);
+                screen->setShareid(3201);
+                return push(screen);
+            }
+            if (kind != "list" && kind != "empty" && kind != "detail")
+                return fnd::makeError("gallery", 3, "expected: record-rows list|empty|detail|timeline");
+            auto page = std::make_shared<RecordRowsTestPage>(kind == "detail" ? 1 : 0);
+            page->setTitle(kind == "detail" ? "详情" : "小雨");
+            auto status = push(page);
+            if (!status.ok()) return status;
+            if (kind == "list") {
+                page->leading = {failedLocalRecord()};
+                page->loadBabyFeed(501);
+            } else if (kind == "detail") {
+                page->loadShare(3201);
+            }
+            return {};
         });
         runner.addCommand("face-keyboard", [](const harness::ScriptStep&) -> fnd::Status {
             return push(std::make_shared<FaceKeyboardScreen>());

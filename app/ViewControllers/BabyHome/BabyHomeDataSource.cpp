@@ -79,9 +79,7 @@ std::shared_ptr<nodes::CellNode> BabyHomeDataSource::nodeForRow(nodes::NodeTable
     const bool inRange = indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < feeds_.size();
     if (page && page->type() == 1) {
         if (!inRange) return nodes::CellNode::make();
-        auto row = babyhome::makeDetailRow(page, feeds_[static_cast<std::size_t>(indexPath.row)]);
-        page->setAddDetilCommentCell(row);
-        return row;
+        return babyhome::makeDetailRow(page, feeds_[static_cast<std::size_t>(indexPath.row)]);
     }
     if (!inRange) {
         auto m = std::dynamic_pointer_cast<BabyHomeModel>(model());

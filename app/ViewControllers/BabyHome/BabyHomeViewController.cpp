@@ -25,6 +25,8 @@
 #include "ViewControllers/BabyHome/BabyHomeRows.h"
 #include "ViewControllers/BabyHome/BabyHomeRules.h"
 #include "ViewControllers/BabyHome/BabyHomeSettingViewController.h"
+#include "ViewControllers/BabyHome/BabyNode/BabyHomeCellNode.h"
+#include "ViewControllers/BabyHome/BabyNode/BabyHomeDetailCellNode.h"
 #include "ViewControllers/Ranking/HappinessRankingTopListCell.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
@@ -628,6 +630,22 @@ void BabyHomeViewController::openDetail(const std::shared_ptr<Feed>& feed) {
     if (auto nav = navigationController()) nav->pushViewController(detail, true);
 }
 
+std::shared_ptr<ui::Button> BabyHomeViewController::happyBtn() {
+    auto header = shownHeader();
+    return header ? header->happyBtn() : nullptr;
+}
+
+std::vector<std::shared_ptr<Feed>>& BabyHomeViewController::feeds() {
+    auto source = babyHomeDataSource();
+    return source ? source->feeds() : noFeeds_;
+}
+
+std::vector<json::Value>* BabyHomeViewController::modelItems() {
+    auto source = babyHomeDataSource();
+    auto page = source ? std::dynamic_pointer_cast<PageModel>(source->model()) : nullptr;
+    return page ? &page->items() : nullptr;
+}
+
 void BabyHomeViewController::cancelDidTap() {
     if (auto nav = navigationController()) (void)nav->popViewController(true);
 }
@@ -1138,9 +1156,9 @@ void BabyHomeViewController::openCommentInput(const std::shared_ptr<Feed>& feed,
     auto path = row ? tableViewAs()->indexPathForNode(*row) : std::nullopt;
     commentIndex_ = path ? path->row : 0;
     if (type_ == 0)
-        addCommentCell_ = row;
+        addCommentCell_ = std::dynamic_pointer_cast<BabyHomeCellNode>(row);
     else
-        addDetilCommentCell_ = row;
+        addDetilCommentCell_ = std::dynamic_pointer_cast<BabyHomeDetailCellNode>(row);
     commentedFeed_ = feed;
     (void)textView()->becomeFirstResponder();
     ui::TextInputViewController::setTextInputbarHidden(false, true);
@@ -1272,7 +1290,11 @@ void BabyHomeViewController::sendCommend() {
     auto request = API::Common::Comment::post(params);
     if (!request) return;
     sendingComment_ = true;
-    std::weak_ptr<nodes::CellNode> row = type_ == 0 ? addCommentCell_ : addDetilCommentCell_;
+    std::weak_ptr<nodes::CellNode> row;
+    if (type_ == 0)
+        row = addCommentCell_.lock();
+    else
+        row = addDetilCommentCell_.lock();
     auto weak = fnd::weakFrom(this);
     auto self = std::static_pointer_cast<BabyHomeViewController>(shared_from_this());
     request->perform(

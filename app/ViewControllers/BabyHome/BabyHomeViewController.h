@@ -14,6 +14,7 @@
 
 #include "Reusable/Comment.h"
 #include "Reusable/Feed.h"
+#include "ViewControllers/BabyHome/BabyNode/BabyHomeRowPage.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
 #include "db/Database.h"
 #include "db/Results.h"
@@ -29,6 +30,7 @@ class BabyHomeModel;
 class ImagePickerControllerDelegate;
 
 class BabyHomeViewController : public ASTextInputViewController,
+                               public BabyHomeRowPage,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate {
 public:
@@ -46,17 +48,34 @@ public:
     std::string className() const override { return "BabyHomeViewController"; }
 
     // --- state ---------------------------------------------------------------------------
-    std::int64_t type() const { return type_; }
+    std::int64_t type() const override { return type_; }
     void setType(std::int64_t t) { type_ = t; }
     const std::shared_ptr<Comment>& replyComment() const { return replyComment_; }
-    void setReplyComment(std::shared_ptr<Comment> c) { replyComment_ = std::move(c); }
+    void setReplyComment(std::shared_ptr<Comment> c) override { replyComment_ = std::move(c); }
     std::vector<ui::IndexPath>& moveRecord() { return moveRecord_; }
-    std::shared_ptr<nodes::CellNode> addCommentCell() const { return addCommentCell_.lock(); }
-    void setAddCommentCell(std::weak_ptr<nodes::CellNode> c) { addCommentCell_ = std::move(c); }
-    std::shared_ptr<nodes::CellNode> addDetilCommentCell() const { return addDetilCommentCell_.lock(); }
-    void setAddDetilCommentCell(std::weak_ptr<nodes::CellNode> c) { addDetilCommentCell_ = std::move(c); }
+    std::shared_ptr<BabyHomeCellNode> addCommentCell() const { return addCommentCell_.lock(); }
+    void setAddCommentCell(std::weak_ptr<BabyHomeCellNode> c) override { addCommentCell_ = std::move(c); }
+    std::shared_ptr<BabyHomeDetailCellNode> addDetilCommentCell() const {
+        return addDetilCommentCell_.lock();
+    }
+    void setAddDetilCommentCell(std::weak_ptr<BabyHomeDetailCellNode> c) override {
+        addDetilCommentCell_ = std::move(c);
+    }
     std::int64_t commentIndex() const { return commentIndex_; }
-    void setCommentIndex(std::int64_t i) { commentIndex_ = i; }
+    // A row opening the input names its record by its row: an earlier opener's record is let go.
+    void setCommentIndex(std::int64_t i) override {
+        commentIndex_ = i;
+        commentedFeed_.reset();
+    }
+
+    // --- what the rows reach --------------------------------------------------------------
+    ASTextInputViewController& rowPageController() override { return *this; }
+    std::shared_ptr<ui::Button> happyBtn() override;
+    std::vector<std::shared_ptr<Feed>>& feeds() override;
+    std::vector<json::Value>* modelItems() override;
+    void refreshListPage() override {
+        if (listVc_) listVc_->refresh();
+    }
     const std::shared_ptr<BabyHomeViewController>& listVc() const { return listVc_; }
     void setListVc(std::shared_ptr<BabyHomeViewController> vc) { listVc_ = std::move(vc); }
     bool isInView() const { return isInView_; }
@@ -177,8 +196,8 @@ private:
     std::int64_t type_ = 0;
     std::shared_ptr<Comment> replyComment_;
     std::vector<ui::IndexPath> moveRecord_;
-    std::weak_ptr<nodes::CellNode> addCommentCell_;
-    std::weak_ptr<nodes::CellNode> addDetilCommentCell_;
+    std::weak_ptr<BabyHomeCellNode> addCommentCell_;
+    std::weak_ptr<BabyHomeDetailCellNode> addDetilCommentCell_;
     std::int64_t commentIndex_ = 0;
     std::vector<json::Value> familyListArray_;
     std::shared_ptr<BabyHomeViewController> listVc_;
@@ -201,4 +220,5 @@ private:
     // The photo picker's delegate: hands the picked photos to openComposerWithAssets.
     std::shared_ptr<ImagePickerControllerDelegate> pickerDelegate_;
     std::vector<fnd::ObserverToken> observers_;
+    std::vector<std::shared_ptr<Feed>> noFeeds_;
 };

@@ -1,16 +1,380 @@
 #include "ViewControllers/TimeLine/TimeLineDetailCellNode.h"
 
+#include "AppDelegate.h"
+#include "Reusable/API.h"
+#include "Reusable/Constants.h"
+#include "Reusable/Share.h"
+#include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
+#include "ViewControllers/TimeLine/TimeLineCellNode.h"
+#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
+#include "log/Log.h"
+#include "nodes/CompositeLayouts.h"
+#include "ui/AlertController.h"
+#include "ui/Animation.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+using namespace nodes;
 
 void TimeLineDetailCellNode::setUp() {
-    TimeLineCellNode::setUp();
+    BaseTableViewCellNode::setUp();
     setName("detailCell");
-    backImage_ = nodes::ImageNode::make();
+    setSelectionStyle(CellSelectionStyle::None);
+    addSubnode(backImage());
+    std::weak_ptr<TimeLineDetailCellNode> weak = fnd::weakFrom(this);
+    auto hide = [weak](const fnd::Notification&) {
+        if (auto self = weak.lock()) self->hiddenPopBar();
+    };
+    draggingObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(kTimeLineScrollDragging, hide);
+    touchObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(kCellTourch, hide);
+}
+
+TimeLineDetailCellNode::~TimeLineDetailCellNode() {
+    VLOG_DEBUG("TimeLineDetailCellNode deinit");
+}
+
+std::shared_ptr<TimeLineViewController> TimeLineDetailCellNode::screen() const {
+    return std::dynamic_pointer_cast<TimeLineViewController>(viewController());
+}
+
+std::shared_ptr<DisplayNode> TimeLineDetailCellNode::line() {
+    if (!line_) {
+        line_ = DisplayNode::make();
+        line_->setName("detailLine");
+        line_->setBackgroundColor(gfx::Color::fromHex(colorE4E4E4));
+        line_->style().setPreferredSize({screenWidth(), 1.0 / ui::Screen::main().scale});
+        addSubnode(line_);
+    }
+    return line_;
+}
+
+std::shared_ptr<ImageNode> TimeLineDetailCellNode::backImage() {
+    if (!backImage_) {
+        backImage_ = ImageNode::make();
+        backImage_->setName("detailBackImage");
+        if (auto image = gfx::Image::named("LikeCmtBg"))
+            backImage_->setImage(image->resizable({10, 30, 10, 10}));
+    }
+    return backImage_;
+}
+
+std::shared_ptr<BabyLikesNode> TimeLineDetailCellNode::likeNode() {
+    if (!likeNode_) {
+        likeNode_ = ui::make<BabyLikesNode>();
+        likeNode_->setLikeDelegate(std::weak_ptr<LikeNodeDelegate>(fnd::weakFrom(this)));
+        likeNode_->setType(1);
+        addSubnode(likeNode_);
+    }
+    return likeNode_;
+}
+
+std::shared_ptr<BabyCommentNode> TimeLineDetailCellNode::commentNode() {
+    if (!commentNode_) {
+        commentNode_ = ui::make<BabyCommentNode>();
+        commentNode_->setLikeDelegate(std::weak_ptr<LikeNodeDelegate>(fnd::weakFrom(this)));
+        commentNode_->setType(1);
+        addSubnode(commentNode_);
+    }
+    return commentNode_;
+}
+
+std::shared_ptr<TimeLineContentNode> TimeLineDetailCellNode::contentNode() {
+    if (!contentNode_) {
+        contentNode_ = ui::make<TimeLineContentNode>();
+        addSubnode(contentNode_);
+        contentNode_->setLikeDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
+        contentNode_->timeLine()->moreButtonNode()->addTarget(this, &TimeLineDetailCellNode::moreDidTap,
+                                                              ui::ControlEvent::TouchUpInside);
+        contentNode_->setViewController(viewController());
+    }
+    return contentNode_;
+}
+
+std::shared_ptr<PopBarNode> TimeLineDetailCellNode::popBar() {
+    if (!popBar_) {
+        popBar_ = ui::make<PopBarNode>();
+        addSubnode(popBar_);
+        popBar_->style().layoutPosition = {2, 100};
+        popBar_->style().setPreferredSize({270, 37});
+        popBar_->setAlpha(0);
+        popBar_->comm()->addTarget(this, &TimeLineDetailCellNode::commDidTap,
+                                   ui::ControlEvent::TouchUpInside);
+        popBar_->like()->addTarget(this, &TimeLineDetailCellNode::likeDidTap,
+                                   ui::ControlEvent::TouchUpInside);
+    }
+    return popBar_;
+}
+
+void TimeLineDetailCellNode::applyBackgroundRule() {
+    const bool empty = likeNode()->likes().empty() && feed_ && feed_->comment().size() == 0;
+    backImage()->setHidden(empty);
+}
+
+void TimeLineDetailCellNode::setInfo() {
+    contentNode()->setFeed(feed_);
+    if (feed_) {
+        likeNode()->setLikes(likesOf(*feed_));
+        commentNode()->setComments(commentsOf(*feed_));
+    }
+    applyBackgroundRule();
+    line()->setHidden(likeNode()->likes().empty());
+    // Made here, on the main thread, so that the bar is the topmost subnode from the start.
+    (void)popBar();
+    setNeedsLayout();
+}
+
+LayoutElementPtr TimeLineDetailCellNode::setupLikeComment() {
+    auto stack = StackLayoutSpec::vertical(
+        {InsetLayoutSpec::make({0, 10, 0, 10}, likeNode()), line(), commentNode()}, 2);
+    auto inset = InsetLayoutSpec::make({13, 0, 0, 0}, stack);
+    auto block = InsetLayoutSpec::make({0, 0, 0, 0}, BackgroundLayoutSpec::make(inset, backImage()));
+    block->style().flexShrink = 1;
+    return block;
+}
+
+LayoutElementPtr TimeLineDetailCellNode::layoutSpecThatFits(const SizeRange& /*range*/) {
+    auto stack = StackLayoutSpec::make(StackDirection::Vertical, 0, JustifyContent::Center, AlignItems::Start,
+                                       {contentNode(), setupLikeComment()});
+    stack->style().flexShrink = 1;
+    auto bar = AbsoluteLayoutSpec::make({popBar()});
+    auto overlay = OverlayLayoutSpec::make(stack, bar);
+    overlay->style().flexShrink = 1;
+    overlay->style().alignSelf = AlignSelf::Stretch;
+    auto outer = InsetLayoutSpec::make({20, 10, 20, 10}, overlay);
+    outer->style().flexShrink = 1;
+    return outer;
+}
+
+void TimeLineDetailCellNode::moreDidTap() {
+    auto record = feed_ ? feed_->share() : nullptr;
+    if (record && record->shareId() == 0) {
+        babynode::flashUploading(viewController());
+        return;
+    }
+    auto bar = popBar();
+    auto content = contentNode();
+    const auto more = content->timeLine()->moreButtonNode()->frame();
+    const auto timeLine = content->timeLine()->frame();
+    bar->style().layoutPosition = {more.origin.x - 115, timeLine.origin.y - 10};
+    setNeedsLayout();
+    bar->setLikeTitle(record && record->isLike() != 0);
+    std::weak_ptr<PopBarNode> weakBar = bar;
+    const double target = bar->alpha() == 1 ? 0 : 1;
+    ui::Animator::animate(0.3, [weakBar, target] {
+        if (auto b = weakBar.lock()) b->setAlpha(target);
+    });
+}
+
+void TimeLineDetailCellNode::hiddenPopBar() {
+    if (!popBar_ || popBar_->alpha() != 1) return;
+    std::weak_ptr<PopBarNode> weakBar = popBar_;
+    ui::Animator::animate(0.3, [weakBar] {
+        if (auto b = weakBar.lock()) b->setAlpha(0);
+    });
+}
+
+void TimeLineDetailCellNode::touchesBegan(const ui::Touch& touch) {
+    BaseTableViewCellNode::touchesBegan(touch);
+    fnd::NotificationCenter::defaultCenter().post(kCellTourch);
+}
+
+// --------------------------------------------------------------- actions
+
+void TimeLineDetailCellNode::likeDidTap(ControlNode& /*sender*/) {
+    hiddenPopBar();
+    auto button = popBar()->like();
+    if (button->isSelected()) return;
+    auto host = screen();
+    if (host && host->listVc()) host->listVc()->refresh();
+    button->setSelected(true);
+    auto entry = feed_;
+    auto record = entry ? entry->share() : nullptr;
+    json::Value params{{"itemid", record ? record->shareId() : 0}, {"type", "1"}};
+    std::weak_ptr<TimeLineDetailCellNode> weak = fnd::weakFrom(this);
+    auto clear = [button] { button->setSelected(false); };
+    auto failed = [clear](const APIError& error) {
+        clear();
+        babynode::showFailure(error);
+    };
+    // The like to remove is taken now and found again by identity when the answer comes.
+    auto own = entry ? babynode::ownLike(*entry) : nullptr;
+    if (own) {
+        API::Common::Favorite::remove(params)->perform(
+            [weak, entry, own, clear](const ApiResult&) {
+                clear();
+                auto self = weak.lock();
+                if (!self) return;
+                if (auto status = timeline::applyUnlike(*entry, own); !status.ok())
+                    babynode::reportWriteFailure(status.error());
+                if (self->feed_ != entry) return;
+                self->likeNode()->setLikes(likesOf(*entry));
+                self->likeNode()->setNeedsLayout();
+                self->applyBackgroundRule();
+            },
+            failed);
+        return;
+    }
+    API::Common::Favorite::add(params)->perform(
+        [weak, entry, clear](const ApiResult&) {
+            clear();
+            auto self = weak.lock();
+            if (!self || !entry) return;
+            (void)babynode::addOwnLike(entry);
+            if (self->feed_ == entry) {
+                self->likeNode()->setLikes(likesOf(*entry));
+                self->likeNode()->setNeedsLayout();
+                self->applyBackgroundRule();
+            }
+            if (auto host = self->screen(); host && host->listVc()) host->listVc()->refresh();
+        },
+        failed);
+}
+
+void TimeLineDetailCellNode::commDidTap() {
+    hiddenPopBar();
+    auto host = screen();
+    if (!host) return;
+    auto app = AppDelegate::shared();
+    const bool first = app && app->isFristShowCommentTypeView();
+    host->textView()->setPlaceholder(first ? TimeLineViewController::kFirstCommentHint
+                                           : TimeLineViewController::kCommentPlaceholder);
+    host->setReplyComment(nullptr);
+    commentLast_.reset();
+    commInput();
+}
+
+void TimeLineDetailCellNode::commInput() {
+    auto host = screen();
+    if (!host) return;
+    std::int64_t row = 0;
+    if (auto path = host->tableViewAs()->indexPathForNode(*this)) row = path->row;
+    host->openCommentInput(feed_, nullptr, row);
+    host->setAddDetailCommentCell(fnd::weakFrom(this));
+    scrollRectToVisible();
 }
 
 void TimeLineDetailCellNode::scrollRectToVisible() {
-    auto screen = std::dynamic_pointer_cast<TimeLineViewController>(viewController());
-    if (!screen) return;
-    if (auto path = screen->tableViewAs()->indexPathForNode(*this))
-        screen->tableViewAs()->scrollToRow(*path, ui::TableViewScrollPosition::Bottom, true);
+    auto host = screen();
+    if (!host) return;
+    host->tableViewAs()->scrollToRow(ui::IndexPath::forRow(0, 0), ui::TableViewScrollPosition::Bottom, true);
+}
+
+bool TimeLineDetailCellNode::shouldHighlightLink(TextNode& /*node*/, const std::string& /*attributeName*/,
+                                                 const nlohmann::json& /*value*/, Point /*point*/) {
+    return true;
+}
+
+void TimeLineDetailCellNode::likeAavaterDidTap(DisplayNode& avatar) {
+    toUserPage(timeline::idAfterPrefix(avatar.name(), ""));
+}
+
+void TimeLineDetailCellNode::toUserPage(std::int64_t memberId) {
+    babynode::openMemberPage(viewController(), memberId);
+}
+
+void TimeLineDetailCellNode::avaterDidTap() {
+    toUserPage(feed_ && feed_->share() ? feed_->share()->userId() : 0);
+}
+
+void TimeLineDetailCellNode::didLoad() {
+    BaseTableViewCellNode::didLoad();
+    setAllowsHighlightDrawing(true);
+}
+
+void TimeLineDetailCellNode::commentDidTap(CommentNode& line) {
+    if (line.touchLink) return;
+    const auto index = timeline::idAfterPrefix(line.name(), "comment_");
+    if (!feed_ || index < 0 || static_cast<std::size_t>(index) >= feed_->comment().size()) return;
+    auto comment = feed_->comment().atAs<Comment>(static_cast<std::size_t>(index));
+    auto host = screen();
+    if (!comment || !host) return;
+    const auto me = babynode::memberId();
+    if (me && *me == comment->userId()) {
+        auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
+        std::weak_ptr<TimeLineDetailCellNode> weak = fnd::weakFrom(this);
+        sheet->addAction(ui::AlertAction{"删除", ui::AlertActionStyle::Destructive,
+                                         [weak, comment](const ui::AlertAction&) {
+                                             if (auto self = weak.lock()) self->removeOwnComment(comment);
+                                         }});
+        sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
+        host->present(sheet, true);
+        return;
+    }
+    host->setReplyComment(comment);
+    host->textView()->setPlaceholder("回复 " + comment->userNick() + ":");
+    commentLast_ = std::static_pointer_cast<CommentNode>(line.shared_from_this());
+    commInput();
+}
+
+void TimeLineDetailCellNode::removeOwnComment(const std::shared_ptr<Comment>& comment) {
+    auto entry = feed_;
+    auto record = entry ? entry->share() : nullptr;
+    json::Value params{
+        {"itemid", record ? record->shareId() : 0}, {"type", 1}, {"commentid", comment->commentId()}};
+    auto self = std::static_pointer_cast<TimeLineDetailCellNode>(shared_from_this());
+    API::Common::Comment::remove(params)->perform(
+        [self, entry, comment](const ApiResult&) {
+            if (!entry) return;
+            auto removed = timeline::removeComment(*entry, comment);
+            if (!removed.ok()) {
+                babynode::reportWriteFailure(removed.error());
+                return;
+            }
+            if (removed.value() && self->feed_ == entry) {
+                self->commentNode()->removeComment(static_cast<std::int64_t>(*removed.value()));
+                self->commentNode()->setNeedsLayout();
+                self->applyBackgroundRule();
+            }
+            if (auto host = self->screen(); host && host->listVc()) host->listVc()->refresh();
+        },
+        [](const APIError& error) { babynode::showFailure(error); });
+}
+
+void TimeLineDetailCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json& value,
+                                        const std::string& /*attributeName*/, Point /*point*/,
+                                        gfx::Range /*range*/) {
+    if (!value.is_string()) return;
+    const auto text = value.get<std::string>();
+    if (text.rfind("User_", 0) == 0) {
+        toUserPage(timeline::idAfterPrefix(text, "User_"));
+    } else if (text.rfind("Like_", 0) == 0) {
+        toUserPage(timeline::idAfterPrefix(text, "Like_"));
+    } else if (text.rfind("delete", 0) == 0) {
+        deleteRecord();
+    }
+}
+
+void TimeLineDetailCellNode::deleteRecord() {
+    auto record = feed_ ? feed_->share() : nullptr;
+    if (!record) {
+        babynode::flashUploading(viewController());
+        return;
+    }
+    if (record->allowDel() < 1 || record->shareId() < 1) return;
+    auto host = screen();
+    if (!host) return;
+    const std::int64_t shareId = record->shareId();
+    std::weak_ptr<TimeLineDetailCellNode> weak = fnd::weakFrom(this);
+    auto alert = ui::AlertController::make(std::nullopt, std::string(babynode::kDeleteRecordQuestion),
+                                           ui::AlertStyle::Alert);
+    alert->addAction(
+        ui::AlertAction{"删除", ui::AlertActionStyle::Destructive, [weak, shareId](const ui::AlertAction&) {
+                            if (!weak.lock()) return;
+                            API::Center::Share::delShare(json::Value{{"shareid", shareId}})
+                                ->withHUD(std::nullopt)
+                                ->perform(
+                                    [weak](const ApiResult&) {
+                                        auto self = weak.lock();
+                                        if (!self) return;
+                                        auto h = self->screen();
+                                        if (!h) return;
+                                        if (h->listVc()) h->listVc()->refresh();
+                                        if (auto nav = h->navigationController())
+                                            (void)nav->popViewController(true);
+                                    },
+                                    [](const APIError& error) { babynode::showFailure(error); });
+                        }});
+    alert->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
+    host->present(alert, true);
 }

@@ -417,6 +417,42 @@ void State::seedSampleFamily(std::int64_t now) {
         db.run("INSERT INTO places(id, name, address, lat, lng) VALUES(?, ?, ?, ?, ?)",
                {placeId++, p.name, p.address, p.lat, p.lng});
 
+    // ---- Record rows of 小雨's page: a day with two records, one with twelve pictures, tags and a
+    // place, liked by both parents and with a comment and its reply; none in the family circle.
+    {
+        const std::int64_t day = now - 7 * kDay;
+        db.run(
+            "INSERT INTO records(id, author_id, type, content, place, lat, lng, record_time, created_at, "
+            "family_circle, height, weight) VALUES(3201, 1001, 1, '小雨在动物园看了一整天的长颈鹿。', "
+            "'杭州动物园', 30.2203, 120.1466, ?, ?, 0, '', '')",
+            {day, day});
+        db.run(
+            "INSERT INTO records(id, author_id, type, content, place, lat, lng, record_time, created_at, "
+            "family_circle, height, weight) VALUES(3202, 1002, 1, '回家路上睡着了[嘻嘻]', '', 0, 0, ?, ?, 0, "
+            "'', '')",
+            {day - 60, day - 60});
+        for (std::int64_t id : {3201, 3202})
+            db.run("INSERT INTO record_children(record_id, child_id) VALUES(?, 501)", {id});
+        for (std::int64_t p = 0; p < 12; ++p)
+            db.run("INSERT INTO record_pictures(record_id, position, photo_id) VALUES(3201, ?, ?)",
+                   {p, 1 + p % 3});
+        db.run("INSERT INTO record_pictures(record_id, position, photo_id) VALUES(3202, 0, 2)");
+        for (std::int64_t t : {3, 2})
+            db.run("INSERT INTO record_tags(record_id, tag_id) VALUES(3201, ?)", {t});
+        for (std::int64_t m : {1001, 1002})
+            db.run("INSERT INTO likes(member_id, type, item_id, created_at) VALUES(?, '1', '3201', ?)",
+                   {m, day + 600 + m});
+        db.run(
+            "INSERT INTO comments(id, member_id, type, item_id, reply_to, content, created_at) "
+            "VALUES(820, 1002, '1', '3201', 0, '长颈鹿好高呀', ?)",
+            {day + 1200});
+        db.run(
+            "INSERT INTO comments(id, member_id, type, item_id, reply_to, content, created_at) "
+            "VALUES(821, 1001, '1', '3201', 820, '小雨说要再去一次', ?)",
+            {day + 1800});
+    }
+    // ---- end of the record rows of 小雨's page.
+
     // --- 小树's page -------------------------------------------------------------------------
     // 小树 (502) has no records yet, so its page shows the empty row: its records are 小雨's,
     // whose family is the same, so every family feed shows what it showed.

@@ -1,0 +1,595 @@
+#include "ViewControllers/BabyHome/BabyNode/BabyHomeCellNode.h"
+
+#include "AppDelegate.h"
+#include "Picker/ImageManager.h"
+#include "Reusable/API.h"
+#include "Reusable/Base/ToolUntil.h"
+#include "Reusable/Constants.h"
+#include "Reusable/Like.h"
+#include "Reusable/Pics.h"
+#include "Reusable/Tags.h"
+#include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
+#include "ViewControllers/BabyHome/BabyNode/RecordCellStandIns.h"
+#include "ViewControllers/BabyHome/BabyNode/RecordPhotoTiles.h"
+#include "ViewControllers/TimeLine/ASTextInputViewController.h"
+#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "db/Database.h"
+#include "log/Log.h"
+#include "nodes/CompositeLayouts.h"
+#include "nodes/NodeTableView.h"
+#include "ui/AlertController.h"
+#include "ui/Animation.h"
+#include "ui/NavigationController.h"
+
+using namespace nodes;
+
+void BabyHomeCellNode::setUp() {
+    BaseTableViewCellNode::setUp();
+    setSelectionStyle(CellSelectionStyle::None);
+    constexpr double kGrey = 242.0 / 255.0;
+    setBackgroundColor(gfx::Color::rgba(kGrey, kGrey, kGrey, kGrey));
+}
+
+BabyHomeCellNode::~BabyHomeCellNode() {
+    VLOG_DEBUG("BabyHomeCellNode deinit");
+}
+
+BabyHomeRowPage* BabyHomeCellNode::rowPage() const {
+    return dynamic_cast<BabyHomeRowPage*>(viewController().get());
+}
+
+void BabyHomeCellNode::setFeed(std::shared_ptr<Feed> feed) {
+    feed_ = std::move(feed);
+    setInfo();
+}
+
+std::shared_ptr<BabyDateNode> BabyHomeCellNode::dateNode() {
+    if (!dateNode_) {
+        dateNode_ = ui::make<BabyDateNode>();
+        addSubnode(dateNode_);
+    }
+    return dateNode_;
+}
+
+std::shared_ptr<BabyContentNode> BabyHomeCellNode::contentNode() {
+    if (!contentNode_) {
+        contentNode_ = ui::make<BabyContentNode>();
+        addSubnode(contentNode_);
+    }
+    return contentNode_;
+}
+
+std::shared_ptr<BabyHomeLikeCommentNode> BabyHomeCellNode::likeCommentNode() {
+    if (!likeCommentNode_) {
+        likeCommentNode_ = ui::make<BabyHomeLikeCommentNode>();
+        likeCommentNode_->setName("likeCommentNode");
+        likeCommentNode_->setCell(fnd::weakFrom(this));
+    }
+    return likeCommentNode_;
+}
+
+void BabyHomeCellNode::setLikeImage(bool liked) {
+    contentNode()->toolBar()->likeBtn()->setImage(gfx::Image::named(liked ? "like_after" : "like_before"),
+                                                  ui::ControlState::Normal);
+}
+
+void BabyHomeCellNode::setInfo() {
+    if (!feed_ || !feed_->share()) return;
+    auto record = feed_->share();
+    proccessDay(*record);
+    proccessUserInfo(*record);
+    auto content = contentNode();
+    content->setStatus(record->status());
+    auto bar = content->toolBar();
+    // Binding again registers the targets again: drop the earlier ones so a tap acts once.
+    auto self = shared_from_this();
+    bar->likeBtn()->removeTarget(self, ui::ControlEvent::TouchUpInside);
+    bar->commBtn()->removeTarget(self, ui::ControlEvent::TouchUpInside);
+    bar->moreBtn()->removeTarget(self, ui::ControlEvent::TouchUpInside);
+    bar->likeBtn()->addTarget(this, &BabyHomeCellNode::likeDidTap, ui::ControlEvent::TouchUpInside);
+    bar->commBtn()->addTarget(this, &BabyHomeCellNode::commDidTap, ui::ControlEvent::TouchUpInside);
+    bar->moreBtn()->addTarget(this, &BabyHomeCellNode::moreDidTap, ui::ControlEvent::TouchUpInside);
+    content->descLabel()->setAttributedText(proccessDesc(record->title()));
+    canExp();
+    content->allBtn()->setDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
+    content->errorNode()->delBtn()->setDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
+    setLikeImage(record->isLike() != 0);
+    if (content->tags().empty()) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < record->tags().size(); ++i) {
+            if (auto tag = record->tagAt(i)) names.push_back(tag->tagName());
+        }
+        if (!names.empty()) content->setTags(std::move(names));
+    }
+    if (content->photos().empty()) proccessPhoto(*record);
+    auto block = likeCommentNode();
+    block->setFeed(feed_);
+    content->setLikeComment(block);
+    content->addSubnode(block);
+    setNeedsLayout();
+}
+
+void BabyHomeCellNode::proccessDay(const Share& record) {
+    auto column = dateNode();
+    column->ageText()->setAttributedText(babynode::styledText(record.babyAge(), 18, color333333));
+    column->calendarText()->setAttributedText(babynode::styledText(record.lunar(), 12, "999999"));
+    const auto texts = babynode::dayTexts(record.date());
+    column->dayText()->setAttributedText(
+        babynode::styledText(texts.day, 18, "ffffff", gfx::TextAlignment::Center));
+    column->yearText()->setAttributedText(
+        babynode::styledText(texts.year, 9, "ffffff", gfx::TextAlignment::Center));
+}
+
+void BabyHomeCellNode::proccessUserInfo(const Share& record) {
+    auto poster = contentNode()->userInfoNode();
+    auto avatar = poster->avaterImage();
+    avatar->setURL(babynode::isWebAddress(record.userAvatar()) ? record.userAvatar() : std::string());
+    avatar->removeTarget(shared_from_this(), ui::ControlEvent::TouchUpInside);
+    avatar->addTarget(this, &BabyHomeCellNode::avaterDidTap, ui::ControlEvent::TouchUpInside);
+    poster->nameLabel()->setAttributedText(babynode::styledText("(" + record.userNick() + ")", 12, "999999"));
+    if (!babynode::blank(record.relation()))
+        poster->relationLabel()->setAttributedText(babynode::styledText(record.relation(), 15, color333333));
+    poster->timeLabel()->setAttributedText(babynode::iconText("babyHomeTime", " ", record.time()));
+    if (!babynode::blank(record.addr()))
+        poster->locatinLabel()->setAttributedText(babynode::iconText("location", " ", record.addr()));
+}
+
+gfx::AttributedString BabyHomeCellNode::proccessDesc(const std::string& text) {
+    return babynode::recordText(text);
+}
+
+void BabyHomeCellNode::canExp() {
+    auto content = contentNode();
+    auto desc = content->descLabel();
+    const bool collapse =
+        babynode::measuredLines(desc->attributedText(), screenWidth()) > babynode::kCollapsedLines;
+    desc->setMaximumNumberOfLines(collapse ? babynode::kCollapsedLines : 0);
+    content->setCanExp(collapse);
+}
+
+void BabyHomeCellNode::proccessPhoto(const Share& record) {
+    auto content = contentNode();
+    recordtiles::build(record, *content, content->photos(), recordtiles::Options{},
+                       [weak = fnd::weakFrom(this)](ControlNode& tile) {
+                           if (auto self = weak.lock()) self->didTapImage(tile);
+                       });
+}
+
+void BabyHomeCellNode::didTapImage(ControlNode& sender) {
+    auto vc = page();
+    if (!vc) return;
+    if (auto* host = dynamic_cast<ASTextInputViewController*>(vc.get())) {
+        host->dismissKeyboard(true);
+        host->setTextInputbarHidden(true, true);
+    }
+    auto record = feed_ ? feed_->share() : nullptr;
+    if (!record) return;
+    recordtiles::openBrowser(*record, contentNode()->photos(), sender, vc, recordtiles::Options{});
+}
+
+LayoutElementPtr BabyHomeCellNode::layoutSpecThatFits(const SizeRange& /*range*/) {
+    auto stack =
+        StackLayoutSpec::make(StackDirection::Vertical, 0, JustifyContent::Center, AlignItems::Start, {});
+    stack->style().flexShrink = 1;
+    if (dayFirst_ || rowFirst_) {
+        auto line = dateNode()->line();
+        line->style().layoutPosition = rowFirst_ ? Point{5, 30} : Point{5, 0};
+        line->style().setPreferredSize({1, rowFirst_ ? 55.0 : 85.0});
+        stack->setChildren({dateNode(), contentNode()});
+        dateNode()->setHidden(false);
+    } else {
+        stack->setChildren({contentNode()});
+        // The column stays filled but takes no place; it must not show where it stood before.
+        if (dateNode_) dateNode_->setHidden(true);
+    }
+    contentNode()->style().alignSelf = AlignSelf::Stretch;
+    return stack;
+}
+
+// --------------------------------------------------------------- comments
+
+void BabyHomeCellNode::commDidTap() {
+    auto record = feed_ ? feed_->share() : nullptr;
+    if (record && record->shareId() == 0) {
+        babynode::flashUploading(page());
+        return;
+    }
+    auto vc = page();
+    auto* host = rowPage();
+    if (!vc || !host) return;
+    auto app = AppDelegate::shared();
+    const bool first = app && app->isFristShowCommentTypeView();
+    host->rowPageController().textView()->setPlaceholder(first ? babynode::kFirstCommentHint
+                                                               : babynode::kCommentHint);
+    host->setReplyComment(nullptr);
+    commentLast_.reset();
+    commInput();
+}
+
+void BabyHomeCellNode::commInput() {
+    auto vc = page();
+    auto* host = rowPage();
+    if (!vc || !host) return;
+    auto& screen = host->rowPageController();
+    auto table = screen.tableViewAs();
+    if (!table) return;
+    std::int64_t row = 0;
+    if (auto path = table->indexPathForNode(*this)) row = path->row;
+    host->setCommentIndex(row);
+    host->setAddCommentCell(fnd::weakFrom(this));
+    (void)screen.textView()->becomeFirstResponder();
+    screen.setTextInputbarHidden(false, true);
+    scrollRectToVisible();
+}
+
+void BabyHomeCellNode::scrollRectToVisible() {
+    auto vc = page();
+    auto* host = rowPage();
+    if (!vc || !host) return;
+    auto table = host->rowPageController().tableViewAs();
+    if (!table) return;
+    std::shared_ptr<DisplayNode> target = commentLast_;
+    if (!target) target = likeCommentNode();
+    if (!target->isNodeLoaded() && !isNodeLoaded()) return;
+    auto scroller = table->view();
+    auto rect = target->view()->convertRectToView(target->view()->bounds(), scroller.get());
+    table->scrollRectToVisible(rect, true);
+}
+
+void BabyHomeCellNode::commentDidTap(CommentNode& line) {
+    if (line.touchLink) return;
+    const auto index = timeline::idAfterPrefix(line.name(), "comment_");
+    if (!feed_ || !feed_->share()) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= feed_->comment().size()) return;
+    auto comment = feed_->comment().atAs<Comment>(static_cast<std::size_t>(index));
+    auto vc = page();
+    auto* host = rowPage();
+    if (!comment || !vc || !host) return;
+    const auto me = babynode::memberId();
+    if (me && *me == comment->userId()) {
+        auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
+        std::weak_ptr<BabyHomeCellNode> weak = fnd::weakFrom(this);
+        sheet->addAction(ui::AlertAction{"删除", ui::AlertActionStyle::Destructive,
+                                         [weak, comment](const ui::AlertAction&) {
+                                             if (auto self = weak.lock()) self->removeOwnComment(comment);
+                                         }});
+        sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
+        vc->present(sheet, true);
+        return;
+    }
+    host->setReplyComment(comment);
+    host->rowPageController().textView()->setPlaceholder("回复 " + comment->userNick() + ":");
+    commentLast_ = std::static_pointer_cast<CommentNode>(line.shared_from_this());
+    commInput();
+}
+
+void BabyHomeCellNode::removeOwnComment(const std::shared_ptr<Comment>& comment) {
+    auto entry = feed_;
+    auto record = entry ? entry->share() : nullptr;
+    json::Value params{
+        {"itemid", record ? record->shareId() : 0}, {"type", 1}, {"commentid", comment->commentId()}};
+    auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
+    API::Common::Comment::remove(params)
+        ->withHUD(std::nullopt)
+        ->perform(
+            [self, entry, comment](const ApiResult&) {
+                if (!entry) return;
+                // Found again where it stands now: lines may have come and gone while the request ran.
+                auto removed = timeline::removeComment(*entry, comment);
+                if (!removed.ok()) {
+                    babynode::reportWriteFailure(removed.error());
+                    return;
+                }
+                if (removed.value() && self->feed_ == entry)
+                    self->likeCommentNode()->removeComment(static_cast<std::int64_t>(*removed.value()));
+            },
+            [](const APIError& error) { babynode::showFailure(error); });
+}
+
+// --------------------------------------------------------------- likes and links
+
+void BabyHomeCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json& value,
+                                  const std::string& /*attributeName*/, Point /*point*/,
+                                  gfx::Range /*range*/) {
+    if (!value.is_string()) return;
+    const auto text = value.get<std::string>();
+    if (text == "ALL") {
+        expandText();
+    } else if (text == "ERROR") {
+        confirmLocalDelete();
+    } else if (text.rfind("User_", 0) == 0) {
+        toUserPage(timeline::idAfterPrefix(text, "User_"));
+    } else if (text.rfind("Like_", 0) == 0) {
+        toUserPage(timeline::idAfterPrefix(text, "Like_"));
+    }
+}
+
+void BabyHomeCellNode::expandText() {
+    auto content = contentNode();
+    auto desc = content->descLabel();
+    const bool open = desc->maximumNumberOfLines() == babynode::kCollapsedLines;
+    desc->setMaximumNumberOfLines(open ? 0 : babynode::kCollapsedLines);
+    content->allBtn()->setAttributedText(
+        BabyContentNode::createAllBtnText(open ? babynode::kFoldTitle : babynode::kAllTitle));
+    std::weak_ptr<TextNode> weakDesc = desc;
+    ui::Animator::animate(
+        0.15,
+        [weakDesc] {
+            if (auto d = weakDesc.lock()) d->setAlpha(0);
+        },
+        [weakDesc](bool) {
+            auto d = weakDesc.lock();
+            if (!d) return;
+            d->setNeedsLayout();
+            ui::Animator::animate(0.15, [weakDesc] {
+                if (auto dd = weakDesc.lock()) dd->setAlpha(1);
+            });
+        });
+}
+
+void BabyHomeCellNode::confirmLocalDelete() {
+    auto vc = page();
+    if (!vc) return;
+    auto alert = ui::AlertController::make(std::nullopt, std::string(babynode::kDeleteRecordQuestion),
+                                           ui::AlertStyle::Alert);
+    std::weak_ptr<BabyHomeCellNode> weak = fnd::weakFrom(this);
+    alert->addAction(
+        ui::AlertAction{"删除", ui::AlertActionStyle::Destructive, [weak](const ui::AlertAction&) {
+                            if (auto self = weak.lock()) self->deleteLocalShare();
+                        }});
+    alert->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
+    vc->present(alert, true);
+}
+
+void BabyHomeCellNode::avaterDidTap() {
+    toUserPage(feed_ && feed_->share() ? feed_->share()->userId() : 0);
+}
+
+void BabyHomeCellNode::toUserPage(std::int64_t memberId) {
+    babynode::openMemberPage(page(), memberId);
+}
+
+void BabyHomeCellNode::didLoad() {
+    BaseTableViewCellNode::didLoad();
+    setAllowsHighlightDrawing(true);
+}
+
+void BabyHomeCellNode::refuseLike() {
+    auto block = likeCommentNode();
+    block->likeTextNode()->setAlpha(0);
+    block->setNeedsLayout();
+    std::weak_ptr<TextNode> likes = block->likeTextNode();
+    ui::Animator::animate(0.3, [likes] {
+        if (auto l = likes.lock()) l->setAlpha(1);
+    });
+}
+
+void BabyHomeCellNode::addLike() {
+    setLikeImage(true);
+    lastLikeChange_ = babynode::addOwnLike(feed_);
+    likeCommentNode()->setFeed(feed_);
+    refuseLike();
+}
+
+void BabyHomeCellNode::removeLike() {
+    auto own = babynode::ownLike(*feed_);
+    if (!own) return;
+    setLikeImage(false);
+    lastLikeChange_ = babynode::removeOwnLike(feed_, own);
+    likeCommentNode()->setFeed(feed_);
+    refuseLike();
+}
+
+void BabyHomeCellNode::likeDidTap(ControlNode& sender) {
+    auto record = feed_ ? feed_->share() : nullptr;
+    if (record && record->shareId() == 0) {
+        babynode::flashUploading(page());
+        return;
+    }
+    if (!record || !babynode::memberId()) return;
+    auto entry = feed_;
+    const bool liked = babynode::ownLike(*entry) != nullptr;
+    lastLikeChange_ = {};
+    if (liked) {
+        removeLike();
+    } else {
+        addLike();
+    }
+    const auto change = lastLikeChange_;
+    auto button = std::static_pointer_cast<ControlNode>(sender.shared_from_this());
+    button->setUserInteractionEnabled(false);
+    json::Value params{{"itemid", record->shareId()}, {"type", "1"}};
+    std::weak_ptr<BabyHomeCellNode> weak = fnd::weakFrom(this);
+    auto failed = [button, weak, entry, change, liked](const APIError& error) {
+        button->setUserInteractionEnabled(true);
+        // The server refused: no row shows a like it does not hold.
+        babynode::undoLikeChange(entry, change);
+        if (auto self = weak.lock(); self && self->feed_ == entry) {
+            self->setLikeImage(liked);
+            self->likeCommentNode()->setFeed(entry);
+            self->refuseLike();
+        }
+        babynode::showFailure(error);
+    };
+    if (liked) {
+        API::Common::Favorite::remove(params)->perform(
+            [button](const ApiResult&) { button->setUserInteractionEnabled(true); }, failed);
+        return;
+    }
+    API::Common::Favorite::add(params)->perform(
+        [button, weak](const ApiResult& result) {
+            button->setUserInteractionEnabled(true);
+            auto self = weak.lock();
+            if (!self) return;
+            auto vc = self->page();
+            auto* host = self->rowPage();
+            if (!vc || !host) return;
+            if (auto happy = host->happyBtn())
+                happy->setTitle("成长值 " + std::to_string(json::getInt64(result.result, "HappinessNum")),
+                                ui::ControlState::Normal);
+        },
+        failed);
+}
+
+// --------------------------------------------------------------- the record
+
+void BabyHomeCellNode::moreDidTap() {
+    auto record = feed_ ? feed_->share() : nullptr;
+    if (!record || record->shareId() == 0 || record->status() != 2) {
+        babynode::flashUploading(page());
+        return;
+    }
+    auto vc = page();
+    if (!vc) return;
+    std::weak_ptr<BabyHomeCellNode> weak = fnd::weakFrom(this);
+    auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
+    sheet->addAction(
+        ui::AlertAction{"查看详情", ui::AlertActionStyle::Default, [weak](const ui::AlertAction&) {
+                            if (auto self = weak.lock()) self->showDetail();
+                        }});
+    if (record->allowEdit() == 1)
+        sheet->addAction(
+            ui::AlertAction{"编辑", ui::AlertActionStyle::Default, [weak](const ui::AlertAction&) {
+                                if (auto self = weak.lock()) self->editRecord();
+                            }});
+    if (record->allowDel() == 1)
+        sheet->addAction(
+            ui::AlertAction{"删除", ui::AlertActionStyle::Destructive, [weak](const ui::AlertAction&) {
+                                if (auto self = weak.lock()) {
+                                    self->confirmDelete();
+                                } else {
+                                    babynode::flashUploading(nullptr);
+                                }
+                            }});
+    sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
+    vc->present(sheet, true);
+}
+
+void BabyHomeCellNode::showDetail() {
+    auto vc = page();
+    auto* host = rowPage();
+    if (!vc || !host) return;
+    auto record = feed_ ? feed_->share() : nullptr;
+    const auto& param = host->rowPageController().param();
+    std::optional<json::Value> babyid;
+    if (param.is_object() && param.contains("babyid")) babyid = param["babyid"];
+    auto detail = recordcells::makeDetailPage(record ? record->shareId() : 0, babyid, vc);
+    if (auto nav = vc->navigationController()) nav->pushViewController(detail, true);
+}
+
+void BabyHomeCellNode::editRecord() {
+    auto composer = recordcells::makeEditComposer(feed_);
+    auto vc = page();
+    if (vc && composer) vc->present(composer, true);
+}
+
+void BabyHomeCellNode::confirmDelete() {
+    auto record = feed_ ? feed_->share() : nullptr;
+    const std::int64_t shareId = record ? record->shareId() : 0;
+    const std::int64_t allowDel = record ? record->allowDel() : 0;
+    if (shareId < 1 || allowDel < 1) return;
+    auto vc = page();
+    if (!vc) return;
+    auto alert = ui::AlertController::make(std::nullopt, std::string(babynode::kDeleteRecordQuestion),
+                                           ui::AlertStyle::Alert);
+    auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
+    alert->addAction(
+        ui::AlertAction{"删除", ui::AlertActionStyle::Destructive,
+                        [self, shareId](const ui::AlertAction&) { self->deleteShare(shareId); }});
+    alert->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
+    vc->present(alert, true);
+}
+
+void BabyHomeCellNode::deleteShare(std::int64_t shareId) {
+    auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
+    API::Center::Share::delShare(json::Value{{"shareid", shareId}})
+        ->withHUD(std::nullopt)
+        ->perform([self](const ApiResult&) { self->removeFromList(); },
+                  [](const APIError& error) { babynode::showFailure(error); });
+}
+
+void BabyHomeCellNode::removeFromList() {
+    auto vc = page();
+    auto* host = rowPage();
+    if (!vc || !host) return;
+    auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
+    auto table = host->rowPageController().tableViewAs();
+    if (!table) return;
+    const auto path = table->indexPathForNode(*this);
+    if (!path) return;
+    const auto row = path->row;
+    auto shown = std::dynamic_pointer_cast<BabyHomeCellNode>(table->nodeForRow(*path));
+    if (!shown) shown = self;
+    auto record = shown->feed() ? shown->feed()->share() : nullptr;
+    const std::int64_t shareId = record ? record->shareId() : 0;
+    // A record of this device that the server never accepted has no server row to drop.
+    if (shareId != 0) {
+        if (auto* items = host->modelItems()) {
+            for (auto it = items->begin(); it != items->end(); ++it) {
+                if (json::getInt64(json::getObject(*it, "Share"), "ShareId") == shareId) {
+                    items->erase(it);
+                    break;
+                }
+            }
+        }
+    }
+    auto& feeds = host->feeds();
+    if (row < 0 || static_cast<std::size_t>(row) >= feeds.size()) return;
+    if (feeds.size() == 1) {
+        feeds.erase(feeds.begin() + row);
+        table->reloadData();
+        return;
+    }
+    if (static_cast<std::size_t>(row) + 1 < feeds.size()) {
+        auto next =
+            std::dynamic_pointer_cast<BabyHomeCellNode>(table->nodeForRow(ui::IndexPath::forRow(row + 1, 0)));
+        auto nextRecord = next && next->feed() ? next->feed()->share() : nullptr;
+        auto dateOf = [](const std::shared_ptr<Share>& s) -> std::optional<std::string> {
+            if (!s) return std::nullopt;
+            return s->date();
+        };
+        if (next && shown->dayFirst() && dateOf(nextRecord) == dateOf(record)) {
+            if (shown->rowFirst()) {
+                next->setRowFirst(true);
+                next->setDayFirst(false);
+            } else {
+                next->setDayFirst(true);
+            }
+            if (feed_ && feed_->share()) next->proccessDay(*feed_->share());
+            next->dateNode()->setNeedsLayout();
+            next->setNeedsLayout();
+        }
+    }
+    feeds.erase(feeds.begin() + row);
+    table->performBatchUpdates([&] { table->deleteRows({*path}, ui::TableViewRowAnimation::Fade); });
+    if (row == 0 && !feeds.empty()) table->reloadRows({*path}, ui::TableViewRowAnimation::None);
+}
+
+void BabyHomeCellNode::deleteLocalShare() {
+    auto vc = page();
+    auto* host = rowPage();
+    if (!vc || !host) return;
+    auto table = host->rowPageController().tableViewAs();
+    if (!table || !table->indexPathForNode(*this)) return;
+    auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
+    removeFromList();
+    auto entry = feed_;
+    auto database = entry ? entry->database() : nullptr;
+    if (!database) return;
+    auto record = entry->share();
+    fnd::Status status = database->write([&]() -> fnd::Status {
+        if (record) {
+            std::vector<std::shared_ptr<Pics>> pictures;
+            for (std::size_t i = 0; i < record->pics().size(); ++i) {
+                if (auto pic = record->picAt(i)) pictures.push_back(pic);
+            }
+            for (const auto& pic : pictures) {
+                if (auto removed = database->remove(pic); !removed.ok()) return removed;
+            }
+            if (auto removed = database->remove(record); !removed.ok()) return removed;
+        }
+        return database->remove(entry);
+    });
+    // The row has gone already; a record the database kept shows again at the next start.
+    if (!status.ok()) babynode::reportWriteFailure(status.error());
+}
