@@ -123,7 +123,7 @@ TEST_F(BabyHomePageTest, AChildWithoutRecordsShowsTheEmptyRowAndAPushOpensItsPag
     EXPECT_EQ(page->tableViewAs()->numberOfRows(0), 1);
     auto node = page->tableViewAs()->nodeForRow(ui::IndexPath::forRow(0, 0));
     ASSERT_TRUE(node);
-    EXPECT_EQ(node->name(), "babyHome.empty");
+    EXPECT_EQ(node->className(), "BabyHomeEmptyCellNode");
 }
 
 TEST_F(BabyHomePageTest, NotificationsSwitchChildUpdateNumbersAndClearTheTip) {
