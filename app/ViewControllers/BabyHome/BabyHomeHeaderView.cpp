@@ -30,14 +30,27 @@ std::shared_ptr<ui::Button> countButton(const char* id) {
     return button;
 }
 
-// A record shortcut under the header: picture above, title below.
+constexpr int kShortcutTitleTag = 7401;
+constexpr int kShortcutImageTag = 7402;
+
+// A record shortcut under the header: picture above, title below (a label of its own, since a
+// button sets its picture and title side by side).
 std::shared_ptr<ui::Button> shortcut(const char* id, const char* image, const char* title) {
     auto button = ui::make<ui::Button>();
     button->setAccessibilityIdentifier(id);
-    button->setImage(gfx::Image::named(image));
-    button->setTitle(std::string(title));
-    button->titleLabel()->setFont(gfx::Font::systemFont(13));
-    button->setTitleColor(ui::Color::fromHex("333333"));
+    auto picture = ui::make<ui::ImageView>(ui::Rect(0, 0, 44, 44));
+    picture->setImage(gfx::Image::named(image));
+    picture->setTag(kShortcutImageTag);
+    picture->setUserInteractionEnabled(false);
+    button->addSubview(picture);
+    auto label = ui::make<ui::Label>();
+    label->setText(title);
+    label->setFont(gfx::Font::systemFont(13));
+    label->setTextColor(ui::Color::fromHex("333333"));
+    label->setTextAlignment(gfx::TextAlignment::Center);
+    label->setTag(kShortcutTitleTag);
+    label->setUserInteractionEnabled(false);
+    button->addSubview(label);
     return button;
 }
 
@@ -181,7 +194,10 @@ void BabyHomeHeaderView::layoutSubviews() {
     for (const auto& b : {sendFeedBtn(), sendFirstBtn(), sendRecordBtn(), hurryUpBtn()}) {
         if (b) {
             b->setFrame({quarter * static_cast<double>(i), shortcuts + 5, quarter, kShortcutHeight});
-            b->setImageEdgeInsets({0, 0, 30, 0});
+            if (auto picture = b->viewWithTag(kShortcutImageTag))
+                picture->setFrame({(quarter - 44) / 2, 14, 44, 44});
+            if (auto title = b->viewWithTag(kShortcutTitleTag))
+                title->setFrame({0, kShortcutHeight - 40, quarter, 20});
         }
         ++i;
     }

@@ -3,6 +3,7 @@
 #include "Reusable/API.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/BabyHome/BabyHomeRules.h"
+#include "ViewControllers/Login/StaticRows.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "foundation/UserDefaults.h"
@@ -69,6 +70,7 @@ void BabyHomeSettingViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<BabyHomeSettingViewController>(shared_from_this());
     table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    insetBelowBars(*this, *table);
     requestForSwitchState();
     // Lasts for the process, as the platform's appearance proxy does: later back titles move up too.
     ui::Appearance::shared().barButtonItem.backButtonTitlePositionAdjustment = {0, -60};
