@@ -493,6 +493,7 @@ void BabyHomeViewController::modelDidFinishLoad(Model& model) {
         const auto images = babyhome::guideImages(ui::Device::current().modelName());
         const double w = screenWidth();
         auto weak = fnd::weakFrom(this);
+        guideOnScreen_ = true;
         ToolUntil::showGuideOverlayWithTarget(
             images.like, weak,
             [weak] {
@@ -771,10 +772,9 @@ void BabyHomeViewController::initRemarkTableView() {
     remarkTableView_->registerNib(kRemarkCellId, kHappinessRankingTopListCellNib);
     remarkTableView_->setBackgroundColor(ui::Color::white());
     remarkTableView_->reloadData();
-    if (!window) return;
-    window->addSubview(maskView_);
-    window->addSubview(remarkTitleLabel_);
-    window->addSubview(remarkTableView_);
+    // They join the window when the list opens and leave it when it has closed: a transparent
+    // mask left on the window would still take the touches meant for the screens below.
+    (void)window;
 }
 
 void BabyHomeViewController::removeRemindViews() {
@@ -828,7 +828,11 @@ void BabyHomeViewController::animationRemarkTableVie(bool show) {
             tf.origin.y = h;
             title->setFrame(tf);
         },
-        [list](bool) { list->reloadData(); });
+        [mask, title, list](bool) {
+            list->reloadData();
+            for (const auto& v : std::vector<std::shared_ptr<ui::View>>{mask, title, list})
+                v->removeFromSuperview();
+        });
 }
 
 void BabyHomeViewController::maskviewTapAction() {
@@ -1009,6 +1013,14 @@ void BabyHomeViewController::viewWillDisappear(bool animated) {
     }
     ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::Default, false);
     removeRemindViews();
+    // A guide of this page goes with it: left on the window it would take every touch of the
+    // screens below. The chain is not started again (the key is stored).
+    if (guideOnScreen_) {
+        guideOnScreen_ = false;
+        showZanGuidView = false;
+        if (auto window = AppDelegate::appWindow())
+            if (auto guide = window->viewWithTag(guideViewTag)) guide->removeFromSuperview();
+    }
 }
 
 void BabyHomeViewController::setupNavBar() {
@@ -1114,6 +1126,7 @@ void BabyHomeViewController::showRecordGudiView() {
     const double headerHeight =
         babyHomeHeader_ ? babyHomeHeader_->frame().height() : babyhome::headerHeight(w);
     auto weak = fnd::weakFrom(this);
+    guideOnScreen_ = true;
     ToolUntil::showGuideOverlayWithTarget(
         image, weak,
         [weak] {
@@ -1123,6 +1136,7 @@ void BabyHomeViewController::showRecordGudiView() {
 }
 
 void BabyHomeViewController::removeGuidView() {
+    guideOnScreen_ = false;
     if (auto window = AppDelegate::appWindow())
         if (auto guide = window->viewWithTag(guideViewTag)) guide->removeFromSuperview();
     if (showZanGuidView) {

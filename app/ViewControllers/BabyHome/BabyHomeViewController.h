@@ -217,6 +217,7 @@ private:
     // The record the input was opened for, taken when it opened.
     std::weak_ptr<Feed> commentedFeed_;
     bool sendingComment_ = false;
+    bool guideOnScreen_ = false;
     // The photo picker's delegate: hands the picked photos to openComposerWithAssets.
     std::shared_ptr<ImagePickerControllerDelegate> pickerDelegate_;
     std::vector<fnd::ObserverToken> observers_;

@@ -612,8 +612,10 @@ TEST_F(UserPagesTest, RemindersOpenTheScreenOfTheirTask) {
         ASSERT_TRUE(byTask.count(c.task));
         screen->didSelectObject(byTask[c.task], {0, 0});
         advance(0.5);
-        ASSERT_TRUE(topRoute());
-        EXPECT_EQ(topRoute()->screenName(), c.screenName);
+        // A stand-in names its screen; a built screen is its class.
+        auto shown = ui::Router::topMostViewController();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(topRoute() ? topRoute()->screenName() : shown->className(), c.screenName);
         nav->popToViewController(screen, false);
     }
     EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("retationId"), "2");

@@ -121,7 +121,7 @@ private:
 };
 
 // Records up to this id are the sample family's; later ones were posted.
-inline constexpr std::int64_t kLastSampleRecord = 3006;
+inline constexpr std::int64_t kLastSampleRecord = 3202;
 
 // "yyyy-MM-dd" of a Unix time (UTC).
 std::string dayOf(std::int64_t unixSeconds);
