@@ -9,6 +9,7 @@
 #include "Reusable/Constants.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
@@ -78,6 +79,11 @@ protected:
         if (auto r = std::dynamic_pointer_cast<RouteScreen>(vc)) return r->values();
         if (auto page = std::dynamic_pointer_cast<BabyHomeViewController>(vc))
             return {{"babyid", page->babyId()}};
+        if (auto page = std::dynamic_pointer_cast<RelationshipSettingViewController>(vc)) {
+            ui::RouteParameters values{{"relationType", relataionSettingName(page->relationType())}};
+            if (page->fid) values["fid"] = *page->fid;
+            return values;
+        }
         return {};
     }
     std::string topName() const { return nameOf(ui::Router::topMostViewController()); }
