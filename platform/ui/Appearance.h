@@ -46,6 +46,8 @@ struct TabBarItemAppearance {
 struct BarButtonItemAppearance {
     std::optional<gfx::Color> tintColor;
     TextAttributesForBar titleTextAttributes;
+    // The back button's title moved by this much (right and down positive), default bar metrics.
+    gfx::Size backButtonTitlePositionAdjustment{0, 0};
 };
 
 struct ButtonAppearance {

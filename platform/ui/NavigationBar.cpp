@@ -73,6 +73,9 @@ void NavigationBar::showItem(const NavigationItem* top, const NavigationItem* pr
             back ? back->title.value_or("") : (previous->title.empty() ? "Back" : previous->title);
         backButton_->setTitle(title);
         backButton_->setImage(backIndicatorImage);
+        // Read when the button shows, as the platform applies the proxy to the next bar items.
+        const auto shift = Appearance::shared().barButtonItem.backButtonTitlePositionAdjustment;
+        backButton_->setTitleEdgeInsets({shift.height, shift.width, -shift.height, -shift.width});
     }
     titleView_ = top ? top->titleView : nullptr;
     if (titleView_) addSubview(titleView_);

@@ -226,6 +226,9 @@ void ScrollView::endDrag(Point velocity) {
     bool willDecelerate = target != contentOffset();
     if (d) d->scrollViewDidEndDragging(*this, willDecelerate);
     if (!willDecelerate) return;
+    // A pull past the top is first reported where the finger left it, no longer dragging, before
+    // it springs back: a pull-to-refresh that triggers on a lifted finger sees its pull.
+    if (d && contentOffset().y < -adjustedContentInset().top) d->scrollViewDidScroll(*this);
     decelerating_ = true;
     ++motionGeneration_;
     std::uint64_t generation = motionGeneration_;

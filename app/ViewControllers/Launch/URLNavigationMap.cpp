@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "Reusable/AppShellHooks.h"
 #include "ViewControllers/Baby/AddBabyViewController.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "ViewControllers/User/ProfileViewController.h"
@@ -116,7 +117,6 @@ void URLNavigationMap::registerRoutes() {
                 VLOG_WARN("babyHome route without a whole-number id dropped");
                 return nullptr;
             }
-            return std::make_shared<RouteScreen>("BabyHomeViewController",
-                                                 ui::RouteParameters{{"babyid", *id}});
+            return std::make_shared<BabyHomeViewController>(ui::RouteParameters{{"babyid", *id}});
         }));
 }

@@ -12,6 +12,7 @@
 #include "ui/ActivityIndicator.h"
 #include "ui/AlertController.h"
 #include "ui/Button.h"
+#include "ui/CircleChart.h"
 #include "ui/Hud.h"
 #include "ui/Keyboard.h"
 #include "ui/PageControl.h"
@@ -136,6 +137,44 @@ void paintActivityIndicator(cairo_t* cr, const ui::ActivityIndicator& spinner) {
         spinner.style() == ui::ActivityIndicatorStyle::Gray ? Color::white(0.45) : Color::white());
     drawSpinner(cr, {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2},
                 std::min(b.size.width, b.size.height) / 2, color);
+}
+
+// --- the circle chart ----------------------------------------------------------
+
+// The arc starts at the top and runs clockwise (or back) for the chart's share of the circle,
+// inside the bounds so the whole line shows; the shadow is a faint copy one point lower.
+void paintCircleChart(cairo_t* cr, const ui::CircleChart& chart) {
+    if (!chart.isStroked()) return;
+    const Rect b = chart.bounds();
+    const double width = chart.lineWidth();
+    const double radius = std::min(b.size.width, b.size.height) / 2 - width / 2;
+    const double share = chart.fraction();
+    if (radius > 0 && width > 0 && share > 0) {
+        const double cx = b.origin.x + b.size.width / 2;
+        const double cy = b.origin.y + b.size.height / 2;
+        const double start = -M_PI / 2;
+        const double sweep = 2 * M_PI * share;
+        auto arc = [&](double dy) {
+            cairo_new_path(cr);
+            if (chart.direction() == ui::CircleChartDirection::Clockwise)
+                cairo_arc(cr, cx, cy + dy, radius, start, start + sweep);
+            else
+                cairo_arc_negative(cr, cx, cy + dy, radius, start, start - sweep);
+        };
+        cairo_set_line_width(cr, width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        if (chart.hasShadow()) {
+            setSourceColor(cr, Color::rgba(0, 0, 0, 0.2));
+            arc(1);
+            cairo_stroke(cr);
+        }
+        setSourceColor(cr, chart.strokeColor().value_or(Color::fromHex("56C4ED")));
+        arc(0);
+        cairo_stroke(cr);
+    }
+    if (chart.displayCountingLabel())
+        drawCentredText(cr, chart.countingText(), std::max(8.0, b.size.height / 4),
+                        chart.strokeColor().value_or(Color::fromHex("333333")), b);
 }
 
 // --- the page control ---------------------------------------------------------
@@ -338,6 +377,7 @@ void addStandardLooks(Painters& painters) {
     painters.add<ui::Switch>(paintSwitch);
     painters.add<ui::ActivityIndicator>(paintActivityIndicator);
     painters.add<ui::PageControl>(paintPageControl);
+    painters.add<ui::CircleChart>(paintCircleChart);
     // A row is white unless it says otherwise, as the platform's cells are.
     painters.add<ui::TableViewCell>([](cairo_t* cr, const ui::TableViewCell& cell) {
         if (cell.backgroundColor() || cell.backgroundView()) return;

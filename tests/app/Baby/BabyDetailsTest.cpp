@@ -13,6 +13,7 @@
 #include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Baby/NoChildViewController.h"
 #include "ViewControllers/Baby/SomeoneElsesBabyCell.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Home/HomeViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
@@ -274,9 +275,9 @@ TEST_F(FamilyBabyDetailTest, ARelativesChildShowsItsParentsAndOpensItsPage) {
     EXPECT_TRUE(screen->bgView()->isHidden());
     screen->babyHometap();
     settle();
-    auto page = std::dynamic_pointer_cast<RouteScreen>(nav->topViewController());
+    auto page = std::dynamic_pointer_cast<BabyHomeViewController>(nav->topViewController());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->values().at("babyid"), "503");
+    EXPECT_EQ(page->babyId(), "503");
 }
 
 TEST_F(FamilyBabyDetailTest, LabelsFollowTheAnswersKeys) {

@@ -7,6 +7,7 @@
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/BabyProfileRules.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "foundation/Clock.h"
@@ -163,9 +164,9 @@ TEST_F(NAddBabyTest, AnInAppSaveOpensTheChildsPageInTheFormsPlace) {
     auto selected = fnd::UserDefaults::standard().stringForKey(baby::kCurrentSelectedBabyKey);
     ASSERT_TRUE(selected);
     EXPECT_EQ(stack(), (std::vector<std::string>{"ViewController", "BabyHomeViewController"}));
-    auto page = std::dynamic_pointer_cast<RouteScreen>(nav->topViewController());
+    auto page = std::dynamic_pointer_cast<BabyHomeViewController>(nav->topViewController());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->values().at("babyid"), *selected);
+    EXPECT_EQ(page->babyId(), *selected);
     EXPECT_EQ(events(), (std::vector<std::string>{"Baby_AddFinishBtn_Click", "Baby_AddSend_Succ"}));
 }
 

@@ -15,6 +15,7 @@
 #include "Reusable/Like.h"
 #include "Reusable/Pics.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeEmptyCellNode.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordPhotoTiles.h"
 #include "ViewControllers/Launch/RouteScreen.h"
@@ -227,10 +228,11 @@ TEST_F(RecordRowsFlowTest, MoreSheetByRightsAndDeletionRepairsTheNextRowsDate) {
     EXPECT_EQ(titles, (std::vector<std::string>{"查看详情", "取消"}));
     ASSERT_TRUE(driver.tapAlertAction("查看详情").ok());
     settle();
-    auto detail = std::dynamic_pointer_cast<RouteScreen>(tab(0)->topViewController());
+    auto detail = std::dynamic_pointer_cast<BabyHomeViewController>(tab(0)->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->values().at("shareid"), "2902");
-    EXPECT_EQ(detail->values().at("babyid"), "501");
+    EXPECT_EQ(detail->type(), 1);
+    EXPECT_EQ(json::getInt64(detail->param(), "shareid"), 2902);
+    EXPECT_EQ(detail->babyId(), "501");
     tab(0)->popViewController(false);
     drain();
 

@@ -7,6 +7,7 @@
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
@@ -76,6 +77,8 @@ protected:
     }
     static ui::RouteParameters valuesOf(const ui::ViewControllerPtr& vc) {
         if (auto r = std::dynamic_pointer_cast<RouteScreen>(vc)) return r->values();
+        if (auto page = std::dynamic_pointer_cast<BabyHomeViewController>(vc))
+            return {{"babyid", page->babyId()}};
         if (auto page = std::dynamic_pointer_cast<RelationshipSettingViewController>(vc)) {
             ui::RouteParameters values{{"relationType", relataionSettingName(page->relationType())}};
             if (page->fid) values["fid"] = *page->fid;
@@ -330,7 +333,7 @@ TEST_F(PushTest, AHeldPayloadAndLinkAreReplayedAfterTheTabBar) {
     EXPECT_EQ(top(), first);
     advance(0.02);
     EXPECT_EQ(top(), "BabyHomeViewController");
-    EXPECT_EQ(topScreen()->values().at("babyid"), "6");
+    EXPECT_EQ(valuesOf(ui::Router::topMostViewController()).at("babyid"), "6");
     EXPECT_FALSE(delegate->externalProtocolInfo);
     advance(0.28);
     EXPECT_EQ(top(), "BabyHomeViewController");

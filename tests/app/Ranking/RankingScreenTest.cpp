@@ -9,6 +9,7 @@
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
@@ -197,9 +198,9 @@ TEST_F(RankingScreenTest, RowsAndTheHeaderOpenAChildsPageAndComingBackReloads) {
     advance(0.4);
     EXPECT_EQ(stack(),
               (std::vector<std::string>{"HappinessRankingViewController", "BabyHomeViewController"}));
-    auto page = std::dynamic_pointer_cast<RouteScreen>(rankingNav()->topViewController());
+    auto page = std::dynamic_pointer_cast<BabyHomeViewController>(rankingNav()->topViewController());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->values().at("babyid"), "601");
+    EXPECT_EQ(page->babyId(), "601");
     ASSERT_TRUE(harness::succeeded(driver.goBack()));
     advance(0.4);
     waitForLoad(*screen);

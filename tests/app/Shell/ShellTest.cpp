@@ -9,6 +9,7 @@
 #include "Reusable/UIViewController+Velmor.h"
 #include "ViewControllers/Baby/AddBabyViewController.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Launch/BaseNavigationViewController.h"
 #include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
@@ -87,24 +88,13 @@ protected:
 };
 
 TEST_F(ShellTest, ScreenRoutesPushTheirScreenWithTheValuesTheyCarry) {
-    struct Case {
-        const char* route;
-        const char* screen;
-        ui::RouteParameters values;
-    };
-    const Case cases[] = {
-        {"babyHome/42", "BabyHomeViewController", {{"babyid", "42"}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.route);
-        ASSERT_TRUE(ui::Router::shared().push(c.route, false));
-        auto screen = topScreen();
-        ASSERT_TRUE(screen);
-        EXPECT_EQ(screen->screenName(), c.screen);
-        EXPECT_EQ(screen->title(), c.screen);
-        EXPECT_EQ(screen->values(), c.values);
-        screen->navigationController()->popViewController(false);
-    }
+    // The child's route makes the child's page with the id as its "babyid".
+    ASSERT_TRUE(ui::Router::shared().push("babyHome/42", false));
+    auto page = std::dynamic_pointer_cast<BabyHomeViewController>(ui::Router::topMostViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->babyId(), "42");
+    EXPECT_EQ(page->type(), 0);
+    (void)page->navigationController()->popViewController(false);
     // The add-a-child route builds its form with the type's number.
     for (const auto& [route, type] : {std::pair{"addBaby/3", 3}, std::pair{"addBaby/x", 0}}) {
         SCOPED_TRACE(route);

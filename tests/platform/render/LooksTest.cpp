@@ -10,6 +10,7 @@
 #include "testing/TestEnvironment.h"
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
+#include "ui/CircleChart.h"
 #include "ui/Hud.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
@@ -327,3 +328,31 @@ TEST_F(LooksTest, TheHudShowsADarkBoxWithItsSpinnerOrProgressRing) {
 }
 
 }  // namespace
+
+TEST_F(LooksTest, CircleChartStrokesItsShareFromTheTopOnlyOnceAsked) {
+    // Half a circle: clockwise it covers the right half, the other way the left half.
+    struct Case {
+        ui::CircleChartDirection direction;
+        bool rightHalf;
+    };
+    for (const Case& c : {Case{ui::CircleChartDirection::Clockwise, true},
+                          Case{ui::CircleChartDirection::CounterClockwise, false}}) {
+        auto root = ui::make<ui::View>(Rect{0, 0, 60, 60});
+        root->setBackgroundColor(Color::white());
+        auto chart = ui::make<ui::CircleChart>(Rect{0, 0, 60, 60}, 100, 50, c.direction, false);
+        chart->setLineWidth(4);
+        chart->setStrokeColor(Color::red());
+        chart->setDisplayCountingLabel(false);
+        root->addSubview(chart);
+        auto before = draw(*root);
+        EXPECT_EQ(countIn(before.get(), {0, 0, 60, 60}, isRed), 0) << "not stroked yet";
+        chart->strokeChart();
+        auto half = draw(*root);
+        const Rect right{32, 0, 28, 60}, left{0, 0, 28, 60};
+        EXPECT_GT(countIn(half.get(), c.rightHalf ? right : left, isRed), 20);
+        EXPECT_EQ(countIn(half.get(), c.rightHalf ? left : right, isRed), 0);
+        chart->setCurrent(100);
+        auto full = draw(*root);
+        EXPECT_GT(countIn(full.get(), c.rightHalf ? left : right, isRed), 20);
+    }
+}

@@ -90,11 +90,12 @@ TEST_F(ScrollViewTest, DragEventsComeInThePlatformOrder) {
          {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)",
           "willBeginDecelerating", "didScroll"},
          {0, 350}},
+        // The offset the finger left is reported once more, no longer dragging, before the bounce.
         {"pulled past the top bounces back",
          {0, 0},
          {0, 80},
          {0, 0},
-         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)",
+         {"willBeginDragging", "didScroll", "willEndDragging", "didEndDragging(decelerate)", "didScroll",
           "willBeginDecelerating", "didScroll"},
          {0, 0}},
         {"flung past the end stops at the end",
@@ -232,3 +233,30 @@ TEST_F(ScrollViewTest, EndEventsOfAGoneScrollViewDoNothing) {
 }
 
 }  // namespace
+
+TEST_F(ScrollViewTest, APullPastTheTopIsSeenLiftedAtWhereItWasLetGo) {
+    struct Seen : ui::ScrollViewDelegate {
+        void scrollViewDidScroll(ui::ScrollView& s) override {
+            if (!s.isDragging()) lifted.push_back(s.contentOffset().y);
+        }
+        std::vector<double> lifted;
+    };
+    auto seen = std::make_shared<Seen>();
+    scroll->setDelegate(seen);
+    scroll->beginDrag();
+    scroll->dragBy({0, 100});  // half speed past the edge: 50 points down
+    const double pulled = scroll->contentOffset().y;
+    ASSERT_LT(pulled, 0);
+    scroll->endDrag({0, 0});
+    ASSERT_EQ(seen->lifted.size(), 2u);
+    EXPECT_EQ(seen->lifted[0], pulled);
+    EXPECT_EQ(seen->lifted[1], 0);
+    // Released inside the content: no extra report.
+    seen->lifted.clear();
+    scroll->setContentOffset({0, 200});
+    seen->lifted.clear();
+    scroll->beginDrag();
+    scroll->dragBy({0, -30});
+    scroll->endDrag({0, 0});
+    EXPECT_TRUE(seen->lifted.empty());
+}

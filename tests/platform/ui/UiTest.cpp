@@ -8,11 +8,13 @@
 #include "testing/ui/UiDriver.h"
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
+#include "ui/Appearance.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
 #include "ui/Hud.h"
 #include "ui/NavigationController.h"
+#include "ui/PickerSheet.h"
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
 #include "ui/TabBarController.h"
@@ -365,3 +367,37 @@ TEST_F(UiTest, ClassRegistryAndHudFlashes) {
 }
 
 }  // namespace
+
+TEST_F(UiTest, APickerSheetOverTheKeyWindowReportsTheChosenRowOnDone) {
+    show(std::make_shared<ui::ViewController>());
+    std::vector<int> chosen;
+    auto sheet = ui::PickerSheet::show({"外婆 妈妈", "外公 爸爸"}, "提醒亲友记录小孩", "选择",
+                                       [&](int row) { chosen.push_back(row); });
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->superview(), window);
+    EXPECT_EQ(sheet->picker()->numberOfRows(), 2);
+    EXPECT_EQ(sheet->picker()->titleForRow(1), "外公 爸爸");
+    const auto& items = sheet->toolbar()->items();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1]->title.value_or(""), "提醒亲友记录小孩");
+    sheet->picker()->pickRow(1);
+    harness::UiDriver driver;
+    ASSERT_TRUE(driver.tap(sheet->toolbar()->buttonForItem(*items[3])).ok());
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_FALSE(sheet->superview());
+    // The backdrop closes a sheet without a choice.
+    auto other = ui::PickerSheet::show({"a"}, "t", "选择", [&](int row) { chosen.push_back(row); });
+    ASSERT_TRUE(driver.tap(driver.findById("pickerSheet.backdrop")).ok());
+    EXPECT_FALSE(other->superview());
+    EXPECT_EQ(chosen.size(), 1u);
+}
+
+TEST_F(UiTest, TheBackTitleOffsetOfTheAppearanceMovesLaterBackTitles) {
+    auto nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+    show(nav);
+    ui::Appearance::shared().barButtonItem.backButtonTitlePositionAdjustment = {0, -60};
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    const auto insets = nav->navigationBar()->backButton()->titleEdgeInsets();
+    EXPECT_EQ(insets.top, -60);
+    EXPECT_EQ(insets.bottom, 60);
+}

@@ -503,6 +503,13 @@ void State::seedSampleFamily(std::int64_t now) {
     }
     // ---- end of the record rows of 小雨's page.
 
+    // --- 小树's page -------------------------------------------------------------------------
+    // 小树 (502) has no records yet, so its page shows the empty row: its records are 小雨's,
+    // whose family is the same, so every family feed shows what it showed.
+    db.run("UPDATE OR IGNORE record_children SET child_id = 501 WHERE child_id = 502");
+    db.run("DELETE FROM record_children WHERE child_id = 502");
+    // --- end of 小树's page ---------------------------------------------------------------------
+
     // Records the app posts are numbered after the range the sample family keeps for itself.
     db.run("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'records'", {kLastSampleRecord});
 }

@@ -1,15 +1,20 @@
 #include "ViewControllers/BabyHome/BabyNode/RecordCellStandIns.h"
 
 #include "Reusable/Share.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 
 namespace recordcells {
 
 ui::ViewControllerPtr makeDetailPage(std::int64_t shareId, const std::optional<json::Value>& babyid,
-                                     const std::shared_ptr<ui::ViewController>& /*listPage*/) {
-    ui::RouteParameters given{{"type", "1"}, {"shareid", std::to_string(shareId)}};
-    if (babyid) given["babyid"] = babyid->is_string() ? babyid->get<std::string>() : babyid->dump();
-    return std::make_shared<RouteScreen>("BabyHomeViewController", given);
+                                     const std::shared_ptr<ui::ViewController>& listPage) {
+    auto detail = std::make_shared<BabyHomeViewController>();
+    detail->setType(1);
+    detail->param()["shareid"] = shareId;
+    if (babyid) detail->param()["babyid"] = babyid->is_string() ? babyid->get<std::string>() : babyid->dump();
+    if (auto list = std::dynamic_pointer_cast<BabyHomeViewController>(listPage); list && list->type() == 0)
+        detail->setListVc(list);
+    return detail;
 }
 
 std::shared_ptr<ui::NavigationController> makeEditComposer(const std::shared_ptr<Feed>& feed) {

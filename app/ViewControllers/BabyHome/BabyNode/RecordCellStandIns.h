@@ -1,6 +1,6 @@
 // Screens the record cells open that other parts of the app provide: the child's page on one
-// record and the record composer in its edit mode. Until those screens exist each is a route
-// stand-in that names the screen and holds the values it was given. Main thread.
+// record (the page in its detail mode) and the record composer in its edit mode (until it exists,
+// a route stand-in that names the screen and holds the values it was given). Main thread.
 #pragma once
 
 #include <cstdint>

@@ -46,7 +46,12 @@ json getBabyFeed(Call& c) {
         "SELECT COUNT(*) FROM notices n JOIN record_children rc ON rc.record_id = n.record_id "
         "WHERE n.member_id = ? AND n.unread = 1 AND rc.child_id = ?",
         {c.me(), child});
-    result["Notice"] = {{"Count", unread}, {"AvatarUrl", ""}};
+    // The strip shows who brought the newest unread notice.
+    const auto actor = c.state.db().number(
+        "SELECT n.actor_id FROM notices n JOIN record_children rc ON rc.record_id = n.record_id "
+        "WHERE n.member_id = ? AND n.unread = 1 AND rc.child_id = ? ORDER BY n.created_at DESC LIMIT 1",
+        {c.me(), child});
+    result["Notice"] = {{"Count", unread}, {"AvatarUrl", unread > 0 ? avatarOf(c.state, actor) : ""}};
     return ok(result);
 }
 

@@ -1,0 +1,114 @@
+// A child's page holding 1,000 records, scrolled from top to end (every row made and laid out
+// as it meets the screen), beside laying out the same rows alone; fails above 1.5x.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Reusable/Constants.h"
+#include "Reusable/Share.h"
+#include "ViewControllers/BabyHome/BabyHomeDataSource.h"
+#include "ViewControllers/BabyHome/BabyHomeMerge.h"
+#include "ViewControllers/BabyHome/BabyHomeRows.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
+#include "ui/Window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::vector<std::shared_ptr<Feed>> records() {
+    const char* texts[] = {"小雨今天自己穿好了鞋子。", "外婆给小雨织了一条红围巾，小雨戴上就不肯摘。",
+                           "一家人去公园野餐，小雨追着鸽子跑了一下午，回家的路上在车里睡着了。"};
+    std::vector<std::shared_ptr<Feed>> v;
+    for (int i = 0; i < 1000; ++i) {
+        auto f = std::make_shared<Feed>();
+        auto s = std::make_shared<Share>();
+        s->setShareId(9000 + i);
+        s->setTimestamp(1.7e9 - i * 3600);
+        s->setDate("2026-01-" + std::to_string(1 + (i / 8) % 28));
+        s->setTitle(texts[i % 3]);
+        s->setStatus(2);
+        f->setShare(s);
+        v.push_back(f);
+    }
+    return v;
+}
+
+const std::vector<std::shared_ptr<Feed>>& feeds() {
+    static const auto r = records();
+    return r;
+}
+
+// The page's node table scrolled from its top to its end, a screen at a time.
+double scrollPage() {
+    auto window = ui::make<ui::Window>(ui::Rect(0, 0, screenWidth(), screenHeight()));
+    auto page = std::make_shared<BabyHomeViewController>();
+    window->setRootViewController(page);
+    window->makeKeyAndVisible();
+    page->loadViewIfNeeded();
+    auto source = page->babyHomeDataSource();
+    source->setFeeds(feeds());
+    auto table = page->tableViewAs();
+    const auto start = Clock::now();
+    table->reloadData();
+    table->waitUntilAllUpdatesAreCommitted();
+    auto view = table->view();
+    view->layoutIfNeeded();
+    const double step = view->bounds().height();
+    for (double y = 0; y + step < view->contentSize().height; y += step) {
+        view->setContentOffset({0, y});
+        view->layoutIfNeeded();
+    }
+    return since(start);
+}
+
+// The same rows, made and laid out at the page's width without the page.
+double layOutRows() {
+    const auto& list = feeds();
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto row = babyhome::makeRecordRow(nullptr, list[i], babyhome::rowFlags(list, i));
+        benchmark::DoNotOptimize(
+            row->layoutThatFits({{screenWidth(), 0}, {screenWidth(), nodes::kInfinity}}));
+    }
+    return since(start);
+}
+
+void BM_ScrollThousandRecordPage(benchmark::State& s) {
+    for (auto _ : s) s.SetIterationTime(scrollPage());
+}
+void BM_LayOutThousandRows(benchmark::State& s) {
+    for (auto _ : s) s.SetIterationTime(layOutRows());
+}
+BENCHMARK(BM_ScrollThousandRecordPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutThousandRows)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Both sides in one measurement, alternating, so machine noise hits them alike.
+void BM_ScrollOverLayOutRatio(benchmark::State& state) {
+    scrollPage();
+    layOutRows();
+    double a = 0, b = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            b += layOutRows();
+            a += scrollPage();
+        }
+    }
+    const double r = a / b;
+    state.counters["ratio"] = r;
+    if (r > 1.5) {
+        static std::string message;
+        message = "scrolling the page took " + std::to_string(r) + "x laying out its rows (limit 1.5x)";
+        state.SkipWithError(message.c_str());
+    }
+}
+BENCHMARK(BM_ScrollOverLayOutRatio)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,325 @@
+// A child's page over the fixture server, driven as a member drives it: opened by its route,
+// paged to the end, reminding relatives, commenting, liking the child, switching child, records
+// composed on the device, and the child's settings with their confirmations.
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Reusable/AppSession.h"
+#include "Reusable/Base/ListFrameworkRegistration.h"
+#include "Reusable/Base/MainBundle.h"
+#include "Reusable/DataBaseManager.h"
+#include "Reusable/Share.h"
+#include "ViewControllers/BabyHome/BabyHomeDataSource.h"
+#include "ViewControllers/BabyHome/BabyHomeHeaderView.h"
+#include "ViewControllers/BabyHome/BabyHomeModel.h"
+#include "ViewControllers/BabyHome/BabyHomeSettingViewController.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
+#include "ViewControllers/Launch/URLNavigationMap.h"
+#include "driving/UiDriver.h"
+#include "foundation/UserDefaults.h"
+#include "ui/AlertController.h"
+#include "ui/Hud.h"
+#include "ui/Router.h"
+
+namespace {
+
+std::string field(const fixture::RecordedRequest& r, const std::string& key) {
+    for (const auto& [k, v] : r.form)
+        if (k == key) return v;
+    for (const auto& [k, v] : r.query)
+        if (k == key) return v;
+    return {};
+}
+
+bool hasField(const fixture::RecordedRequest& r, const std::string& key) {
+    for (const auto& [k, v] : r.form)
+        if (k == key) return true;
+    return false;
+}
+
+class BabyHomePageTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        MainBundle::install(VELMOR_APP_RESOURCE_DIR);
+        registerListFrameworkNibs();
+        signIn(1001);
+        DataBaseManager::sharedInstance().setupDatabase();
+        // The guides are shown once; these tests start past them unless they ask otherwise.
+        fnd::UserDefaults::standard().setString(BabyHomeViewController::kGuideShownKey, "1");
+        URLNavigationMap::registerRoutes();
+        ui::Router::shared().setNavigationControllerProvider([this] { return tab(0); });
+    }
+
+    std::shared_ptr<BabyHomeViewController> open(const std::string& id) {
+        EXPECT_TRUE(ui::Router::shared().push("babyHome/" + id, false));
+        drain();
+        auto page = std::dynamic_pointer_cast<BabyHomeViewController>(tab(0)->topViewController());
+        EXPECT_TRUE(page);
+        if (!page) return nullptr;
+        EXPECT_TRUE(
+            until([&] { return page->babyHomeDataSource()->hasContent() && page->babyHomeHeader(); }));
+        settle();
+        return page;
+    }
+    bool until(const std::function<bool()>& done) {
+        return runUntil([&] {
+            drain();
+            return done();
+        });
+    }
+    void settle(double seconds = 0.6) {
+        advance(seconds);
+        drain();
+    }
+    std::size_t rows(const BabyHomeViewController& page) { return page.babyHomeDataSource()->feeds().size(); }
+
+    harness::UiDriver driver{window};
+};
+
+TEST_F(BabyHomePageTest, OwnChildOpensByRouteWithItsHeaderAndPagesToTheEndOnce) {
+    server->addFeedHistoryForTesting();
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    auto first = server->requestsFor("Center/Feed/getBabyFeed");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(field(first.front(), "babyid"), "501");
+    EXPECT_EQ(field(first.front(), "limit"), "10");
+    auto header = page->babyHomeHeader();
+    EXPECT_EQ(header->tag(), 100);
+    EXPECT_EQ(header->isMyBaby(), "1");
+    EXPECT_EQ(header->babyId(), 501);
+    EXPECT_EQ(page->currentTitleLabel()->text(), "小雨");
+    auto m = page->babyHomeModel();
+    EXPECT_EQ(header->recordBtn()->currentTitle(), "记录 " + std::to_string(m->count()));
+    EXPECT_EQ(header->happyBtn()->currentTitle().rfind("成长值 ", 0), 0u);
+    EXPECT_FALSE(page->navigationItem().rightBarButtonItems.empty()) << "the more button";
+    ASSERT_GT(m->count(), 10) << "the sample child pages";
+
+    for (int guard = 0; guard < 10 && !m->finished(); ++guard) {
+        const auto offset = m->offset();
+        page->loadMoreControlDidLoadMore(*page->loadmoreControl());
+        ASSERT_TRUE(until([&] { return m->offset() > offset; }));
+        settle();
+    }
+    EXPECT_TRUE(m->finished());
+    std::set<std::int64_t> ids;
+    for (const auto& f : page->babyHomeDataSource()->feeds()) ids.insert(f->share()->shareId());
+    EXPECT_EQ(static_cast<std::int64_t>(ids.size()), m->count());
+    EXPECT_EQ(rows(*page), ids.size()) << "no record twice";
+    EXPECT_EQ(page->tableViewAs()->numberOfRows(0), m->count());
+    // Newest first.
+    const auto& feeds = page->babyHomeDataSource()->feeds();
+    for (std::size_t i = 1; i < feeds.size(); ++i)
+        EXPECT_GE(feeds[i - 1]->share()->timestamp(), feeds[i]->share()->timestamp());
+}
+
+TEST_F(BabyHomePageTest, AChildWithoutRecordsShowsTheEmptyRowAndAPushOpensItsPage) {
+    auto page = open("502");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(rows(*page), 0u);
+    EXPECT_EQ(page->tableViewAs()->numberOfRows(0), 1);
+    auto node = page->tableViewAs()->nodeForRow(ui::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->className(), "BabyHomeEmptyCellNode");
+}
+
+TEST_F(BabyHomePageTest, NotificationsSwitchChildUpdateNumbersAndClearTheTip) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    const auto loads = server->requestsFor("Center/Feed/getBabyFeed").size();
+    center.post("refuseBabyHomeWithBabyId", std::make_shared<std::string>("501"));
+    settle();
+    EXPECT_EQ(server->requestsFor("Center/Feed/getBabyFeed").size(), loads) << "its own child: no reload";
+
+    center.post("babyHeaderUpdate", nullptr,
+                json::Value{{"babyid", "12,501"},
+                            {"FeedCount", 9},
+                            {"HappinessNum", 77},
+                            {"Rank", 3},
+                            {"Height", 0},
+                            {"Weight", 0}});
+    center.post("babyHeaderUpdate", nullptr,
+                json::Value{{"babyid", "50"},
+                            {"FeedCount", 1},
+                            {"HappinessNum", 1},
+                            {"Rank", 1},
+                            {"Height", 1},
+                            {"Weight", 1}});
+    settle();
+    auto header = page->babyHomeHeader();
+    EXPECT_EQ(header->recordBtn()->currentTitle(), "记录 9");
+    EXPECT_EQ(header->happyBtn()->currentTitle(), "成长值 77");
+    EXPECT_EQ(header->rankBtn()->currentTitle(), "排名 3");
+    EXPECT_EQ(header->descBtn()->currentTitle(), "快去记录身高体重吧");
+
+    page->babyHomeModel()->setNotice(json::Value{{"Count", 2}});
+    page->tableViewAs()->setTableHeaderView(page->createHeader());
+    EXPECT_FALSE(page->babyHomeHeader()->tipBtn()->isHidden());
+    center.post("tipChange", std::make_shared<json::Value>(503));
+    EXPECT_FALSE(page->babyHomeHeader()->tipBtn()->isHidden()) << "another child's notices";
+    center.post("tipChange", std::make_shared<json::Value>(501));
+    EXPECT_TRUE(page->babyHomeHeader()->tipBtn()->isHidden());
+
+    // Another child: the page becomes that child's, its database watch with it.
+    center.post("refuseBabyHomeWithBabyId", std::make_shared<std::string>("503"));
+    ASSERT_TRUE(until([&] { return json::getInt64(page->babyHomeModel()->babyInfo(), "BabyId") == 503; }));
+    settle();
+    EXPECT_EQ(field(server->requestsFor("Center/Feed/getBabyFeed").back(), "babyid"), "503");
+    EXPECT_EQ(page->babyId(), "503");
+    EXPECT_EQ(page->babyHomeHeader()->isMyBaby(), "0");
+}
+
+TEST_F(BabyHomePageTest, RemindingRelativesOfOwnAndOfARelativesChild) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(driver.tap(page->babyHomeHeader()->hurryUpBtn()).ok());
+    ASSERT_TRUE(until([&] { return !page->familyListArray().empty(); }));
+    settle();
+    EXPECT_NEAR(page->maskView()->alpha(), 0.7, 1e-9);
+    const auto relatives = page->familyListArray().size();
+    EXPECT_EQ(page->remarkTableView()->frame().height(), std::min<double>(250, 50.0 * relatives));
+    // A row reminds that relative and closes the list.
+    page->didSelectRow(*page->remarkTableView(), ui::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(until([&] { return !ui::Hud::history().empty(); }));
+    auto sent = server->requestsFor("Home/Index/remindFriend").back();
+    EXPECT_EQ(field(sent, "babyid"), "501");
+    EXPECT_EQ(field(sent, "userid"), json::getString(page->familyListArray()[0], "UserId"));
+    EXPECT_EQ(page->maskView()->alpha(), 0);
+    ASSERT_FALSE(ui::Hud::history().empty());
+    EXPECT_EQ(ui::Hud::history().back().text, "提醒成功");
+
+    // The page leaves: its views leave the window with it.
+    (void)tab(0)->popViewController(false);
+    drain();
+    EXPECT_FALSE(page->maskView()->superview());
+
+    // A relative's child: one reminder for the child, no list.
+    auto other = open("503");
+    ASSERT_TRUE(other);
+    const auto before = server->requestsFor("Home/Index/remindFriend").size();
+    ASSERT_TRUE(driver.tap(other->babyHomeHeader()->hurryUpBtn()).ok());
+    ASSERT_TRUE(until([&] { return server->requestsFor("Home/Index/remindFriend").size() > before; }));
+    auto childOnly = server->requestsFor("Home/Index/remindFriend").back();
+    EXPECT_EQ(field(childOnly, "babyid"), "503");
+    EXPECT_FALSE(hasField(childOnly, "userid"));
+    EXPECT_TRUE(server->requestsFor("Home/Index/getFamilyList").size() == 1);
+}
+
+TEST_F(BabyHomePageTest, CommentsPostOnceKeepTheirRecordAndAFailureKeepsTheText) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    auto feed = page->babyHomeDataSource()->feeds().front();
+    auto row = page->tableViewAs()->nodeForRow(ui::IndexPath::forRow(0, 0));
+    page->openCommentInput(feed, row, nullptr);
+    drain();
+    EXPECT_FALSE(page->isTextInputbarHidden());
+    (void)driver.typeText("真棒");
+    page->sendCommend();
+    page->sendCommend();  // a second send while the first is on its way
+    // The list is rebuilt before the answer: the comment still joins its own record.
+    page->refresh();
+    ASSERT_TRUE(until([&] { return !page->isSendingComment(); }));
+    settle();
+    EXPECT_EQ(server->requestsFor("Common/Comment/post").size(), 1u);
+    auto post = server->requestsFor("Common/Comment/post").back();
+    EXPECT_EQ(field(post, "itemid"), std::to_string(feed->share()->shareId()));
+    EXPECT_EQ(field(post, "content"), "真棒");
+    EXPECT_FALSE(hasField(post, "replyid"));
+    ASSERT_GT(feed->comment().size(), 0u);
+    EXPECT_EQ(feed->comment().atAs<Comment>(feed->comment().size() - 1)->content(), "真棒");
+    EXPECT_TRUE(page->isTextInputbarHidden());
+
+    server->scriptFailure("Common/Comment/post", {fixture::FailureKind::Status, 500});
+    auto again = page->babyHomeDataSource()->feeds().front();
+    page->openCommentInput(again, page->tableViewAs()->nodeForRow(ui::IndexPath::forRow(0, 0)), nullptr);
+    drain();
+    (void)driver.typeText("再来");
+    page->sendCommend();
+    ASSERT_TRUE(until([&] { return driver.visibleAlert() != nullptr; }));
+    EXPECT_EQ(page->textView()->text(), "再来");
+}
+
+TEST_F(BabyHomePageTest, LikingTheChildAnimatesAndWritesTheGrowthValue) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    auto like = page->babyHomeHeader()->zanBtn();
+    ASSERT_TRUE(driver.tap(like).ok());
+    settle(0.3);
+    ASSERT_TRUE(until([&] { return !server->requestsFor("Common/Favorite/babyPraise").empty(); }));
+    EXPECT_EQ(field(server->requestsFor("Common/Favorite/babyPraise").back(), "babyid"), "501");
+    settle();
+    EXPECT_EQ(like->imageForState(ui::ControlState::Normal), gfx::Image::named("like04"));
+    EXPECT_EQ(page->babyHomeHeader()->happyBtn()->currentTitle().rfind("成长值 ", 0), 0u);
+}
+
+TEST_F(BabyHomePageTest, ARecordWrittenForTheChildAppearsAtItsTime) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    const auto before = rows(*page);
+    auto share = std::make_shared<Share>();
+    share->setIden("local-1");
+    share->setBabyIds("3,501");
+    share->setStatus(0);
+    share->setTitle("刚写的记录");
+    share->setTimestamp(4.0e9);
+    share->setDate("2096-10-02");
+    auto feed = std::make_shared<Feed>();
+    feed->setIden("feed-local-1");
+    feed->setShare(share);
+    auto handle = database();
+    ASSERT_TRUE(handle->write([&] { return handle->add(feed); }).ok());
+    ASSERT_TRUE(until([&] { return rows(*page) == before + 1; }));
+    settle();
+    EXPECT_EQ(page->babyHomeDataSource()->feeds().front()->share()->iden(), "local-1");
+    // A refused upload redraws the row in place.
+    ASSERT_TRUE(handle->write([&] { share->setStatus(3); }).ok());
+    settle();
+    EXPECT_EQ(rows(*page), before + 1);
+    // Deleted elsewhere: its row goes.
+    ASSERT_TRUE(handle->write([&] { return handle->remove(feed); }).ok());
+    settle();
+    EXPECT_EQ(rows(*page), before);
+}
+
+TEST_F(BabyHomePageTest, SettingsLoadFlipAndConfirmBeforeUndoingTheOtherFlag) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    page->moreDidTap();
+    settle();
+    auto settings = std::dynamic_pointer_cast<BabyHomeSettingViewController>(tab(0)->topViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->babyid, 501);
+    ASSERT_TRUE(until([&] { return !settings->careIndex.empty(); }));
+    // Pin first, then special care asks before it clears the pin.
+    ASSERT_TRUE(driver.tap(settings->topSwitch()).ok());
+    ASSERT_TRUE(until([&] { return settings->topIndex == "1"; }));
+    EXPECT_TRUE(settings->topSwitch()->isOn());
+    ASSERT_TRUE(driver.tap(settings->careSwitch()).ok());
+    drain();
+    auto alert = driver.visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message().value_or(""), BabyHomeSettingViewController::kCareQuestion);
+    ASSERT_TRUE(driver.tapAlertAction("取消").ok());
+    EXPECT_FALSE(settings->careSwitch()->isOn());
+    EXPECT_TRUE(server->requestsFor("Home/Index/setCare").empty());
+    ASSERT_TRUE(driver.tap(settings->careSwitch()).ok());
+    drain();
+    ASSERT_TRUE(driver.tapAlertAction("确定").ok());
+    ASSERT_TRUE(until([&] { return settings->careIndex == "1"; }));
+    EXPECT_EQ(settings->topIndex, "0");
+    EXPECT_FALSE(settings->topSwitch()->isOn());
+    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("currentSeelctedBabyId").value_or(""), "501");
+    // A failed flip shows the message; its "确定" puts the switch back.
+    server->scriptFailure("Center/Baby/setNoPush", {fixture::FailureKind::Status, 500});
+    ASSERT_TRUE(driver.tap(settings->noPushSwitch()).ok());
+    ASSERT_TRUE(until([&] { return driver.visibleAlert() != nullptr; }));
+    ASSERT_TRUE(driver.tapAlertAction("确定").ok());
+    EXPECT_FALSE(settings->noPushSwitch()->isOn());
+    EXPECT_EQ(settings->noPushIndex, "0");
+}
+
+}  // namespace
