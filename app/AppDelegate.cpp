@@ -13,6 +13,7 @@
 #include "ViewControllers/Discovery/DiscoveryRegistration.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
+#include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/Login/LoginStoryboard.h"
 #include "ViewControllers/Ranking/HappinessRankingScreen.h"
@@ -78,6 +79,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     registerUserStoryboard();
     registerListFrameworkNibs();
     registerRankingNibs();
+    registerInvitationClasses();
     TimeLineHeaderView::registerNibs();
     URLNavigationMap::registerRoutes();
     initStyle();

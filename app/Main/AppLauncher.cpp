@@ -5,6 +5,7 @@
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Settings.h"
+#include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "json/Json.h"
 #include "log/Log.h"
@@ -36,6 +37,7 @@ fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& option
     registerShellStoryboards();
     // The list screens' loading, empty and error views come from these nibs.
     registerListFrameworkNibs();
+    registerInvitationClasses();
     auto main = ui::Storyboard::named("Main");
     if (!main.ok()) return main.error();
     auto first = (*main)->instantiateInitialViewController();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ public:
     RelationshipSettingViewController() : RouteScreen("RelationshipSettingViewController", {}) {}
     RelataionSetting relationType = RelataionSetting::FamilyInformation;
     std::optional<std::string> fid;
+    std::optional<std::string> addressBookName;
+    std::optional<std::string> phopneNum;
+    bool needShowSecondNameLabel = true;
+    std::function<void(const std::string&)> myClosure;
+    void initWithClosure(std::function<void(const std::string&)> closure) { myClosure = std::move(closure); }
 
 protected:
     void viewDidLoad() override;
