@@ -1,6 +1,7 @@
 #include "AppLauncher.h"
 
 #include "AppDelegate.h"
+#include "DeviceServicesRun.h"
 #include "PhotoRun.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
@@ -33,6 +34,8 @@ fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& option
     if (auto photos = PhotoRun::install(); !photos.ok()) {
         VLOG_WARN("photo library: {}", photos.error().message);
     }
+    // The contacts, sharing apps and text messages of the device the settings describe.
+    DeviceServicesRun::install();
     // As the platform does before launch: the window and its first controller from "Main".
     registerShellStoryboards();
     // The list screens' loading, empty and error views come from these nibs.

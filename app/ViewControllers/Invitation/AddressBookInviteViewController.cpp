@@ -3,8 +3,8 @@
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Invitation/ContactListRules.h"
-#include "ViewControllers/TimeLine/TimeLineStandIns.h"
 #include "ui/Animation.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
@@ -393,15 +393,15 @@ void AddressBookInviteViewController::didSelectObject(const json::Value& object,
     // A row without a whole-number state or without a number names nobody to open.
     const json::Value* mobileValue = json::member(object, "Mobile");
     if (!invitation::rowType(object) || !mobileValue || mobileValue->is_null()) return;
-    auto page = std::make_shared<RelationshipSettingViewController>();
+    std::shared_ptr<RelationshipSettingViewController> page;
     if (json::getString(object, "Type") == "4") {
         auto user = AppSession::sharedInstance().user();
         const std::optional<std::int64_t> me = user ? user->userId : std::nullopt;
         if (invitation::rowUserId(object) == me) return;
-        page->relationType = RelataionSetting::FamilyInformation;
+        page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::FamilyInformation);
         if (json::member(object, "UserId")) page->fid = json::getString(object, "UserId");
     } else {
-        page->relationType = RelataionSetting::Invitation;
+        page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::Invitation);
         const std::string mobile = json::getString(*mobileValue);
         auto self = std::static_pointer_cast<AddressBookInviteViewController>(shared_from_this());
         page->initWithClosure(

@@ -1,8 +1,8 @@
 #include "ViewControllers/Invitation/FriendlyRecommendViewViewController.h"
 
 #include "Reusable/API.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Invitation/ContactCells.h"
-#include "ViewControllers/TimeLine/TimeLineStandIns.h"
 #include "ui/NavigationController.h"
 
 std::shared_ptr<APIRequest> FriendlyRecommendViewModel::makeRequest(const json::Value& parameters) {
@@ -44,7 +44,7 @@ void FriendlyRecommendViewViewController::didSelectObject(const json::Value& obj
                                                           const ui::IndexPath& indexPath) {
     BaseTableViewController::didSelectObject(object, indexPath);
     currentSelectedIndexPath_ = indexPath;
-    auto page = std::make_shared<RelationshipSettingViewController>();
+    auto page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::Invitation);
     const std::optional<std::string> userId =
         json::member(object, "UserId") ? std::optional(json::getString(object, "UserId")) : std::nullopt;
     if (json::getString(object, "IsInvite") == "0") {
@@ -54,7 +54,6 @@ void FriendlyRecommendViewViewController::didSelectObject(const json::Value& obj
         });
     }
     page->needShowSecondNameLabel = false;
-    page->relationType = RelataionSetting::Invitation;
     page->fid = userId;
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }

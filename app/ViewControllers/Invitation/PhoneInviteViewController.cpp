@@ -4,10 +4,10 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/UINavigationBar+Overlay.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Invitation/ContactCells.h"
 #include "ViewControllers/Invitation/ContactListRules.h"
 #include "ViewControllers/Invitation/InvitationFamilyViewController.h"
-#include "ViewControllers/TimeLine/TimeLineStandIns.h"
 #include "foundation/Text.h"
 #include "ui/Animation.h"
 #include "ui/Appearance.h"
@@ -220,21 +220,21 @@ void PhoneInviteViewController::didSelectObject(const json::Value& object, const
     const json::Value* mobileValue = json::member(object, "Mobile");
     if (!type || !mobileValue || mobileValue->is_null()) return;
     const std::string typeText = json::getString(object, "Type");
-    auto page = std::make_shared<RelationshipSettingViewController>();
+    std::shared_ptr<RelationshipSettingViewController> page;
     if (typeText == "4") {
         auto user = AppSession::sharedInstance().user();
         const std::optional<std::int64_t> me = user ? user->userId : std::nullopt;
         if (invitation::rowUserId(object) == me) return;
-        page->relationType = RelataionSetting::FamilyInformation;
+        page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::FamilyInformation);
         page->fid = json::getString(object, "UserId");
     } else {
+        page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::Invitation);
         const std::string mobile = json::getString(*mobileValue);
         std::weak_ptr<PhoneInviteViewController> weak =
             std::static_pointer_cast<PhoneInviteViewController>(shared_from_this());
         page->initWithClosure([weak, mobile](const std::string& changed) {
             if (auto self = weak.lock()) self->typeHasChangeFor(mobile, changed);
         });
-        page->relationType = RelataionSetting::Invitation;
         if (json::member(object, "Name")) page->addressBookName = json::getString(object, "Name");
         page->phopneNum = mobile;
     }

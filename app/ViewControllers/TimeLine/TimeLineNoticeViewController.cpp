@@ -5,6 +5,7 @@
 #include "Reusable/Comment.h"
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/AvatarUpload.h"
 #include "ViewControllers/User/BarTextButton.h"
@@ -162,12 +163,10 @@ ui::Size TimeLineNoticeCell::sizeThatFits(ui::Size size) const {
 void TimeLineNoticeCell::avaterDidTap() {
     auto screen = viewController();
     if (!screen) return;
-    ui::RouteParameters values{{"relationType", "FamilyInformation"}};
+    auto page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::FamilyInformation);
     const json::Value row = info().value_or(json::Value::object());
-    if (json::member(row, "UserId")) values["fid"] = json::getString(row, "UserId");
-    if (auto nav = screen->navigationController())
-        nav->pushViewController(std::make_shared<RouteScreen>("RelationshipSettingViewController", values),
-                                true);
+    if (json::member(row, "UserId")) page->fid = json::getString(row, "UserId");
+    if (auto nav = screen->navigationController()) nav->pushViewController(page, true);
 }
 
 // ---- screen ---------------------------------------------------------------------------

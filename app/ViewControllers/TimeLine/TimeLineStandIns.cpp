@@ -43,14 +43,6 @@ void TimeLineSendViewController::viewDidLoad() {
               "type " + std::to_string(type) + ", " + std::to_string(selectedAssets.size()) + " photos");
 }
 
-void RelationshipSettingViewController::viewDidLoad() {
-    RouteScreen::viewDidLoad();
-    showGiven(*this, std::string(relationType == RelataionSetting::FamilyInformation ? "FamilyInformation"
-                                 : relationType == RelataionSetting::Invitation      ? "Invitation"
-                                                                                     : "AcceptInvitation") +
-                         ", fid " + fid.value_or(""));
-}
-
 namespace timeline {
 
 std::shared_ptr<ui::NavigationController> instantiateTimeLineStoryboard() {
@@ -83,8 +75,7 @@ ui::ViewControllerPtr makePhotoBrowser(const std::vector<std::string>& addresses
 ui::ViewControllerPtr memberPage(std::int64_t memberId) {
     const auto user = AppSession::sharedInstance().user();
     if (user && user->userId && *user->userId == memberId) return makeUserInfoScreen();
-    auto page = std::make_shared<RelationshipSettingViewController>();
-    page->relationType = RelataionSetting::FamilyInformation;
+    auto page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::FamilyInformation);
     page->fid = std::to_string(memberId);
     return page;
 }

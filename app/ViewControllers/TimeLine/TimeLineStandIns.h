@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ui/NavigationController.h"
 
@@ -19,23 +19,6 @@ public:
     TimeLineSendViewController() : RouteScreen("TimeLineSendViewController", {}) {}
     std::vector<std::string> selectedAssets;
     std::int64_t type = 0;
-
-protected:
-    void viewDidLoad() override;
-};
-
-enum class RelataionSetting { FamilyInformation, Invitation, AcceptInvitation };
-
-class RelationshipSettingViewController : public RouteScreen {
-public:
-    RelationshipSettingViewController() : RouteScreen("RelationshipSettingViewController", {}) {}
-    RelataionSetting relationType = RelataionSetting::FamilyInformation;
-    std::optional<std::string> fid;
-    std::optional<std::string> addressBookName;
-    std::optional<std::string> phopneNum;
-    bool needShowSecondNameLabel = true;
-    std::function<void(const std::string&)> myClosure;
-    void initWithClosure(std::function<void(const std::string&)> closure) { myClosure = std::move(closure); }
 
 protected:
     void viewDidLoad() override;

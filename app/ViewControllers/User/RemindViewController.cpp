@@ -3,6 +3,7 @@
 #include "Reusable/API.h"
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/AvatarUpload.h"
@@ -150,13 +151,11 @@ void RemindViewController::didSelectObject(const json::Value& object, const ui::
             return;
         case RemindTarget::AcceptInvitation:
         case RemindTarget::FamilyInformation: {
-            ui::RouteParameters values{{"relationType", action.target == RemindTarget::AcceptInvitation
-                                                            ? "AcceptInvitation"
-                                                            : "FamilyInformation"}};
-            if (action.fid) values["fid"] = *action.fid;
-            if (nav)
-                nav->pushViewController(
-                    std::make_shared<RouteScreen>("RelationshipSettingViewController", values), true);
+            auto page = std::make_shared<RelationshipSettingViewController>(
+                action.target == RemindTarget::AcceptInvitation ? RelataionSetting::AcceptInvitation
+                                                                : RelataionSetting::FamilyInformation);
+            page->fid = action.fid;
+            if (nav) nav->pushViewController(page, true);
             return;
         }
         case RemindTarget::DatedRanking: {

@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Family/FamilyRegistration.h"
 #include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/ProfileRules.h"
@@ -114,6 +115,7 @@ void UserViewController::buildRows() {
     family->contentView()->addSubview(carrier);
     titleBadgeView_ = carrier;
     segues_["2.0"] = kShowFamilyListSegue;
+    addIconRow(plainCell(), "小孩和亲友", "child-family", "my.2.1");
 
     // 3: feedback; 4: settings and about.
     rows_->addSection();
@@ -197,6 +199,10 @@ void UserViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui:
     if (indexPath.section == 1 && indexPath.row == 1) {
         if (auto nav = navigationController())
             nav->pushViewController(makeInvitationFamilyViewController(), true);
+        return;
+    }
+    if (indexPath.section == 2 && indexPath.row == 1) {
+        if (auto nav = navigationController()) nav->pushViewController(makeUserFriendScreen(), true);
         return;
     }
     if (indexPath.section == 4 && indexPath.row == 1) {

@@ -8,6 +8,7 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Invitation/AddressBookInviteViewController.h"
 #include "ViewControllers/Invitation/FriendlyRecommendViewViewController.h"
 #include "ViewControllers/Invitation/InvitationFamilyViewController.h"
@@ -15,7 +16,6 @@
 #include "ViewControllers/Invitation/InviteFamilyViewController.h"
 #include "ViewControllers/Invitation/NFriendRecommendViewController.h"
 #include "ViewControllers/Invitation/PhoneInviteViewController.h"
-#include "ViewControllers/TimeLine/TimeLineStandIns.h"
 #include "services/ScriptedAddressBook.h"
 #include "services/SharingClient.h"
 #include "testing/ui/UiDriver.h"
@@ -96,6 +96,13 @@ protected:
         EXPECT_TRUE(runUntil([&] { return hub->bgView()->isHidden(); }));
         window->layoutIfNeeded();
         return hub;
+    }
+    // Sends the invitation from a relative's page once it has loaded, as its add button does.
+    void inviteFrom(const std::shared_ptr<RelationshipSettingViewController>& page) {
+        ASSERT_TRUE(runUntil([&] { return page->record() != nullptr; }));
+        const auto before = server->requestsFor("Center/Invite/sendInviteByMobile").size();
+        page->addButtonAction();
+        waitFor("Center/Invite/sendInviteByMobile", before + 1);
     }
     std::vector<std::string> flashes() const {
         std::vector<std::string> out;
@@ -266,13 +273,12 @@ TEST_F(InvitationScreensTest, PhoneNumberScreenSuggestsValidatesLooksUpAndWaits)
     advance(0.5);
     auto relation = top<RelationshipSettingViewController>();
     ASSERT_TRUE(relation);
-    EXPECT_EQ(relation->relationType, RelataionSetting::Invitation);
+    EXPECT_EQ(relation->relationType(), RelataionSetting::Invitation);
     EXPECT_EQ(relation->phopneNum, "13800000007");
-    ASSERT_TRUE(relation->myClosure);
-    relation->myClosure("3");
+    inviteFrom(relation);
+    ASSERT_TRUE(runUntil([&] { return json::getString(page->items()[0], "Type") == "3"; }));
     nav->popViewController(false);
     window->layoutIfNeeded();
-    EXPECT_EQ(json::getString(page->items()[0], "Type"), "3");
     auto status = driver->findById("contact.status");
     ASSERT_TRUE(status);
     EXPECT_EQ(status->displayedText(), "等待验证");
@@ -323,17 +329,18 @@ TEST_F(InvitationScreensTest, ContactsScreenUploadsSectionsSearchesAndMarksInvit
     // A contact to invite: its page, then every row of that number waits.
     std::optional<json::Value> invitable;
     for (const auto& r : screen->items())
-        if (json::getString(r, "Type") == "0") invitable = r;
+        if (!invitable && json::getString(r, "Type") == "0") invitable = r;
     ASSERT_TRUE(invitable);
     screen->didSelectObject(*invitable, {0, 0});
     advance(0.5);
     auto relation = top<RelationshipSettingViewController>();
     ASSERT_TRUE(relation);
-    EXPECT_EQ(relation->relationType, RelataionSetting::Invitation);
+    EXPECT_EQ(relation->relationType(), RelataionSetting::Invitation);
     EXPECT_EQ(relation->addressBookName, json::getString(*invitable, "Name"));
-    relation->myClosure("1");
+    screen->typeHasChange("1");
     EXPECT_TRUE(screen->currentNeedChangeStatusMobileArray().empty());
-    relation->myClosure("3");
+    inviteFrom(relation);
+    ASSERT_TRUE(runUntil([&] { return !screen->currentNeedChangeStatusMobileArray().empty(); }));
     EXPECT_EQ(screen->currentNeedChangeStatusMobileArray(),
               (std::vector<std::string>{json::getString(*invitable, "Mobile")}));
     // Rows without a whole-number state or without a number open nothing.
@@ -375,8 +382,8 @@ TEST_F(InvitationScreensTest, PeopleYouMayKnowPagesAndMarksTheInvited) {
     ASSERT_TRUE(relation);
     EXPECT_EQ(relation->fid, person);
     EXPECT_FALSE(relation->needShowSecondNameLabel);
-    relation->myClosure("3");
-    EXPECT_EQ(json::getString(page()->items()[target], "IsInvite"), "1");
+    inviteFrom(relation);
+    ASSERT_TRUE(runUntil([&] { return json::getString(page()->items()[target], "IsInvite") == "1"; }));
 }
 
 TEST_F(InvitationScreensTest, RecommendationsAfterSignUp) {

@@ -11,6 +11,7 @@
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/ResponseCache.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
@@ -537,9 +538,9 @@ TEST_F(UserPagesTest, NoticesOpenTheirRecordReplyAndRelativeAndClear) {
         std::dynamic_pointer_cast<TimeLineNoticeCell>(driver->findByClass("TimeLineNoticeCell").at(0));
     ASSERT_TRUE(driver->tap(cell->avaterBtn()).ok());
     advance(0.5);
-    ASSERT_TRUE(topRoute());
-    EXPECT_EQ(topRoute()->screenName(), "RelationshipSettingViewController");
-    EXPECT_EQ(topRoute()->values().at("relationType"), "FamilyInformation");
+    auto relative = top<RelationshipSettingViewController>();
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(relative->relationType(), RelataionSetting::FamilyInformation);
     nav->popViewController(false);
 
     // Clearing: "取消" sends nothing; confirmed, the list is empty at once.
