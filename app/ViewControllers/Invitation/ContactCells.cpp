@@ -117,6 +117,7 @@ void ContactRowCell::fillNamesAndAvatar(const json::Value& row, bool moveLine) {
 
 void AddressBookInviteCell::setUp() {
     ContactRowCell::setUp();
+    setAccessibilityIdentifier("contact.row");
     awakeFromNib();
 }
 

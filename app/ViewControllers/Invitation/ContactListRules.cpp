@@ -209,8 +209,11 @@ bool beginsWith(std::string_view text, std::string_view prefix) {
     const std::size_t n = prefix.size();
     if (isAscii(prefix) && text.size() >= n && isAscii(text.substr(0, n))) {
         if (text.compare(0, n, prefix) != 0) return false;
-        // A combining mark after the prefix would end it inside a character.
+        // A combining mark after the prefix would end it inside a character; below U+0300 (the
+        // toned pinyin vowels included) nothing combines with what comes before.
         if (text.size() == n || static_cast<unsigned char>(text[n]) < 0x80) return true;
+        const auto lead = static_cast<unsigned char>(text[n]);
+        if (lead >= 0xC2 && lead <= 0xCB) return true;
     }
     return fnd::text::canonicalHasPrefix(text, prefix);
 }
