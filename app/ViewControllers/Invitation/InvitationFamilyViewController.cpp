@@ -136,11 +136,12 @@ void InvitationFamilyViewController::addressBookAuthorization() {
     if (book->authorizationStatus() != services::AuthorizationStatus::Restricted &&
         book->authorizationStatus() != services::AuthorizationStatus::Denied)
         addressBook_ = book;
+    // Only the hub reads its list: a prompt answered after it was closed has nothing to fill.
     std::weak_ptr<InvitationFamilyViewController> weak =
         std::static_pointer_cast<InvitationFamilyViewController>(shared_from_this());
-    // A pending prompt holds the hub so that the read still happens after it was left.
-    auto self = weak.lock();
-    invitation::authorizeAddressBook(book, [self] { self->getAddressBookInfos(); });
+    invitation::authorizeAddressBook(book, [weak] {
+        if (auto self = weak.lock()) self->getAddressBookInfos();
+    });
 }
 
 bool InvitationFamilyViewController::cleanPhone(std::string& phone) {

@@ -52,8 +52,11 @@ void InviteFamilyViewController::viewDidLoad() {
     if (book->authorizationStatus() != services::AuthorizationStatus::Restricted &&
         book->authorizationStatus() != services::AuthorizationStatus::Denied)
         addressBook_ = book;
-    auto self = std::static_pointer_cast<InviteFamilyViewController>(shared_from_this());
-    invitation::authorizeAddressBook(book, [self] { self->getAddressBookInfos(); });
+    std::weak_ptr<InviteFamilyViewController> weak =
+        std::static_pointer_cast<InviteFamilyViewController>(shared_from_this());
+    invitation::authorizeAddressBook(book, [weak] {
+        if (auto self = weak.lock()) self->getAddressBookInfos();
+    });
 }
 
 bool InviteFamilyViewController::cleanPhone(std::string& phone) {
