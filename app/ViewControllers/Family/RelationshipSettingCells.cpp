@@ -206,6 +206,7 @@ void RelationshipSettingInvitationCell::setInfo() {
     const std::string prefixed = "Dalmeno：" + nick;
     const bool hasName = !name.empty();
     const bool hasNick = !nick.empty();
+    setConstraintConstant(kFirstNameLabelTopConstraint, 40);
     secondNameLabel_->setHidden(true);
     phoneNumLabel_->setHidden(false);
     firstNameLabel_->setHidden(false);

@@ -345,13 +345,38 @@ TEST_F(RelativesFlowTest, APersonWhoIsNoRelativeIsInvitedByNumberTextMessageOrMe
     }
     EXPECT_TRUE(results.empty());
 
+    // The picker and the editor only hand their values back here; they travel with the invitation.
+    tapId("relationship.relation");
+    advance(0.5);
+    auto picker = top<RelationListViewController>();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->needRequest);
+    answered("Center/Friend/getRelationList");
+    for (const auto& view : driver->findByClass("RelationListCell"))
+        if (std::dynamic_pointer_cast<RelationListCell>(view)->titleLabel()->text() == "外婆") tapView(view);
+    settle();
+    EXPECT_EQ(top<RelationshipSettingViewController>(), contact);
+    EXPECT_EQ(json::getString(rows(contact)[1], "RelationName"), "外婆");
+    tapId("relationship.remarkName");
+    advance(0.5);
+    auto editor = top<ModifyRemarkNameViewController>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(driver->typeText("师").ok());
+    tapView(editor->finishButton());
+    settle();
+    EXPECT_EQ(json::getString(rows(contact)[3], "NickName"), "张老师师");
+    EXPECT_TRUE(requestsTo("Center/Friend/setRelation").empty());
+    EXPECT_TRUE(requestsTo("Center/Friend/setNickName").empty());
+
     // Sent: the invitation by number, the opener learns "3".
     sms->setSendResult(services::MessageComposeResult::Sent);
     sendSms();
     ASSERT_TRUE(driver->tapText("发送").ok());
     answered("Center/Invite/sendInviteByMobile", 2);
     EXPECT_EQ(value("Center/Invite/sendInviteByMobile", "mobile", 1), "13900001234");
-    EXPECT_EQ(value("Center/Invite/sendInviteByMobile", "nick", 1), "张老师");
+    EXPECT_EQ(value("Center/Invite/sendInviteByMobile", "type", 1), "6");
+    EXPECT_EQ(value("Center/Invite/sendInviteByMobile", "name", 1), "外婆");
+    EXPECT_EQ(value("Center/Invite/sendInviteByMobile", "nick", 1), "张老师师");
     EXPECT_EQ(results, std::vector<std::string>{"3"});
     EXPECT_EQ(flashes().back(), (std::pair<std::string, double>{"已发送", 0.45}));
     const auto names = analytics->eventNames();

@@ -285,7 +285,10 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
         201);
 
     // An accepted invitation: the grandmother becomes the father's relative and sees the children.
-    EXPECT_EQ(read("Family/Index/getInviteInfo", "&fuid=1002", grandma)["AcceptType"], 1);
+    // Waiting: no "AcceptType" yet, so the accepting page offers the button.
+    const json waiting = read("Family/Index/getInviteInfo", "&fuid=1002", grandma);
+    EXPECT_EQ(waiting["IsFriend"], 0);
+    EXPECT_FALSE(waiting.contains("AcceptType"));
     EXPECT_EQ(post("Family/Index/acceptInvite", {{"fuid", "1002"}, {"name", "奶奶"}, {"nick", "儿子"}},
                    grandma)["Status"],
               200);
@@ -310,8 +313,8 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
     post("Center/Friend/setNickName", {{"fid", "1002"}, {"nick", "孩子他爸"}}, mother);
     post("Center/Friend/setRelation", {{"fid", "1005"}, {"relation", "8"}, {"rel_name", "姑姑"}}, mother);
     auto info = read("Center/Friend/friendInfo", "&fid=1002", mother);
-    EXPECT_EQ(info["NickName"], "孩子他爸");
-    EXPECT_EQ(read("Center/Friend/friendInfo", "&fid=1005", mother)["RelationName"], "姑姑");
+    EXPECT_EQ(info["Info"]["NickName"], "孩子他爸");
+    EXPECT_EQ(read("Center/Friend/friendInfo", "&fid=1005", mother)["Relation"]["RelationName"], "姑姑");
     relatives = read("Home/Index/getFamilyList", "&babyid=501", mother)["List"];
     EXPECT_TRUE(std::any_of(relatives.begin(), relatives.end(), [](const json& r) {
         return r["UserId"] == 1005 && r["RelationName"] == "姑姑";
