@@ -3,10 +3,8 @@
 #include "AppDelegate.h"
 #include "DeviceServicesRun.h"
 #include "PhotoRun.h"
-#include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Settings.h"
-#include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "json/Json.h"
 #include "log/Log.h"
@@ -38,9 +36,6 @@ fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& option
     DeviceServicesRun::install();
     // As the platform does before launch: the window and its first controller from "Main".
     registerShellStoryboards();
-    // The list screens' loading, empty and error views come from these nibs.
-    registerListFrameworkNibs();
-    registerInvitationClasses();
     auto main = ui::Storyboard::named("Main");
     if (!main.ok()) return main.error();
     auto first = (*main)->instantiateInitialViewController();

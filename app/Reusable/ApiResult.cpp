@@ -1,7 +1,6 @@
 #include "Reusable/ApiResult.h"
 
 #include "Reusable/RequestPlugin.h"
-
 #include "log/Log.h"
 
 std::int64_t envelopeStatus(const json::Value& body) {

@@ -8,7 +8,6 @@
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/AvatarUpload.h"
-#include "ViewControllers/User/BarTextButton.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/AlertController.h"
 #include "ui/Make.h"
@@ -172,13 +171,9 @@ void TimeLineNoticeCell::avaterDidTap() {
 // ---- screen ---------------------------------------------------------------------------
 
 void TimeLineNoticeViewController::viewDidLoad() {
-    BaseTableViewController::viewDidLoad();
+    ClearableListViewController::viewDidLoad();
     setTitle("消息");
-    auto clear = makeBarTextButton("清空", "notice.clear");
-    clear->addTarget(this, &TimeLineNoticeViewController::clearTapped, ui::ControlEvent::TouchUpInside);
-    clear->setEnabled(false);
-    clearButton_ = clear;
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(clear));
+    addClearButton("notice.clear");
     param()["type"] = type;
     setDataSource(std::make_shared<TimeLineNoticeDataSource>(weak_from_this()));
 }
@@ -188,20 +183,17 @@ void TimeLineNoticeViewController::registerCell() {
 }
 
 void TimeLineNoticeViewController::modelDidFinishLoad(Model& model) {
-    BaseTableViewController::modelDidFinishLoad(model);
+    ClearableListViewController::modelDidFinishLoad(model);
     auto* page = dynamic_cast<PageModel*>(&model);
-    if (!page || page->items().empty()) return;
-    if (type == 2) {
-        const json::Value* babyid = json::member(param(), "babyid");
-        fnd::NotificationCenter::defaultCenter().post(
-            kTipChangeNotification, std::make_shared<json::Value>(babyid ? *babyid : json::Value()));
-    }
-    if (auto clear = clearButton()) clear->setEnabled(true);
+    if (!page || page->items().empty() || type != 2) return;
+    const json::Value* babyid = json::member(param(), "babyid");
+    fnd::NotificationCenter::defaultCenter().post(
+        kTipChangeNotification, std::make_shared<json::Value>(babyid ? *babyid : json::Value()));
 }
 
 void TimeLineNoticeViewController::didSelectObject(const json::Value& object,
                                                    const ui::IndexPath& indexPath) {
-    BaseTableViewController::didSelectObject(object, indexPath);
+    ClearableListViewController::didSelectObject(object, indexPath);
     auto nav = navigationController();
     if (!nav) return;
     // The comment is read from the model's own row, as the server sent it.

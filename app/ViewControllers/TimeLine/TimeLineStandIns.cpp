@@ -1,6 +1,7 @@
 #include "ViewControllers/TimeLine/TimeLineStandIns.h"
 
 #include "Reusable/AppSession.h"
+#include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "log/Log.h"
 #include "ui/Label.h"
 #include "ui/Storyboard.h"
@@ -63,8 +64,9 @@ ui::ViewControllerPtr makeUserInfoScreen() {
 }
 
 ui::ViewControllerPtr makeNoticeScreen(std::int64_t type) {
-    return std::make_shared<RouteScreen>("TimeLineNoticeViewController",
-                                         ui::RouteParameters{{"type", std::to_string(type)}});
+    auto notices = std::make_shared<TimeLineNoticeViewController>();
+    notices->type = type;
+    return notices;
 }
 
 ui::ViewControllerPtr makePhotoBrowser(const std::vector<std::string>& addresses, std::size_t index) {

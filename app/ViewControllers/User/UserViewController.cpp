@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Family/FamilyRegistration.h"
 #include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
@@ -191,9 +192,10 @@ void UserViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui:
     auto self = shared_from_this();
     if (indexPath.section == 1 && indexPath.row == 0) {
         services::Analytics::shared()->event("Baby_AddBabyBtn_Click", {});
-        ui::RouteParameters values{{"enterType", "1"}, {"type", "1"}};
-        ui::Router::shared().pushViewController(
-            std::make_shared<RouteScreen>("NAddBabyViewController", values), true);
+        auto form = std::make_shared<NAddBabyViewController>();
+        form->type = 1;
+        form->enterType = 1;
+        ui::Router::shared().pushViewController(form, true);
         return;
     }
     if (indexPath.section == 1 && indexPath.row == 1) {
