@@ -13,6 +13,7 @@
 #include "ViewControllers/Discovery/DiscoveryRegistration.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
+#include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/Login/LoginStoryboard.h"
 #include "ViewControllers/Ranking/HappinessRankingScreen.h"
@@ -79,6 +80,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
     registerLoginStoryboard();
     registerUserStoryboard();
     registerRankingNibs();
+    registerInvitationClasses();
     TimeLineHeaderView::registerNibs();
     // Record photos and avatars in node rows load through the same loader and caches as image views.
     ui::WebImageNodeLoading::install();

@@ -1,5 +1,6 @@
 #include "Reusable/ApiResult.h"
 
+#include "Reusable/RequestPlugin.h"
 #include "log/Log.h"
 
 std::int64_t envelopeStatus(const json::Value& body) {
@@ -22,7 +23,7 @@ namespace {
 // The response check's status, with the answer in the debug log.
 std::int64_t checkedStatus(const json::Value& body) {
     // The masked copy of a large page costs more than its parse: only when it is written.
-    if (vlog::logger().should_log(spdlog::level::debug)) VLOG_DEBUG("result {}", json::maskedDump(body));
+    if (vlog::logger().should_log(spdlog::level::debug)) VLOG_DEBUG("result {}", loggableJSON(body));
     return envelopeStatus(body);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/Result.h"
+#include "json/Json.h"
 #include "net/HTTPTypes.h"
 
 class RequestPlugin {
@@ -42,3 +43,8 @@ public:
 
 // A body as it may appear in a log line: JSON with its secrets masked, other text as is.
 [[nodiscard]] std::string loggableBody(const std::string& data);
+
+// A JSON body as the log may hold it: secrets masked (json::maskedDump), and the
+// values that name or reach a person of the member's address book too ("Mobile",
+// "Name", "NickName", "mobiles", "names", at any depth).
+[[nodiscard]] std::string loggableJSON(const json::Value& body);

@@ -73,7 +73,15 @@ void LoggingSharingClient::registerPlatform(const PlatformAccount& account) {
 }
 
 bool LoggingSharingClient::isAppInstalled(const PlatformAccount& account) const {
-    return installed_.count(account.appId.empty() ? account.appKey : account.appId) > 0;
+    const std::string& id = account.appId.empty() ? account.appKey : account.appId;
+    if (!id.empty()) return installed_.count(id) > 0;
+    // Asked without an id: the platform's app, as registered at start-up.
+    for (const auto& r : registered_) {
+        if (r.platform != account.platform) continue;
+        const std::string& registeredId = r.appId.empty() ? r.appKey : r.appId;
+        if (!registeredId.empty() && installed_.count(registeredId) > 0) return true;
+    }
+    return false;
 }
 
 void LoggingSharingClient::share(const WebPageMessage& message, ShareCompletion completion) {

@@ -6,6 +6,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/RunLoop.h"
 #include "log/Log.h"
+#include "ui/Button.h"
 #include "ui/Nib.h"
 
 namespace ui {
@@ -347,7 +348,79 @@ void TableView::layoutSubviews() {
         }
         if (del) del->willDisplayCell(*this, *cell, ip);
     }
+    layoutSectionIndex();
     layingOut_ = false;
+}
+
+void TableView::layoutSectionIndex() {
+    if (indexTitles_.empty()) {
+        if (indexView_) indexView_->removeFromSuperview();
+        indexView_.reset();
+        return;
+    }
+    if (!indexView_) indexView_ = make<View>();
+    const Color tint = sectionIndexColor.value_or(Color::rgba(0, 0.48, 1));
+    indexView_->setBackgroundColor(sectionIndexBackgroundColor.value_or(Color::clear()));
+    const EdgeInsets inset = adjustedContentInset();
+    const Rect b = bounds();
+    const double height = std::max(0.0, b.size.height - inset.top - inset.bottom);
+    // Pinned to the visible area: the bounds' origin is the content offset.
+    indexView_->setFrame(Rect{b.origin.x + b.size.width - kSectionIndexWidth, b.origin.y + inset.top,
+                              kSectionIndexWidth, height});
+    const auto& entries = indexView_->subviews();
+    const bool rebuild = entries.size() != indexTitles_.size() || [&] {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto button = std::dynamic_pointer_cast<Button>(entries[i]);
+            const std::string title = indexTitles_[i] == kTableViewIndexSearch ? "" : indexTitles_[i];
+            if (!button || button->currentTitle() != title) return true;
+        }
+        return false;
+    }();
+    if (rebuild) {
+        while (!indexView_->subviews().empty()) indexView_->subviews().back()->removeFromSuperview();
+        for (std::size_t i = 0; i < indexTitles_.size(); ++i) {
+            auto button = make<Button>();
+            button->setAccessibilityIdentifier("tableIndex." + std::to_string(i));
+            const bool search = indexTitles_[i] == kTableViewIndexSearch;
+            button->setTitle(search ? std::string() : indexTitles_[i]);
+            button->titleLabel()->setFont(gfx::Font::boldSystemFont(11));
+            if (search) {
+                // A magnifier drawn from two views: the lens and its handle.
+                auto lens = make<View>(Rect{4, 2, 7, 7});
+                lens->layer().cornerRadius = 3.5;
+                lens->layer().borderWidth = 1.2;
+                lens->setUserInteractionEnabled(false);
+                lens->setTag(1);
+                auto handle = make<View>(Rect{10, 9, 2.5, 2.5});
+                handle->setUserInteractionEnabled(false);
+                handle->setTag(2);
+                button->addSubview(lens);
+                button->addSubview(handle);
+            }
+            std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(shared_from_this());
+            button->addTarget(
+                {},
+                [weak, i](Control&) {
+                    if (auto table = weak.lock()) (void)table->tapSectionIndex(i);
+                },
+                ControlEvent::TouchUpInside);
+            indexView_->addSubview(button);
+        }
+    }
+    const double entry = 14;
+    const double top = std::max(0.0, (height - entry * static_cast<double>(indexTitles_.size())) / 2);
+    for (std::size_t i = 0; i < indexView_->subviews().size(); ++i) {
+        auto button = std::dynamic_pointer_cast<Button>(indexView_->subviews()[i]);
+        if (!button) continue;
+        button->setFrame(Rect{0, top + entry * static_cast<double>(i), kSectionIndexWidth, entry});
+        button->setTitleColor(tint);
+        for (const auto& part : button->subviews()) {
+            if (part->tag() == 1) part->layer().borderColor = tint;
+            if (part->tag() == 2) part->setBackgroundColor(tint);
+        }
+    }
+    if (indexView_->superview().get() != this) addSubview(indexView_);
+    bringSubviewToFront(indexView_);
 }
 
 void TableView::layoutDecorations() {

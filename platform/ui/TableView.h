@@ -300,6 +300,10 @@ public:
     // A touch on the index entry: scrolls to the data source's section for it
     // (the search entry, or a section below 0, to the top).
     [[nodiscard]] fnd::Status tapSectionIndex(std::size_t index);
+    // The view that draws the index (its entries are buttons "tableIndex.<n>"); none
+    // while the data source gives no titles.
+    const std::shared_ptr<View>& sectionIndexView() const { return indexView_; }
+    static constexpr double kSectionIndexWidth = 16;
 
     void layoutSubviews() override;
 
@@ -350,6 +354,9 @@ private:
     std::map<std::int64_t, std::shared_ptr<View>> shownFooters_;
     std::vector<Section> sections_;
     std::vector<std::string> indexTitles_;
+    // The drawn section index at the right edge (one button per entry); none without titles.
+    std::shared_ptr<View> indexView_;
+    void layoutSectionIndex();
     bool loaded_ = false;
     bool layingOut_ = false;
     double rowHeight_ = kDefaultRowHeight;

@@ -213,6 +213,12 @@ bool writeSettings(const fs::path& source, const fs::path& overrides, const fs::
     }
     settings["apiBaseURL"] = "http://127.0.0.1:" + std::to_string(port);
     settings["reachabilityPort"] = port;
+    // The sample address book is named from the project's folder, where the run command works.
+    if (settings.contains("addressBookFile") && settings["addressBookFile"].is_string()) {
+        const fs::path book = settings["addressBookFile"].get<std::string>();
+        if (book.is_relative())
+            settings["addressBookFile"] = (source.parent_path().parent_path() / book).string();
+    }
     if (!siteURL.empty()) settings["webSiteURL"] = siteURL;
     std::ofstream out(target);
     out << settings.dump(2) << "\n";

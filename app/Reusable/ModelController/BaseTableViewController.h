@@ -47,7 +47,10 @@ public:
     // The table when it has been made, without making it.
     const std::shared_ptr<ui::TableView>& tableViewIfMade() const { return tableView_; }
     virtual json::Value& param();
-    virtual void setParam(json::Value param) { param_ = std::move(param); }
+    virtual void setParam(json::Value param) {
+        param_ = std::move(param);
+        paramMade_ = true;
+    }
     virtual std::shared_ptr<Model> model() const { return model_; }
     virtual void setModel(std::shared_ptr<Model> model) { model_ = std::move(model); }
     virtual std::shared_ptr<UILoadMoreControl> loadmoreControl() const { return loadmoreControl_; }

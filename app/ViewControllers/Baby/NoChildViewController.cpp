@@ -2,6 +2,7 @@
 
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -52,10 +53,8 @@ void NoChildViewController::addBaby(ui::Control& /*sender*/) {
     ui::Router::shared().pushViewController(form, true);
 }
 
-// The invitation hub is not built yet: its stand-in opens in its place.
 void NoChildViewController::inviteFimaly(ui::Control& /*sender*/) {
-    ui::Router::shared().pushViewController(
-        std::make_shared<RouteScreen>("InvitationFamilyViewController", ui::RouteParameters{}), true);
+    ui::Router::shared().pushViewController(makeInvitationFamilyViewController(), true);
 }
 
 void registerNoChildViewControllerNib() {

@@ -2,6 +2,7 @@
 
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingCell.h"
 #include "ViewControllers/Ranking/HappinessRankingDataSource.h"
@@ -211,7 +212,6 @@ void HappinessRankingScreen::addBabyAction() {
 }
 
 void HappinessRankingScreen::inviteFriendAction() {
-    auto hub = std::make_shared<RouteScreen>("InvitationFamilyViewController", ui::RouteParameters{});
-    hub->hidesBottomBarWhenPushed = true;
-    if (auto nav = navigationController()) nav->pushViewController(hub, true);
+    if (auto nav = navigationController())
+        nav->pushViewController(makeInvitationFamilyViewController(), true);
 }

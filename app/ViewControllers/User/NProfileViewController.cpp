@@ -5,6 +5,7 @@
 #include "Reusable/Base/mytextFieldCell.h"
 #include "Reusable/Constants.h"
 #include "Reusable/UIViewController+Velmor.h"
+#include "ViewControllers/Invitation/NFriendRecommendViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/AvatarUpload.h"
 #include "ViewControllers/User/ProfileRules.h"
@@ -232,9 +233,7 @@ void NProfileViewController::doneDidTap() {
                 auto nav = self->navigationController();
                 if (!nav) return;
                 if (self->type == 0) {
-                    nav->pushViewController(std::make_shared<RouteScreen>("NFriendRecommendViewController",
-                                                                          ui::RouteParameters{}),
-                                            true);
+                    nav->pushViewController(std::make_shared<NFriendRecommendViewController>(), true);
                 } else {
                     nav->popViewController(true);
                 }

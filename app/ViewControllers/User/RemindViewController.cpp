@@ -4,6 +4,7 @@
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
+#include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "ViewControllers/User/AvatarUpload.h"
@@ -123,10 +124,7 @@ void RemindViewController::didSelectObject(const json::Value& object, const ui::
             // The relative's page built next under the hub takes these over.
             userDefaults().setString("retationId", action.relationId);
             userDefaults().setString("retationName", action.relationName);
-            if (nav)
-                nav->pushViewController(
-                    std::make_shared<RouteScreen>("InvitationFamilyViewController", ui::RouteParameters{}),
-                    true);
+            if (nav) nav->pushViewController(makeInvitationFamilyViewController(), true);
             return;
         }
         case RemindTarget::RecordSend: {

@@ -7,6 +7,7 @@
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Family/FamilyRegistration.h"
+#include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/ProfileRules.h"
 #include "ViewControllers/User/UserStoryboard.h"
@@ -198,9 +199,8 @@ void UserViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui:
         return;
     }
     if (indexPath.section == 1 && indexPath.row == 1) {
-        auto hub = std::make_shared<RouteScreen>("InvitationFamilyViewController", ui::RouteParameters{});
-        hub->hidesBottomBarWhenPushed = true;
-        if (auto nav = navigationController()) nav->pushViewController(hub, true);
+        if (auto nav = navigationController())
+            nav->pushViewController(makeInvitationFamilyViewController(), true);
         return;
     }
     if (indexPath.section == 2 && indexPath.row == 1) {

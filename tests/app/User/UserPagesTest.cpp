@@ -214,9 +214,9 @@ TEST_F(UserPagesTest, MyPageRowsOpenTheirScreens) {
     nav->popViewController(false);
 
     tap("my.1.1");
-    ASSERT_TRUE(topRoute());
-    EXPECT_EQ(topRoute()->screenName(), "InvitationFamilyViewController");
-    EXPECT_TRUE(topRoute()->hidesBottomBarWhenPushed);
+    ASSERT_TRUE(nav->topViewController());
+    EXPECT_EQ(nav->topViewController()->className(), "InvitationFamilyViewController");
+    EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed);
     nav->popViewController(false);
 
     tap("my.4.1");
@@ -611,12 +611,17 @@ TEST_F(UserPagesTest, RemindersOpenTheScreenOfTheirTask) {
         ASSERT_TRUE(byTask.count(c.task));
         screen->didSelectObject(byTask[c.task], {0, 0});
         advance(0.5);
-        ASSERT_TRUE(top<ui::ViewController>());
-        EXPECT_EQ(top<ui::ViewController>()->className(), c.screenName);
+        ASSERT_TRUE(nav->topViewController());
+        EXPECT_EQ(nav->topViewController()->className(), c.screenName);
+        if (std::string(c.screenName) == "InvitationFamilyViewController" && std::string(c.task) == "2") {
+            EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("retationId"), "2");
+            EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("retationName"), "妈妈");
+        }
         nav->popToViewController(screen, false);
     }
-    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("retationId"), "2");
-    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("retationName"), "妈妈");
+    // The hub keeps the reminder's relation for its own visit only.
+    EXPECT_FALSE(fnd::UserDefaults::standard().stringForKey("retationId").has_value());
+    EXPECT_FALSE(fnd::UserDefaults::standard().stringForKey("retationName").has_value());
 
     screen->didSelectObject(byTask["3"], {0, 0});
     advance(0.5);

@@ -7,6 +7,7 @@
 
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Nib.h"
 #include "ui/TableView.h"
@@ -429,6 +430,40 @@ TEST_F(TableViewTest, SectionGeometryScrollPositionsAndIndex) {
     ASSERT_TRUE(table->tapSectionIndex(0));  // the search symbol: the top
     EXPECT_EQ(table->contentOffset().y, 0);
     EXPECT_FALSE(table->tapSectionIndex(9));
+}
+
+TEST_F(TableViewTest, SectionIndexIsDrawnAtTheRightEdgeAndTakesTouches) {
+    auto rows = std::make_shared<Sections>();
+    auto table = ui::make<ui::TableView>(ui::Rect(0, 0, 320, 200));
+    table->registerClass<RowCell>("row");
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    screen->view()->addSubview(table);
+    table->layoutIfNeeded();
+    auto index = table->sectionIndexView();
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->frame().maxX(), 320);
+    ASSERT_EQ(index->subviews().size(), 6u);
+    EXPECT_EQ(index->subviews()[3]->displayedText(), "C");
+    // A touch on "C" shows section 2; the entries stay at the edge while the rows scroll.
+    harness::UiDriver driver(window);
+    ASSERT_TRUE(harness::succeeded(driver.tapById("tableIndex.3")));
+    EXPECT_EQ(table->contentOffset().y, table->rectForHeaderInSection(2).minY());
+    table->layoutIfNeeded();
+    EXPECT_EQ(index->frame().minY(), table->contentOffset().y);
+    ASSERT_TRUE(harness::succeeded(driver.tapById("tableIndex.0")));
+    EXPECT_EQ(table->contentOffset().y, 0);
+    // A clear colour keeps the entries where they are, invisible.
+    table->sectionIndexColor = ui::Color::clear();
+    table->layoutIfNeeded();
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Button>(index->subviews()[3])->currentTitleColor(),
+              ui::Color::clear());
+    // Without titles there is no index.
+    auto plain = std::make_shared<Rows>(3);
+    table->setDataSource(plain);
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_FALSE(table->sectionIndexView());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The sample family every fresh state starts with. Dates count back from `now`,
 // so ages, "yesterday" and the rankings stay true whenever the server starts.
 // Pictures named "{{base}}/photos/<n>.jpg" are the fixtures folder's own.
+#include "state/SampleAcquaintances.h"
 #include "state/State.h"
 
 namespace fixture {
@@ -383,6 +384,7 @@ void State::seedSampleFamily(std::int64_t now) {
         "INSERT INTO recommendations(member_id, person_id, reason) VALUES(1001, 1007, "
         "'你们有共同的亲友林小姨')");
     db.run("INSERT INTO recommendations(member_id, person_id, reason) VALUES(1001, 1006, '小雨爸爸的亲友')");
+    seedSampleAcquaintances(db, photo);
 
     const struct {
         std::int64_t id, position;

@@ -14,8 +14,12 @@ json inviteFriend(Call& c) {
                                  {textOf(*me, "mobile")})
            : 0;
     json direct = json::array();
+    // The six direct relations but the member's own (a parent is not invited as one).
     for (const auto& r :
-         c.state.db().rows("SELECT id, name, description FROM relations WHERE id <= 6 ORDER BY id"))
+         c.state.db().rows("SELECT id, name, description FROM relations WHERE id <= 6 AND name NOT IN "
+                           "(SELECT relation FROM "
+                           "child_members WHERE member_id = ? AND is_parent = 1) ORDER BY id LIMIT 5",
+                           {c.me()}))
         direct.push_back(
             {{"Id", intOf(r, "id")}, {"Name", textOf(r, "name")}, {"Description", textOf(r, "description")}});
     return ok({{"NewFriendNum", received}, {"DirectRelative", direct}});
@@ -33,7 +37,7 @@ json getMobileInfo(Call& c) {
     std::string mobile = c.param("mobile");
     std::optional<json> m;
     if (!mobile.empty()) {
-        m = c.state.memberByMobile(mobile);
+        m = c.state.memberByMobile(mobile.starts_with("+86") ? mobile.substr(3) : mobile);
     } else if (c.number("uid") > 0) {
         m = c.state.member(c.number("uid"));
         if (m) mobile = textOf(*m, "mobile");
@@ -57,6 +61,7 @@ json getMobileInfo(Call& c) {
                 {"Type", invited ? 3
                          : m     ? 1
                                  : 0}};
+    if (m && intOf(*m, "id") == c.me()) result["Type"] = 4;  // the member's own number
     if (m) {
         if (auto f = c.state.db().row("SELECT * FROM friends WHERE member_id = ? AND friend_id = ?",
                                       {c.me(), intOf(*m, "id")})) {
@@ -79,7 +84,8 @@ json getSmallestBabyName(Call& c) {
 }
 
 json sendInviteByMobile(Call& c) {
-    const std::string mobile = c.param("mobile");
+    std::string mobile = c.param("mobile");
+    if (mobile.starts_with("+86")) mobile = mobile.substr(3);
     if (mobile.size() != 11) return refuse("请输入正确的手机号码");
     if (c.state.db().row("SELECT 1 FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0",
                          {c.me(), mobile}))
@@ -106,6 +112,37 @@ std::vector<std::string> listParam(Call& c, const std::string& name) {
     return out;
 }
 
+// The state of one uploaded number for the member: 4 the member's own or a relative's,
+// 1 another member's, 3 a number the member invited, 0 anyone else.
+json contactRow(Call& c, const std::string& mobile, const std::string& name) {
+    // Address books write the country code; members sign up without it.
+    auto m = c.state.memberByMobile(mobile.starts_with("+86") ? mobile.substr(3) : mobile);
+    int type = 0;
+    if (m) {
+        const bool own = intOf(*m, "id") == c.me();
+        const bool relative =
+            c.state.db().number("SELECT COUNT(*) FROM friends WHERE member_id = ? AND friend_id = ?",
+                                {c.me(), intOf(*m, "id")}) > 0;
+        type = own || relative ? 4 : 1;
+    } else if (c.state.db().number(
+                   "SELECT COUNT(*) FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0",
+                   {c.me(), mobile}) > 0) {
+        type = 3;
+    }
+    return {{"Type", type},     {"UserId", m ? intOf(*m, "id") : 0},
+            {"Mobile", mobile}, {"Avatar", m ? textOf(*m, "avatar") : ""},
+            {"Name", name},     {"UserNick", m ? textOf(*m, "nick") : ""}};
+}
+
+// A member the member's relatives are related to: suggested as a relative.
+bool sharesRelative(Call& c, std::int64_t memberId) {
+    return c.state.db().number(
+               "SELECT COUNT(*) FROM friends a JOIN friends b ON b.member_id = a.friend_id WHERE a.member_id "
+               "= ? "
+               "AND b.friend_id = ?",
+               {c.me(), memberId}) > 0;
+}
+
 json sendAddressList2(Call& c) {
     const auto mobiles = listParam(c, "mobiles");
     const auto names = listParam(c, "names");
@@ -113,27 +150,32 @@ json sendAddressList2(Call& c) {
     for (std::size_t i = 0; i < mobiles.size(); ++i)
         contacts.emplace_back(mobiles[i], i < names.size() ? names[i] : "");
     if (!contacts.empty()) c.state.replaceContacts(c.me(), contacts);
-    json family = json::array(), users = json::array();
-    for (const auto& row : c.state.db().rows(
-             "SELECT ct.mobile, ct.name, m.id, m.nick, m.avatar, (SELECT COUNT(*) FROM friends f WHERE "
-             "f.member_id = ct.owner_id AND f.friend_id = m.id) AS relative FROM contacts ct LEFT JOIN "
-             "members m "
-             "ON m.mobile = ct.mobile WHERE ct.owner_id = ? ORDER BY ct.mobile LIMIT ? OFFSET ?",
-             {c.me(), c.limit(), c.offset()})) {
-        // Type 1: a relative already; 2: uses the application; 0: to invite.
-        const bool member = !row["id"].is_null();
-        const int type = intOf(row, "relative") ? 1 : member ? 2 : 0;
-        json entry{{"Type", type},
-                   {"UserId", member ? intOf(row, "id") : 0},
-                   {"Mobile", textOf(row, "mobile")},
-                   {"Avatar", textOf(row, "avatar")},
-                   {"Name", textOf(row, "name")},
-                   {"UserNick", textOf(row, "nick")}};
-        (type == 1 ? family : users).push_back(entry);
+    // One row per uploaded pair, repeats included, in the order sent.
+    json list = json::array(), members = json::array();
+    for (const auto& [mobile, name] : contacts) {
+        json row = contactRow(c, mobile, name);
+        if (intOf(row, "UserId") != 0) members.push_back(row);
+        list.push_back(std::move(row));
     }
-    return ok({{"Family", family},
-               {"User", users},
-               {"Total", c.state.db().number("SELECT COUNT(*) FROM contacts WHERE owner_id = ?", {c.me()})}});
+    auto split = [&](const json& rows) {
+        json family = json::array(), users = json::array();
+        for (const auto& row : rows)
+            (intOf(row, "Type") == 1 && sharesRelative(c, intOf(row, "UserId")) ? family : users)
+                .push_back(row);
+        return std::pair{family, users};
+    };
+    if (c.param("type") == "1") {
+        // The recommendations page through the members found, "Total" of them.
+        json page = json::array();
+        const auto offset = static_cast<std::size_t>(std::max<std::int64_t>(0, c.offset()));
+        for (std::size_t i = offset; i < members.size() && page.size() < static_cast<std::size_t>(c.limit());
+             ++i)
+            page.push_back(members[i]);
+        auto [family, users] = split(page);
+        return ok({{"Family", family}, {"User", users}, {"Total", members.size()}});
+    }
+    auto [family, users] = split(members);
+    return ok({{"List", list}, {"Family", family}, {"User", users}, {"Total", list.size()}});
 }
 
 }  // namespace

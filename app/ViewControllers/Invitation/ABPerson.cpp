@@ -1,0 +1,69 @@
+#include "ViewControllers/Invitation/ABPerson.h"
+
+#include <cstdio>
+#include <span>
+
+#include "foundation/Dispatch.h"
+
+namespace invitation {
+
+std::vector<ABPerson> readAddressPeople(const services::AddressBook& book,
+                                        const std::function<bool(std::string&)>& cleanPhone) {
+    std::vector<ABPerson> out;
+    auto people = book.allPeople();
+    if (!people.ok()) return out;
+    for (const auto& person : people.value()) {
+        if (person.phones.empty()) continue;
+        const std::string name = person.lastName + person.firstName;
+        gfx::ImagePtr picture = gfx::Image::named("child");
+        if (!person.imageData.empty()) {
+            std::span<const std::uint8_t> bytes(
+                reinterpret_cast<const std::uint8_t*>(person.imageData.data()), person.imageData.size());
+            if (auto decoded = gfx::Image::decode(bytes); decoded.ok() && decoded.value())
+                picture = decoded.value();
+        }
+        for (std::string phone : person.phones) {
+            if (!cleanPhone || cleanPhone(phone)) out.emplace_back(std::move(phone), name, picture);
+        }
+    }
+    return out;
+}
+
+void addressBookConsoleLine(const char* line) {
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void authorizeAddressBook(const std::shared_ptr<services::AddressBook>& book, std::function<void()> onGranted,
+                          std::function<void(AddressBookAccess)> onDenied) {
+    if (!book) return;
+    switch (book->authorizationStatus()) {
+        case services::AuthorizationStatus::Restricted:
+        case services::AuthorizationStatus::Denied:
+            addressBookConsoleLine("access denied");
+            if (onDenied) onDenied(AddressBookAccess::Denied);
+            return;
+        case services::AuthorizationStatus::Authorized:
+            addressBookConsoleLine("access granted");
+            if (onGranted) onGranted();
+            return;
+        case services::AuthorizationStatus::NotDetermined:
+            addressBookConsoleLine("requesting access...");
+            book->requestAccess(
+                [granted = std::move(onGranted), denied = std::move(onDenied)](bool ok) mutable {
+                    if (!ok) addressBookConsoleLine("error");
+                    // The answer comes on the book's own thread; the lists belong to the main one.
+                    dispatch::main().async([ok, granted = std::move(granted), denied = std::move(denied)] {
+                        if (ok) {
+                            if (granted) granted();
+                        } else if (denied) {
+                            denied(AddressBookAccess::Refused);
+                        }
+                    });
+                });
+            return;
+    }
+}
+
+}  // namespace invitation

@@ -1,0 +1,45 @@
+// One phone number of an address-book contact, and the reader that turns the device's
+// contacts into such entries: the authorisation step (its console lines, the prompt
+// when access was never asked) and the read. The read itself runs on the main thread;
+// an answer of the prompt reaches the main thread before anything is read.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/Image.h"
+#include "services/AddressBook.h"
+
+struct ABPerson {
+    std::string phone;          // blanks, brackets and dashes removed
+    std::string nickNmae;       // last name then first name, no separator
+    gfx::ImagePtr avaterImage;  // the contact's picture, else "child"; shared by one contact's entries
+    ABPerson(std::string phone, std::string nickNmae, gfx::ImagePtr avaterImage)
+        : phone(std::move(phone)), nickNmae(std::move(nickNmae)), avaterImage(std::move(avaterImage)) {}
+};
+
+// The recommendations' twin of the entry.
+using NABPerson = ABPerson;
+
+namespace invitation {
+
+// Every number of every person of `book`, in stored order, that `cleanPhone` keeps after
+// cleaning it in place. A book that cannot be read gives no entry.
+[[nodiscard]] std::vector<ABPerson> readAddressPeople(const services::AddressBook& book,
+                                                      const std::function<bool(std::string&)>& cleanPhone);
+
+enum class AddressBookAccess { Granted, Denied, Refused, Unknown };
+
+// The authorisation step against `book`: "access denied" for a restricted or denied
+// book, "access granted" and `onGranted` at once for an authorised one, "requesting
+// access..." and the prompt for one never asked ("error" when refused). `onGranted` and
+// `onDenied` run on the main thread; a pending prompt keeps them alive.
+void authorizeAddressBook(const std::shared_ptr<services::AddressBook>& book, std::function<void()> onGranted,
+                          std::function<void(AddressBookAccess)> onDenied = {});
+
+// The console lines of the reader: developer output without personal data.
+void addressBookConsoleLine(const char* line);
+
+}  // namespace invitation

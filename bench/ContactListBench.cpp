@@ -1,0 +1,100 @@
+// The contacts list of 2,000 people: preparing it (sort keys, text order, sections) beside
+// computing the pinyin keys alone, which it should cost at most 1.5x of; and one search
+// keystroke (the filter over the three lists and the rebuild of the sections) beside a plain
+// byte-prefix scan collecting the same rows, which it should cost at most 3x of.
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Reusable/Base/ToolUntil.h"
+#include "ViewControllers/Invitation/ContactListRules.h"
+
+namespace {
+
+constexpr int kContacts = 2000;
+
+const json::Value& contacts() {
+    static const json::Value rows = [] {
+        const char* family[] = {"张", "王", "李", "赵", "陈", "刘", "杨",
+                                "黄", "周", "吴", "徐", "孙", "阿", "艾"};
+        const char* given[] = {"伟", "芳", "娜", "敏", "静", "丽", "强",
+                               "磊", "军", "洋", "勇", "艳", "杰", "涛"};
+        json::Value out = json::Value::array();
+        for (int i = 0; i < kContacts; ++i) {
+            std::string name;
+            if (i % 10 == 7)
+                name = "Tom" + std::to_string(i);  // Latin names
+            else if (i % 10 != 9)
+                name = std::string(family[i % 14]) + given[(i / 14) % 14] + given[(i / 3) % 14];
+            out.push_back(
+                {{"Mobile", "138" + std::to_string(10000000 + i)}, {"Name", name}, {"Type", i % 5}});
+        }
+        return out;
+    }();
+    return rows;
+}
+
+const std::vector<json::Value>& prepared() {
+    static const std::vector<json::Value> rows = invitation::sortedContactRows(contacts());
+    return rows;
+}
+
+void BM_PinyinKeysAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::string> keys;
+        keys.reserve(kContacts);
+        for (const auto& r : contacts()) {
+            const std::string name = json::getString(r, "Name");
+            keys.push_back(ToolUntil::pinyin(name.empty() ? json::getString(r, "Mobile") : name));
+        }
+        benchmark::DoNotOptimize(keys);
+    }
+}
+BENCHMARK(BM_PinyinKeysAlone)->Unit(benchmark::kMillisecond);
+
+void BM_PrepareContactList(benchmark::State& state) {
+    for (auto _ : state) {
+        auto rows = invitation::sortedContactRows(contacts());
+        auto sections = invitation::buildContactSections({}, {}, rows, true, "AddressBookInviteCell");
+        benchmark::DoNotOptimize(sections);
+    }
+}
+BENCHMARK(BM_PrepareContactList)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    const auto& rows = prepared();
+    const std::vector<json::Value> family(rows.begin(), rows.begin() + 20);
+    const std::vector<json::Value> users(rows.begin() + 20, rows.begin() + 60);
+    for (auto _ : state) {
+        auto matches = invitation::filterRowsWithKeyString("zh", family);
+        for (const auto* list : {&users, &rows}) {
+            auto more = invitation::filterRowsWithKeyString("zh", *list);
+            matches.insert(matches.end(), more.begin(), more.end());
+        }
+        auto sections = invitation::buildContactSections({}, {}, matches, false, "AddressBookInviteCell");
+        benchmark::DoNotOptimize(sections);
+    }
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_BytePrefixScan(benchmark::State& state) {
+    const auto& rows = prepared();
+    const std::vector<json::Value> family(rows.begin(), rows.begin() + 20);
+    const std::vector<json::Value> users(rows.begin() + 20, rows.begin() + 60);
+    for (auto _ : state) {
+        std::vector<json::Value> matches;
+        for (const auto* list : {&family, &users, &rows})
+            for (const auto& r : *list) {
+                const std::string pinyin = json::getString(r, "pinyin");
+                const std::string name = json::getString(r, "Name");
+                if (name.starts_with("zh") || pinyin.starts_with("zh")) matches.push_back(r);
+            }
+        benchmark::DoNotOptimize(matches);
+    }
+}
+BENCHMARK(BM_BytePrefixScan)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
