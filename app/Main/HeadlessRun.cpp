@@ -104,6 +104,11 @@ int HeadlessRun::run(const Options& options) {
     runner.addCommand("push-background", [](const harness::ScriptStep& step) {
         return AppLauncher::openPushFromBackground(step.argument);
     });
+    // The member opens a notification from the notification centre: the app leaves the front and
+    // the tap brings it back with the payload.
+    runner.addCommand("open-push", [](const harness::ScriptStep& step) {
+        return AppLauncher::openPushFromBackground(step.argument);
+    });
     runner.addCommand("back", [&](const harness::ScriptStep&) { return runner.driver().goBack(); });
     // The photo screens over the screen on top, until the feed opens them itself.
     runner.addCommand("photo-host",
