@@ -13,6 +13,7 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
+#include "Reusable/Base/ToolUntil.h"
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/Feed.h"
 #include "Reusable/Pics.h"
@@ -41,6 +42,7 @@ protected:
         DataBaseManager::sharedInstance().setupDatabase();
         delegate = std::make_shared<AppDelegate>();
         ui::Application::shared().setDelegate(delegate);
+        ToolUntil::setWindowProvider([this] { return window; });
         library = media::ScriptedPhotoLibrary::installed();
         analytics = services::ScriptedAnalytics::installed();
         ui::Router::shared().setNavigationControllerProvider([this] { return tab(0); });

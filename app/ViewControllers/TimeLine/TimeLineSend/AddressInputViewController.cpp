@@ -53,7 +53,7 @@ void AddressInputViewController::doneDidTap() {
     auto field = addTextField.lock();
     const std::string text = field ? field->text() : std::string();
     if (isBlank(text)) {
-        ToolUntil::showAlert(std::string("提示"), std::string("请输入地址"));
+        ToolUntil::showAlertIn(std::string("提示"), std::string("请输入地址"), shared_from_this());
         return;
     }
     if (auto delegate = addrDelegate.lock()) delegate->addressSelect(text, 0, 0);

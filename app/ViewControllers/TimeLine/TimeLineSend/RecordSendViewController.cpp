@@ -184,6 +184,8 @@ void RecordSendViewController::loadView() {
     names->setUserInteractionEnabled(false);
     names->setFont(gfx::Font::systemFont(15));
     names->setAccessibilityIdentifier("recordSend.babys");
+    names->setText("小孩名字");
+    names->setTextColor(ui::Color::lightGray());
     babyRow->contentView()->addSubview(names);
     babyRow->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     selectBabyNameLabel = names;

@@ -8,6 +8,11 @@
 #include "ui/Make.h"
 #include "ui/Screen.h"
 
+bool TagCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
+    if (name == "tagBtn") return !(tagBtn = std::dynamic_pointer_cast<ui::Button>(view)).expired();
+    return ui::CollectionViewCell::connectOutlet(name, view);
+}
+
 void TagCell::showTag(const std::string& name, bool chosen) {
     auto button = tagBtn.lock();
     if (!button) return;

@@ -18,6 +18,7 @@ public:
     using ui::CollectionViewCell::CollectionViewCell;
     std::string className() const override { return "TagCell"; }
     std::weak_ptr<ui::Button> tagBtn;
+    bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override;
     // Title and look, set anew each time the cell is supplied.
     void showTag(const std::string& name, bool chosen);
     void setChosenLook(bool chosen);
