@@ -78,7 +78,7 @@ TEST_F(ChoosersTest, ChildrenListsBothSectionsAndHandsBackEveryChosenChildInList
     EXPECT_EQ(page->delegate()->heightForRow(table, ui::IndexPath::forRow(0, 0)), 54.0);
     // The list asks the server anew, with the paging values.
     ASSERT_FALSE(server->requestsFor("Center/Baby/getMyBabyList").empty());
-    EXPECT_TRUE(page->saveItem()->enabled);
+    EXPECT_TRUE(page->saveItem()->isEnabled());
     // Touching 502 chooses it; the hand-back keeps list order, own children first, shown or not.
     page->didSelectObject(source->items()[0][1], ui::IndexPath::forRow(1, 0));
     page->saveDidTap();
@@ -97,7 +97,7 @@ TEST_F(ChoosersTest, ChildrenDoneNeedsAChildUnlessAnEmptyChoiceIsAllowed) {
         push(page);
         auto source = std::dynamic_pointer_cast<BaseSectionTableViewDataSource>(page->dataSource());
         ASSERT_TRUE(until([&] { return !source->items().empty(); }));
-        EXPECT_EQ(page->saveItem()->enabled, allowEmpty);
+        EXPECT_EQ(page->saveItem()->isEnabled(), allowEmpty);
         page->saveDidTap();
         drain();
         if (allowEmpty) {
@@ -109,9 +109,9 @@ TEST_F(ChoosersTest, ChildrenDoneNeedsAChildUnlessAnEmptyChoiceIsAllowed) {
             EXPECT_TRUE(onTop(page));
             // A tap chooses, a second unchooses; the button follows.
             page->didSelectObject(source->items()[0][0], ui::IndexPath::forRow(0, 0));
-            EXPECT_TRUE(page->saveItem()->enabled);
+            EXPECT_TRUE(page->saveItem()->isEnabled());
             page->didSelectObject(source->items()[0][0], ui::IndexPath::forRow(0, 0));
-            EXPECT_FALSE(page->saveItem()->enabled);
+            EXPECT_FALSE(page->saveItem()->isEnabled());
             tab(0)->popViewController(false);
         }
         drain();
@@ -358,12 +358,12 @@ TEST_F(ChoosersTest, ManualPlaceGoesBackToTheComposer) {
     auto field = input->addTextField.lock();
     field->setText("   ");
     input->textFieldDidChanged();
-    EXPECT_FALSE(input->doneItem()->enabled);
+    EXPECT_FALSE(input->doneItem()->isEnabled());
     input->doneDidTap();
     EXPECT_EQ(ui::AlertController::history().back().message, "请输入地址");
     field->setText(" 外婆家 ");
     input->textFieldDidChanged();
-    EXPECT_TRUE(input->doneItem()->enabled);
+    EXPECT_TRUE(input->doneItem()->isEnabled());
     input->doneDidTap();
     advance(0.5);
     drain();

@@ -7,6 +7,7 @@
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendRules.h"
 #include "foundation/DateFormatter.h"
 #include "ui/AlertController.h"
+#include "ui/Form.h"
 #include "ui/Hud.h"
 #include "ui/Storyboard.h"
 
@@ -185,6 +186,26 @@ TEST_F(RecordSendTest, AFailedWriteKeepsThePage) {
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(delegate->lastSelectedBabyInfo);
     EXPECT_EQ(ui::AlertController::history().back().message, "记录保存失败，请重试");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecordSendTest, TheDateRowBringsItsPickerAndTitledBar) {
+    auto page = openPage({});
+    harness::UiDriver driver{window};
+    ASSERT_TRUE(driver.tapById("recordSend.dateRow").ok());
+    advance(0.5);
+    drain();
+    auto cell = std::dynamic_pointer_cast<RecordDateCell>(
+        page->cellForRow(*page->tableView(), ui::IndexPath::forRow(2, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->isFirstResponder());
+    auto bar = std::dynamic_pointer_cast<ui::FormNavigationToolbar>(cell->inputAccessoryView());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->items().size(), 3u);
+    EXPECT_EQ(cell->datePicker()->datePickerMode, ui::DatePickerMode::Date);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/User/BarTextButton.h"
 #include "ui/Make.h"
 #include "ui/NavigationController.h"
 
@@ -27,12 +28,10 @@ void AddressInputViewController::viewDidLoad() {
                      ui::ControlEvent::EditingChanged);
     row->contentView()->addSubview(field);
     addTextField = field;
-    auto done = ui::BarButtonItem::withTitle("完成", ui::BarButtonItemStyle::Plain,
-                                             [weak = weakFrom(this)](ui::BarButtonItem&) {
-                                                 if (auto self = weak.lock()) self->doneDidTap();
-                                             });
+    auto done = makeBarTextButton("完成", "addrInput.done");
+    done->addTarget(this, &AddressInputViewController::doneDidTap, ui::ControlEvent::TouchUpInside);
     doneItem_ = done;
-    navigationItem().setRightBarButtonItem(done);
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(done));
     rows_->headerHeight = [](std::int64_t) -> std::optional<double> { return 15; };
     auto table = tableView();
     table->setDataSource(rows_);
@@ -45,7 +44,7 @@ void AddressInputViewController::viewDidLoad() {
 
 void AddressInputViewController::textFieldDidChanged() {
     auto field = addTextField.lock();
-    if (auto done = doneItem()) done->enabled = field && !isBlank(field->text());
+    if (auto done = doneItem()) done->setEnabled(field && !isBlank(field->text()));
 }
 
 void AddressInputViewController::doneDidTap() {

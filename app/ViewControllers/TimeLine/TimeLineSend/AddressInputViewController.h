@@ -8,6 +8,7 @@
 #include "ViewControllers/Login/StaticRows.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendTypes.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Button.h"
 #include "ui/TextField.h"
 
 class AddressInputViewController : public BaseStaticTableViewController {
@@ -21,9 +22,9 @@ public:
     void viewDidLoad() override;
     virtual void textFieldDidChanged();
     virtual void doneDidTap();
-    std::shared_ptr<ui::BarButtonItem> doneItem() const { return doneItem_.lock(); }
+    std::shared_ptr<ui::Button> doneItem() const { return doneItem_.lock(); }
 
 private:
     std::shared_ptr<StaticRows> rows_ = std::make_shared<StaticRows>();
-    std::weak_ptr<ui::BarButtonItem> doneItem_;
+    std::weak_ptr<ui::Button> doneItem_;
 };

@@ -1,6 +1,7 @@
 #include "ViewControllers/TimeLine/TimeLineSend/ChoiceRecordTimeViewController.h"
 
 #include "Reusable/Constants.h"
+#include "ViewControllers/Login/StaticRows.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Make.h"
 #include "ui/NavigationController.h"
@@ -131,6 +132,7 @@ void ChoiceRecordTimeViewController::viewDidLoad() {
     auto table = tableView();
     table->setDataSource(std::static_pointer_cast<ChoiceRecordTimeViewController>(shared_from_this()));
     table->setDelegate(std::static_pointer_cast<ChoiceRecordTimeViewController>(shared_from_this()));
+    insetBelowBars(*this, *table);
     table->reloadData();
 }
 

@@ -5,6 +5,7 @@
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
 #include "ViewControllers/TimeLine/TimeLineSend/MyBabyListDataSource.h"
+#include "ViewControllers/User/BarTextButton.h"
 #include "ui/Application.h"
 #include "ui/Hud.h"
 #include "ui/Make.h"
@@ -86,12 +87,10 @@ void MyBabyListViewController::viewDidLoad() {
     BaseTableViewController::viewDidLoad();
     setTitle("选择小孩");
     if (type == 0) {
-        auto save = ui::BarButtonItem::withTitle("完成", ui::BarButtonItemStyle::Plain,
-                                                 [weak = weakFrom(this)](ui::BarButtonItem&) {
-                                                     if (auto self = weak.lock()) self->saveDidTap();
-                                                 });
+        auto save = makeBarTextButton("完成", "myBabyList.done");
+        save->addTarget(this, &MyBabyListViewController::saveDidTap, ui::ControlEvent::TouchUpInside);
         saveItem_ = save;
-        navigationItem().setRightBarButtonItem(save);
+        navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(save));
         updateSaveItem();
     }
     tableView()->setExclusiveTouch(false);
@@ -127,7 +126,7 @@ void MyBabyListViewController::markChosenRows() {
 }
 
 void MyBabyListViewController::updateSaveItem() {
-    if (auto save = saveItem()) save->enabled = !selectBabys.empty() || canNoChoiceChild;
+    if (auto save = saveItem()) save->setEnabled(!selectBabys.empty() || canNoChoiceChild);
 }
 
 void MyBabyListViewController::close() {

@@ -15,6 +15,7 @@
 #include "Reusable/NSMutableDictionary+Velmor.h"
 #include "Reusable/Pics.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/Login/StaticRows.h"
 #include "ViewControllers/TimeLine/TimeLineSend/MyBabyListViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendRules.h"
 #include "db/Database.h"
@@ -215,6 +216,7 @@ void RecordSendViewController::viewDidLoad() {
     setTitle("记录身高体重");
     auto table = tableView();
     table->setKeyboardDismissMode(ui::ScrollView::KeyboardDismissMode::OnDrag);
+    insetBelowBars(*this, *table);
     auto self = std::static_pointer_cast<RecordSendViewController>(shared_from_this());
     table->setDataSource(self);
     table->setDelegate(self);

@@ -4,6 +4,7 @@
 #include "Reusable/APIRequest.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/User/BarTextButton.h"
 #include "log/Log.h"
 #include "ui/Make.h"
 #include "ui/NavigationController.h"
@@ -54,15 +55,21 @@ void RecordTagViewController::viewDidLoad() {
     setTitle("添加标签");
     createBgView();
     createErrorPlace();
-    auto save = ui::BarButtonItem::withTitle("完成", ui::BarButtonItemStyle::Plain,
-                                             [weak = weakFrom(this)](ui::BarButtonItem&) {
-                                                 if (auto self = weak.lock()) self->saveDidTap();
-                                             });
-    save->tintColor = ui::Color::fromHex(colorFCBD00);
+    auto save = makeBarTextButton("完成", "recordTag.done");
+    save->setTitleColor(ui::Color::fromHex(colorFCBD00), ui::ControlState::Normal);
+    save->addTarget(this, &RecordTagViewController::saveDidTap, ui::ControlEvent::TouchUpInside);
     saveItem_ = save;
-    navigationItem().setRightBarButtonItem(save);
+    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(save));
     auto collection = collectionView();
     collection->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
+    // The cloud starts below the bars, as a table screen's rows do.
+    if (auto nav = navigationController();
+        nav && !nav->isNavigationBarHidden() && nav->navigationBar()->translucent) {
+        auto inset = collection->contentInset();
+        inset.top = 64;
+        collection->setContentInset(inset);
+        collection->setContentOffset({0, -64});
+    }
     collection->registerNib(kTagCell, kTagCell);
     collection->registerSupplementaryView(ui::kCollectionElementKindSectionHeader, kTagHeader,
                                           [] { return ui::make<TagHeaderView>(); });
@@ -138,7 +145,7 @@ bool RecordTagViewController::isChosen(const json::Value& tag) const {
 }
 
 void RecordTagViewController::updateSaveItem() {
-    if (auto save = saveItem()) save->enabled = !selectTags.empty();
+    if (auto save = saveItem()) save->setEnabled(!selectTags.empty());
 }
 
 std::shared_ptr<ui::CollectionReusableView> RecordTagViewController::viewForSupplementaryElement(

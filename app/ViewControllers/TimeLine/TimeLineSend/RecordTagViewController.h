@@ -53,12 +53,12 @@ public:
     void didSelectItem(ui::CollectionView& view, const ui::IndexPath& indexPath) override;
 
     std::shared_ptr<ui::CollectionView> collectionView() const;
-    std::shared_ptr<ui::BarButtonItem> saveItem() const { return saveItem_.lock(); }
+    std::shared_ptr<ui::Button> saveItem() const { return saveItem_.lock(); }
 
 private:
     [[nodiscard]] bool isChosen(const json::Value& tag) const;
     void updateSaveItem();
-    std::weak_ptr<ui::BarButtonItem> saveItem_;
+    std::weak_ptr<ui::Button> saveItem_;
 };
 
 // The nibs "TagCell" and "TagHeaderView" (start-up).

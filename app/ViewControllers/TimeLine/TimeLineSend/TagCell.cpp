@@ -13,6 +13,14 @@ bool TagCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::Vie
     return ui::CollectionViewCell::connectOutlet(name, view);
 }
 
+void TagCell::layoutSubviews() {
+    ui::CollectionViewCell::layoutSubviews();
+    if (auto button = tagBtn.lock()) {
+        button->setFrame(contentView()->bounds());
+        button->layer().cornerRadius = bounds().size.height / 2;
+    }
+}
+
 void TagCell::showTag(const std::string& name, bool chosen) {
     auto button = tagBtn.lock();
     if (!button) return;

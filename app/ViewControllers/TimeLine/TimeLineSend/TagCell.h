@@ -22,6 +22,8 @@ public:
     // Title and look, set anew each time the cell is supplied.
     void showTag(const std::string& name, bool chosen);
     void setChosenLook(bool chosen);
+    // The button fills the cell, whatever size its tag gives it.
+    void layoutSubviews() override;
 };
 
 // The size of a tag's cell: its name on one line in the system font of 15, plus 15 on

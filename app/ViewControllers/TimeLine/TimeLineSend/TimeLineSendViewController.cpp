@@ -17,6 +17,7 @@
 #include "Reusable/Pics.h"
 #include "Reusable/Share.h"
 #include "Reusable/Tags.h"
+#include "ViewControllers/Login/StaticRows.h"
 #include "ViewControllers/TimeLine/TimeLineSend/AddressSearchViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ChoiceRecordTimeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/MyBabyListViewController.h"
@@ -142,6 +143,7 @@ void TimeLineSendViewController::viewDidLoad() {
         }
     }
     table->setKeyboardDismissMode(ui::ScrollView::KeyboardDismissMode::OnDrag);
+    insetBelowBars(*this, *table);
     for (const auto& button : images) {
         button->setBackgroundColor(ui::Color::white());
         button->setClipsToBounds(true);
