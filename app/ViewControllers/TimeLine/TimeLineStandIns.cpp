@@ -1,8 +1,8 @@
 #include "ViewControllers/TimeLine/TimeLineStandIns.h"
 
 #include "Reusable/AppSession.h"
-#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "log/Log.h"
 #include "ui/Label.h"
 #include "ui/Storyboard.h"
