@@ -14,6 +14,8 @@
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "ViewControllers/User/UserStoryboard.h"
 #include "foundation/Clock.h"
@@ -26,6 +28,7 @@
 #include "services/Analytics.h"
 #include "ui/NavigationController.h"
 #include "ui/Router.h"
+#include "ui/Storyboard.h"
 
 namespace {
 
@@ -277,10 +280,21 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
     } else if (*type == "8") {
         if (badId()) return;
         services::Analytics::shared()->event("Index_GrowBtn_Click");
-        ui::RouteParameters given{{"type", "0"}};
-        if (data) given["babyID"] = *data;
-        auto composer = ui::NavigationController::withRoot(
-            std::make_shared<RouteScreen>("RecordSendViewController", given));
+        registerTimeLineSendStoryboards();
+        auto board = ui::Storyboard::named("TimeLine");
+        auto made = board.ok() ? board.value()->instantiateViewController("RecordSend")
+                               : fnd::Result<ui::ViewControllerPtr>(board.error());
+        auto composer =
+            made.ok() ? std::dynamic_pointer_cast<ui::NavigationController>(made.value()) : nullptr;
+        auto page =
+            composer && !composer->viewControllers().empty()
+                ? std::dynamic_pointer_cast<RecordSendViewController>(composer->viewControllers().front())
+                : nullptr;
+        if (!page) {
+            VLOG_WARN("the height-and-weight page could not be made");
+            return;
+        }
+        page->babyID = data;
         if (auto root = rootNavigationController()) {
             root->present(composer, true);
         } else {

@@ -8,6 +8,7 @@
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "json/Json.h"
 #include "log/Log.h"
+#include "services/LocationService.h"
 #include "ui/Application.h"
 #include "ui/Device.h"
 #include "ui/Storyboard.h"
@@ -34,6 +35,12 @@ fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& option
     }
     // The contacts, sharing apps and text messages of the device the settings describe.
     DeviceServicesRun::install();
+    // The position the location service reports, in real and headless runs alike.
+    if (settings.locationFix) {
+        services::LocationService::install(std::make_shared<services::SettingsLocationService>(
+            true, services::LocationAuthorization::AuthorizedWhenInUse,
+            services::Coordinate{settings.locationFix->latitude, settings.locationFix->longitude}));
+    }
     // As the platform does before launch: the window and its first controller from "Main".
     registerShellStoryboards();
     auto main = ui::Storyboard::named("Main");

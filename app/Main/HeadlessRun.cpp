@@ -9,10 +9,12 @@
 
 #include "AppLauncher.h"
 #include "Picker/PhotoTestHost.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "driving/MainLoopPump.h"
 #include "driving/ScriptRunner.h"
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
+#include "photos/PhotoLibrary.h"
 #include "ui/Application.h"
 #include "ui/Router.h"
 #include "ui/Storyboard.h"
@@ -104,6 +106,11 @@ int HeadlessRun::run(const Options& options) {
     runner.addCommand("push-background", [](const harness::ScriptStep& step) {
         return AppLauncher::openPushFromBackground(step.argument);
     });
+    // The member opens a notification from the notification centre: the app leaves the front and
+    // the tap brings it back with the payload.
+    runner.addCommand("open-push", [](const harness::ScriptStep& step) {
+        return AppLauncher::openPushFromBackground(step.argument);
+    });
     runner.addCommand("back", [&](const harness::ScriptStep&) { return runner.driver().goBack(); });
     // The photo screens over the screen on top, until the feed opens them itself.
     runner.addCommand("photo-host",
@@ -136,6 +143,32 @@ int HeadlessRun::run(const Options& options) {
         if (!screen.ok()) return screen.error();
         if (!ui::Router::shared().pushViewController(screen.value(), true))
             return fnd::makeError("velmor.script", 3, "no navigation controller shows to push on");
+        return {};
+    });
+
+    // The record composer as a screen of the app opens it once photos are picked ("compose feed 3":
+    // the family timeline's post with the library's first three photos; "compose home 0").
+    runner.addCommand("compose", [](const harness::ScriptStep& step) -> fnd::Status {
+        const auto space = step.argument.find(' ');
+        const std::string from = step.argument.substr(0, space);
+        const int count = space == std::string::npos ? 0 : std::atoi(step.argument.c_str() + space + 1);
+        composer::ComposerOpening opening;
+        if (from == "feed") {
+            opening.entry = composer::ComposerEntry::TimeLinePhotos;
+        } else if (from == "home") {
+            opening.entry =
+                count > 0 ? composer::ComposerEntry::HomePhotos : composer::ComposerEntry::HomeFirstRecord;
+        } else {
+            return fnd::makeError("velmor.script", 2, "expected: compose feed|home <photos>");
+        }
+        if (auto library = media::PhotoLibrary::shared()) {
+            const auto all = library->fetchAllAssets();
+            for (int i = 0; i < count && static_cast<std::size_t>(i) < all.count(); ++i)
+                opening.assets.emplace_back(all.object(static_cast<std::size_t>(i)));
+        }
+        auto nav = ui::Router::shared().currentNavigationController();
+        if (!nav || !composer::openComposer(nav, opening))
+            return fnd::makeError("velmor.script", 3, "no screen to open the composer on");
         return {};
     });
 

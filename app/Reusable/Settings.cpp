@@ -91,6 +91,15 @@ fnd::Result<Settings> Settings::fromJSONText(std::string_view text) {
         s.screenWidth = static_cast<double>(*width);
     }
 
+    if (root.contains("locationFix")) {
+        const auto lat = json::optDouble(json::getObject(root, "locationFix"), "lat");
+        const auto lng = json::optDouble(json::getObject(root, "locationFix"), "lng");
+        if (!lat || !lng || *lat < -90 || *lat > 90 || *lng < -180 || *lng > 180)
+            return fnd::makeError(kDomain, 2,
+                                  "settings file: \"locationFix\" must hold \"lat\" and \"lng\" in degrees");
+        s.locationFix = LocationFix{*lat, *lng};
+    }
+
     // The key itself never goes into a message.
     if (s.apiSignKey.size() != 32 || !isLowerHex(s.apiSignKey))
         return fnd::makeError(kDomain, 3,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "foundation/Result.h"
@@ -40,6 +41,13 @@ public:
     std::string systemVersion;
     // The screen's width in points (320, 375 or 414); optional in the file, 375 when left out.
     double screenWidth = 375;
+    // The one position every start of the location service delivers (degrees); optional in the
+    // file as {"lat": ..., "lng": ...}. Without it every start fails, as with location off.
+    struct LocationFix {
+        double latitude = 0;
+        double longitude = 0;
+    };
+    std::optional<LocationFix> locationFix;
 
     // Reads and checks a settings file. Every key but "screenWidth" is required; the signing key must be
     // 32 lower-case hexadecimal characters and the addresses must have no trailing "/".

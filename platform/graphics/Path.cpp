@@ -1,5 +1,7 @@
 #include "graphics/Path.h"
 
+#include <algorithm>
+
 namespace gfx {
 
 Path& Path::moveTo(Point p) {
@@ -35,6 +37,24 @@ Path& Path::addArc(Point centre, double radius, double startAngle, double endAng
 Path& Path::close() {
     elements_.push_back(Element{Kind::Close});
     return *this;
+}
+
+Path Path::roundedRect(Rect rect, double radius) {
+    const double r = std::max(0.0, std::min(radius, std::min(rect.size.width, rect.size.height) / 2));
+    const double x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
+    constexpr double kPi = 3.14159265358979323846;
+    Path path;
+    path.moveTo({x + r, y});
+    path.lineTo({x + w - r, y});
+    path.addArc({x + w - r, y + r}, r, -kPi / 2, 0, true);
+    path.lineTo({x + w, y + h - r});
+    path.addArc({x + w - r, y + h - r}, r, 0, kPi / 2, true);
+    path.lineTo({x + r, y + h});
+    path.addArc({x + r, y + h - r}, r, kPi / 2, kPi, true);
+    path.lineTo({x, y + r});
+    path.addArc({x + r, y + r}, r, kPi, 3 * kPi / 2, true);
+    path.close();
+    return path;
 }
 
 }  // namespace gfx

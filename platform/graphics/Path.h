@@ -39,6 +39,8 @@ public:
     // Joins the current point (if any) to the arc's start with a line, as the platform's paths do.
     Path& addArc(Point centre, double radius, double startAngle, double endAngle, bool clockwise);
     Path& close();
+    // A closed rounded rectangle; the radius is capped at half the shorter side.
+    [[nodiscard]] static Path roundedRect(Rect rect, double radius);
 
     const std::vector<Element>& elements() const { return elements_; }
     bool isEmpty() const { return elements_.empty(); }

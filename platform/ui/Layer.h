@@ -56,6 +56,9 @@ public:
     double shadowOpacity = 0;
     gfx::Size shadowOffset{0, -3};
     double shadowRadius = 3;
+    // The outline the shadow follows, in the view's bounds coordinates; none:
+    // the shadow follows the view's content.
+    std::optional<gfx::Path> shadowPath;
     bool masksToBounds = false;
     bool shouldRasterize = false;
     // Lets the text below this layer draw the highlight of a touched link (off by default).

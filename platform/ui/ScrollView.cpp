@@ -161,6 +161,11 @@ bool ScrollView::beginDrag() {
     decelerating_ = false;
     tracking_ = true;
     dragging_ = true;
+    if (keyboardDismissMode_ == KeyboardDismissMode::OnDrag) {
+        View* top = this;
+        while (top->superview()) top = top->superview().get();
+        top->endEditing(true);
+    }
     if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
     return true;
 }

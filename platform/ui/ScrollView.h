@@ -103,6 +103,10 @@ public:
     void setDirectionalLockEnabled(bool v) { directionalLock_ = v; }
     bool scrollsToTop() const { return scrollsToTop_; }
     void setScrollsToTop(bool v) { scrollsToTop_ = v; }
+    // OnDrag: a drag that begins ends editing in the window (the keyboard goes away).
+    enum class KeyboardDismissMode { None, OnDrag };
+    KeyboardDismissMode keyboardDismissMode() const { return keyboardDismissMode_; }
+    void setKeyboardDismissMode(KeyboardDismissMode mode) { keyboardDismissMode_ = mode; }
     double decelerationRate() const { return decelerationRate_; }
     void setDecelerationRate(double r) { decelerationRate_ = r; }
 
@@ -173,6 +177,7 @@ private:
     bool alwaysBounceHorizontal_ = false;
     bool directionalLock_ = false;
     bool scrollsToTop_ = true;
+    KeyboardDismissMode keyboardDismissMode_ = KeyboardDismissMode::None;
     double decelerationRate_ = 0.998;
     bool showsVertical_ = true;
     bool showsHorizontal_ = true;

@@ -2,6 +2,7 @@
 
 #include "Reusable/AppSession.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "log/Log.h"
 #include "ui/Label.h"
 #include "ui/Storyboard.h"
@@ -26,28 +27,12 @@ void showGiven(ui::ViewController& screen, const std::string& text) {
     root->addSubview(label);
 }
 
-void registerTimeLineStoryboard() {
-    if (ui::Storyboard::named(kTimeLineStoryboard).ok()) return;
-    ui::StoryboardDefinition definition;
-    definition.initialScene = "TimeLineSendNavigation";
-    definition.scenes["TimeLineSendNavigation"] = [] {
-        return ui::NavigationController::withRoot(std::make_shared<TimeLineSendViewController>());
-    };
-    ui::Storyboard::registerStoryboard(kTimeLineStoryboard, std::move(definition));
-}
-
 }  // namespace
-
-void TimeLineSendViewController::viewDidLoad() {
-    RouteScreen::viewDidLoad();
-    showGiven(*this,
-              "type " + std::to_string(type) + ", " + std::to_string(selectedAssets.size()) + " photos");
-}
 
 namespace timeline {
 
 std::shared_ptr<ui::NavigationController> instantiateTimeLineStoryboard() {
-    registerTimeLineStoryboard();
+    registerTimeLineSendStoryboards();
     auto board = ui::Storyboard::named(kTimeLineStoryboard);
     if (!board.ok()) return nullptr;
     auto made = board.value()->instantiateInitialViewController();

@@ -13,17 +13,6 @@
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ui/NavigationController.h"
 
-// The record composer, top screen of the "TimeLine" storyboard's navigation controller.
-class TimeLineSendViewController : public RouteScreen {
-public:
-    TimeLineSendViewController() : RouteScreen("TimeLineSendViewController", {}) {}
-    std::vector<std::string> selectedAssets;
-    std::int64_t type = 0;
-
-protected:
-    void viewDidLoad() override;
-};
-
 namespace timeline {
 
 // The initial navigation controller of the "TimeLine" storyboard, whose top is the composer.

@@ -19,11 +19,13 @@
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "ViewControllers/TimeLine/TimeLineModel.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "ViewControllers/TimeLine/TimeLineStandIns.h"
 #include "ViewControllers/TimeLine/TimeLineViewDelegate.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Text.h"
 #include "log/Log.h"
+#include "photos/PhotoLibrary.h"
 #include "services/Analytics.h"
 #include "ui/Animation.h"
 #include "ui/Hud.h"
@@ -521,20 +523,13 @@ void TimeLineViewController::presentPhotoPicker(bool /*fromCameraButton*/) {
 }
 
 void TimeLineViewController::imagePickerDidFinishPicking(const std::vector<std::string>& assets) {
-    auto composerNav = timeline::instantiateTimeLineStoryboard();
-    if (!composerNav) return;
-    if (auto composer =
-            std::dynamic_pointer_cast<TimeLineSendViewController>(composerNav->topViewController())) {
-        composer->selectedAssets = assets;
-        composer->type = 4;
+    composer::ComposerOpening opening;
+    opening.entry = composer::ComposerEntry::TimeLinePhotos;
+    if (auto library = media::PhotoLibrary::shared()) {
+        for (const auto& asset : library->fetchAssetsWithLocalIdentifiers(assets))
+            opening.assets.emplace_back(asset);
     }
-    std::weak_ptr<TimeLineViewController> weak =
-        std::static_pointer_cast<TimeLineViewController>(shared_from_this());
-    dispatch::main().after(0.3, [weak, composerNav] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto nav = self->navigationController()) nav->present(composerNav, true);
-    });
+    if (auto nav = navigationController()) composer::openComposer(nav, opening);
 }
 
 void TimeLineViewController::removeRecordRow(TimeLineCellNode& cell, std::int64_t shareId) {

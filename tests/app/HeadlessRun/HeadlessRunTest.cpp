@@ -155,7 +155,7 @@ TEST_F(HeadlessRunTest, NotificationsTappedInTheBackgroundOrLaunchingTheAppOpenT
     // composer for the child comes up once the tab bar stands. This run fixes its start.
     server->clearRequests();
     ASSERT_EQ(run("push-launch {\"Type\":\"8\",\"Data\":\"12\"}\n"
-                  "wait-for text=RecordSendViewController\n",
+                  "wait-for text=记录身高体重\n",
                   {"--now", std::to_string(static_cast<long long>(kFixedStart))}),
               0);
     const auto times = signedTimes();

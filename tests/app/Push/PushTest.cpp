@@ -15,6 +15,7 @@
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "ViewControllers/User/AboutWebViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -83,6 +84,11 @@ protected:
             ui::RouteParameters values{{"relationType", relataionSettingName(page->relationType())}};
             if (page->fid) values["fid"] = *page->fid;
             return values;
+        }
+        if (auto page = std::dynamic_pointer_cast<RecordSendViewController>(vc)) {
+            ui::RouteParameters given{{"type", std::to_string(page->type)}};
+            if (page->babyID) given["babyID"] = *page->babyID;
+            return given;
         }
         return {};
     }

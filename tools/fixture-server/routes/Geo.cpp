@@ -20,11 +20,14 @@ json geocoding(Call& c) {
     // Nearest first; without a point, all of them in their order.
     for (const auto& p : c.state.db().rows("SELECT name, address, lat, lng FROM places ORDER BY (lat - ?) * "
                                            "(lat - ?) + (lng - ?) * (lng - ?), id",
-                                           {lat, lat, lng, lng}))
-        places.push_back({{"Name", textOf(p, "name")},
-                          {"Addr", textOf(p, "address")},
-                          {"Lat", p["lat"]},
-                          {"Lng", p["lng"]}});
+                                           {lat, lat, lng, lng})) {
+        // An empty address and a latitude off the globe stand for a place the map service
+        // knows without them: the answer leaves the key out.
+        json place{{"Name", textOf(p, "name")}, {"Lng", p["lng"]}};
+        if (!textOf(p, "address").empty()) place["Addr"] = textOf(p, "address");
+        if (std::fabs(p["lat"].get<double>()) <= 90) place["Lat"] = p["lat"];
+        places.push_back(std::move(place));
+    }
     return ok(places);
 }
 

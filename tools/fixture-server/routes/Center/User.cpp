@@ -6,7 +6,21 @@ namespace {
 
 json getUserInfo(Call& c) {
     auto m = c.state.member(c.me());
-    return m ? ok(memberInfo(c.state, *m)) : refuse("用户不存在", 404);
+    if (!m) return refuse("用户不存在", 404);
+    json info = memberInfo(c.state, *m);
+    // The child of the member's newest record, which the composer offers first, and whether
+    // that record went to the family circle.
+    auto last = c.state.db().row(
+        "SELECT r.family_circle, ch.id AS child_id, ch.name AS child_name FROM records r "
+        "JOIN record_children rc ON rc.record_id = r.id JOIN children ch ON ch.id = rc.child_id "
+        "WHERE r.author_id = ? ORDER BY r.created_at DESC, r.id DESC, rc.child_id LIMIT 1",
+        {c.me()});
+    if (last) {
+        info["LastBabyId"] = std::to_string(intOf(*last, "child_id"));
+        info["LastBabyName"] = textOf(*last, "child_name");
+        info["LastFamilyGroup"] = intOf(*last, "family_circle") == 1 ? "1" : "0";
+    }
+    return ok(info);
 }
 
 std::optional<json> gender(Call& c) {

@@ -1,0 +1,120 @@
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
+
+#include "AppDelegate.h"
+#include "Reusable/Feed.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
+#include "foundation/Dispatch.h"
+#include "log/Log.h"
+#include "ui/Storyboard.h"
+
+namespace composer {
+namespace {
+
+constexpr double kAfterPickerDelay = 0.3;
+
+bool presentsAfterPicker(ComposerEntry entry) {
+    switch (entry) {
+        case ComposerEntry::HomePhotos:
+        case ComposerEntry::BabyHomePhotos:
+        case ComposerEntry::RemindPhotos:
+        case ComposerEntry::TimeLinePhotos:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The child page's row as a child row: its "Name" is the name shown.
+ChildRow babyPageRow(ChildRow row) {
+    auto name = row.find("Name");
+    if (name != row.end()) {
+        row["BabyName"] = name->second;
+    } else {
+        row.erase("BabyName");
+    }
+    return row;
+}
+
+void presetLastChild(TimeLineSendViewController& composer) {
+    auto delegate = AppDelegate::shared();
+    if (!delegate || !delegate->lastSelectedBabyInfo) return;
+    composer.defaultSelectedBabyInfo = *delegate->lastSelectedBabyInfo;
+    composer.selectBabys.push_back(*delegate->lastSelectedBabyInfo);
+}
+
+}  // namespace
+
+TagEntry firstTimeTag() {
+    return {{"TagId", json::Value("58")}, {"TagName", json::Value("第一次")}};
+}
+
+std::shared_ptr<TimeLineSendViewController> composerIn(const ui::NavigationController& navigation) {
+    const auto& stack = navigation.viewControllers();
+    return stack.empty() ? nullptr : std::dynamic_pointer_cast<TimeLineSendViewController>(stack.front());
+}
+
+std::shared_ptr<ui::NavigationController> makeComposer(const ComposerOpening& opening) {
+    if (opening.entry == ComposerEntry::EditRecord && (!opening.feed || !opening.feed->share())) {
+        VLOG_ERROR("an edit was asked for without a record; the composer stays closed");
+        return nullptr;
+    }
+    registerTimeLineSendStoryboards();
+    auto board = ui::Storyboard::named("TimeLine");
+    if (!board.ok()) return nullptr;
+    auto made = board.value()->instantiateInitialViewController();
+    if (!made.ok()) return nullptr;
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(made.value());
+    if (!navigation) return nullptr;
+    auto composer = composerIn(*navigation);
+    if (!composer) return nullptr;
+
+    switch (opening.entry) {
+        case ComposerEntry::HomeFirstRecord:
+            composer->selectTags = {firstTimeTag()};
+            presetLastChild(*composer);
+            break;
+        case ComposerEntry::HomePhotos:
+            presetLastChild(*composer);
+            break;
+        case ComposerEntry::BabyHomeFirstRecord:
+        case ComposerEntry::BabyHomePhotos:
+            composer->subType = 1;
+            if (opening.entry == ComposerEntry::BabyHomeFirstRecord) composer->selectTags = {firstTimeTag()};
+            if (opening.child) {
+                auto row = babyPageRow(*opening.child);
+                composer->selectBabys.push_back(row);
+                composer->defaultSelectedBabyInfo = row;
+            }
+            break;
+        case ComposerEntry::RemindPhotos:
+            if (opening.child) composer->selectBabys.push_back(*opening.child);
+            break;
+        case ComposerEntry::TimeLinePhotos:
+            composer->type = kComposerFamilyCircle;
+            break;
+        case ComposerEntry::EditRecord:
+            composer->type = kComposerEdit;
+            composer->feed = opening.feed;
+            break;
+    }
+    if (presentsAfterPicker(opening.entry)) composer->selectedAssets = opening.assets;
+    return navigation;
+}
+
+std::shared_ptr<ui::NavigationController> openComposer(const std::shared_ptr<ui::ViewController>& presenter,
+                                                       const ComposerOpening& opening) {
+    if (!presenter) return nullptr;
+    auto navigation = makeComposer(opening);
+    if (!navigation) return nullptr;
+    if (!presentsAfterPicker(opening.entry)) {
+        presenter->present(navigation, true);
+        return navigation;
+    }
+    std::weak_ptr<ui::ViewController> weak = presenter;
+    dispatch::main().after(kAfterPickerDelay, [weak, navigation] {
+        if (auto screen = weak.lock()) screen->present(navigation, true);
+    });
+    return navigation;
+}
+
+}  // namespace composer

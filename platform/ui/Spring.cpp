@@ -1,0 +1,150 @@
+#include "ui/Spring.h"
+
+#include <algorithm>
+
+#include "foundation/Clock.h"
+#include "foundation/Dispatch.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Testing.h"
+#include "ui/View.h"
+
+namespace ui {
+namespace {
+
+struct Running {
+    std::uint64_t id = 0;
+    std::weak_ptr<View> view;
+    const View* identity = nullptr;
+    std::string key;
+    std::size_t record = 0;
+    std::function<void(bool)> completion;
+};
+
+struct State {
+    std::vector<SpringRecord> history;
+    std::vector<Running> running;
+    std::uint64_t nextId = 1;
+    std::uint64_t generation = 1;
+};
+
+State& state() {
+    static State* s = [] {
+        auto* created = new State;
+        fnd::registerTestingReset("ui.SpringEngine", [] { SpringEngine::resetForTesting(); });
+        return created;
+    }();
+    return *s;
+}
+
+void applyEnd(View& view, const SpringAnimation& a) {
+    if (a.property == SpringProperty::Frame) {
+        view.setFrame(a.toFrame);
+    } else {
+        view.setTransform(gfx::AffineTransform::makeScale(a.toScale, a.toScale));
+    }
+}
+
+void applyStart(View& view, const SpringAnimation& a) {
+    if (a.property == SpringProperty::Frame) {
+        view.setFrame(a.fromFrame);
+    } else if (a.fromScale) {
+        view.setTransform(gfx::AffineTransform::makeScale(*a.fromScale, *a.fromScale));
+    }
+}
+
+// Ends the spring with this id; the completion runs outside the engine's state.
+void finish(std::uint64_t id, bool finished) {
+    auto& s = state();
+    auto it = std::find_if(s.running.begin(), s.running.end(), [&](const Running& r) { return r.id == id; });
+    if (it == s.running.end()) return;
+    auto completion = std::move(it->completion);
+    if (it->record < s.history.size()) {
+        s.history[it->record].completed = true;
+        s.history[it->record].finished = finished;
+    }
+    s.running.erase(it);
+    if (completion) completion(finished);
+}
+
+}  // namespace
+
+double SpringEngine::settlingTime(double bounciness, double speed) {
+    const double b = std::clamp(bounciness, 0.0, 20.0);
+    const double v = std::clamp(speed, 0.0, 20.0);
+    return std::clamp(0.45 + 0.025 * b - 0.015 * v, 0.15, 1.2);
+}
+
+void SpringEngine::add(const std::shared_ptr<View>& view, const std::string& key, SpringAnimation animation) {
+    VELMOR_ASSERT_MAIN_THREAD();
+    if (!view) return;
+    remove(*view, key);
+    auto& s = state();
+    const double duration = settlingTime(animation.bounciness, animation.speed);
+    const double delay = std::max(0.0, animation.delay);
+    SpringRecord record;
+    record.view = view;
+    record.key = key;
+    record.animation = animation;
+    record.animation.completion = nullptr;
+    record.addedAt = fnd::Clock::current().monotonicNow();
+    record.duration = duration;
+    s.history.push_back(std::move(record));
+
+    Running running;
+    running.id = s.nextId++;
+    running.view = view;
+    running.identity = view.get();
+    running.key = key;
+    running.record = s.history.size() - 1;
+    running.completion = std::move(animation.completion);
+    const std::uint64_t id = running.id;
+    s.running.push_back(std::move(running));
+
+    applyStart(*view, animation);
+    const std::uint64_t generation = s.generation;
+    std::weak_ptr<View> weakView = view;
+    auto end = animation;
+    end.completion = nullptr;
+    auto reachEnd = [id, generation, weakView, end] {
+        auto& st = state();
+        if (st.generation != generation) return;
+        const bool live =
+            std::any_of(st.running.begin(), st.running.end(), [&](const Running& r) { return r.id == id; });
+        if (!live) return;
+        if (auto v = weakView.lock()) applyEnd(*v, end);
+    };
+    if (delay <= 0) {
+        reachEnd();
+    } else {
+        dispatch::main().after(delay, reachEnd);
+    }
+    dispatch::main().after(delay + duration, [id, generation] {
+        if (state().generation == generation) finish(id, true);
+    });
+}
+
+void SpringEngine::remove(View& view, const std::string& key) {
+    auto& s = state();
+    auto it = std::find_if(s.running.begin(), s.running.end(),
+                           [&](const Running& r) { return r.identity == &view && r.key == key; });
+    if (it != s.running.end()) finish(it->id, false);
+}
+
+bool SpringEngine::isRunning(const View& view, const std::string& key) {
+    const auto& s = state();
+    return std::any_of(s.running.begin(), s.running.end(),
+                       [&](const Running& r) { return r.identity == &view && r.key == key; });
+}
+
+const std::vector<SpringRecord>& SpringEngine::history() {
+    return state().history;
+}
+
+void SpringEngine::resetForTesting() {
+    auto& s = state();
+    s.history.clear();
+    s.running.clear();
+    ++s.generation;
+}
+
+}  // namespace ui
