@@ -80,7 +80,6 @@ protected:
 };
 
 TEST_F(BabyHomePageTest, OwnChildOpensByRouteWithItsHeaderAndPagesToTheEndOnce) {
-    server->addFeedHistoryForTesting();
     auto page = open("501");
     ASSERT_TRUE(page);
     auto first = server->requestsFor("Center/Feed/getBabyFeed");

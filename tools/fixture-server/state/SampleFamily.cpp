@@ -474,7 +474,7 @@ void State::seedSampleFamily(std::int64_t now) {
     // ---- Record rows of 小雨's page: a day with two records, one with twelve pictures, tags and a
     // place, liked by both parents and with a comment and its reply; none in the family circle.
     {
-        const std::int64_t day = now - 7 * kDay;
+        const std::int64_t day = now - 4 * kDay;
         db.run(
             "INSERT INTO records(id, author_id, type, content, place, lat, lng, record_time, created_at, "
             "family_circle, height, weight) VALUES(2901, 1001, 1, '小雨在动物园看了一整天的长颈鹿。', "
