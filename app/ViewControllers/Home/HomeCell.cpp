@@ -66,9 +66,9 @@ void HomeCell::buildViews(double width) {
     circleBadgeView_->setBackgroundColor(ui::Color::red());
     auto line = ui::make<ui::View>(ui::Rect{0, kHeight - 0.5, width, 0.5});
     line->setBackgroundColor(ui::Color::fromHex("e4e4e4"));
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{avaterImageView_, nameLabel_, genderIcon_,
-                                                                timeLabel_, recordLabel_, badgeView_,
-                                                                zanButton_, circleBadgeView_, line})
+    for (const auto& v :
+         std::vector<std::shared_ptr<ui::View>>{avaterImageView_, nameLabel_, genderIcon_, timeLabel_,
+                                                recordLabel_, badgeView_, zanButton_, circleBadgeView_, line})
         content->addSubview(v);
     std::weak_ptr<HomeCell> weak = std::static_pointer_cast<HomeCell>(shared_from_this());
     zanButton_->addTarget(

@@ -87,9 +87,11 @@ std::vector<std::shared_ptr<ui::View>> buildEmptyCell(ui::NibBuilder& /*nib*/) {
     message->setNumberOfLines(2);
     message->setTextAlignment(gfx::TextAlignment::Center);
     message->setText("还没有小孩哦\n邀请亲友一起记录成长");
-    auto invite = yellowButton({(width - 180) / 2, height * 0.12 + 160, 180, 36}, "邀请亲友", "home.empty.invite");
+    auto invite =
+        yellowButton({(width - 180) / 2, height * 0.12 + 160, 180, 36}, "邀请亲友", "home.empty.invite");
     wire(invite, cell, &HomeEmptyCell::invitFimaly);
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{picture, message, invite}) content->addSubview(v);
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{picture, message, invite})
+        content->addSubview(v);
     return {cell};
 }
 

@@ -109,8 +109,12 @@ Selection selectChild(const std::vector<json::Value>& attention, const std::opti
 
 CardTexts cardTexts(const json::Value& row) {
     auto text = [&](const char* key) { return json::getString(member(row, key)); };
-    return {text("AgeInfo"),      text("Height") + "  " + text("Weight"), "记录 " + text("ShareCount"),
-            text("HappinessNum"), "排名" + text("Rank"),                  text("LikeStatus")};
+    return {text("AgeInfo"),
+            text("Height") + "  " + text("Weight"),
+            "记录 " + text("ShareCount"),
+            text("HappinessNum"),
+            "排名" + text("Rank"),
+            text("LikeStatus")};
 }
 
 std::string ageLine(const std::string& age, const std::string& heightAndWeight) {
@@ -161,7 +165,8 @@ BarFade barFade(double y, double r) {
 }
 
 double pullValue(double y, double r) {
-    return (-y - r) * 2.8;
+    // How far the list is pulled past its resting offset, so 0 at rest for either rest.
+    return (r - y) * 2.8;
 }
 
 std::optional<TitleFade> titleFade(double x, double w, std::size_t n) {
@@ -196,7 +201,8 @@ std::string guideClassForDevice(std::string_view model) {
 GuideImages guideImagesForDevice(std::string_view model, double w) {
     const std::string c = guideClassForDevice(model);
     const double y = c == "_6" || c == "_6s" ? 155 : c == "_5s" ? 140 : 105;
-    return {"homeGuideView" + c, "homePageUpGuidView" + (c == "_4s" ? std::string("_4") : c) + ".png",
+    return {"homeGuideView" + c,
+            "homePageUpGuidView" + (c == "_4s" ? std::string("_4") : c) + ".png",
             {(w - 110) / 2, y, 110, 80}};
 }
 

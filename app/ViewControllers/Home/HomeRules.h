@@ -102,7 +102,8 @@ struct BarFade {
     bool darkStatusBar = false;
 };
 [[nodiscard]] BarFade barFade(double y, double rest);
-// The pull value (-y - r) x 2.8; the circle is full, and a release reloads, above 100.
+// The pull value: the distance past rest (r - y) x 2.8; the circle is full, and a
+// release reloads, above 100.
 [[nodiscard]] double pullValue(double y, double rest);
 
 // The title cross-fade for a strip offset x: none when the labels stay as they are.

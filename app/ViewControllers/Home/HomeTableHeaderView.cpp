@@ -69,6 +69,8 @@ void HomeTableHeaderView::setupMainView() {
     mainView_->setBackgroundColor(ui::Color::clear());
     mainView_->setPagingEnabled(true);
     mainView_->setBounces(false);
+    // A move to another cover passes the offsets between: cards, carousel and title follow.
+    mainView_->setTravelsOnClock(true);
     mainView_->setShowsHorizontalScrollIndicator(false);
     mainView_->setShowsVerticalScrollIndicator(false);
     mainView_->setAccessibilityIdentifier("home.header.strip");
@@ -100,7 +102,8 @@ void HomeTableHeaderView::setupMainView() {
     current_->setAlpha(1);
     current_->setAccessibilityIdentifier("home.header.card");
 
-    addChildButton_ = ui::make<ui::Button>(ui::Rect{(W - 180) * 0.5, h - 60, 180, 36}, ui::ButtonType::Custom);
+    addChildButton_ =
+        ui::make<ui::Button>(ui::Rect{(W - 180) * 0.5, h - 60, 180, 36}, ui::ButtonType::Custom);
     addChildButton_->layer().cornerRadius = 18;
     addChildButton_->setClipsToBounds(true);
     addChildButton_->setTitle(std::string("添加小孩"));
@@ -176,7 +179,8 @@ std::shared_ptr<ui::CollectionViewCell> HomeTableHeaderView::cellForItem(ui::Col
     // One tap recogniser per reused image view.
     if (ui::gestureRecognizers(*image).empty()) {
         auto tap = std::make_shared<ui::TapGestureRecognizer>();
-        std::weak_ptr<HomeTableHeaderView> weak = std::static_pointer_cast<HomeTableHeaderView>(shared_from_this());
+        std::weak_ptr<HomeTableHeaderView> weak =
+            std::static_pointer_cast<HomeTableHeaderView>(shared_from_this());
         tap->addTarget(weak, [weak](ui::GestureRecognizer& g) {
             if (g.state() != ui::kGestureRecognized) return;
             if (auto s = weak.lock()) s->homeTopViewTapAction();

@@ -29,9 +29,9 @@ void HomeTopContentView::buildViews(double width) {
     rankingLabel_->setAccessibilityIdentifier("home.card.rank");
     zanButton_ = ui::make<ui::Button>(ui::Rect{width - 55, 26, 40, 40});
     zanButton_->setAccessibilityIdentifier("home.card.praise");
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{shadowImageView_, ageWithHeightAndWeight_,
-                                                                recordLabel_, happinessValueLabel_,
-                                                                rankingLabel_, zanButton_})
+    for (const auto& v :
+         std::vector<std::shared_ptr<ui::View>>{shadowImageView_, ageWithHeightAndWeight_, recordLabel_,
+                                                happinessValueLabel_, rankingLabel_, zanButton_})
         addSubview(v);
     std::weak_ptr<HomeTopContentView> weak = std::static_pointer_cast<HomeTopContentView>(shared_from_this());
     zanButton_->addTarget(
@@ -46,7 +46,8 @@ void HomeTopContentView::awakeFromNib() {
     ui::View::awakeFromNib();
     if (zanButton_) zanButton_->setUserInteractionEnabled(true);
     if (shadowImageView_) {
-        if (auto shadow = gfx::Image::named("down_shadow")) shadowImageView_->setImage(shadow->resizable({40, 0, 0, 0}));
+        if (auto shadow = gfx::Image::named("down_shadow"))
+            shadowImageView_->setImage(shadow->resizable({40, 0, 0, 0}));
         shadowImageView_->setUserInteractionEnabled(true);
     }
 }
@@ -101,9 +102,10 @@ void HomeTopContentView::zanButtonAction(ui::Control& /*sender*/) {
 }
 
 void registerHomeTopContentViewNib() {
-    ui::Nib::registerNib(kHomeTopContentViewNib, [](ui::NibBuilder&) -> std::vector<std::shared_ptr<ui::View>> {
-        auto card = ui::make<HomeTopContentView>();
-        card->buildViews(ui::Screen::main().bounds.size.width);
-        return {card};
-    });
+    ui::Nib::registerNib(kHomeTopContentViewNib,
+                         [](ui::NibBuilder&) -> std::vector<std::shared_ptr<ui::View>> {
+                             auto card = ui::make<HomeTopContentView>();
+                             card->buildViews(ui::Screen::main().bounds.size.width);
+                             return {card};
+                         });
 }

@@ -7,7 +7,6 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Base/UINavigationBar+Overlay.h"
 #include "Reusable/Base/UITabBar+redBadge.h"
-#include "photos/PhotoLibrary.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Home/HomeCell.h"
 #include "ViewControllers/Home/HomeDataSource.h"
@@ -17,6 +16,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"
+#include "photos/PhotoLibrary.h"
 #include "services/Analytics.h"
 #include "ui/Appearance.h"
 #include "ui/Application.h"
@@ -132,6 +132,9 @@ void HomeViewController::viewDidLoad() {
     table->setAccessibilityIdentifier("home.list");
     // A short list must still follow a pull: the header stretches and the title's circle fills.
     table->setAlwaysBounceVertical(true);
+    // The spring back after a pull passes through its offsets, so a release past the
+    // threshold is seen.
+    table->setTravelsOnClock(true);
     table->setTableFooterView(ui::make<ui::View>(ui::Rect{}));
 
     std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
@@ -148,7 +151,8 @@ void HomeViewController::viewDidLoad() {
         },
         ImageRenderingMode::AlwaysTemplate, 0, navigationItem());
     if (auto b = reminderButton()) b->setAccessibilityIdentifier("home.remind");
-    if (!navigationItem().rightBarButtonItems.empty() && navigationItem().rightBarButtonItems.back()->customView)
+    if (!navigationItem().rightBarButtonItems.empty() &&
+        navigationItem().rightBarButtonItems.back()->customView)
         navigationItem().rightBarButtonItems.back()->customView->setAccessibilityIdentifier("home.publish");
     applyBarLooks(0, true);
 
@@ -217,7 +221,8 @@ void HomeViewController::registerCell() {
     if (!ui::Nib::exists(kHomeCellClass)) registerHomeCells();
     if (!ui::Nib::exists(kHomeTopContentViewNib)) registerHomeTopContentViewNib();
     auto table = tableView();
-    for (const char* name : {kHomeCellClass, kHomeEmptyCellClass, kHomeAddCellClass}) table->registerNib(name, name);
+    for (const char* name : {kHomeCellClass, kHomeEmptyCellClass, kHomeAddCellClass})
+        table->registerNib(name, name);
 }
 
 std::shared_ptr<BaseTableViewDelegate> HomeViewController::createDelegate() {
@@ -320,14 +325,17 @@ void HomeViewController::initTableViewHeaderView() {
 
 void HomeViewController::reoadTableHeaderViewData() {
     if (!tableHeaderView_) return;
+    reloadingHeader_ = true;
     tableHeaderView_->mainView()->reloadData();
     tableHeaderView_->avatarCarousel()->reloadData();
+    reloadingHeader_ = false;
 }
 
 // --- records and guides ---------------------------------------------------------------------
 
 void HomeViewController::addDidTap() {
-    std::vector<HomeMenuItem> items{{"照片", "photo01", 0}, {"第一次", "first01", 2}, {"身高体重", "record-growth01", 4}};
+    std::vector<HomeMenuItem> items{
+        {"照片", "photo01", 0}, {"第一次", "first01", 2}, {"身高体重", "record-growth01", 4}};
     auto app = AppDelegate::shared();
     auto tabs = app ? app->tabBarController : nullptr;
     auto host = tabs ? tabs->view() : view();
@@ -425,10 +433,9 @@ void HomeViewController::tipDidTap() {
     ui::Router::shared().open("remind");
 }
 
-bool HomeViewController::imagePickerControllerDidFinishPickingPhotos(ImagePickerController& /*picker*/,
-                                                                     const std::vector<gfx::ImagePtr>& /*photos*/,
-                                                                     const std::vector<PickerAsset>& assets,
-                                                                     bool /*isSelectOriginalPhoto*/) {
+bool HomeViewController::imagePickerControllerDidFinishPickingPhotos(
+    ImagePickerController& /*picker*/, const std::vector<gfx::ImagePtr>& /*photos*/,
+    const std::vector<PickerAsset>& assets, bool /*isSelectOriginalPhoto*/) {
     homeScreens::ComposerOpening opening;
     opening.defaultSelectedBabyInfo = lastRecordedChild();
     for (const auto& asset : assets) {
@@ -453,7 +460,11 @@ void HomeViewController::refreshNoitceAfterChangeWithBabyId(const std::string& b
     if (!home::clearChildCounts(hashBaby_, babyId, homeTabBarItemNum)) return;
     homeViewTabBarItemShowNewOrNum();
     if (isIcarcouseViewClicked) {
-        if (tableHeaderView_) tableHeaderView_->avatarCarousel()->reloadData();
+        if (tableHeaderView_) {
+            reloadingHeader_ = true;
+            tableHeaderView_->avatarCarousel()->reloadData();
+            reloadingHeader_ = false;
+        }
     } else {
         if (auto source = dataSource()) source->tableViewWithDidLoadModel(*tableView());
         tableView()->reloadData();
@@ -468,12 +479,11 @@ void HomeViewController::showHomePageGudiView() {
     userDefaults().setString(home::kGuideShownKey, "1");
     const auto images = home::guideImagesForDevice(ui::Device::current().machine(), screenWidth());
     std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
-    ToolUntil::showGuideOverlayWithTarget(
-        images.first, weak,
-        [weak] {
-            if (auto self = weak.lock()) self->removeGuidView();
-        },
-        {screenWidth() - 60, -3, 60, 60});
+    ToolUntil::showGuideOverlayWithTarget(images.first, weak,
+                                          [weak] {
+                                              if (auto self = weak.lock()) self->removeGuidView();
+                                          },
+                                          {screenWidth() - 60, -3, 60, 60});
 }
 
 void HomeViewController::showPhotoRecordGuidView() {
@@ -610,7 +620,8 @@ std::shared_ptr<ui::View> HomeViewController::viewForItem(ui::CarouselView& /*ca
         ui::setBadgeColors(*mark, ui::Color::red(), ui::Color::white());
         ui::badge(*mark)->setFont(gfx::Font::systemFont(10));
         ui::setBadgeOffset(*mark, {-80, 7});
-        for (const auto& v : std::vector<std::shared_ptr<ui::View>>{avatar, gender, mark}) card->addSubview(v);
+        for (const auto& v : std::vector<std::shared_ptr<ui::View>>{avatar, gender, mark})
+            card->addSubview(v);
     }
     if (index < 0 || static_cast<std::size_t>(index) >= attention_.size()) return card;
     const json::Value& row = attention_[static_cast<std::size_t>(index)];
@@ -624,9 +635,9 @@ std::shared_ptr<ui::View> HomeViewController::viewForItem(ui::CarouselView& /*ca
     }
     if (auto mark = card->viewWithTag(kMarkTag)) {
         const auto it = hashBaby_.find(babyIdOf(row));
-        const auto m = it == hashBaby_.end()
-                           ? home::ChildMark{}
-                           : home::childMark(home::member(it->second, "Num"), home::member(it->second, "IsNew"));
+        const auto m = it == hashBaby_.end() ? home::ChildMark{}
+                                             : home::childMark(home::member(it->second, "Num"),
+                                                               home::member(it->second, "IsNew"));
         if (m.number >= 1)
             ui::showBadgeText(*mark, std::to_string(m.number));
         else if (m.dot)
@@ -655,13 +666,15 @@ void HomeViewController::carouselDidSelectItem(std::int64_t index) {
 }
 
 void HomeViewController::carouselCurrentItemChanged() {
-    if (!tableHeaderView_ || attention_.empty()) return;
+    // A reload of the carousel is no choice of the member's.
+    if (!tableHeaderView_ || attention_.empty() || reloadingHeader_) return;
     const auto c = tableHeaderView_->avatarCarousel()->currentItemIndex();
     if (c < 0 || static_cast<std::size_t>(c) >= attention_.size()) return;
     userDefaults().setString(home::kSelectedBabyKey, babyIdOf(attention_[static_cast<std::size_t>(c)]));
 }
 
-gfx::AffineTransform HomeViewController::carouselItemTransform(double offset, const gfx::AffineTransform& base) {
+gfx::AffineTransform HomeViewController::carouselItemTransform(double offset,
+                                                               const gfx::AffineTransform& base) {
     return home::carouselTransform(offset, base);
 }
 
@@ -723,7 +736,8 @@ void HomeViewController::zanButtonAction() {
                 if (!self) return;
                 const std::string message = failure.errorModel ? failure.errorModel->msg : std::string();
                 ui::Hud::flash(self->view(), message.empty() ? home::kNoNetworkMessage : message, 0.25);
-                if (self->tableHeaderView_) self->tableHeaderView_->currentHomeTopContentView()->setIsInZanRequest(false);
+                if (self->tableHeaderView_)
+                    self->tableHeaderView_->currentHomeTopContentView()->setIsInZanRequest(false);
             });
 }
 

@@ -129,4 +129,5 @@ private:
     std::vector<json::Value> attention_;
     home::NoticeTable hashBaby_;
     std::shared_ptr<HomePublishMenu> popMenu_;
+    bool reloadingHeader_ = false;
 };

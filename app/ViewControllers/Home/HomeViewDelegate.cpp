@@ -45,7 +45,7 @@ std::vector<ui::TableViewRowAction> HomeViewDelegate::editActionsForRow(ui::Tabl
     action.title = pin ? "置顶" : "取消置顶";
     action.backgroundColor = ui::Color::fromHex(pin ? "cccccc" : "ff4c45");
     action.handler = [pin, babyId, weakModel, weakScreen, weakTable](const ui::TableViewRowAction&,
-                                                                    const ui::IndexPath&) {
+                                                                     const ui::IndexPath&) {
         auto request = API::Home::Index::setTop({{"babyid", babyId}});
         if (pin) {
             request->perform(
@@ -63,7 +63,8 @@ std::vector<ui::TableViewRowAction> HomeViewDelegate::editActionsForRow(ui::Tabl
                     if (moved.is_object()) moved["IsTop"] = "1";
                     items.erase(it);
                     items.insert(items.begin(), std::move(moved));
-                    if (auto source = screen->dataSource()) source->tableViewWithDidLoadModel(*screen->tableView());
+                    if (auto source = screen->dataSource())
+                        source->tableViewWithDidLoadModel(*screen->tableView());
                     screen->tableView()->reloadData();
                 },
                 showFailure);
@@ -74,7 +75,8 @@ std::vector<ui::TableViewRowAction> HomeViewDelegate::editActionsForRow(ui::Tabl
                 },
                 showFailure);
         }
-        if (auto table = std::static_pointer_cast<ui::TableView>(weakTable.lock())) table->setEditing(false, false);
+        if (auto table = std::static_pointer_cast<ui::TableView>(weakTable.lock()))
+            table->setEditing(false, false);
     };
     return {action};
 }
@@ -111,8 +113,8 @@ void HomeViewDelegate::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
     if (!fade.pulledDown) {
         screen->alphaValue = fade.alpha;
-        app.setStatusBarStyle(fade.darkStatusBar ? ui::StatusBarStyle::Default : ui::StatusBarStyle::LightContent,
-                              false);
+        app.setStatusBarStyle(
+            fade.darkStatusBar ? ui::StatusBarStyle::Default : ui::StatusBarStyle::LightContent, false);
         if (bar) {
             overlay_setBackgroundColor(*bar, ui::Color::rgba(1, 1, 1, fade.alpha));
             if (auto image = bgImagView(*bar)) image->setAlpha(1 - fade.alpha);
@@ -128,7 +130,8 @@ void HomeViewDelegate::scrollViewDidScroll(ui::ScrollView& scrollView) {
                                : std::int64_t{-1};
         if (top >= 64 && !screen->attention().empty() && index >= 0 &&
             static_cast<std::size_t>(index) < screen->attention().size()) {
-            title->setText(json::getString(home::member(screen->attention()[static_cast<std::size_t>(index)], "BabyName")));
+            title->setText(json::getString(
+                home::member(screen->attention()[static_cast<std::size_t>(index)], "BabyName")));
         } else {
             title->setText(home::kProductName);
         }
