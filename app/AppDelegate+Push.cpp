@@ -11,6 +11,7 @@
 #include "Reusable/Constants.h"
 #include "Reusable/UIViewController+Velmor.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
@@ -70,10 +71,11 @@ void push(const ui::ViewControllerPtr& screen) {
     ui::Router::shared().pushViewController(screen, true);
 }
 
-std::shared_ptr<RouteScreen> relativePage(const char* mode, const std::optional<std::string>& fid) {
-    ui::RouteParameters given{{"relationType", mode}};
-    if (fid) given["fid"] = *fid;
-    return std::make_shared<RouteScreen>("RelationshipSettingViewController", given);
+std::shared_ptr<RelationshipSettingViewController> relativePage(RelataionSetting mode,
+                                                                const std::optional<std::string>& fid) {
+    auto page = std::make_shared<RelationshipSettingViewController>(mode);
+    page->fid = fid;
+    return page;
 }
 
 bool topMostIs(const char* className) {
@@ -259,7 +261,7 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
         ui::Router::shared().push("babyHome/" + std::to_string(fnd::num::parseInt64(*data)), true);
     } else if (*type == "6") {
         if (badId()) return;
-        push(relativePage("AcceptInvitation", data));
+        push(relativePage(RelataionSetting::AcceptInvitation, data));
     } else if (*type == "7") {
         const auto bar = data ? data->find('|') : std::string::npos;
         const std::string period = bar == std::string::npos ? "" : data->substr(0, bar);
@@ -287,7 +289,7 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
     } else if (*type == "9") {
         if (topMostIs("BabyHomeViewController")) return;
         if (badId()) return;
-        push(relativePage("FamilyInformation", data));
+        push(relativePage(RelataionSetting::FamilyInformation, data));
         fnd::NotificationCenter::defaultCenter().post("refreshInvitationFamilyView");
     } else if (*type == "10") {
         // A story id is a text the player hands to the server as a request value, not a number.

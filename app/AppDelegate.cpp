@@ -72,11 +72,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
 
     application.setApplicationIconBadgeNumber(0);
     registerShellStoryboards();
+    // The list screens' loading, empty and error views come from these nibs.
     registerListFrameworkNibs();
     registerDiscoveryClasses();
     registerLoginStoryboard();
     registerUserStoryboard();
-    registerListFrameworkNibs();
     registerRankingNibs();
     TimeLineHeaderView::registerNibs();
     URLNavigationMap::registerRoutes();

@@ -15,16 +15,12 @@
 #include <unistd.h>
 #include <vips/vips8>
 
-#include "FixtureServer.h"
 #include "Reusable/API.h"
-#include "Reusable/AppSession.h"
-#include "Reusable/Settings.h"
 #include "ViewControllers/Baby/BabyProfileRules.h"
 #include "foundation/Clock.h"
-#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "graphics/Image.h"
-#include "net/Reachability.h"
+#include "support/SignedInLoopback.h"
 
 namespace {
 
@@ -35,22 +31,15 @@ constexpr int kSide = 1080;  // a crop as the picker leaves it
 const char* kRoute = "Center/Baby/uploadAvatar";
 
 struct World {
-    fs::path home;
+    bench::SignedInLoopback loopback{"velmor-avatar-bench"};
     std::vector<fs::path> pictures;
-    std::unique_ptr<fixture::FixtureServer> server;
-    std::string token;
     std::string error;
 
     World() {
-        home = fs::temp_directory_path() / ("velmor-avatar-bench-" + std::to_string(::getpid()));
-        fs::create_directories(home / "pictures");
-        fnd::Paths::setHome(home);
-        (void)fnd::RunLoop::main();  // this thread is the main thread
-
         // Crops as the picker writes them: square PNGs with photo-like content, each its own.
         if (VIPS_INIT("AvatarUploadBench") != 0) error = "libvips did not start";
         for (int i = 0; i < kPictures && error.empty(); ++i) {
-            const fs::path file = home / "pictures" / ("cropped_" + std::to_string(i) + ".png");
+            const fs::path file = loopback.home / "pictures" / ("cropped_" + std::to_string(i) + ".png");
             vips::VImage xy = vips::VImage::xyz(kSide, kSide);
             vips::VImage x = xy[0], y = xy[1];
             vips::VImage r = x * (255.0 / kSide);
@@ -63,30 +52,11 @@ struct World {
             pictures.push_back(file);
         }
 
-        auto settings = Settings::loadFromFile(VELMOR_BENCH_SETTINGS);
-        if (!settings.ok()) {
-            error = settings.error().message;
-            return;
-        }
-        fixture::ServerSettings serverSettings;
-        serverSettings.fixturesDir = VELMOR_FIXTURES_DIR;
-        serverSettings.signKey = settings.value().apiSignKey;
-        serverSettings.appId = settings.value().apiAppId;
-        serverSettings.version = settings.value().appVersion;
-        serverSettings.channel = settings.value().apiChannel;
-        server = fixture::FixtureServer::start(serverSettings, &error);
-        if (!server) return;
-        settings.value().apiBaseURL = server->baseURL();
-        Settings::install(settings.value());
-        // No real probe: a monitor that found the settings' host missing would cancel the requests.
-        AppSession::setReachabilityFactoryForTesting([] { return net::Reachability::scriptedForTesting(); });
-        token = server->signInForTesting(1001);
-        AppSession::sharedInstance().setUser(User::initWithJson({{"UserId", 1001}, {"Auth", token}}));
+        if (error.empty()) error = loopback.start();
     }
-    ~World() {
-        std::error_code ec;
-        fs::remove_all(home, ec);
-    }
+    fs::path home() const { return loopback.home; }
+    fixture::FixtureServer& server() { return *loopback.server; }
+    const std::string& token() const { return loopback.token; }
 };
 
 World& world() {
@@ -95,7 +65,7 @@ World& world() {
 }
 
 bool uploadsArrived(std::size_t from) {
-    const auto uploads = world().server->requestsFor(kRoute);
+    const auto uploads = world().server().requestsFor(kRoute);
     if (uploads.size() != from + kPictures) return false;
     for (std::size_t i = from; i < uploads.size(); ++i) {
         bool file = false;
@@ -150,7 +120,7 @@ double libraries(int& failures) {
         }
         void* buffer = nullptr;
         std::size_t size = 0;
-        image.jpegsave_buffer(&buffer, &size, vips::VImage::option()->set("Q", 90));
+        image.write_to_buffer(".jpg", &buffer, &size, vips::VImage::option()->set("Q", 90));
         curl_mime* form = curl_mime_init(curl);
         curl_mimepart* field = curl_mime_addpart(form);
         curl_mime_name(field, "babyid");
@@ -161,8 +131,8 @@ double libraries(int& failures) {
         curl_mime_type(part, "image/jpeg");
         curl_mime_data(part, static_cast<const char*>(buffer), size);
         const auto now = static_cast<std::int64_t>(fnd::Clock::current().unixNow());
-        const std::string url = world().server->signedURL(kRoute, now);
-        const std::string auth = "Auth: " + world().token;
+        const std::string url = world().server().signedURL(kRoute, now);
+        const std::string auth = "Auth: " + world().token();
         curl_slist* headers = curl_slist_append(nullptr, auth.c_str());
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -193,7 +163,7 @@ void BM_CropsThroughTheAvatarUpload(benchmark::State& state) {
     if (!ready(state)) return;
     int failures = 0;
     for (auto _ : state) {
-        const std::size_t before = world().server->requestsFor(kRoute).size();
+        const std::size_t before = world().server().requestsFor(kRoute).size();
         state.SetIterationTime(ours(failures));
         if (!uploadsArrived(before)) ++failures;
     }
@@ -206,7 +176,7 @@ void BM_CropsThroughLibvipsAndLibcurl(benchmark::State& state) {
     if (!ready(state)) return;
     int failures = 0;
     for (auto _ : state) {
-        const std::size_t before = world().server->requestsFor(kRoute).size();
+        const std::size_t before = world().server().requestsFor(kRoute).size();
         state.SetIterationTime(libraries(failures));
         if (!uploadsArrived(before)) ++failures;
     }

@@ -19,15 +19,11 @@
 #include <unistd.h>
 #include <vips/vips8>
 
-#include "FixtureServer.h"
 #include "Reusable/API.h"
-#include "Reusable/AppSession.h"
-#include "Reusable/Settings.h"
 #include "foundation/Clock.h"
-#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "graphics/Image.h"
-#include "net/Reachability.h"
+#include "support/SignedInLoopback.h"
 
 extern char** environ;
 
@@ -41,22 +37,15 @@ constexpr int kTargetWidth = 600;
 const char* kRoute = "Center/Share/uploadPhoto";
 
 struct World {
-    fs::path home;
+    bench::SignedInLoopback loopback{"velmor-upload-bench"};
     std::vector<fs::path> pictures;
-    std::unique_ptr<fixture::FixtureServer> server;
-    std::string token;
     std::string error;
 
     World() {
-        home = fs::temp_directory_path() / ("velmor-upload-bench-" + std::to_string(::getpid()));
-        fs::create_directories(home / "pictures");
-        fnd::Paths::setHome(home);
-        (void)fnd::RunLoop::main();  // this thread is the main thread
-
         // Smooth gradients with a little grain: photo-like sizes (a few MB), each file its own.
         if (VIPS_INIT("PictureUploadBench") != 0) error = "libvips did not start";
         for (int i = 0; i < kPictures && error.empty(); ++i) {
-            const fs::path file = home / "pictures" / ("IMG_" + std::to_string(1000 + i) + ".jpg");
+            const fs::path file = loopback.home / "pictures" / ("IMG_" + std::to_string(1000 + i) + ".jpg");
             vips::VImage xy = vips::VImage::xyz(kWidth, kHeight);
             vips::VImage x = xy[0], y = xy[1];
             vips::VImage r = x * (255.0 / kWidth);
@@ -69,30 +58,11 @@ struct World {
             pictures.push_back(file);
         }
 
-        auto settings = Settings::loadFromFile(VELMOR_BENCH_SETTINGS);
-        if (!settings.ok()) {
-            error = settings.error().message;
-            return;
-        }
-        fixture::ServerSettings serverSettings;
-        serverSettings.fixturesDir = VELMOR_FIXTURES_DIR;
-        serverSettings.signKey = settings.value().apiSignKey;
-        serverSettings.appId = settings.value().apiAppId;
-        serverSettings.version = settings.value().appVersion;
-        serverSettings.channel = settings.value().apiChannel;
-        server = fixture::FixtureServer::start(serverSettings, &error);
-        if (!server) return;
-        settings.value().apiBaseURL = server->baseURL();
-        Settings::install(settings.value());
-        // No real probe: a monitor that found the settings' host missing would cancel the requests.
-        AppSession::setReachabilityFactoryForTesting([] { return net::Reachability::scriptedForTesting(); });
-        token = server->signInForTesting(1001);
-        AppSession::sharedInstance().setUser(User::initWithJson({{"UserId", 1001}, {"Auth", token}}));
+        if (error.empty()) error = loopback.start();
     }
-    ~World() {
-        std::error_code ec;
-        fs::remove_all(home, ec);
-    }
+    fs::path home() const { return loopback.home; }
+    fixture::FixtureServer& server() { return *loopback.server; }
+    const std::string& token() const { return loopback.token; }
 };
 
 World& world() {
@@ -102,7 +72,7 @@ World& world() {
 
 // The server's uploads since `from` that decode to a picture 600 px wide.
 bool uploadsLookRight(std::size_t from, std::size_t expected) {
-    const auto uploads = world().server->requestsFor(kRoute);
+    const auto uploads = world().server().requestsFor(kRoute);
     if (uploads.size() != from + expected) return false;
     for (std::size_t i = from; i < uploads.size(); i += 7) {
         if (uploads[i].parts.size() != 1) return false;
@@ -164,7 +134,7 @@ bool run(std::vector<std::string> args) {
 // The same work by the commands: one vipsthumbnail run scales all fifty (600 wide, any height),
 // one curl run uploads them with the same form, signed address and member token.
 double commands(int& failures) {
-    const fs::path out = world().home / "thumbnails";
+    const fs::path out = world().home() / "thumbnails";
     fs::remove_all(out);
     fs::create_directories(out);
     const auto start = std::chrono::steady_clock::now();
@@ -177,10 +147,10 @@ double commands(int& failures) {
     for (std::size_t i = 0; i < world().pictures.size(); ++i) {
         if (i > 0) upload.push_back("--next");
         const auto now = static_cast<std::int64_t>(fnd::Clock::current().unixNow());
-        upload.insert(upload.end(), {"--header", "Auth: " + world().token, "--form",
+        upload.insert(upload.end(), {"--header", "Auth: " + world().token(), "--form",
                                      "image=@" + (out / world().pictures[i].filename()).string() +
                                          ";filename=avatar.jpg;type=image/jpeg",
-                                     "--output", "/dev/null", world().server->signedURL(kRoute, now)});
+                                     "--output", "/dev/null", world().server().signedURL(kRoute, now)});
     }
     if (!run(upload)) ++failures;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -200,7 +170,7 @@ void BM_FiftyPicturesThroughTheUploadPath(benchmark::State& state) {
     if (!ready(state)) return;
     int failures = 0;
     for (auto _ : state) {
-        const std::size_t before = world().server->requestsFor(kRoute).size();
+        const std::size_t before = world().server().requestsFor(kRoute).size();
         state.SetIterationTime(ours(failures));
         if (!uploadsLookRight(before, kPictures)) ++failures;
     }
@@ -216,7 +186,7 @@ void BM_FiftyPicturesThroughVipsthumbnailAndCurl(benchmark::State& state) {
     if (!ready(state)) return;
     int failures = 0;
     for (auto _ : state) {
-        const std::size_t before = world().server->requestsFor(kRoute).size();
+        const std::size_t before = world().server().requestsFor(kRoute).size();
         state.SetIterationTime(commands(failures));
         if (!uploadsLookRight(before, kPictures)) ++failures;
     }

@@ -35,8 +35,9 @@ void setUpPlayer() {
     static bool done = [] {
         Settings::install(Settings::loadFromFile(VELMOR_BENCH_SETTINGS).value());
         media::installEngineFactory(media::SimulatedAudio::factory());
-        auto cover = gfx::Image::named("bgImage");
-        if (cover) ui::WebImageManager::shared()->imageCache()->storeImageInMemory(cover, kCover);
+        // A picture of its own: the bench has no bundle to name one from.
+        ui::WebImageManager::shared()->imageCache()->storeImageInMemory(
+            gfx::Image::filled(gfx::Color::fromHex("F4A6B8"), {750, 750}), kCover);
         auto& player = StoryPlayer::shareInstance();
         ACStory record;
         record.image = kCover;

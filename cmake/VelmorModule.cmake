@@ -7,7 +7,7 @@ function(velmor_module name)
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
-  add_library(velmor_${name} STATIC ${sources})
+  add_library(velmor_${name} ${VELMOR_LIBRARY_TYPE} ${sources})
   add_library(velmor::${name} ALIAS velmor_${name})
   target_include_directories(velmor_${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
   target_link_libraries(velmor_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

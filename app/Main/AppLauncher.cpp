@@ -1,8 +1,8 @@
 #include "AppLauncher.h"
 
 #include "AppDelegate.h"
+#include "DeviceServicesRun.h"
 #include "PhotoRun.h"
-#include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Settings.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
@@ -32,10 +32,10 @@ fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& option
     if (auto photos = PhotoRun::install(); !photos.ok()) {
         VLOG_WARN("photo library: {}", photos.error().message);
     }
+    // The contacts, sharing apps and text messages of the device the settings describe.
+    DeviceServicesRun::install();
     // As the platform does before launch: the window and its first controller from "Main".
     registerShellStoryboards();
-    // The list screens' loading, empty and error views come from these nibs.
-    registerListFrameworkNibs();
     auto main = ui::Storyboard::named("Main");
     if (!main.ok()) return main.error();
     auto first = (*main)->instantiateInitialViewController();

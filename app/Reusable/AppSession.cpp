@@ -231,4 +231,7 @@ void AppSession::clearInfo() {
     cancelAllTasks(*backgroundClient().sessionManager);
     hooks.stopDatabaseObservation();
     hooks.clearDatabase();
+    // A relation a reminder left for the next invitation belongs to this member's visit.
+    userDefaults().remove("retationId");
+    userDefaults().remove("retationName");
 }

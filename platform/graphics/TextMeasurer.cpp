@@ -57,9 +57,11 @@ void applyOptions(PangoLayout* layout, const TextLayoutOptions& o,
     if (spacing > 0) pango_layout_set_spacing(layout, static_cast<int>(std::lround(spacing * PANGO_SCALE)));
 }
 
+// The font itself, not its description text: a cached measurement is looked up on every
+// layout, and writing the description (its size through printf) cost more than the lookup.
 struct CacheKey {
     std::string text;
-    std::string font;
+    Font font;
     TextLayoutOptions options;
     bool operator==(const CacheKey&) const = default;
 };
@@ -68,7 +70,10 @@ struct CacheKeyHash {
     std::size_t operator()(const CacheKey& k) const {
         std::size_t h = std::hash<std::string>()(k.text);
         auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        mix(std::hash<std::string>()(k.font));
+        mix(std::hash<std::string>()(k.font.family()));
+        mix(static_cast<std::size_t>(k.font.weight()));
+        mix(static_cast<std::size_t>(k.font.style()));
+        mix(std::hash<double>()(k.font.pointSize()));
         mix(std::hash<double>()(k.options.width));
         mix(static_cast<std::size_t>(k.options.maxLines));
         mix(static_cast<std::size_t>(k.options.lineBreakMode));
@@ -241,7 +246,7 @@ TextMeasurer::~TextMeasurer() {
 
 TextMetrics TextMeasurer::measure(std::string_view text, const Font& font, const TextLayoutOptions& options) {
     std::lock_guard lock(impl_->mutex);
-    CacheKey key{std::string(text), font.pangoDescription(), options};
+    CacheKey key{std::string(text), font, options};
     if (impl_->capacity > 0) {
         auto found = impl_->index.find(key);
         if (found != impl_->index.end()) {

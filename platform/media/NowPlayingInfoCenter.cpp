@@ -18,7 +18,11 @@ NowPlayingInfoCenter& NowPlayingInfoCenter::defaultCenter() {
 void NowPlayingInfoCenter::setNowPlayingInfo(std::optional<NowPlayingInfo> info) {
     VELMOR_ASSERT_MAIN_THREAD();
     // Written on every progress tick: log only when the title changes.
-    auto titleOf = [](const std::optional<NowPlayingInfo>& i) { return i ? i->title : std::nullopt; };
+    // Compared in place: a copy of both titles on every tick cost more than the write itself.
+    auto titleOf = [](const std::optional<NowPlayingInfo>& i) -> const std::optional<std::string>& {
+        static const std::optional<std::string> none;
+        return i ? i->title : none;
+    };
     if (titleOf(info) != titleOf(info_)) VLOG_DEBUG("now playing: {}", titleOf(info).value_or("(nothing)"));
     info_ = std::move(info);
     ++writes_;

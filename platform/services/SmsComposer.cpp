@@ -1,5 +1,7 @@
 #include "services/SmsComposer.h"
 
+#include <utility>
+
 #include "foundation/Dispatch.h"
 #include "log/Log.h"
 #include "services/detail/BackendSlot.h"
@@ -35,11 +37,19 @@ void LoggingSmsComposer::compose(const SmsMessage& message, Completion completio
         return;
     }
     pending_ = std::move(completion);
+    recipientCount_ = message.recipients.size();
 }
 
 void LoggingSmsComposer::cancel() {
     if (!pending_) return;
+    VLOG_INFO("sms: composition cancelled");
     finishLater(std::exchange(pending_, nullptr), MessageComposeResult::Cancelled);
+}
+
+void LoggingSmsComposer::send() {
+    if (!pending_) return;
+    VLOG_INFO("sms: text to {} recipient(s) reported as sent (nothing leaves this machine)", recipientCount_);
+    finishLater(std::exchange(pending_, nullptr), MessageComposeResult::Sent);
 }
 
 std::shared_ptr<ScriptedSmsComposer> ScriptedSmsComposer::installed() {

@@ -1,7 +1,8 @@
 // The app's headless run with a few steps of the screens test's own, for shared
 // pieces that no screen of the app shows yet: a list screen in its empty and error
-// states and the face keyboard under a text view. They are drawn as the running app
-// draws them (launched by AppLauncher, over the fixture server).
+// states and the face keyboard under a text view; and for the child-profile screens
+// that only the child page and the home tab open (neither exists yet). They are drawn
+// as the running app draws them (launched by AppLauncher, over the fixture server).
 //
 //   screens-gallery --settings FILE --script FILE --out DIR
 #include <cstdio>
@@ -17,6 +18,9 @@
 #include "Reusable/ModelController/BaseTableViewDataSource.h"
 #include "Reusable/ModelController/PageModel.h"
 #include "Reusable/Settings.h"
+#include "ViewControllers/Baby/FamilyBabyDetailViewController.h"
+#include "ViewControllers/Baby/MyBabyDetailViewController.h"
+#include "ViewControllers/Baby/NoChildViewController.h"
 #include "driving/ScriptRunner.h"
 #include "foundation/RunLoop.h"
 #include "ui/Router.h"
@@ -135,6 +139,26 @@ int main(int argc, char** argv) {
         });
         runner.addCommand("face-keyboard", [](const harness::ScriptStep&) -> fnd::Status {
             return push(std::make_shared<FaceKeyboardScreen>());
+        });
+        // "baby <id>": the details of one of the member's own children ("own") or of a
+        // relative's child ("relative"); "baby none": the no-child screen.
+        runner.addCommand("baby", [](const harness::ScriptStep& step) -> fnd::Status {
+            const auto space = step.argument.find(' ');
+            const std::string kind = step.argument.substr(0, space);
+            const std::int64_t id =
+                space == std::string::npos ? 0 : std::strtoll(step.argument.c_str() + space + 1, nullptr, 10);
+            if (kind == "own" && id > 0) {
+                auto screen = std::make_shared<MyBabyDetailViewController>();
+                screen->babyid = id;
+                return push(screen);
+            }
+            if (kind == "relative" && id > 0) {
+                auto screen = std::make_shared<FamilyBabyDetailViewController>();
+                screen->babyid = id;
+                return push(screen);
+            }
+            if (kind == "none") return push(std::make_shared<NoChildViewController>());
+            return fnd::makeError("gallery", 2, "expected: baby own|relative <id>, or baby none");
         });
     };
     return HeadlessRun::run(options);

@@ -103,6 +103,22 @@ std::vector<json> childrenOf(const State& state, std::int64_t memberId, bool own
         {memberId, std::int64_t{own ? 1 : 0}});
 }
 
+json childCards(const State& state, std::int64_t memberId) {
+    json cards = json::array();
+    for (const auto& c : childrenOf(state, memberId, true))
+        cards.push_back({{"BabyId", intOf(c, "id")},
+                         {"BabyName", textOf(c, "name")},
+                         {"Avatar", textOf(c, "avatar")},
+                         {"Gender", {{"GenderId", textOf(c, "gender")}}}});
+    return cards;
+}
+
+json genderOf(const json& member) {
+    const std::string gender = textOf(member, "gender");
+    if (gender != "0" && gender != "1") return nullptr;
+    return {{"GenderId", gender}};
+}
+
 std::int64_t happiness(const State& state, std::int64_t childId, int period, std::int64_t day) {
     const std::int64_t days = period == 1 ? 1 : period == 2 ? 7 : period == 3 ? 30 : 100000;
     return state.db().number(

@@ -25,6 +25,11 @@ std::string avatarOf(const State& state, std::int64_t memberId);
 
 // Children the member sees: own ones first, then relatives', oldest link first.
 std::vector<json> childrenOf(const State& state, std::int64_t memberId, bool own);
+// A member's own children as a relative's page lists them: "BabyId", "BabyName", "Avatar"
+// and "Gender" {"GenderId"}.
+json childCards(const State& state, std::int64_t memberId);
+// A member's gender as a relative's page reads it ({"GenderId"}), null when none was given.
+json genderOf(const json& member);
 // A child as the child lists show it to `viewer`.
 json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std::int64_t now);
 

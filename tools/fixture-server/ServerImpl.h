@@ -17,6 +17,7 @@
 #include <httplib.h>
 
 #include "FixtureServer.h"
+#include "LenientServer.h"
 #include "Passwords.h"
 #include "state/State.h"
 
@@ -32,7 +33,7 @@ struct FileRoute {
 struct FixtureServer::Impl {
     ServerSettings settings;
     FixtureServer* owner = nullptr;
-    httplib::Server server;
+    LenientServer server;
     std::thread listener;
     int port = 0;
     std::unique_ptr<State> state;

@@ -335,6 +335,23 @@ void MyBabyDetailViewController::editFailed(const std::string& message) {
     ToolUntil::showAlert("", message);
 }
 
+void MyBabyDetailViewController::sendEdit(const std::shared_ptr<APIRequest>& request,
+                                          std::function<void(json::Value& info)> apply) {
+    std::weak_ptr<MyBabyDetailViewController> weak =
+        std::static_pointer_cast<MyBabyDetailViewController>(shared_from_this());
+    // The stored record changes only once the server has taken the edit; the other screens
+    // hear of it even when this one has closed meanwhile.
+    request->withHUD(std::nullopt)
+        ->perform(
+            [weak, apply = std::move(apply)](const ApiResult&) {
+                if (auto self = weak.lock(); self && self->babyInfo) apply(*self->babyInfo);
+                fnd::NotificationCenter::defaultCenter().post(baby::kBabyChangeNotification);
+            },
+            [weak](const APIError& error) {
+                if (auto self = weak.lock()) self->editFailed(baby::failureMessage(error));
+            });
+}
+
 void MyBabyDetailViewController::genderChanged(ui::FormRow& row) {
     if (filling_ || !row.hasValue()) return;
     const std::string value = json::getString(row.value());
@@ -349,19 +366,10 @@ void MyBabyDetailViewController::genderChanged(ui::FormRow& row) {
     if (babyInfo->contains("Gender") && json::getInt64(*babyInfo, "Gender") == gender) return;
     auto id = recordId();
     if (!id) return;
-    std::weak_ptr<MyBabyDetailViewController> weak =
-        std::static_pointer_cast<MyBabyDetailViewController>(shared_from_this());
-    API::Center::Baby::modifyBabyGender(json::Value{{"babyid", *id}, {"gender", gender}})
-        ->withHUD(std::nullopt)
-        ->perform(
-            [weak, gender](const ApiResult&) {
-                if (auto self = weak.lock(); self && self->babyInfo && self->babyInfo->contains("Gender"))
-                    (*self->babyInfo)["Gender"] = gender;
-                fnd::NotificationCenter::defaultCenter().post(baby::kBabyChangeNotification);
-            },
-            [weak](const APIError& error) {
-                if (auto self = weak.lock()) self->editFailed(baby::failureMessage(error));
-            });
+    sendEdit(API::Center::Baby::modifyBabyGender(json::Value{{"babyid", *id}, {"gender", gender}}),
+             [gender](json::Value& info) {
+                 if (info.contains("Gender")) info["Gender"] = gender;
+             });
 }
 
 void MyBabyDetailViewController::birthdayEnded(ui::FormRow& row) {
@@ -378,19 +386,10 @@ void MyBabyDetailViewController::birthdayEnded(ui::FormRow& row) {
     if (babyInfo->contains("Birthday") && json::getString(*babyInfo, "Birthday") == text) return;
     auto id = recordId();
     if (!id) return;
-    std::weak_ptr<MyBabyDetailViewController> weak =
-        std::static_pointer_cast<MyBabyDetailViewController>(shared_from_this());
-    API::Center::Baby::modifyBabyBirthday(json::Value{{"babyid", *id}, {"birthday", text}})
-        ->withHUD(std::nullopt)
-        ->perform(
-            [weak, text](const ApiResult&) {
-                if (auto self = weak.lock(); self && self->babyInfo && self->babyInfo->contains("Birthday"))
-                    (*self->babyInfo)["Birthday"] = text;
-                fnd::NotificationCenter::defaultCenter().post(baby::kBabyChangeNotification);
-            },
-            [weak](const APIError& error) {
-                if (auto self = weak.lock()) self->editFailed(baby::failureMessage(error));
-            });
+    sendEdit(API::Center::Baby::modifyBabyBirthday(json::Value{{"babyid", *id}, {"birthday", text}}),
+             [text](json::Value& info) {
+                 if (info.contains("Birthday")) info["Birthday"] = text;
+             });
 }
 
 void MyBabyDetailViewController::relationChanged(ui::FormRow& row) {
@@ -401,20 +400,11 @@ void MyBabyDetailViewController::relationChanged(ui::FormRow& row) {
     if ((stored == kFather && usertype == 2) || (stored == kMother && usertype == 1)) return;
     auto id = recordId();
     if (!id) return;
-    std::weak_ptr<MyBabyDetailViewController> weak =
-        std::static_pointer_cast<MyBabyDetailViewController>(shared_from_this());
-    API::Center::Baby::modifyBabyUserType(json::Value{{"babyid", *id}, {"usertype", usertype}})
-        ->withHUD(std::nullopt)
-        ->perform(
-            [weak, usertype](const ApiResult&) {
-                // The name the member chose, also for a record whose stored name was neither.
-                if (auto self = weak.lock(); self && self->babyInfo)
-                    (*self->babyInfo)["ParentName"] = usertype == 1 ? kMother : kFather;
-                fnd::NotificationCenter::defaultCenter().post(baby::kBabyChangeNotification);
-            },
-            [weak](const APIError& error) {
-                if (auto self = weak.lock()) self->editFailed(baby::failureMessage(error));
-            });
+    sendEdit(API::Center::Baby::modifyBabyUserType(json::Value{{"babyid", *id}, {"usertype", usertype}}),
+             [usertype](json::Value& info) {
+                 // The name the member chose, also for a record whose stored name was neither.
+                 info["ParentName"] = usertype == 1 ? kMother : kFather;
+             });
 }
 
 void MyBabyDetailViewController::moreDidTap() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "graphics/Image.h"
 #include "json/Json.h"
 #include "ui/FormViewController.h"
+
+class APIRequest;
 
 class MyBabyDetailViewController : public ui::FormViewController, public BabyAvatarPickerClient {
 public:
@@ -63,6 +66,9 @@ private:
     void birthdayEnded(ui::FormRow& row);
     void relationChanged(ui::FormRow& row);
     void editFailed(const std::string& message);
+    // Sends one edit of the record; `apply` writes the accepted change into babyInfo, a
+    // refusal shows the stored record again.
+    void sendEdit(const std::shared_ptr<APIRequest>& request, std::function<void(json::Value& info)> apply);
     void leaveAfterDeletion();
 
     std::shared_ptr<fnd::DateFormatter> dateFormatter_;

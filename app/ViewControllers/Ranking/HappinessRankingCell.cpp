@@ -90,30 +90,34 @@ void HappinessRankingCell::setInfo() {
     auto show = [](const std::shared_ptr<ui::View>& view, bool visible) {
         if (view) view->setHidden(!visible);
     };
+    // A reused cell mostly keeps its tops; an unchanged one needs no new layout.
+    auto setTop = [this](const char* name, double value) {
+        if (constraintConstant(name) != value) setConstraintConstant(name, value);
+    };
 
-    setConstraintConstant(kHappinesNumLabelTopConstraint, 27);
-    setConstraintConstant(kPercentageLabelTopConstraint, 27);
+    setTop(kHappinesNumLabelTopConstraint, 27);
+    setTop(kPercentageLabelTopConstraint, 27);
     show(happinessStaticLabel(), false);
     show(activeStaticLabel(), false);
 
     const std::string rank = json::getString(r, "Rank");
     if (json::getString(r, "isMyBaby") == "1") {
-        setConstraintConstant(kUserNameLabelTopConstraint, 15);
-        setConstraintConstant(kGenderImageViewTopConstraint, 18);
+        setTop(kUserNameLabelTopConstraint, 15);
+        setTop(kGenderImageViewTopConstraint, 18);
         const json::Value* index = json::member(r, "index");
         if (index && rankingWholeNumber(*index) == 0) {
             show(happinessStaticLabel(), true);
             show(activeStaticLabel(), true);
-            setConstraintConstant(kHappinesNumLabelTopConstraint, 37);
-            setConstraintConstant(kPercentageLabelTopConstraint, 37);
+            setTop(kHappinesNumLabelTopConstraint, 37);
+            setTop(kPercentageLabelTopConstraint, 37);
         }
         show(leftRankLabel(), false);
         show(rankImageView(), false);
         show(rankLabel(), true);
         if (auto label = rankLabel()) label->setText("第" + rank + "名");
     } else {
-        setConstraintConstant(kUserNameLabelTopConstraint, 27);
-        setConstraintConstant(kGenderImageViewTopConstraint, 30);
+        setTop(kUserNameLabelTopConstraint, 27);
+        setTop(kGenderImageViewTopConstraint, 30);
         show(rankImageView(), true);
         show(rankLabel(), false);
         show(leftRankLabel(), true);

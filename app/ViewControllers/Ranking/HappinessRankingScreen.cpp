@@ -1,6 +1,7 @@
 #include "ViewControllers/Ranking/HappinessRankingScreen.h"
 
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingCell.h"
 #include "ViewControllers/Ranking/HappinessRankingDataSource.h"
@@ -203,8 +204,9 @@ std::shared_ptr<ui::ViewController> HappinessRankingScreen::makeHelpPage() {
 }
 
 void HappinessRankingScreen::addBabyAction() {
-    // Until the add-a-child form exists, its stand-in keeps what the form is given.
-    auto form = std::make_shared<RouteScreen>("NAddBabyViewController", ui::RouteParameters{{"type", "1"}});
+    // The in-app entry: once the child is added, its page takes the form's place.
+    auto form = std::make_shared<NAddBabyViewController>();
+    form->type = 1;
     ui::Router::shared().pushViewController(form, true);
 }
 

@@ -5,9 +5,9 @@
 #include "Reusable/Comment.h"
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/AvatarUpload.h"
-#include "ViewControllers/User/BarTextButton.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/AlertController.h"
 #include "ui/Make.h"
@@ -162,24 +162,18 @@ ui::Size TimeLineNoticeCell::sizeThatFits(ui::Size size) const {
 void TimeLineNoticeCell::avaterDidTap() {
     auto screen = viewController();
     if (!screen) return;
-    ui::RouteParameters values{{"relationType", "FamilyInformation"}};
+    auto page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::FamilyInformation);
     const json::Value row = info().value_or(json::Value::object());
-    if (json::member(row, "UserId")) values["fid"] = json::getString(row, "UserId");
-    if (auto nav = screen->navigationController())
-        nav->pushViewController(std::make_shared<RouteScreen>("RelationshipSettingViewController", values),
-                                true);
+    if (json::member(row, "UserId")) page->fid = json::getString(row, "UserId");
+    if (auto nav = screen->navigationController()) nav->pushViewController(page, true);
 }
 
 // ---- screen ---------------------------------------------------------------------------
 
 void TimeLineNoticeViewController::viewDidLoad() {
-    BaseTableViewController::viewDidLoad();
+    ClearableListViewController::viewDidLoad();
     setTitle("消息");
-    auto clear = makeBarTextButton("清空", "notice.clear");
-    clear->addTarget(this, &TimeLineNoticeViewController::clearTapped, ui::ControlEvent::TouchUpInside);
-    clear->setEnabled(false);
-    clearButton_ = clear;
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(clear));
+    addClearButton("notice.clear");
     param()["type"] = type;
     setDataSource(std::make_shared<TimeLineNoticeDataSource>(weak_from_this()));
 }
@@ -189,20 +183,17 @@ void TimeLineNoticeViewController::registerCell() {
 }
 
 void TimeLineNoticeViewController::modelDidFinishLoad(Model& model) {
-    BaseTableViewController::modelDidFinishLoad(model);
+    ClearableListViewController::modelDidFinishLoad(model);
     auto* page = dynamic_cast<PageModel*>(&model);
-    if (!page || page->items().empty()) return;
-    if (type == 2) {
-        const json::Value* babyid = json::member(param(), "babyid");
-        fnd::NotificationCenter::defaultCenter().post(
-            kTipChangeNotification, std::make_shared<json::Value>(babyid ? *babyid : json::Value()));
-    }
-    if (auto clear = clearButton()) clear->setEnabled(true);
+    if (!page || page->items().empty() || type != 2) return;
+    const json::Value* babyid = json::member(param(), "babyid");
+    fnd::NotificationCenter::defaultCenter().post(
+        kTipChangeNotification, std::make_shared<json::Value>(babyid ? *babyid : json::Value()));
 }
 
 void TimeLineNoticeViewController::didSelectObject(const json::Value& object,
                                                    const ui::IndexPath& indexPath) {
-    BaseTableViewController::didSelectObject(object, indexPath);
+    ClearableListViewController::didSelectObject(object, indexPath);
     auto nav = navigationController();
     if (!nav) return;
     // The comment is read from the model's own row, as the server sent it.

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "Reusable/ModelController/BaseTableViewCell.h"
-#include "Reusable/ModelController/BaseTableViewController.h"
 #include "Reusable/ModelController/PageModel.h"
+#include "ViewControllers/User/ClearableListViewController.h"
 #include "graphics/AttributedString.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -78,7 +78,7 @@ private:
     std::weak_ptr<ui::ImageView> avaterImageView_;
 };
 
-class TimeLineNoticeViewController : public BaseTableViewController {
+class TimeLineNoticeViewController : public ClearableListViewController {
 public:
     std::string className() const override { return "TimeLineNoticeViewController"; }
 
@@ -86,17 +86,10 @@ public:
 
     void viewDidLoad() override;
     void registerCell() override;
-    bool needLoadMore() override { return true; }
     std::string emptyTitleString() override { return "暂无消息"; }
     void modelDidFinishLoad(Model& model) override;
     void didSelectObject(const json::Value& object, const ui::IndexPath& indexPath) override;
-    virtual void clearDidTap();
-
-    std::shared_ptr<ui::Button> clearButton() const { return clearButton_.lock(); }
-
-private:
-    void clearTapped(ui::Control&) { clearDidTap(); }
-    std::weak_ptr<ui::Button> clearButton_;
+    void clearDidTap() override;
 };
 
 void registerTimeLineNoticeNib();

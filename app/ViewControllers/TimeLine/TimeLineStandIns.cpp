@@ -1,6 +1,7 @@
 #include "ViewControllers/TimeLine/TimeLineStandIns.h"
 
 #include "Reusable/AppSession.h"
+#include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "log/Log.h"
 #include "ui/Label.h"
 #include "ui/Storyboard.h"
@@ -43,14 +44,6 @@ void TimeLineSendViewController::viewDidLoad() {
               "type " + std::to_string(type) + ", " + std::to_string(selectedAssets.size()) + " photos");
 }
 
-void RelationshipSettingViewController::viewDidLoad() {
-    RouteScreen::viewDidLoad();
-    showGiven(*this, std::string(relationType == RelataionSetting::FamilyInformation ? "FamilyInformation"
-                                 : relationType == RelataionSetting::Invitation      ? "Invitation"
-                                                                                     : "AcceptInvitation") +
-                         ", fid " + fid.value_or(""));
-}
-
 namespace timeline {
 
 std::shared_ptr<ui::NavigationController> instantiateTimeLineStoryboard() {
@@ -71,8 +64,9 @@ ui::ViewControllerPtr makeUserInfoScreen() {
 }
 
 ui::ViewControllerPtr makeNoticeScreen(std::int64_t type) {
-    return std::make_shared<RouteScreen>("TimeLineNoticeViewController",
-                                         ui::RouteParameters{{"type", std::to_string(type)}});
+    auto notices = std::make_shared<TimeLineNoticeViewController>();
+    notices->type = type;
+    return notices;
 }
 
 ui::ViewControllerPtr makePhotoBrowser(const std::vector<std::string>& addresses, std::size_t index) {
@@ -83,8 +77,7 @@ ui::ViewControllerPtr makePhotoBrowser(const std::vector<std::string>& addresses
 ui::ViewControllerPtr memberPage(std::int64_t memberId) {
     const auto user = AppSession::sharedInstance().user();
     if (user && user->userId && *user->userId == memberId) return makeUserInfoScreen();
-    auto page = std::make_shared<RelationshipSettingViewController>();
-    page->relationType = RelataionSetting::FamilyInformation;
+    auto page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::FamilyInformation);
     page->fid = std::to_string(memberId);
     return page;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ui/NavigationController.h"
 
@@ -18,18 +19,6 @@ public:
     TimeLineSendViewController() : RouteScreen("TimeLineSendViewController", {}) {}
     std::vector<std::string> selectedAssets;
     std::int64_t type = 0;
-
-protected:
-    void viewDidLoad() override;
-};
-
-enum class RelataionSetting { FamilyInformation, Invitation, AcceptInvitation };
-
-class RelationshipSettingViewController : public RouteScreen {
-public:
-    RelationshipSettingViewController() : RouteScreen("RelationshipSettingViewController", {}) {}
-    RelataionSetting relationType = RelataionSetting::FamilyInformation;
-    std::optional<std::string> fid;
 
 protected:
     void viewDidLoad() override;

@@ -6,6 +6,7 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "foundation/Paths.h"
 #include "log/Log.h"
+#include "ui/Nib.h"
 
 namespace avatar {
 
@@ -72,6 +73,15 @@ void upload(const gfx::ImagePtr& image, std::function<void(const std::string&)> 
 void showFailure(const APIError& failure) {
     ToolUntil::showAlert(std::string(), failure.errorModel ? failure.errorModel->msg
                                                            : std::string("无法连接到网络，请稍后重试"));
+}
+
+std::shared_ptr<AddBabySectionHeader> loadHeader() {
+    auto loaded = ui::Nib::loadView<AddBabySectionHeader>("AddBabySectionHeader");
+    if (!loaded.ok()) {
+        VLOG_ERROR("the avatar header does not load: {}", loaded.error().message);
+        return nullptr;
+    }
+    return loaded.value();
 }
 
 }  // namespace avatar

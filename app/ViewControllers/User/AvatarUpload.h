@@ -13,6 +13,7 @@
 
 #include "Picker/ImagePickerControllerDelegate.h"
 #include "Reusable/APIError.h"
+#include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "graphics/Image.h"
 
 namespace avatar {
@@ -35,5 +36,16 @@ void upload(const gfx::ImagePtr& image, std::function<void(const std::string& av
             std::function<void(const APIError&)> failed);
 // The common failure alert: the server's text, else the network message.
 void showFailure(const APIError& failure);
+
+// The avatar header of the profile forms (the add-a-child form's header nib); none, logged,
+// when the nib does not load.
+std::shared_ptr<AddBabySectionHeader> loadHeader();
+// The header with a tap on it calling `tapped` on `owner`, held weakly.
+template <class Owner>
+std::shared_ptr<AddBabySectionHeader> makeHeader(Owner* owner, void (Owner::*tapped)()) {
+    auto header = loadHeader();
+    if (header) header->addTarget(owner, tapped, ui::ControlEvent::TouchUpInside);
+    return header;
+}
 
 }  // namespace avatar

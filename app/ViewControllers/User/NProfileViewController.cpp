@@ -60,14 +60,10 @@ void NProfileViewController::viewDidDisappear(bool animated) {
 void NProfileViewController::setHeader() {
     const double width = screenWidth();
     auto holder = ui::make<ui::View>(ui::Rect{0, 0, width, 100});
-    auto loaded = ui::Nib::loadView<AddBabySectionHeader>("AddBabySectionHeader");
-    if (loaded.ok()) {
-        head = loaded.value();
+    head = avatar::makeHeader(this, &NProfileViewController::avaterDidTap);
+    if (head) {
         head->setFrame({0, 0, width, 100});
-        head->addTarget(this, &NProfileViewController::avaterDidTap, ui::ControlEvent::TouchUpInside);
         holder->addSubview(head);
-    } else {
-        VLOG_ERROR("the avatar header does not load: {}", loaded.error().message);
     }
     tableView()->setTableHeaderView(holder);
 }

@@ -44,22 +44,14 @@ void ProfileViewController::buildForm() {
     auto form = ui::Form::make();
     auto avatarSection = ui::FormSection::make(kAvatarSection);
     avatarSection->header = ui::FormHeaderFooter{
-        [] {
-            auto loaded = ui::Nib::loadView<AddBabySectionHeader>("AddBabySectionHeader");
-            if (!loaded.ok()) {
-                VLOG_ERROR("the avatar header does not load: {}", loaded.error().message);
-                return ui::make<ui::View>();
-            }
-            return std::static_pointer_cast<ui::View>(loaded.value());
-        },
-        [weak = fnd::weakFrom(this)](ui::View& view, ui::FormSection&) {
+        [weak = fnd::weakFrom(this)]() -> std::shared_ptr<ui::View> {
             auto self = weak.lock();
-            auto* header = dynamic_cast<AddBabySectionHeader*>(&view);
-            if (self && header)
-                header->addTarget(self.get(), &ProfileViewController::avaterDidTap,
-                                  ui::ControlEvent::TouchUpInside);
+            auto header =
+                self ? avatar::makeHeader(self.get(), &ProfileViewController::avaterDidTap) : nullptr;
+            if (!header) return ui::make<ui::View>();
+            return header;
         },
-        100};
+        nullptr, 100};
     auto name = ui::FormRow::make(ui::FormRowKind::Text, "name");
     name->placeholder = "用户名";
     const std::string prefilled = profile::prefilledName(babyName, genderValue);

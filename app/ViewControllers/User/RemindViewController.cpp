@@ -3,9 +3,10 @@
 #include "Reusable/API.h"
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "ViewControllers/User/AvatarUpload.h"
-#include "ViewControllers/User/BarTextButton.h"
 #include "ViewControllers/User/RemindDispatch.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertController.h"
@@ -97,33 +98,21 @@ ui::Size MessageCell::sizeThatFits(ui::Size size) const {
 }
 
 void RemindViewController::viewDidLoad() {
-    BaseTableViewController::viewDidLoad();
+    ClearableListViewController::viewDidLoad();
     setTitle("消息");
     // Rows take the height their layout gives: the measuring row-height delegate stands
     // in for the platform's automatic row height, estimated at 85.
     tableView()->setEstimatedRowHeight(85);
     setDataSource(std::make_shared<RemindDataSource>(weak_from_this()));
-    auto clear = makeBarTextButton("清空", "remind.clear");
-    clear->addTarget(this, &RemindViewController::clearTapped, ui::ControlEvent::TouchUpInside);
-    clear->setEnabled(false);
-    clearButton_ = clear;
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(clear));
+    addClearButton("remind.clear");
 }
 
 void RemindViewController::registerCell() {
     tableView()->registerNib("MessageCell", "MessageCell");
 }
 
-void RemindViewController::modelDidFinishLoad(Model& model) {
-    BaseTableViewController::modelDidFinishLoad(model);
-    auto* page = dynamic_cast<PageModel*>(&model);
-    if (page && !page->items().empty()) {
-        if (auto clear = clearButton()) clear->setEnabled(true);
-    }
-}
-
 void RemindViewController::didSelectObject(const json::Value& object, const ui::IndexPath& indexPath) {
-    BaseTableViewController::didSelectObject(object, indexPath);
+    ClearableListViewController::didSelectObject(object, indexPath);
     info = object;
     const RemindAction action = remindActionForRow(info);
     auto nav = navigationController();
@@ -152,21 +141,16 @@ void RemindViewController::didSelectObject(const json::Value& object, const ui::
             return;
         case RemindTarget::AcceptInvitation:
         case RemindTarget::FamilyInformation: {
-            ui::RouteParameters values{{"relationType", action.target == RemindTarget::AcceptInvitation
-                                                            ? "AcceptInvitation"
-                                                            : "FamilyInformation"}};
-            if (action.fid) values["fid"] = *action.fid;
-            if (nav)
-                nav->pushViewController(
-                    std::make_shared<RouteScreen>("RelationshipSettingViewController", values), true);
+            auto page = std::make_shared<RelationshipSettingViewController>(
+                action.target == RemindTarget::AcceptInvitation ? RelataionSetting::AcceptInvitation
+                                                                : RelataionSetting::FamilyInformation);
+            page->fid = action.fid;
+            if (nav) nav->pushViewController(page, true);
             return;
         }
         case RemindTarget::DatedRanking: {
-            ui::RouteParameters values{{"currentSelectedIndex", std::to_string(action.rankingIndex)},
-                                       {"dateString", action.date}};
-            if (nav)
-                nav->pushViewController(
-                    std::make_shared<RouteScreen>("HappinessRankingRealTimeViewController", values), true);
+            auto ranking = HappinessRankingRealTimeViewController::make(action.rankingIndex, action.date);
+            if (nav && ranking) nav->pushViewController(ranking, true);
             return;
         }
     }

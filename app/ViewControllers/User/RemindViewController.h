@@ -7,9 +7,8 @@
 #include <string>
 
 #include "Reusable/ModelController/BaseTableViewCell.h"
-#include "Reusable/ModelController/BaseTableViewController.h"
 #include "Reusable/ModelController/PageModel.h"
-#include "ui/Button.h"
+#include "ViewControllers/User/ClearableListViewController.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -47,7 +46,7 @@ private:
     std::weak_ptr<ui::ImageView> iconImageView_;
 };
 
-class RemindViewController : public BaseTableViewController {
+class RemindViewController : public ClearableListViewController {
 public:
     RemindViewController() : info(json::Value::object()) {}
     std::string className() const override { return "RemindViewController"; }
@@ -57,16 +56,8 @@ public:
 
     void viewDidLoad() override;
     void registerCell() override;
-    bool needLoadMore() override { return true; }
-    void modelDidFinishLoad(Model& model) override;
     void didSelectObject(const json::Value& object, const ui::IndexPath& indexPath) override;
-    virtual void clearDidTap();
-
-    std::shared_ptr<ui::Button> clearButton() const { return clearButton_.lock(); }
-
-private:
-    void clearTapped(ui::Control&) { clearDidTap(); }
-    std::weak_ptr<ui::Button> clearButton_;
+    void clearDidTap() override;
 };
 
 void registerMessageCellNib();

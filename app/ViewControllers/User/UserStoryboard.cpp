@@ -2,6 +2,7 @@
 
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "ViewControllers/Baby/BabyProfilesRegistration.h"
+#include "ViewControllers/Family/FamilyRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/User/AboutViewController.h"
@@ -50,10 +51,12 @@ void registerUserStoryboard() {
     registerTimeLineNoticeNib();
     registerMessageCellNib();
     registerAddBabyFormNibs();
+    registerFamilyScreens();
     ui::StoryboardDefinition definition;
     definition.initialScene = kUserViewScene;
     addAccountScenes(definition);
     addBabyProfileScenes(definition);
+    addFamilyScenes(definition);
     definition.scenes[kUserViewScene] = [] { return std::make_shared<UserViewController>(); };
     definition.scenes[kSettingViewScene] = [] { return std::make_shared<SettingViewController>(); };
     definition.scenes["FamilyListView"] = [] {

@@ -5,6 +5,8 @@
 #include "AppDelegate.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/Family/FamilyRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/ProfileRules.h"
 #include "ViewControllers/User/UserStoryboard.h"
@@ -113,6 +115,7 @@ void UserViewController::buildRows() {
     family->contentView()->addSubview(carrier);
     titleBadgeView_ = carrier;
     segues_["2.0"] = kShowFamilyListSegue;
+    addIconRow(plainCell(), "小孩和亲友", "child-family", "my.2.1");
 
     // 3: feedback; 4: settings and about.
     rows_->addSection();
@@ -188,15 +191,20 @@ void UserViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui:
     auto self = shared_from_this();
     if (indexPath.section == 1 && indexPath.row == 0) {
         services::Analytics::shared()->event("Baby_AddBabyBtn_Click", {});
-        ui::RouteParameters values{{"enterType", "1"}, {"type", "1"}};
-        ui::Router::shared().pushViewController(
-            std::make_shared<RouteScreen>("NAddBabyViewController", values), true);
+        auto form = std::make_shared<NAddBabyViewController>();
+        form->type = 1;
+        form->enterType = 1;
+        ui::Router::shared().pushViewController(form, true);
         return;
     }
     if (indexPath.section == 1 && indexPath.row == 1) {
         auto hub = std::make_shared<RouteScreen>("InvitationFamilyViewController", ui::RouteParameters{});
         hub->hidesBottomBarWhenPushed = true;
         if (auto nav = navigationController()) nav->pushViewController(hub, true);
+        return;
+    }
+    if (indexPath.section == 2 && indexPath.row == 1) {
+        if (auto nav = navigationController()) nav->pushViewController(makeUserFriendScreen(), true);
         return;
     }
     if (indexPath.section == 4 && indexPath.row == 1) {

@@ -133,6 +133,94 @@ TEST_F(StoryFlowTest, AStoryOpensPlaysWithProgressLoopsAndPausesFromEveryControl
     EXPECT_TRUE(audible());
 }
 
+// The same roads as a member takes them, by taps and typing only: the story library from the
+// discover tab, a story played, paused and resumed, likes, the share sheet's copy and
+// microblog rows, and a search typed and sent from the keyboard.
+TEST_F(StoryFlowTest, AMemberListensLikesSharesAndSearchesThroughTheScreens) {
+    auto search = [&] {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[2]);
+        return nav ? std::dynamic_pointer_cast<SearchStoryViewController>(nav->topViewController()) : nullptr;
+    };
+    auto tap = [&](const std::string& id) {
+        ASSERT_TRUE(runUntil([&] { return driver.findById(id) != nullptr; })) << id;
+        drain();
+        auto tapped = driver.tapById(id);
+        ASSERT_TRUE(tapped.ok()) << id << ": " << tapped.error().message;
+        drain();
+        advance(0.5);
+    };
+    auto tapText = [&](const std::string& text) {
+        ASSERT_TRUE(runUntil([&] { return driver.findByText(text) != nullptr; })) << text;
+        auto tapped = driver.tapText(text);
+        ASSERT_TRUE(tapped.ok()) << text << ": " << tapped.error().message;
+        drain();
+        advance(0.5);
+    };
+    // The member's information, as the app holds it once signed in (the search keeps its
+    // history under the member's id).
+    AppSession::sharedInstance().userInfo = json::Value{{"UserId", 1001}};
+    tap("tab.2");
+    tap("discover.module.0");
+    tap("story.cover.1");
+    ASSERT_TRUE(runUntil([&] { return player().playerTitle->text() == "小熊的晚安"; }));
+    drain();
+    advance(2.0);
+    EXPECT_NE(player().playerView->currentTimeLabel->text(), "00:00");
+    EXPECT_TRUE(audible());
+
+    // Paused in the player; the same story tapped again once the player is closed resumes it
+    // without asking the server again.
+    tap("story.play");
+    EXPECT_FALSE(audible());
+    tap("story.close");
+    EXPECT_EQ(player().playerView->frame().origin.y, screenHeight());
+    const auto asked = requests("Center/Story/playStory");
+    tap("story.cover.1");
+    EXPECT_TRUE(audible());
+    EXPECT_TRUE(button().isPlay);
+    EXPECT_EQ(player().playerView->frame().origin.y, 0);
+    EXPECT_EQ(requests("Center/Story/playStory"), asked);
+
+    // Three likes make one batch three seconds after the last.
+    const auto likesBefore = requests("Center/Story/likeStory");
+    for (int i = 0; i < 3; ++i) tap("story.like");
+    advance(3.0);
+    ASSERT_TRUE(runUntil([&] { return requests("Center/Story/likeStory") == likesBefore + 1; }));
+    EXPECT_EQ(server->requestsFor("Center/Story/likeStory").back().formValue("num"), "3");
+    EXPECT_EQ(server->requestsFor("Center/Story/likeStory").back().formValue("id"), "1");
+
+    // The share sheet: the link copied; the microblog authorised first, then shared.
+    advance(1.0);
+    tap("story.share");
+    tapText("复制链接");
+    EXPECT_EQ(ui::Pasteboard::general().string(), player().ShareUrl);
+    EXPECT_TRUE(flashed("已复制到粘贴板", 0.45));
+    advance(1.0);
+    tap("story.share");
+    tapText("新浪微博");
+    ASSERT_EQ(sharing->authorizations().size(), 1u);
+    services::AuthorizationAnswer answer;
+    answer.answer = nlohmann::json{{"access_token", "wb-token"}};
+    ASSERT_TRUE(sharing->answerAuthorization(answer));
+    drain();
+    tap("story.share");
+    tapText("新浪微博");
+    ASSERT_EQ(sharing->shares().size(), 1u);
+    EXPECT_EQ(sharing->shares()[0].accessToken, "wb-token");
+    tap("story.close");
+
+    // The search: typed and sent from the keyboard; its answer listed, the words kept.
+    tap("story.search");
+    auto typed = driver.typeText("月亮");
+    ASSERT_TRUE(typed.ok()) << typed.error().message;
+    ASSERT_TRUE(driver.pressReturn().ok());
+    ASSERT_TRUE(runUntil([&] { return requests("Center/Story/searchStory") == 1; }));
+    EXPECT_EQ(server->requestsFor("Center/Story/searchStory")[0].queryValue("str"), "月亮");
+    ASSERT_TRUE(runUntil([&] { return driver.findByText("860次收听") != nullptr; }));
+    ASSERT_TRUE(search());
+    EXPECT_EQ(search()->storyListArray, (std::vector<std::string>{"月亮"}));
+}
+
 TEST_F(StoryFlowTest, AMissingStoryAndAFailedFetchShowTheirNoticesAndForgetTheLastStory) {
     open("999");
     EXPECT_FALSE(player().undercarriageLabel->isHidden());

@@ -482,9 +482,9 @@ TEST_F(RankingEndToEndTest, AMemberRelatedToNoChildIsOfferedToAddOneOrInviteRela
     EXPECT_FALSE(screen->tableView()->isScrollEnabled());
     tapId("guide.close");  // an empty ranking brings the guide too
     tapId("ranking.empty.addBaby");
-    auto form = std::dynamic_pointer_cast<RouteScreen>(rankingNav()->topViewController());
+    auto form = std::dynamic_pointer_cast<NAddBabyViewController>(rankingNav()->topViewController());
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->screenName(), "NAddBabyViewController");
+    EXPECT_EQ(form->type, 1);
     ASSERT_TRUE(driver.goBack().ok());
     settle();
     tapId("ranking.empty.invite");

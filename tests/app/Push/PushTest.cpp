@@ -8,6 +8,7 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
@@ -75,6 +76,11 @@ protected:
     }
     static ui::RouteParameters valuesOf(const ui::ViewControllerPtr& vc) {
         if (auto r = std::dynamic_pointer_cast<RouteScreen>(vc)) return r->values();
+        if (auto page = std::dynamic_pointer_cast<RelationshipSettingViewController>(vc)) {
+            ui::RouteParameters values{{"relationType", relataionSettingName(page->relationType())}};
+            if (page->fid) values["fid"] = *page->fid;
+            return values;
+        }
         return {};
     }
     std::string topName() const { return nameOf(ui::Router::topMostViewController()); }

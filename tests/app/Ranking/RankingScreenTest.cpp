@@ -8,6 +8,7 @@
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
@@ -259,10 +260,9 @@ TEST_F(RankingScreenTest, AChildlessMemberIsOfferedToAddAChildOrInviteRelatives)
     EXPECT_EQ(screen->tableView()->rectForRow({0, 0}).size.height, screenHeight() - 64);
     ASSERT_TRUE(harness::succeeded(driver.tapById("ranking.empty.addBaby")));
     advance(0.4);
-    auto form = std::dynamic_pointer_cast<RouteScreen>(rankingNav()->topViewController());
+    auto form = std::dynamic_pointer_cast<NAddBabyViewController>(rankingNav()->topViewController());
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->screenName(), "NAddBabyViewController");
-    EXPECT_EQ(form->values().at("type"), "1");
+    EXPECT_EQ(form->type, 1);
     ASSERT_TRUE(harness::succeeded(driver.goBack()));
     advance(0.4);
     drain();

@@ -11,6 +11,8 @@
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/ResponseCache.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
@@ -203,9 +205,10 @@ TEST_F(UserPagesTest, MyPageShowsTheMemberAndTheNewRelativesBadge) {
 TEST_F(UserPagesTest, MyPageRowsOpenTheirScreens) {
     showMyPage();
     tap("my.1.0");
-    ASSERT_TRUE(topRoute());
-    EXPECT_EQ(topRoute()->screenName(), "NAddBabyViewController");
-    EXPECT_EQ(topRoute()->values(), (ui::RouteParameters{{"enterType", "1"}, {"type", "1"}}));
+    auto form = top<NAddBabyViewController>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->type, 1);
+    EXPECT_EQ(form->enterType, 1);
     const auto taps = events();
     EXPECT_EQ(std::count(taps.begin(), taps.end(), "Baby_AddBabyBtn_Click"), 1);
     nav->popViewController(false);
@@ -221,13 +224,9 @@ TEST_F(UserPagesTest, MyPageRowsOpenTheirScreens) {
     ASSERT_TRUE(about);
     EXPECT_EQ(about->url(), server->baseURL() + "/help/about.html?ver=v1.2.3?ZIDIZUDEVO=1");
     EXPECT_FALSE(nav->navigationBar()->translucent);
-    nav->popViewController(false);
 
-    // The plain web page walks its history: a link shows the close item, back goes back and
-    // then pops one level. (The fixture server's HTTP library refuses the about address's
-    // second "?", so the history starts at the page itself.)
-    about = AboutWebViewController::initWithUrl(server->baseURL() + "/help/about.html");
-    nav->pushViewController(about, false);
+    // The about page itself loads; its history: a link shows the close item, back goes back and
+    // then pops one level.
     window->layoutIfNeeded();
     ASSERT_TRUE(runUntil([&] {
         drain();
@@ -537,9 +536,9 @@ TEST_F(UserPagesTest, NoticesOpenTheirRecordReplyAndRelativeAndClear) {
         std::dynamic_pointer_cast<TimeLineNoticeCell>(driver->findByClass("TimeLineNoticeCell").at(0));
     ASSERT_TRUE(driver->tap(cell->avaterBtn()).ok());
     advance(0.5);
-    ASSERT_TRUE(topRoute());
-    EXPECT_EQ(topRoute()->screenName(), "RelationshipSettingViewController");
-    EXPECT_EQ(topRoute()->values().at("relationType"), "FamilyInformation");
+    auto relative = top<RelationshipSettingViewController>();
+    ASSERT_TRUE(relative);
+    EXPECT_EQ(relative->relationType(), RelataionSetting::FamilyInformation);
     nav->popViewController(false);
 
     // Clearing: "取消" sends nothing; confirmed, the list is empty at once.
@@ -612,8 +611,8 @@ TEST_F(UserPagesTest, RemindersOpenTheScreenOfTheirTask) {
         ASSERT_TRUE(byTask.count(c.task));
         screen->didSelectObject(byTask[c.task], {0, 0});
         advance(0.5);
-        ASSERT_TRUE(topRoute());
-        EXPECT_EQ(topRoute()->screenName(), c.screenName);
+        ASSERT_TRUE(top<ui::ViewController>());
+        EXPECT_EQ(top<ui::ViewController>()->className(), c.screenName);
         nav->popToViewController(screen, false);
     }
     EXPECT_EQ(fnd::UserDefaults::standard().stringForKey("retationId"), "2");

@@ -2,8 +2,12 @@
 #include <filesystem>
 #include <string>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "FixtureServer.h"
 #include "testing/TestEnvironment.h"
@@ -221,6 +225,48 @@ TEST_F(FixtureServerTest, AnswersNamedFixturesAndUnknownRoutes) {
     EXPECT_EQ(image->status, 200);
 }
 
+// What a client sends on one connection, as it sends it (no client library in between, which
+// might escape the target), and everything the server answered until it closed.
+std::string exchange(int port, const std::string& requests) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(sock, requests.data(), requests.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(requests.size())) {
+        char chunk[4096];
+        for (ssize_t n; (n = ::recv(sock, chunk, sizeof chunk, 0)) > 0;) answer.append(chunk, n);
+    }
+    ::close(sock);
+    return answer;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(FixtureServerTest, AQueryMayHoldFurtherQuestionMarks) {
+    // The about address as the app makes it, then another page on the same connection.
+    const std::string answer =
+        exchange(server_->port(),
+                 "GET /help/about.html?ver=v1.2.3?ZIDIZUDEVO=1 HTTP/1.1\r\nHost: x\r\n\r\n"
+                 "GET /help/safe.html?note=a?b?c&x=%3F HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(count(answer, "HTTP/1.1 200"), 2u) << answer;
+    EXPECT_EQ(count(answer, "HTTP/1.1 400"), 0u);
+    const auto requests = server_->requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, "/help/about.html");
+    EXPECT_EQ(requests[0].queryValue("ver"), "v1.2.3?ZIDIZUDEVO=1");
+    EXPECT_EQ(requests[1].path, "/help/safe.html");
+    EXPECT_EQ(requests[1].queryValue("note"), "a?b?c");
+    EXPECT_EQ(requests[1].queryValue("x"), "?");
+}
+
 // Each write, seen from the members whose next answers it changes.
 TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
     const std::string mother = server_->signInForTesting(1001), father = server_->signInForTesting(1002),
@@ -285,7 +331,10 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
         201);
 
     // An accepted invitation: the grandmother becomes the father's relative and sees the children.
-    EXPECT_EQ(read("Family/Index/getInviteInfo", "&fuid=1002", grandma)["AcceptType"], 1);
+    // Waiting: no "AcceptType" yet, so the accepting page offers the button.
+    const json waiting = read("Family/Index/getInviteInfo", "&fuid=1002", grandma);
+    EXPECT_EQ(waiting["IsFriend"], 0);
+    EXPECT_FALSE(waiting.contains("AcceptType"));
     EXPECT_EQ(post("Family/Index/acceptInvite", {{"fuid", "1002"}, {"name", "奶奶"}, {"nick", "儿子"}},
                    grandma)["Status"],
               200);
@@ -310,8 +359,8 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
     post("Center/Friend/setNickName", {{"fid", "1002"}, {"nick", "孩子他爸"}}, mother);
     post("Center/Friend/setRelation", {{"fid", "1005"}, {"relation", "8"}, {"rel_name", "姑姑"}}, mother);
     auto info = read("Center/Friend/friendInfo", "&fid=1002", mother);
-    EXPECT_EQ(info["NickName"], "孩子他爸");
-    EXPECT_EQ(read("Center/Friend/friendInfo", "&fid=1005", mother)["RelationName"], "姑姑");
+    EXPECT_EQ(info["Info"]["NickName"], "孩子他爸");
+    EXPECT_EQ(read("Center/Friend/friendInfo", "&fid=1005", mother)["Relation"]["RelationName"], "姑姑");
     relatives = read("Home/Index/getFamilyList", "&babyid=501", mother)["List"];
     EXPECT_TRUE(std::any_of(relatives.begin(), relatives.end(), [](const json& r) {
         return r["UserId"] == 1005 && r["RelationName"] == "姑姑";

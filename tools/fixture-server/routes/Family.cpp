@@ -18,18 +18,25 @@ json getInviteInfo(Call& c) {
     auto from = c.state.member(inviter);
     if (!from) return refuse("用户不存在", 404);
     auto invitation = pendingFrom(c, inviter);
-    return ok({{"UserId", inviter},
-               {"UserNick", textOf(*from, "nick")},
-               {"Avatar", textOf(*from, "avatar")},
-               {"Mobile", textOf(*from, "mobile")},
-               {"RelationName", invitation ? textOf(*invitation, "relation") : ""},
-               {"NickName", invitation ? textOf(*invitation, "nick") : ""},
-               {"Name", invitation ? textOf(*invitation, "name") : ""},
-               {"IsFriend", c.state.db().row("SELECT 1 FROM friends WHERE member_id = ? AND friend_id = ?",
-                                             {c.me(), inviter})
-                                ? 1
-                                : 0},
-               {"AcceptType", invitation ? 1 : 0}});
+    const bool relatives =
+        c.state.db()
+            .row("SELECT 1 FROM friends WHERE member_id = ? AND friend_id = ?", {c.me(), inviter})
+            .has_value();
+    if (!invitation && !relatives) return refuse("邀请不存在");
+    json answer{{"UserId", inviter},
+                {"UserNick", textOf(*from, "nick")},
+                {"Avatar", textOf(*from, "avatar")},
+                {"Mobile", textOf(*from, "mobile")},
+                {"RelationName", invitation ? textOf(*invitation, "relation") : ""},
+                {"RelationId", 0},
+                {"NickName", textOf(*from, "nick")},
+                {"IsFriend", relatives ? 1 : 0},
+                {"Babys", childCards(c.state, inviter)},
+                {"Reminder", textOf(*from, "nick") + "已经是你的亲友了"}};
+    if (auto gender = genderOf(*from); !gender.is_null()) answer["Gender"] = gender["GenderId"];
+    // An invitation still waiting carries no "AcceptType": the page then offers to accept it.
+    if (relatives) answer["AcceptType"] = 1;
+    return ok(answer);
 }
 
 json acceptInvite(Call& c) {

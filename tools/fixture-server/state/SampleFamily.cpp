@@ -327,6 +327,19 @@ void State::seedSampleFamily(std::int64_t now) {
         "INSERT INTO invitations(from_id, mobile, relation, name, nick, created_at) "
         "VALUES(1001, '13900000019', '舅舅', '林小舅', '弟弟', ?)",
         {now - kDay});
+    // The father's mother asked the mother too: the invitation the reminder of task 5 leads to.
+    db.run(
+        "INSERT INTO invitations(from_id, mobile, relation, name, nick, created_at) "
+        "VALUES(1006, '13800000001', '妈妈', '小雨妈妈', '儿媳', ?)",
+        {now - 3 * kDay});
+    // The mother's friend who calls herself the children's godmother: a relative who never
+    // gave a gender and has no child of her own.
+    db.run(
+        "INSERT INTO members(id, mobile, password, code, nick, avatar, cover, city, hx_user, hx_password) "
+        "VALUES(1009, '13800000009', 'test-pass-9', '999999', '陈干妈', ?, ?, '杭州', 'hx1009', 'hx-test-9')",
+        {photo + "1.jpg", photo + "2.jpg"});
+    db.run("INSERT INTO friends(member_id, friend_id, remark, relation) VALUES(1001, 1009, '干妈', '干妈')");
+    db.run("INSERT INTO friends(member_id, friend_id, remark, relation) VALUES(1009, 1001, '小雨妈妈', '')");
 
     db.run("INSERT INTO contacts(owner_id, mobile, name) VALUES(1001, '13800000008', '陈叔叔')");
     db.run("INSERT INTO contacts(owner_id, mobile, name) VALUES(1001, '13800000003', '妈妈')");

@@ -10,20 +10,18 @@ json friendInfo(Call& c) {
     if (!m) return refuse("用户不存在", 404);
     auto link =
         c.state.db().row("SELECT * FROM friends WHERE member_id = ? AND friend_id = ?", {c.me(), other});
-    json children = json::array();
-    for (const auto& row : childrenOf(c.state, other, true))
-        children.push_back(childRow(c.state, intOf(row, "id"), c.me(), c.now()));
+    if (!link) return refuse("你们还不是亲友，无法查看亲友信息。", 202);
+    json info{{"UserId", other},
+              {"UserNick", textOf(*m, "nick")},
+              {"Avatar", textOf(*m, "avatar")},
+              {"Mobile", textOf(*m, "mobile")},
+              {"NickName", textOf(*link, "remark")}};
+    if (auto gender = genderOf(*m); !gender.is_null()) info["Gender"] = gender;
     return ok({{"UserId", other},
-               {"UserNick", textOf(*m, "nick")},
-               {"Avatar", textOf(*m, "avatar")},
-               {"AvatarUrl", textOf(*m, "avatar")},
-               {"Mobile", textOf(*m, "mobile")},
-               {"NickName", link ? textOf(*link, "remark") : ""},
-               {"RelationId", link ? intOf(*link, "relation_id") : 0},
-               {"RelationName", link ? textOf(*link, "relation") : ""},
-               {"IsFriend", link ? 1 : 0},
-               {"AcceptType", 0},
-               {"Baby", children}});
+               {"Info", info},
+               {"Relation",
+                {{"RelationId", intOf(*link, "relation_id")}, {"RelationName", textOf(*link, "relation")}}},
+               {"Babys", childCards(c.state, other)}});
 }
 
 json delFriend(Call& c) {

@@ -29,29 +29,41 @@ json getInviteUrl(Call& c) {
 }
 
 json getMobileInfo(Call& c) {
-    const std::string mobile = c.param("mobile");
+    // A person by number (the contact lists) or by member id (people you may know), or both.
+    std::string mobile = c.param("mobile");
+    std::optional<json> m;
+    if (!mobile.empty()) {
+        m = c.state.memberByMobile(mobile);
+    } else if (c.number("uid") > 0) {
+        m = c.state.member(c.number("uid"));
+        if (m) mobile = textOf(*m, "mobile");
+    }
     if (mobile.empty()) return refuse("请输入手机号码");
-    auto m = c.state.memberByMobile(mobile);
     const std::string name = c.param("name");
+    const bool invited =
+        c.state.db()
+            .row("SELECT 1 FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0",
+                 {c.me(), mobile})
+            .has_value();
     json result{{"Mobile", mobile},
                 {"Name", name},
                 {"UserId", m ? intOf(*m, "id") : 0},
                 {"UserNick", m ? textOf(*m, "nick") : ""},
                 {"Avatar", m ? textOf(*m, "avatar") : ""},
-                {"NickName", name},
+                {"NickName", ""},
                 {"RelationId", 0},
                 {"RelationName", ""},
-                // 1: a member already, 0: not using the application yet.
-                {"Type", m ? 1 : 0},
-                {"IsFriend", 0},
-                {"AcceptType", 0}};
+                // 0: not using the application yet, 1: a member, 3: invited already, 4: a relative.
+                {"Type", invited ? 3
+                         : m     ? 1
+                                 : 0}};
     if (m) {
         if (auto f = c.state.db().row("SELECT * FROM friends WHERE member_id = ? AND friend_id = ?",
                                       {c.me(), intOf(*m, "id")})) {
-            result["IsFriend"] = 1;
+            result["Type"] = 4;
             result["RelationName"] = textOf(*f, "relation");
             result["RelationId"] = intOf(*f, "relation_id");
-            if (!textOf(*f, "remark").empty()) result["NickName"] = textOf(*f, "remark");
+            result["NickName"] = textOf(*f, "remark");
         }
     }
     return ok(result);
@@ -69,6 +81,10 @@ json getSmallestBabyName(Call& c) {
 json sendInviteByMobile(Call& c) {
     const std::string mobile = c.param("mobile");
     if (mobile.size() != 11) return refuse("请输入正确的手机号码");
+    if (c.state.db().row("SELECT 1 FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0",
+                         {c.me(), mobile}))
+        return refuse("已经邀请过了");
+    // "name" is the relation the invited person is given; "nick" what the member calls them.
     c.state.addInvitation(c.me(), mobile, c.param("name"), c.param("name"), c.param("nick"), c.now());
     return ok();
 }

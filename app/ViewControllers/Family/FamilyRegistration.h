@@ -1,0 +1,13 @@
+// Start-up registration of the relatives' screens: their row classes, and their scenes of
+// the storyboard "User" (the remark-name and custom-relation editors). Called with the
+// "User" storyboard; tests call it directly.
+#pragma once
+
+#include "ui/Storyboard.h"
+#include "ui/ViewController.h"
+
+void registerFamilyScreens();
+void addFamilyScenes(ui::StoryboardDefinition& definition);
+
+// The list of the member's children and relatives as the my page opens it.
+[[nodiscard]] ui::ViewControllerPtr makeUserFriendScreen();

@@ -1,0 +1,66 @@
+// What the upload benches share: a home folder of their own, the fixture server on a
+// loopback port, the test settings pointed at it and member 1001 signed in, so that the
+// app's request layer and a bare client post to the same signed addresses. The bench
+// target defines VELMOR_BENCH_SETTINGS and VELMOR_FIXTURES_DIR.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "FixtureServer.h"
+#include "Reusable/AppSession.h"
+#include "Reusable/Settings.h"
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+#include "net/Reachability.h"
+
+namespace bench {
+
+struct SignedInLoopback {
+    std::filesystem::path home;
+    std::unique_ptr<fixture::FixtureServer> server;
+    std::string token;
+
+    // The home is made (with a "pictures" folder) and installed before anything else, and this
+    // thread becomes the main thread.
+    explicit SignedInLoopback(const std::string& name) {
+        home = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home / "pictures");
+        fnd::Paths::setHome(home);
+        (void)fnd::RunLoop::main();
+    }
+    ~SignedInLoopback() {
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    }
+    SignedInLoopback(const SignedInLoopback&) = delete;
+    SignedInLoopback& operator=(const SignedInLoopback&) = delete;
+
+    // Empty once the server listens and the member is signed in; else what failed.
+    std::string start() {
+        auto settings = Settings::loadFromFile(VELMOR_BENCH_SETTINGS);
+        if (!settings.ok()) return settings.error().message;
+        fixture::ServerSettings serverSettings;
+        serverSettings.fixturesDir = VELMOR_FIXTURES_DIR;
+        serverSettings.signKey = settings.value().apiSignKey;
+        serverSettings.appId = settings.value().apiAppId;
+        serverSettings.version = settings.value().appVersion;
+        serverSettings.channel = settings.value().apiChannel;
+        std::string error;
+        server = fixture::FixtureServer::start(serverSettings, &error);
+        if (!server) return error.empty() ? "the fixture server did not start" : error;
+        settings.value().apiBaseURL = server->baseURL();
+        Settings::install(settings.value());
+        // No real probe: a monitor that found the settings' host missing would cancel the requests.
+        AppSession::setReachabilityFactoryForTesting([] { return net::Reachability::scriptedForTesting(); });
+        token = server->signInForTesting(1001);
+        AppSession::sharedInstance().setUser(User::initWithJson({{"UserId", 1001}, {"Auth", token}}));
+        return {};
+    }
+};
+
+}  // namespace bench
