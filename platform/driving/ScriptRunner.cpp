@@ -85,6 +85,7 @@ ScriptRunner::ScriptRunner(MainLoopPump& pump, std::filesystem::path outputFolde
     addCommand("tap", [this](const ScriptStep& s) { return tap(s); });
     addCommand("type", [this](const ScriptStep& s) { return type(s); });
     addCommand("scroll", [this](const ScriptStep& s) { return scroll(s); });
+    addCommand("swipe", [this](const ScriptStep& s) { return swipe(s); });
     addCommand("advance", [this](const ScriptStep& s) { return advance(s); });
     addCommand("wait", [this](const ScriptStep& s) { return wait(s); });
     addCommand("wait-for", [this](const ScriptStep& s) { return waitFor(s); });
@@ -159,6 +160,14 @@ fnd::Status ScriptRunner::tap(const ScriptStep& step) {
         if (first.ok()) first = status;
     }
     return first;
+}
+
+fnd::Status ScriptRunner::swipe(const ScriptStep& step) {
+    VELMOR_TRY_ASSIGN(auto sel, selector(step.argument));
+    if (!driver_.window()) return stepError("there is no window yet (launch first)");
+    auto candidates = showing(*this, sel);
+    if (candidates.empty()) return stepError("nothing showing has " + sel.describe());
+    return driver_.swipeLeft(candidates.front());
 }
 
 fnd::Status ScriptRunner::type(const ScriptStep& step) {

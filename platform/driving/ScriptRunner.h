@@ -56,6 +56,7 @@ private:
     std::vector<std::shared_ptr<ui::View>> showingWhere(
         const std::function<bool(const ui::View&)>& matches) const;
     fnd::Status tap(const ScriptStep& step);
+    fnd::Status swipe(const ScriptStep& step);
     fnd::Status type(const ScriptStep& step);
     fnd::Status scroll(const ScriptStep& step);
     fnd::Status advance(const ScriptStep& step);

@@ -197,6 +197,10 @@ fnd::Status UiDriver::drag(const std::shared_ptr<ui::View>& view, ui::Point tran
     return {};
 }
 
+fnd::Status UiDriver::swipeLeft(const std::shared_ptr<ui::View>& view) {
+    return drag(view, ui::Point{-80, 0}, 8, 0, nullptr);
+}
+
 fnd::Status UiDriver::goBack(bool animated) {
     auto top = topmostController();
     if (!top) return fnd::makeError("harness.ui", 7, "no screen is showing");

@@ -70,6 +70,9 @@ public:
     // Holds a finger on the view for `seconds` (`advance` moves the clock) and lifts it.
     [[nodiscard]] fnd::Status longPress(const std::shared_ptr<ui::View>& view, fnd::TimeInterval seconds,
                                         const Advance& advance);
+    // A finger swiping left across the view (a table row opens its swipe actions so):
+    // from its centre 80 points left in 8 moves, then lifted.
+    [[nodiscard]] fnd::Status swipeLeft(const std::shared_ptr<ui::View>& view);
     // Drags from the view's centre by `translation` in `steps` equal moves spread
     // over `seconds` (`advance` moves the clock between moves), then lifts.
     [[nodiscard]] fnd::Status drag(const std::shared_ptr<ui::View>& view, ui::Point translation, int steps,

@@ -27,6 +27,17 @@ void ScrollView::notifyDidScroll() {
 
 void ScrollView::setContentOffset(Point offset) {
     VELMOR_ASSERT_MAIN_THREAD();
+    if (travelling_) {
+        // Code that places the content ends a journey under way, as a drag does.
+        ++motionGeneration_;
+        travelling_ = false;
+        animating_ = false;
+        decelerating_ = false;
+    }
+    moveTo(offset);
+}
+
+void ScrollView::moveTo(Point offset) {
     Rect b = bounds();
     if (b.origin == offset) return;
     b.origin = offset;
@@ -37,6 +48,7 @@ void ScrollView::setContentOffset(Point offset) {
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
     ++motionGeneration_;
+    travelling_ = false;
     decelerating_ = false;
     if (!animated) {
         animating_ = false;
@@ -45,15 +57,53 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     }
     animations_.append({contentOffset(), offset, kScrollAnimationDuration});
     animating_ = true;
-    setContentOffset(offset);
     std::uint64_t generation = motionGeneration_;
-    auto weak = std::weak_ptr<View>(weak_from_this());
-    dispatch::main().after(kScrollAnimationDuration, [weak, generation] {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-        if (!self || self->motionGeneration_ != generation || !self->animating_) return;
-        self->animating_ = false;
-        if (auto d = self->scrollDelegate()) d->scrollViewDidEndScrollingAnimation(*self);
+    if (!travelsOnClock_) {
+        setContentOffset(offset);
+        auto weak = std::weak_ptr<View>(weak_from_this());
+        dispatch::main().after(kScrollAnimationDuration, [weak, generation] {
+            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (!self || self->motionGeneration_ != generation || !self->animating_) return;
+            self->animating_ = false;
+            if (auto d = self->scrollDelegate()) d->scrollViewDidEndScrollingAnimation(*self);
+        });
+        return;
+    }
+    travel(contentOffset(), offset, kScrollAnimationDuration, generation, [](ScrollView& self) {
+        if (!self.animating_) return;
+        self.animating_ = false;
+        if (auto d = self.scrollDelegate()) d->scrollViewDidEndScrollingAnimation(self);
     });
+}
+
+void ScrollView::travel(Point from, Point to, double duration, std::uint64_t generation,
+                        std::function<void(ScrollView&)> arrived) {
+    // The first frame moves at once, so a caller sees the motion start; the last one
+    // lands exactly on `to`. A drag or another offset change ends the journey.
+    travelling_ = true;
+    auto weak = std::weak_ptr<View>(weak_from_this());
+    // The pending frame owns the journey; the journey refers to itself only weakly.
+    auto step = std::make_shared<std::function<void(int)>>();
+    std::weak_ptr<std::function<void(int)>> selfStep = step;
+    *step = [weak, from, to, duration, generation, arrived, selfStep](int frame) {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (!self || self->motionGeneration_ != generation) return;
+        const double t = static_cast<double>(frame) / kTravelFrames;
+        const double eased = 1 - (1 - t) * (1 - t);
+        self->moveTo(frame >= kTravelFrames
+                         ? to
+                         : Point{from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased});
+        if (self->motionGeneration_ != generation) return;
+        if (frame >= kTravelFrames) {
+            self->travelling_ = false;
+            if (arrived) arrived(*self);
+            return;
+        }
+        auto next = selfStep.lock();
+        if (!next) return;
+        dispatch::main().after(duration / kTravelFrames, [next, frame] { (*next)(frame + 1); });
+    };
+    (*step)(1);
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -157,6 +207,7 @@ bool ScrollView::beginDrag() {
     VELMOR_ASSERT_MAIN_THREAD();
     if (!scrollEnabled_) return false;
     ++motionGeneration_;
+    travelling_ = false;
     animating_ = false;
     decelerating_ = false;
     tracking_ = true;
@@ -238,13 +289,24 @@ void ScrollView::endDrag(Point velocity) {
     ++motionGeneration_;
     std::uint64_t generation = motionGeneration_;
     if (d) d->scrollViewWillBeginDecelerating(*this);
-    setContentOffset(target);
-    auto weak = std::weak_ptr<View>(weak_from_this());
-    dispatch::main().after(kDecelerationDuration, [weak, generation] {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-        if (!self || self->motionGeneration_ != generation || !self->decelerating_) return;
-        self->decelerating_ = false;
-        if (auto del = self->scrollDelegate()) del->scrollViewDidEndDecelerating(*self);
+    const Point start = contentOffset();
+    const bool pastEdge = clampedOffset(start) != start;
+    if (!pastEdge || !travelsOnClock_) {
+        setContentOffset(target);
+        auto weak = std::weak_ptr<View>(weak_from_this());
+        dispatch::main().after(kDecelerationDuration, [weak, generation] {
+            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (!self || self->motionGeneration_ != generation || !self->decelerating_) return;
+            self->decelerating_ = false;
+            if (auto del = self->scrollDelegate()) del->scrollViewDidEndDecelerating(*self);
+        });
+        return;
+    }
+    // Released past an edge: the content springs back through the offsets between.
+    travel(start, target, kDecelerationDuration, generation, [](ScrollView& self) {
+        if (!self.decelerating_) return;
+        self.decelerating_ = false;
+        if (auto del = self.scrollDelegate()) del->scrollViewDidEndDecelerating(self);
     });
 }
 

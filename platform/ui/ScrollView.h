@@ -6,10 +6,15 @@
 // (willDecelerate), then willBeginDecelerating and - after the deceleration
 // time on the clock - didEndDecelerating. A deceleration and an animated
 // offset take their final value at once (didScroll fires then); only their end
-// events wait for the clock. The delegate is held weakly. Main thread only.
+// events wait for the clock. A view that travels on the clock
+// (setTravelsOnClock) instead passes an animated offset, and the spring back
+// after a release past an edge, through the offsets between in kTravelFrames
+// steps (didScroll at each, the first at once, the end event with the last), so
+// its delegate sees the motion. The delegate is held weakly. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +59,8 @@ public:
     // Seconds an animated offset change and a deceleration take on the clock.
     static constexpr double kScrollAnimationDuration = 0.3;
     static constexpr double kDecelerationDuration = 0.5;
+    // Steps of an animated offset or a spring back.
+    static constexpr int kTravelFrames = 10;
     // How far the offset travels per point-per-second of release velocity.
     static constexpr double kDecelerationDistanceFactor = 0.5;
 
@@ -68,9 +75,10 @@ public:
     Point contentOffset() const { return bounds().origin; }
     // Any offset is taken as given (even beyond the edges); didScroll fires when it moves.
     void setContentOffset(Point offset);
-    // Animated: recorded, the final value at once, didEndScrollingAnimation after
-    // kScrollAnimationDuration on the clock (not when a drag or another offset
-    // change comes first).
+    // Animated: recorded, the final value at once (or, travelling on the clock,
+    // through the offsets between over kScrollAnimationDuration);
+    // didEndScrollingAnimation after kScrollAnimationDuration on the clock (not when
+    // a drag or another offset change comes first).
     void setContentOffset(Point offset, bool animated);
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size size);
@@ -93,6 +101,8 @@ public:
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     bool isPagingEnabled() const { return pagingEnabled_; }
     void setPagingEnabled(bool paging) { pagingEnabled_ = paging; }
+    bool travelsOnClock() const { return travelsOnClock_; }
+    void setTravelsOnClock(bool v) { travelsOnClock_ = v; }
     bool bounces() const { return bounces_; }
     void setBounces(bool bounces) { bounces_ = bounces; }
     bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
@@ -164,6 +174,9 @@ protected:
 private:
     friend class RefreshControl;
     void notifyDidScroll();
+    void moveTo(Point offset);
+    void travel(Point from, Point to, double duration, std::uint64_t generation,
+                std::function<void(ScrollView&)> arrived);
     Point decelerationTarget(Point velocity) const;
     void refreshInsetChanged();
 
@@ -192,6 +205,8 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     bool animating_ = false;
+    bool travelsOnClock_ = false;
+    bool travelling_ = false;
     std::uint64_t motionGeneration_ = 0;  // bumped by each drag or offset change; stale end events skip
     fnd::RecordLog<ScrollAnimationRecord> animations_;
     std::shared_ptr<RefreshControl> refreshControl_;

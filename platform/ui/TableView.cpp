@@ -5,6 +5,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/RunLoop.h"
+#include "graphics/TextMeasurer.h"
 #include "log/Log.h"
 #include "ui/Button.h"
 #include "ui/Nib.h"
@@ -743,9 +744,45 @@ fnd::Status TableView::swipeRow(const IndexPath& ip) {
     auto del = delegate();
     auto actions = del ? del->editActionsForRow(*this, ip) : std::vector<TableViewRowAction>{};
     if (actions.empty()) return fnd::makeError("ui.table", 23, "row " + ip.toString() + " has no actions");
+    if (swipedRow_) hideRowActions();
     swipedRow_ = ip;
     shownActions_ = std::move(actions);
+    showRowActionButtons();
     return {};
+}
+
+void TableView::showRowActionButtons() {
+    auto cell = swipedRow_ ? cellForRow(*swipedRow_) : nullptr;
+    if (!cell) return;
+    auto strip = ui::make<View>();
+    strip->setClipsToBounds(true);
+    strip->setAccessibilityIdentifier("table.rowActions");
+    double x = 0;
+    std::weak_ptr<View> weak = weak_from_this();
+    for (const auto& action : shownActions_) {
+        auto button = ui::make<Button>();
+        button->setTitle(action.title);
+        button->setTitleColor(Color::white());
+        button->titleLabel()->setFont(gfx::Font::systemFont(15));
+        button->setBackgroundColor(action.effectiveBackgroundColor());
+        const double w =
+            std::max(74.0, gfx::TextMeasurer::shared().width(action.title, gfx::Font::systemFont(15)) + 30);
+        button->setFrame({x, 0, w, cell->bounds().size.height});
+        const std::string title = action.title;
+        button->addAction(
+            [weak, title](Control&) {
+                if (auto self = std::static_pointer_cast<TableView>(weak.lock()))
+                    (void)self->tapRowAction(title);
+            },
+            ControlEvent::TouchUpInside);
+        strip->addSubview(button);
+        x += w;
+    }
+    cell->rowActionsView_ = strip;
+    cell->rowActionsWidth_ = x;
+    cell->addSubview(strip);
+    cell->setNeedsLayout();
+    cell->layoutIfNeeded();
 }
 
 fnd::Status TableView::tapRowAction(const std::string& title) {
@@ -763,6 +800,13 @@ fnd::Status TableView::tapRowAction(const std::string& title) {
 }
 
 void TableView::hideRowActions() {
+    for (const auto& [ip, cell] : visible_) {
+        if (!cell->rowActionsView_) continue;
+        cell->rowActionsView_->removeFromSuperview();
+        cell->rowActionsView_.reset();
+        cell->rowActionsWidth_ = 0;
+        cell->setNeedsLayout();
+    }
     swipedRow_.reset();
     shownActions_.clear();
 }

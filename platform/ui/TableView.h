@@ -250,7 +250,9 @@ public:
     void setEditing(bool editing, bool /*animated*/) { editing_ = editing; }
 
     // --- swipe actions ---------------------------------------------------------
-    // Shows the delegate's actions for the row; an error when the row cannot be edited or has none.
+    // Shows the delegate's actions for the row, drawn as buttons at its right edge
+    // (the row's content slides left; a tap on one runs it); an error when the row
+    // cannot be edited or has none. A finger moving left across a row opens them too.
     [[nodiscard]] fnd::Status swipeRow(const IndexPath& indexPath);
     std::optional<IndexPath> swipedRow() const { return swipedRow_; }
     const std::vector<TableViewRowAction>& shownRowActions() const { return shownActions_; }
@@ -327,6 +329,7 @@ private:
     };
 
     void ensureLoaded();
+    void showRowActionButtons();
     void rebuildGeometry();
     void placeSections();
     double headerTopInset() const;

@@ -1,6 +1,7 @@
 #include "ui/TableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/TableView.h"
 
@@ -89,7 +90,16 @@ void TableViewCell::layoutSubviews() {
     } else if (accessoryType_ != TableViewCellAccessoryType::None) {
         accessory = kAccessoryWidth;
     }
-    contentView_->setFrame(Rect(0, 0, std::max(0.0, b.size.width - accessory), b.size.height));
+    contentView_->setFrame(
+        Rect(-rowActionsWidth_, 0, std::max(0.0, b.size.width - accessory), b.size.height));
+    if (rowActionsView_) {
+        rowActionsView_->setFrame(Rect(b.size.width - rowActionsWidth_, 0, rowActionsWidth_, b.size.height));
+        for (const auto& button : rowActionsView_->subviews()) {
+            Rect f = button->frame();
+            f.size.height = b.size.height;
+            button->setFrame(f);
+        }
+    }
     // The built-in subviews, placed without measuring text (rows scroll often).
     double x = 15;
     double h = b.size.height;
@@ -121,13 +131,33 @@ Size TableViewCell::sizeThatFits(Size size) const {
     return {size.width, any ? bottom : kDefaultHeight};
 }
 
-void TableViewCell::touchesBegan(const Touch& /*touch*/) {
+void TableViewCell::touchesBegan(const Touch& touch) {
+    touchStart_ = touch.windowLocation;
+    swipeOpened_ = false;
     auto table = tableView();
     if (table && table->shouldHighlight(*this)) setHighlighted(true, false);
 }
 
+void TableViewCell::touchesMoved(const Touch& touch) {
+    if (swipeOpened_) return;
+    const double dx = touch.windowLocation.x - touchStart_.x;
+    const double dy = touch.windowLocation.y - touchStart_.y;
+    if (dx > -kSwipeOpenDistance || std::abs(dx) <= std::abs(dy)) return;
+    swipeOpened_ = true;
+    setHighlighted(false, false);
+    auto table = tableView();
+    auto ip = table ? table->indexPathForCell(*this) : std::nullopt;
+    if (!ip) return;
+    // A row without actions stays as it is.
+    (void)table->swipeRow(*ip);
+}
+
 void TableViewCell::touchesEnded(const Touch& /*touch*/) {
     setHighlighted(false, false);
+    if (swipeOpened_) {
+        swipeOpened_ = false;
+        return;
+    }
     if (auto table = tableView()) table->cellTapped(*this);
 }
 

@@ -75,7 +75,14 @@ public:
     // default height when it has none. Cells that know better override it.
     Size sizeThatFits(Size size) const override;
 
+    // A finger moving left across the row by this far opens its swipe actions.
+    static constexpr double kSwipeOpenDistance = 30;
+    // The row's swipe actions while they show (buttons at the row's right edge; the
+    // content slides left by their width), else none.
+    const std::shared_ptr<View>& rowActionsView() const { return rowActionsView_; }
+
     void touchesBegan(const Touch& touch) override;
+    void touchesMoved(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;
     void touchesCancelled(const Touch& touch) override;
 
@@ -100,6 +107,10 @@ private:
     bool selected_ = false;
     bool highlighted_ = false;
     std::weak_ptr<TableView> table_;
+    std::shared_ptr<View> rowActionsView_;
+    double rowActionsWidth_ = 0;
+    Point touchStart_;
+    bool swipeOpened_ = false;
 };
 
 }  // namespace ui

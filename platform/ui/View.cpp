@@ -339,6 +339,9 @@ std::shared_ptr<View> View::hitTest(Point p) {
 void View::touchesBegan(const Touch& t) {
     if (auto s = superview()) s->touchesBegan(t);
 }
+void View::touchesMoved(const Touch& t) {
+    if (auto s = superview()) s->touchesMoved(t);
+}
 void View::touchesEnded(const Touch& t) {
     if (auto s = superview()) s->touchesEnded(t);
 }

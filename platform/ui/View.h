@@ -161,7 +161,7 @@ public:
     // Default: pass the touch to the superview (the responder chain).
     virtual void touchesBegan(const Touch& touch);
     // The finger moved while the touch that began in this view goes on.
-    virtual void touchesMoved(const Touch& /*touch*/) {}
+    virtual void touchesMoved(const Touch& touch);
     virtual void touchesEnded(const Touch& touch);
     virtual void touchesCancelled(const Touch& touch);
 

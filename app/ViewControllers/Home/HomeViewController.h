@@ -1,23 +1,133 @@
-// The home tab's first screen, so far a stand-in: it keeps the counts answers the
-// application delegate hands it, so the badges' path to it can be followed.
-// Main thread only.
+// The home tab's first screen: the list of the member's and the relatives' children
+// under the child-card header (covers, avatar carousel, text cards), the notice
+// counts behind the reminder dot and the first tab's badge, the publish menu with
+// its record shortcuts, the first-run guides, and a pull-to-refresh drawn in the
+// title. The list answer feeds the rows, the header and the counts in one pass; the
+// application delegate's counts refresh the same state through refreshNotice. The
+// selected child survives reloads under "currentSeelctedBabyId". Main thread only.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "ViewControllers/Launch/RouteScreen.h"
-#include "json/Json.h"
+#include "Picker/ImagePickerController.h"
+#include "Reusable/ModelController/BaseTableViewController.h"
+#include "ViewControllers/Home/HomeRules.h"
+#include "ViewControllers/Home/HomeStandIns.h"
+#include "ViewControllers/Home/HomeTableHeaderView.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/CarouselView.h"
+#include "ui/Label.h"
 
-class HomeViewController : public RouteScreen {
+class HomeViewController : public BaseTableViewController,
+                           public ui::CarouselDataSource,
+                           public ImagePickerControllerDelegate,
+                           public HomeTableHeaderViewDelegate {
 public:
-    HomeViewController() : RouteScreen("HomeViewController", {}) {}
+    static constexpr double kComposerDelay = 0.3;
+    static constexpr double kGuidePickerDelay = 0.5;
+    static constexpr std::int64_t kMaxPhotos = 20;
 
-    // The whole counts answer; the home tab's own badges are drawn from it.
-    virtual void refreshNotice(const json::Value& counts) {
-        lastNotice = counts;
-        ++noticeCount;
-    }
+    HomeViewController();
+    std::string className() const override { return "HomeViewController"; }
 
-    std::optional<json::Value> lastNotice;
-    int noticeCount = 0;
+    // --- fields ----------------------------------------------------------------------
+    const std::shared_ptr<HomeTableHeaderView>& tableHeaderView() const { return tableHeaderView_; }
+    const std::shared_ptr<ui::View>& titleView() const { return titleView_; }
+    const std::shared_ptr<ui::Label>& currentTitleLabel() const { return currentTitleLabel_; }
+    const std::shared_ptr<ui::Label>& preOrNextTitleLabel() const { return preOrNextTitleLabel_; }
+    const std::shared_ptr<HomeLoadCircle>& loadCircleView() const { return loadCircleView_; }
+    const std::shared_ptr<ui::ActivityIndicator>& loadingView() const { return loadingView_; }
+    bool dragging = false;
+    bool triggered = false;
+    bool correctPosition = false;
+    std::vector<json::Value>& attention() { return attention_; }
+    home::NoticeTable& hashBaby() { return hashBaby_; }
+    const home::NoticeTable& hashBaby() const { return hashBaby_; }
+    std::string remindNum = "0";
+    std::int64_t homeTabBarItemNum = 0;
+    std::int64_t currentSeelctedIndex = 0;
+    bool isViewDisappear = false;
+    bool isInitTableViewWithOffsetZero = false;
+    double alphaValue = 0;
+    const std::shared_ptr<HomePublishMenu>& popMenu() const { return popMenu_; }
+    bool showRightNavButtonGuidView = false;
+
+    // --- notices (the application delegate's counts) ------------------------------------
+    virtual void refreshNotice(const json::Value& counts);
+    virtual void homeViewTabBarItemShowNewOrNum();
+    virtual void refreshHomeTabBarItemNotice(std::int64_t count, bool isNew);
+
+    // --- the screen --------------------------------------------------------------------
+    virtual void initLoadingAndCircleChartView();
+    virtual void initTitleView();
+    virtual void reoadTitleViewData();
+    virtual void initTableViewHeaderView();
+    virtual void reoadTableHeaderViewData();
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void registerCell() override;
+    std::shared_ptr<BaseTableViewDelegate> createDelegate() override;
+
+    // --- records and guides --------------------------------------------------------------
+    virtual void addDidTap();
+    virtual void goNoChildViewController();
+    virtual void sendBabyFeed();
+    virtual void sendFirst();
+    virtual void sendRecord();
+    virtual void tipDidTap();
+    bool imagePickerControllerDidFinishPickingPhotos(ImagePickerController& picker,
+                                                     const std::vector<gfx::ImagePtr>& photos,
+                                                     const std::vector<PickerAsset>& assets,
+                                                     bool isSelectOriginalPhoto) override;
+    virtual void refreshNoitceAfterChangeWithBabyId(const std::string& babyId, bool isIcarcouseViewClicked);
+    virtual void removeGuidView();
+    virtual void showPhotoRecordGuidView();
+    virtual void showHomePageGudiView();
+    virtual void publishMenuSelection(const std::optional<HomeMenuItem>& item);
+    virtual void openPickerAfterGuide();
+
+    // --- the selected child, the header and the carousel --------------------------------
+    virtual void refreshTableHeaderView();
+    void modelDidFinishLoad(Model& model) override;
+    void modelDidFailLoadWithError(Model& model, const fnd::Error& error) override;
+    void didSelectObject(const json::Value& object, const ui::IndexPath& indexPath) override;
+    std::int64_t numberOfItems(ui::CarouselView& carousel) override;
+    std::shared_ptr<ui::View> viewForItem(ui::CarouselView& carousel, std::int64_t index,
+                                          std::shared_ptr<ui::View> reusing) override;
+    virtual void carouselDidSelectItem(std::int64_t index);
+    virtual void carouselCurrentItemChanged();
+    virtual gfx::AffineTransform carouselItemTransform(double offset, const gfx::AffineTransform& base);
+    void homeTableHeaderViewDidSelectIndex(HomeTableHeaderView& header, std::int64_t index) override;
+    void cycleScrollViewDidScroll(HomeTableHeaderView& header, ui::Point offset) override;
+    void zanButtonAction() override;
+    void homeTopViewTapAction() override;
+    void addChildButtonAction() override;
+
+    // A row's praise answer, for the child it was sent for: that child's list rows and
+    // model items take the praised state and the answer's value.
+    virtual void applyRowPraise(const std::string& babyId, const std::string& happiness);
+
+    // The reminder button (the second left bar item's view), once the view has loaded.
+    std::shared_ptr<ui::View> reminderButton() const;
+
+private:
+    void presentPhotoPicker();
+    void applyBarLooks(double alpha, bool firstAppearance);
+    std::int64_t carouselIndex() const;
+
+    std::shared_ptr<HomeTableHeaderView> tableHeaderView_;
+    std::shared_ptr<ui::View> titleView_;
+    std::shared_ptr<ui::Label> currentTitleLabel_;
+    std::shared_ptr<ui::Label> preOrNextTitleLabel_;
+    std::shared_ptr<HomeLoadCircle> loadCircleView_;
+    std::shared_ptr<ui::ActivityIndicator> loadingView_;
+    std::vector<json::Value> attention_;
+    home::NoticeTable hashBaby_;
+    std::shared_ptr<HomePublishMenu> popMenu_;
+    bool reloadingHeader_ = false;
 };

@@ -217,7 +217,9 @@ TEST_F(MyBabyDetailTest, ADeletionLeavesByTheStackAndForgetsTheSelectedChild) {
         ASSERT_TRUE(runUntil([&] { return nav->viewControllers().size() < controllers.size(); }));
         settle();
         EXPECT_EQ(stack(), c.after);
-        EXPECT_FALSE(fnd::UserDefaults::standard().stringForKey(baby::kCurrentSelectedBabyKey));
+        // The home tab, when it shows again, may select another child; never the deleted one.
+        EXPECT_NE(fnd::UserDefaults::standard().stringForKey(baby::kCurrentSelectedBabyKey),
+                  std::optional<std::string>("501"));
     }
 }
 

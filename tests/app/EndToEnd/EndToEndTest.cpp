@@ -366,6 +366,8 @@ class RankingEndToEndTest : public EndToEndTest {
 protected:
     void SetUp() override {
         EndToEndTest::SetUp();
+        // The home tab's first-run guide was seen: the ranking is reached through the tab bar.
+        userDefaults().setString("homeVieShowGuidView", "1");
         // The fixture server stands in for the mobile web site as well.
         settings.webSiteURL = server->baseURL();
         Settings::install(settings);

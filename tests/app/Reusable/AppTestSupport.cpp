@@ -110,6 +110,9 @@ void AppTest::signIn(std::int64_t userId) {
                     {"Auth", token},
                     {"Hx", {{"User", "hx" + std::to_string(userId)}, {"Pwd", "hx-secret"}}}});
     AppSession::sharedInstance().setUser(member);
+    // The home tab's first-run guide counts as seen: it would cover the tab bar. Tests of the
+    // guide remove the key.
+    userDefaults().setString("homeVieShowGuidView", "1");
 }
 
 void AppTest::signInWithStaleToken() {

@@ -5,14 +5,9 @@
 namespace fixture {
 namespace {
 
-json getBabys(Call& c) {
-    json babys = json::array(), attention = json::array();
-    for (bool own : {true, false})
-        for (const auto& row : childrenOf(c.state, c.me(), own)) {
-            json child = childRow(c.state, intOf(row, "id"), c.me(), c.now());
-            babys.push_back(child);
-            if (own || intOf(row, "care")) attention.push_back(child);
-        }
+// The new records of each child the member can see, and their sum: the same counts in
+// the children list and in the tab bar's counts.
+json babyNotice(Call& c) {
     json list = json::array();
     std::int64_t total = 0;
     for (const auto& row : c.state.db().rows("SELECT rc.child_id, COUNT(*) AS n FROM notices n JOIN "
@@ -22,10 +17,21 @@ json getBabys(Call& c) {
         list.push_back({{"BabyId", intOf(row, "child_id")}, {"IsNew", 1}, {"Num", intOf(row, "n")}});
         total += intOf(row, "n");
     }
+    return {{"Num", total}, {"List", list}};
+}
+
+json getBabys(Call& c) {
+    json babys = json::array(), attention = json::array();
+    for (bool own : {true, false})
+        for (const auto& row : childrenOf(c.state, c.me(), own)) {
+            json child = childRow(c.state, intOf(row, "id"), c.me(), c.now());
+            babys.push_back(child);
+            if (own || intOf(row, "care")) attention.push_back(child);
+        }
     const auto reminders =
         c.state.db().number("SELECT COUNT(*) FROM reminders WHERE member_id = ? AND unread = 1", {c.me()});
     json notice{{"Remind", {{"Num", reminders}}},
-                {"Baby", {{"Num", total}, {"List", list}}},
+                {"Baby", babyNotice(c)},
                 {"Feed", {{"Num", 0}, {"IsNew", 0}}},
                 {"Discover", {{"List", json::array()}}},
                 {"NewFriend", {{"Num", 0}}}};
@@ -82,7 +88,7 @@ json getAllNum(Call& c) {
                {"Discover", {{"List", discover}}},
                {"NewFriend", {{"Num", std::to_string(invitations)}}},
                {"Remind", {{"Num", std::to_string(reminders)}}},
-               {"Baby", {{"Num", 0}, {"List", json::array()}}}});
+               {"Baby", babyNotice(c)}});
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ void State::seedSampleFamily(std::int64_t now) {
             "?, ?)",
             {l.child, l.member, l.relation, l.userType, l.parent});
     db.run("UPDATE child_members SET care = 1 WHERE child_id = 503 AND member_id = 1001");
+    // The father keeps his son at the top of his home list.
+    db.run("UPDATE child_members SET top = 1 WHERE child_id = 502 AND member_id = 1002");
 
     const struct {
         std::int64_t child, daysAgo;

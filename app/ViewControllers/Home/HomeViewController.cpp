@@ -1,0 +1,770 @@
+#include "ViewControllers/Home/HomeViewController.h"
+
+#include <cmath>
+
+#include "AppDelegate.h"
+#include "Reusable/API.h"
+#include "Reusable/Base/ToolUntil.h"
+#include "Reusable/Base/UINavigationBar+Overlay.h"
+#include "Reusable/Base/UITabBar+redBadge.h"
+#include "Reusable/Constants.h"
+#include "ViewControllers/Home/HomeCell.h"
+#include "ViewControllers/Home/HomeDataSource.h"
+#include "ViewControllers/Home/HomeModel.h"
+#include "ViewControllers/Home/HomeScreens.h"
+#include "ViewControllers/Home/HomeViewDelegate.h"
+#include "foundation/Dispatch.h"
+#include "foundation/UserDefaults.h"
+#include "log/Log.h"
+#include "photos/PhotoLibrary.h"
+#include "services/Analytics.h"
+#include "ui/Appearance.h"
+#include "ui/Application.h"
+#include "ui/Device.h"
+#include "ui/Hud.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Nib.h"
+#include "ui/Router.h"
+#include "ui/TabBarController.h"
+#include "ui/ViewBadge.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr const char* kTitleFont = "HelveticaNeue-light";
+constexpr int kAvatarTag = 100, kGenderTag = 101, kMarkTag = 102;
+
+std::shared_ptr<HomeModel> homeModelOf(const std::shared_ptr<BaseTableViewDataSource>& source) {
+    return source ? std::dynamic_pointer_cast<HomeModel>(source->model()) : nullptr;
+}
+
+std::shared_ptr<ui::Label> makeTitleLabel(double alpha) {
+    auto label = ui::make<ui::Label>(ui::Rect{20, 0, 200, 33});
+    label->setAlpha(alpha);
+    label->setTextAlignment(gfx::TextAlignment::Center);
+    label->setFont(gfx::Font::named(kTitleFont, 18));
+    label->setTextColor(ui::Color::white());
+    return label;
+}
+
+std::string babyIdOf(const json::Value& row) {
+    return json::getString(home::member(row, "BabyId"));
+}
+
+bool hasBabyId(const json::Value& row) {
+    const json::Value id = home::member(row, "BabyId");
+    return !id.is_null() && !json::getString(id).empty();
+}
+
+}  // namespace
+
+HomeViewController::HomeViewController() = default;
+
+// --- notices ---------------------------------------------------------------------------
+
+void HomeViewController::refreshNotice(const json::Value& counts) {
+    const json::Value remind = home::member(home::member(counts, "Remind"), "Num");
+    remindNum = json::getString(remind);
+    const json::Value baby = home::member(counts, "Baby");
+    // A total that is no whole number counts as none; the rest of the answer still applies.
+    homeTabBarItemNum = home::wholeNumber(home::member(baby, "Num")).value_or(0);
+    if (hashBaby_.empty()) return;
+    hashBaby_ = home::noticeTable(home::member(baby, "List"));
+    if (home::wholeNumber(remind).value_or(0) >= 1) {
+        if (auto button = reminderButton()) {
+            ui::showBadgeDot(*button);
+            ui::setBadgeOffset(*button, {-3, 3});
+        }
+    }
+    homeViewTabBarItemShowNewOrNum();
+    if (!attention_.empty()) {
+        initTableViewHeaderView();
+        initTitleView();
+        refreshTableHeaderView();
+    }
+    if (auto source = dataSource()) source->tableViewWithDidLoadModel(*tableView());
+    tableView()->reloadData();
+}
+
+void HomeViewController::homeViewTabBarItemShowNewOrNum() {
+    if (homeTabBarItemNum >= 1) {
+        refreshHomeTabBarItemNotice(homeTabBarItemNum, false);
+        return;
+    }
+    const auto badge = home::homeTabBadge(homeTabBarItemNum, hashBaby_);
+    refreshHomeTabBarItemNotice(0, badge.dot);
+}
+
+void HomeViewController::refreshHomeTabBarItemNotice(std::int64_t count, bool isNew) {
+    auto app = AppDelegate::shared();
+    auto tabs = app ? app->tabBarController : nullptr;
+    if (!tabs || tabs->viewControllers().empty()) return;
+    const auto badge = home::tabBadgeFor(count, isNew);
+    if (badge.text) {
+        hideBadgeOnItemIndex(*tabs->tabBar(), 0);
+        tabs->setBadgeValue(0, badge.text);
+        return;
+    }
+    tabs->setBadgeValue(0, std::nullopt);
+    if (badge.dot)
+        showBadgeOnItemIndex(*tabs->tabBar(), 0);
+    else
+        hideBadgeOnItemIndex(*tabs->tabBar(), 0);
+}
+
+std::shared_ptr<ui::View> HomeViewController::reminderButton() const {
+    const auto& items = const_cast<HomeViewController*>(this)->navigationItem().leftBarButtonItems;
+    if (items.size() < 2 || !items[1]) return nullptr;
+    return items[1]->customView;
+}
+
+// --- the screen --------------------------------------------------------------------------
+
+void HomeViewController::viewDidLoad() {
+    BaseTableViewController::viewDidLoad();
+    automaticallyAdjustsScrollViewInsets = false;
+    auto table = tableView();
+    auto frame = table->frame();
+    frame.origin.y = -64;
+    frame.size.height += 79;
+    table->setFrame(frame);
+    table->setAccessibilityIdentifier("home.list");
+    // A short list must still follow a pull: the header stretches and the title's circle fills.
+    table->setAlwaysBounceVertical(true);
+    // The spring back after a pull passes through its offsets, so a release past the
+    // threshold is seen.
+    table->setTravelsOnClock(true);
+    table->setTableFooterView(ui::make<ui::View>(ui::Rect{}));
+
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    ToolUntil::setBarButtonItem(
+        true, gfx::Image::named("news"), weak,
+        [weak] {
+            if (auto self = weak.lock()) self->tipDidTap();
+        },
+        ImageRenderingMode::AlwaysTemplate, 0, navigationItem());
+    ToolUntil::setBarButtonItem(
+        false, gfx::Image::named("operating"), weak,
+        [weak] {
+            if (auto self = weak.lock()) self->addDidTap();
+        },
+        ImageRenderingMode::AlwaysTemplate, 0, navigationItem());
+    if (auto b = reminderButton()) b->setAccessibilityIdentifier("home.remind");
+    if (!navigationItem().rightBarButtonItems.empty() &&
+        navigationItem().rightBarButtonItems.back()->customView)
+        navigationItem().rightBarButtonItems.back()->customView->setAccessibilityIdentifier("home.publish");
+    applyBarLooks(0, true);
+
+    auto self = std::static_pointer_cast<ui::ViewController>(shared_from_this());
+    setDataSource(std::make_shared<HomeDataSource>(self));
+}
+
+void HomeViewController::applyBarLooks(double alpha, bool firstAppearance) {
+    auto nav = navigationController();
+    if (!nav) return;
+    auto bar = nav->navigationBar();
+    bar->translucent = true;
+    if (firstAppearance) {
+        ui::Appearance::shared().barButtonItem.tintColor = ui::Color::white();
+        overlay_setBackgroundColor(*bar, ui::Color::rgba(1, 1, 1, 0.01), "bannerShow");
+        bar->shadowImage = gfx::Image::filled(ui::Color::clear(), {1, 1});
+        bar->setTintColor(ui::Color::white());
+        nav->interactivePopGestureEnabled = false;
+        return;
+    }
+    const double v = static_cast<double>((255.0f - static_cast<float>(alpha) * 255.0f) / 255.0f);
+    bar->setTintColor(ui::Color::white(v));
+    overlay_setBackgroundColor(*bar, ui::Color::rgba(1, 1, 1, alpha));
+    if (auto image = bgImagView(*bar)) image->setAlpha(1 - alpha);
+    overlay_resetShadowColor(*bar);
+    bar->shadowImage = gfx::Image::filled(ui::Color::clear(), {1, 1});
+    ui::Application::shared().setStatusBarStyle(
+        alpha > 0.5 ? ui::StatusBarStyle::Default : ui::StatusBarStyle::LightContent, false);
+}
+
+void HomeViewController::viewWillAppear(bool animated) {
+    BaseTableViewController::viewWillAppear(animated);
+    isViewDisappear = false;
+    ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::LightContent, false);
+    if (!tableHeaderView_) {
+        applyBarLooks(0, true);
+        userDefaults().remove(home::kSelectedBabyKey);
+        return;
+    }
+    applyBarLooks(alphaValue, false);
+    refresh();
+}
+
+void HomeViewController::viewDidAppear(bool animated) {
+    BaseTableViewController::viewDidAppear(animated);
+    if (auto nav = navigationController()) nav->navigationBar()->translucent = true;
+}
+
+void HomeViewController::viewWillDisappear(bool animated) {
+    BaseTableViewController::viewWillDisappear(animated);
+    isViewDisappear = true;
+    ui::Application::shared().setStatusBarStyle(ui::StatusBarStyle::Default, false);
+    if (auto nav = navigationController()) {
+        auto bar = nav->navigationBar();
+        bar->setTintColor(ui::Color::black());
+        overlay_setBackgroundColor(*bar, ui::Color::rgba(1, 1, 1, 1));
+        if (auto image = bgImagView(*bar)) image->setAlpha(0);
+        bar->shadowImage = nullptr;
+        overlay_setShadowColor(*bar, ui::Color::fromHex("d9d9d9"));
+    }
+    ui::Appearance::shared().barButtonItem.tintColor = ui::Color::fromHex("FBBD00");
+    if (auto table = tableViewIfMade(); table && table->contentOffset().y < 0) alphaValue = 0;
+}
+
+void HomeViewController::registerCell() {
+    if (!ui::Nib::exists(kHomeCellClass)) registerHomeCells();
+    if (!ui::Nib::exists(kHomeTopContentViewNib)) registerHomeTopContentViewNib();
+    auto table = tableView();
+    for (const char* name : {kHomeCellClass, kHomeEmptyCellClass, kHomeAddCellClass})
+        table->registerNib(name, name);
+}
+
+std::shared_ptr<BaseTableViewDelegate> HomeViewController::createDelegate() {
+    return std::make_shared<HomeViewDelegate>(weak_from_this());
+}
+
+void HomeViewController::initTitleView() {
+    if (!titleView_) {
+        titleView_ = ui::make<ui::View>(ui::Rect{0, 5.5, 240, 33});
+        titleView_->setBackgroundColor(ui::Color::clear());
+        titleView_->setAccessibilityIdentifier("home.title");
+        preOrNextTitleLabel_ = makeTitleLabel(0);
+        titleView_->addSubview(preOrNextTitleLabel_);
+        currentTitleLabel_ = makeTitleLabel(1);
+        currentTitleLabel_->setAccessibilityIdentifier("home.title.current");
+        titleView_->addSubview(currentTitleLabel_);
+        navigationItem().titleView = titleView_;
+        initLoadingAndCircleChartView();
+        if (auto nav = navigationController()) nav->refreshBar();
+    }
+    reoadTitleViewData();
+}
+
+void HomeViewController::initLoadingAndCircleChartView() {
+    loadCircleView_ = ui::make<HomeLoadCircle>(ui::Rect{0, 11, 15, 15});
+    loadCircleView_->setTotal(100);
+    loadCircleView_->setBackgroundColor(ui::Color::clear());
+    loadCircleView_->setStrokeColor(ui::Color::white());
+    loadCircleView_->setCurrent(0);
+    loadCircleView_->setTransform(gfx::AffineTransform::makeRotation(M_PI));
+    loadCircleView_->setAccessibilityIdentifier("home.pull.circle");
+    titleView_->addSubview(loadCircleView_);
+    loadingView_ = ui::make<ui::ActivityIndicator>();
+    loadingView_->setFrame({0, 13.5, 10, 10});
+    loadingView_->setAccessibilityIdentifier("home.pull.spinner");
+    titleView_->addSubview(loadingView_);
+}
+
+std::int64_t HomeViewController::carouselIndex() const {
+    if (!tableHeaderView_) return -1;
+    const auto i = tableHeaderView_->avatarCarousel()->currentItemIndex();
+    return i >= 0 && static_cast<std::size_t>(i) < attention_.size() ? i : -1;
+}
+
+void HomeViewController::reoadTitleViewData() {
+    if (!currentTitleLabel_) return;
+    const double y = tableViewIfMade() ? tableViewIfMade()->contentOffset().y : 0;
+    const auto index = carouselIndex();
+    if (attention_.empty() || !tableHeaderView_ || y >= tableHeaderView_->frame().size.height || index < 0) {
+        currentTitleLabel_->setText(home::kProductName);
+        return;
+    }
+    currentTitleLabel_->setText(
+        json::getString(home::member(attention_[static_cast<std::size_t>(index)], "BabyName")));
+}
+
+void HomeViewController::initTableViewHeaderView() {
+    auto table = tableView();
+    if (!tableHeaderView_) {
+        const double W = screenWidth();
+        tableHeaderView_ = makeHomeTableHeaderView({0, 0, W, home::headerHeight(W)});
+        auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
+        tableHeaderView_->setDelegate(std::weak_ptr<HomeTableHeaderViewDelegate>(self));
+        auto carousel = tableHeaderView_->avatarCarousel();
+        carousel->setDataSource(std::weak_ptr<ui::CarouselDataSource>(self));
+        std::weak_ptr<HomeViewController> weak = self;
+        carousel->itemTransform = [weak](double offset) {
+            auto me = weak.lock();
+            return me ? me->carouselItemTransform(offset, gfx::AffineTransform::identity())
+                      : gfx::AffineTransform::identity();
+        };
+        carousel->onItemTapped = [weak](std::int64_t index) {
+            if (auto me = weak.lock()) me->carouselDidSelectItem(index);
+        };
+        carousel->onCurrentItemIndexChanged = [weak](std::int64_t) {
+            if (auto me = weak.lock()) me->carouselCurrentItemChanged();
+        };
+        table->setTableHeaderView(tableHeaderView_);
+        if (table->contentOffset().y < 0) {
+            table->setContentOffset({0, -63}, false);
+            isInitTableViewWithOffsetZero = false;
+        } else {
+            auto frame = table->frame();
+            frame.origin.y = 0;
+            frame.size.height = screenHeight() - 49;
+            table->setFrame(frame);
+            table->setContentOffset({0, 0}, false);
+            isInitTableViewWithOffsetZero = true;
+        }
+    }
+    tableHeaderView_->setAttention(attention_);
+    if (attention_.empty()) {
+        if (table->contentOffset().y == 0) table->setContentOffset({0, 0.5}, false);
+        tableHeaderView_->addChildButton()->setHidden(false);
+    } else {
+        tableHeaderView_->addChildButton()->setHidden(true);
+    }
+    reoadTableHeaderViewData();
+}
+
+void HomeViewController::reoadTableHeaderViewData() {
+    if (!tableHeaderView_) return;
+    reloadingHeader_ = true;
+    tableHeaderView_->mainView()->reloadData();
+    tableHeaderView_->avatarCarousel()->reloadData();
+    reloadingHeader_ = false;
+}
+
+// --- records and guides ---------------------------------------------------------------------
+
+void HomeViewController::addDidTap() {
+    std::vector<HomeMenuItem> items{
+        {"照片", "photo01", 0}, {"第一次", "first01", 2}, {"身高体重", "record-growth01", 4}};
+    auto app = AppDelegate::shared();
+    auto tabs = app ? app->tabBarController : nullptr;
+    auto host = tabs ? tabs->view() : view();
+    popMenu_ = ui::make<HomePublishMenu>(host->bounds(), std::move(items));
+    popMenu_->setDiffView();
+    popMenu_->setPerRowItemCount(1);
+    popMenu_->setMenuAnimationType(0);
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    popMenu_->setDidSelectedItemCompletion([weak](const std::optional<HomeMenuItem>& item) {
+        if (auto self = weak.lock()) self->publishMenuSelection(item);
+    });
+    popMenu_->showMenuAtView(host);
+}
+
+void HomeViewController::publishMenuSelection(const std::optional<HomeMenuItem>& item) {
+    auto keep = shared_from_this();
+    if (!item) {
+        auto hub = homeScreens::makeInvitationFamily();
+        hub->hidesBottomBarWhenPushed = true;
+        if (auto nav = navigationController()) nav->pushViewController(hub, true);
+        return;
+    }
+    // "No child" is what the list shows, not whether the counts name any child.
+    auto model = homeModelOf(dataSource());
+    if (!model || model->items().empty()) {
+        ui::Router::shared().pushViewController(homeScreens::makeNoChild(), true);
+        return;
+    }
+    switch (item->index) {
+        case 0:
+            presentPhotoPicker();
+            services::Analytics::shared()->event("Index_TakephotoBtn_Click");
+            break;
+        case 2:
+            sendFirst();
+            break;
+        case 4:
+            sendRecord();
+            break;
+        default:
+            break;
+    }
+}
+
+void HomeViewController::goNoChildViewController() {
+    if (auto nav = navigationController()) nav->pushViewController(homeScreens::makeNoChild(), true);
+}
+
+void HomeViewController::presentPhotoPicker() {
+    auto picker = ImagePickerController::initWithMaxImagesCount(
+        kMaxPhotos, std::weak_ptr<ImagePickerControllerDelegate>(
+                        std::static_pointer_cast<HomeViewController>(shared_from_this())));
+    picker->allowPickingOriginalPhoto = false;
+    picker->setAllowPickingVideo(false);
+    picker->setSelectedAssets({});
+    present(picker, true);
+}
+
+void HomeViewController::sendBabyFeed() {
+    presentPhotoPicker();
+}
+
+namespace {
+
+std::optional<json::Value> lastRecordedChild() {
+    auto app = AppDelegate::shared();
+    if (!app || !app->lastSelectedBabyInfo) return std::nullopt;
+    json::Value baby = json::Value::object();
+    for (const auto& [k, v] : *app->lastSelectedBabyInfo) baby[k] = v;
+    return baby;
+}
+
+}  // namespace
+
+void HomeViewController::sendFirst() {
+    homeScreens::ComposerOpening opening;
+    opening.selectTags = {json::Value{{"TagId", "58"}, {"TagName", "第一次"}}};
+    opening.defaultSelectedBabyInfo = lastRecordedChild();
+    if (auto nav = navigationController()) nav->present(homeScreens::makeRecordComposer(opening), true);
+}
+
+void HomeViewController::sendRecord() {
+    services::Analytics::shared()->event("Index_GrowBtn_Click");
+    homeScreens::ComposerOpening opening;
+    opening.defaultSelectedBabyInfo = lastRecordedChild();
+    opening.type = 0;
+    present(homeScreens::makeGrowthComposer(opening), true);
+}
+
+void HomeViewController::tipDidTap() {
+    if (home::wholeNumber(json::Value(remindNum)).value_or(0) >= 1) {
+        remindNum = "0";
+        if (auto button = reminderButton()) ui::clearBadge(*button);
+    }
+    ui::Router::shared().open("remind");
+}
+
+bool HomeViewController::imagePickerControllerDidFinishPickingPhotos(
+    ImagePickerController& /*picker*/, const std::vector<gfx::ImagePtr>& /*photos*/,
+    const std::vector<PickerAsset>& assets, bool /*isSelectOriginalPhoto*/) {
+    homeScreens::ComposerOpening opening;
+    opening.defaultSelectedBabyInfo = lastRecordedChild();
+    for (const auto& asset : assets) {
+        if (const auto* id = std::get_if<std::string>(&asset)) {
+            opening.selectedAssets.push_back(*id);
+        } else if (const auto* a = std::get_if<media::AssetPtr>(&asset); a && *a) {
+            opening.selectedAssets.push_back((*a)->localIdentifier);
+        }
+    }
+    auto composerNav = homeScreens::makeRecordComposer(opening);
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    dispatch::main().after(kComposerDelay, [weak, composerNav] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto nav = self->navigationController()) nav->present(composerNav, true);
+    });
+    return true;
+}
+
+void HomeViewController::refreshNoitceAfterChangeWithBabyId(const std::string& babyId,
+                                                            bool isIcarcouseViewClicked) {
+    if (!home::clearChildCounts(hashBaby_, babyId, homeTabBarItemNum)) return;
+    homeViewTabBarItemShowNewOrNum();
+    if (isIcarcouseViewClicked) {
+        if (tableHeaderView_) {
+            reloadingHeader_ = true;
+            tableHeaderView_->avatarCarousel()->reloadData();
+            reloadingHeader_ = false;
+        }
+    } else {
+        if (auto source = dataSource()) source->tableViewWithDidLoadModel(*tableView());
+        tableView()->reloadData();
+    }
+}
+
+void HomeViewController::showHomePageGudiView() {
+    auto app = AppDelegate::shared();
+    auto tabs = app ? app->tabBarController : nullptr;
+    if (!tabs || tabs->selectedIndex() != 0 || userDefaults().contains(home::kGuideShownKey)) return;
+    showRightNavButtonGuidView = true;
+    userDefaults().setString(home::kGuideShownKey, "1");
+    const auto images = home::guideImagesForDevice(ui::Device::current().machine(), screenWidth());
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    ToolUntil::showGuideOverlayWithTarget(images.first, weak,
+                                          [weak] {
+                                              if (auto self = weak.lock()) self->removeGuidView();
+                                          },
+                                          {screenWidth() - 60, -3, 60, 60});
+}
+
+void HomeViewController::showPhotoRecordGuidView() {
+    const auto images = home::guideImagesForDevice(ui::Device::current().machine(), screenWidth());
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    ToolUntil::showGuideOverlayWithTarget(
+        images.second, weak,
+        [weak] {
+            if (auto self = weak.lock()) self->removeGuidView();
+        },
+        images.secondTapArea);
+}
+
+void HomeViewController::removeGuidView() {
+    auto keep = shared_from_this();
+    if (auto window = ToolUntil::window()) {
+        if (auto guide = window->viewWithTag(guideViewTag)) guide->removeFromSuperview();
+    }
+    if (showRightNavButtonGuidView) {
+        showRightNavButtonGuidView = false;
+        addDidTap();
+        showPhotoRecordGuidView();
+        return;
+    }
+    if (popMenu_) popMenu_->dismissMenu();
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    dispatch::main().after(kGuidePickerDelay, [weak] {
+        if (auto self = weak.lock()) self->openPickerAfterGuide();
+    });
+}
+
+void HomeViewController::openPickerAfterGuide() {
+    presentPhotoPicker();
+    services::Analytics::shared()->event("Index_TakephotoBtn_Click");
+}
+
+// --- the selected child, the header and the carousel ---------------------------------------
+
+void HomeViewController::modelDidFinishLoad(Model& model) {
+    auto keep = shared_from_this();
+    auto homeModel = dynamic_cast<HomeModel*>(&model);
+    if (!homeModel) {
+        BaseTableViewController::modelDidFinishLoad(model);
+        return;
+    }
+    attention_ = homeModel->attention();
+    hashBaby_ = homeModel->hashBaby();
+    const json::Value notice = homeModel->notice().value_or(json::Value(nullptr));
+    const json::Value remind = home::member(home::member(notice, "Remind"), "Num");
+    remindNum = json::getString(remind);
+    homeTabBarItemNum = home::wholeNumber(home::member(home::member(notice, "Baby"), "Num")).value_or(0);
+    if (auto button = reminderButton()) {
+        if (home::wholeNumber(remind).value_or(0) >= 1) {
+            ui::showBadgeDot(*button);
+            ui::setBadgeOffset(*button, {-3, 3});
+        } else {
+            ui::clearBadge(*button);
+        }
+    }
+    if (auto app = AppDelegate::shared()) {
+        app->feedNoitceData = home::member(notice, "Feed");
+        app->discoverList.clear();
+        if (const auto list = home::member(home::member(notice, "Discover"), "List"); list.is_array())
+            app->discoverList.assign(list.begin(), list.end());
+        app->intiveRelationBadgeNum = json::getString(home::member(home::member(notice, "NewFriend"), "Num"));
+        app->refreshDiscoverTabbarItemNotice();
+        app->refreshUserTabbarItemNotice();
+    }
+    homeViewTabBarItemShowNewOrNum();
+    BaseTableViewController::modelDidFinishLoad(model);
+    userDefaults().setString(home::kHasBabyKey, attention_.empty() ? "0" : "1");
+    initTableViewHeaderView();
+    initTitleView();
+    if (attention_.empty()) {
+        userDefaults().remove(home::kSelectedBabyKey);
+        tableHeaderView_->currentHomeTopContentView()->setHidden(true);
+        tableHeaderView_->preOrnextHomeTopContentView()->setHidden(true);
+    } else {
+        refreshTableHeaderView();
+    }
+    if (loadingView_ && loadingView_->isAnimating()) loadingView_->stopAnimating();
+    showHomePageGudiView();
+}
+
+void HomeViewController::modelDidFailLoadWithError(Model& model, const fnd::Error& error) {
+    BaseTableViewController::modelDidFailLoadWithError(model, error);
+    if (loadingView_ && loadingView_->isAnimating()) loadingView_->stopAnimating();
+}
+
+void HomeViewController::refreshTableHeaderView() {
+    if (!tableHeaderView_ || attention_.empty()) return;
+    const auto selection = home::selectChild(attention_, userDefaults().stringForKey(home::kSelectedBabyKey));
+    currentSeelctedIndex = static_cast<std::int64_t>(selection.index);
+    if (selection.store) userDefaults().setString(home::kSelectedBabyKey, *selection.store);
+    auto& header = *tableHeaderView_;
+    header.currentHomeTopContentView()->setHidden(false);
+    header.preOrnextHomeTopContentView()->setHidden(false);
+    header.mainView()->scrollToItem({0, currentSeelctedIndex}, ui::CollectionViewScrollPosition::Left, false);
+    header.avatarCarousel()->scrollToItem(currentSeelctedIndex, false);
+    const auto t = home::cardTexts(attention_[selection.index]);
+    header.currentHomeTopContentView()->initViewWithData(t.age, t.heightAndWeight, t.record, t.happiness,
+                                                         t.ranking, t.zanStatus);
+    initTitleView();
+}
+
+void HomeViewController::didSelectObject(const json::Value& object, const ui::IndexPath& indexPath) {
+    BaseTableViewController::didSelectObject(object, indexPath);
+    if (json::getString(home::member(object, "cellClass")) != kHomeCellClass || !hasBabyId(object)) return;
+    const std::string id = babyIdOf(object);
+    refreshNoitceAfterChangeWithBabyId(id, false);
+    ui::Router::shared().open("babyHome/" + id);
+}
+
+std::int64_t HomeViewController::numberOfItems(ui::CarouselView& /*carousel*/) {
+    return static_cast<std::int64_t>(attention_.size());
+}
+
+std::shared_ptr<ui::View> HomeViewController::viewForItem(ui::CarouselView& /*carousel*/, std::int64_t index,
+                                                          std::shared_ptr<ui::View> reusing) {
+    auto card = reusing;
+    if (!card) {
+        card = ui::make<ui::View>(ui::Rect{0, 0, 76, 76});
+        auto avatar = ui::make<ui::ImageView>(ui::Rect{7.5, 0, 61, 61});
+        avatar->setTag(kAvatarTag);
+        avatar->setClipsToBounds(true);
+        avatar->layer().cornerRadius = 30.5;
+        avatar->layer().borderWidth = 1;
+        avatar->layer().borderColor = ui::Color::white();
+        avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+        auto gender = ui::make<ui::ImageView>(ui::Rect{45.5, 45.5, 15, 15});
+        gender->setTag(kGenderTag);
+        auto mark = ui::make<ui::View>(ui::Rect{53, 0, 80, 15});
+        mark->setTag(kMarkTag);
+        ui::setBadgeColors(*mark, ui::Color::red(), ui::Color::white());
+        ui::badge(*mark)->setFont(gfx::Font::systemFont(10));
+        ui::setBadgeOffset(*mark, {-80, 7});
+        for (const auto& v : std::vector<std::shared_ptr<ui::View>>{avatar, gender, mark})
+            card->addSubview(v);
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= attention_.size()) return card;
+    const json::Value& row = attention_[static_cast<std::size_t>(index)];
+    card->setAccessibilityIdentifier("home.carousel.item" + std::to_string(index));
+    auto avatar = std::dynamic_pointer_cast<ui::ImageView>(card->viewWithTag(kAvatarTag));
+    setHomeAvatar(avatar, json::getString(home::member(row, "AvatarUrl")), "header70x70");
+    if (auto gender = std::dynamic_pointer_cast<ui::ImageView>(card->viewWithTag(kGenderTag))) {
+        const auto g = home::wholeNumber(home::member(row, "Gender"));
+        gender->setHidden(!(g == 0 || g == 1));
+        if (g == 0 || g == 1) gender->setImageNamed(*g == 0 ? "girl02" : "boy02");
+    }
+    if (auto mark = card->viewWithTag(kMarkTag)) {
+        const auto it = hashBaby_.find(babyIdOf(row));
+        const auto m = it == hashBaby_.end() ? home::ChildMark{}
+                                             : home::childMark(home::member(it->second, "Num"),
+                                                               home::member(it->second, "IsNew"));
+        if (m.number >= 1)
+            ui::showBadgeText(*mark, std::to_string(m.number));
+        else if (m.dot)
+            ui::showBadgeDot(*mark);
+        else
+            ui::clearBadge(*mark);
+    }
+    return card;
+}
+
+void HomeViewController::carouselDidSelectItem(std::int64_t index) {
+    auto keep = shared_from_this();
+    if (index < 0 || static_cast<std::size_t>(index) >= attention_.size()) return;
+    const json::Value& row = attention_[static_cast<std::size_t>(index)];
+    const auto current = tableHeaderView_ ? tableHeaderView_->avatarCarousel()->currentItemIndex() : -1;
+    if (index == current) {
+        if (!hasBabyId(row)) return;
+        const std::string id = babyIdOf(row);
+        refreshNoitceAfterChangeWithBabyId(id, true);
+        ui::Router::shared().open("babyHome/" + id);
+        return;
+    }
+    userDefaults().setString(home::kSelectedBabyKey, babyIdOf(row));
+    if (tableHeaderView_)
+        tableHeaderView_->mainView()->scrollToItem({0, index}, ui::CollectionViewScrollPosition::None, true);
+}
+
+void HomeViewController::carouselCurrentItemChanged() {
+    // A reload of the carousel is no choice of the member's.
+    if (!tableHeaderView_ || attention_.empty() || reloadingHeader_) return;
+    const auto c = tableHeaderView_->avatarCarousel()->currentItemIndex();
+    if (c < 0 || static_cast<std::size_t>(c) >= attention_.size()) return;
+    userDefaults().setString(home::kSelectedBabyKey, babyIdOf(attention_[static_cast<std::size_t>(c)]));
+}
+
+gfx::AffineTransform HomeViewController::carouselItemTransform(double offset,
+                                                               const gfx::AffineTransform& base) {
+    return home::carouselTransform(offset, base);
+}
+
+void HomeViewController::homeTableHeaderViewDidSelectIndex(HomeTableHeaderView& /*header*/,
+                                                           std::int64_t /*index*/) {}
+
+void HomeViewController::cycleScrollViewDidScroll(HomeTableHeaderView& /*header*/, ui::Point offset) {
+    if (!currentTitleLabel_ || !preOrNextTitleLabel_) return;
+    const auto fade = home::titleFade(offset.x, screenWidth(), attention_.size());
+    if (!fade) return;
+    preOrNextTitleLabel_->setText(json::getString(home::member(attention_[fade->other], "BabyName")));
+    currentTitleLabel_->setText(json::getString(home::member(attention_[fade->current], "BabyName")));
+    preOrNextTitleLabel_->setAlpha(fade->otherAlpha);
+    currentTitleLabel_->setAlpha(fade->currentAlpha);
+}
+
+void HomeViewController::zanButtonAction() {
+    const auto i = carouselIndex();
+    if (i < 0) return;
+    const json::Value& row = attention_[static_cast<std::size_t>(i)];
+    auto card = tableHeaderView_->currentHomeTopContentView();
+    if (!hasBabyId(row)) {
+        card->setIsInZanRequest(false);
+        return;
+    }
+    // The answer acts on the child it was sent for, wherever the header has moved since.
+    const std::string babyId = babyIdOf(row);
+    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    API::Common::Favorite::babyPraise({{"babyid", babyId}})
+        ->perform(
+            [weak, babyId](const ApiResult&) {
+                auto self = weak.lock();
+                if (!self) return;
+                std::optional<std::string> raised;
+                auto praise = [&](std::vector<json::Value>& rows) {
+                    for (auto& r : rows) {
+                        if (!r.is_object() || babyIdOf(r) != babyId) continue;
+                        r["LikeStatus"] = "1";
+                        // A value that is no whole number is left as the server sent it.
+                        if (auto n = home::wholeNumber(home::member(r, "HappinessNum"))) {
+                            r["HappinessNum"] = std::to_string(*n + 1);
+                        }
+                        raised = json::getString(home::member(r, "HappinessNum"));
+                    }
+                };
+                praise(self->attention_);
+                if (!self->tableHeaderView_) return;
+                praise(self->tableHeaderView_->attention());
+                auto card = self->tableHeaderView_->currentHomeTopContentView();
+                card->setIsInZanRequest(false);
+                const auto shown = self->carouselIndex();
+                if (shown >= 0 && babyIdOf(self->attention_[static_cast<std::size_t>(shown)]) == babyId) {
+                    card->changeStatus("1");
+                    if (raised) card->happinessValueLabel()->setText(*raised);
+                }
+            },
+            [weak](const APIError& failure) {
+                auto self = weak.lock();
+                if (!self) return;
+                const std::string message = failure.errorModel ? failure.errorModel->msg : std::string();
+                ui::Hud::flash(self->view(), message.empty() ? home::kNoNetworkMessage : message, 0.25);
+                if (self->tableHeaderView_)
+                    self->tableHeaderView_->currentHomeTopContentView()->setIsInZanRequest(false);
+            });
+}
+
+void HomeViewController::homeTopViewTapAction() {
+    const auto i = carouselIndex();
+    if (i < 0) return;
+    const json::Value& row = attention_[static_cast<std::size_t>(i)];
+    if (!hasBabyId(row)) return;
+    const std::string id = babyIdOf(row);
+    refreshNoitceAfterChangeWithBabyId(id, true);
+    ui::Router::shared().open("babyHome/" + id);
+}
+
+void HomeViewController::addChildButtonAction() {
+    ui::Router::shared().pushViewController(homeScreens::makeAddBaby(1), true);
+}
+
+void HomeViewController::applyRowPraise(const std::string& babyId, const std::string& happiness) {
+    auto praise = [&](std::vector<json::Value>& rows) {
+        for (auto& r : rows) {
+            if (!r.is_object() || babyIdOf(r) != babyId) continue;
+            r["LikeStatus"] = "1";
+            if (r.contains("HappinessNum")) r["HappinessNum"] = happiness;
+        }
+    };
+    auto source = std::dynamic_pointer_cast<HomeDataSource>(dataSource());
+    if (!source) return;
+    praise(source->items());
+    if (auto model = homeModelOf(source)) praise(model->items());
+}

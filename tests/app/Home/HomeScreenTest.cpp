@@ -1,0 +1,388 @@
+// The home tab as a member uses it: inside the tab bar of the application delegate,
+// over the fixture server's sample family, driven by taps, drags and swipes on the
+// virtual clock.
+#include <gtest/gtest.h>
+
+#include "AppDelegate.h"
+#include "AppTestSupport.h"
+#include "Picker/ImagePickerController.h"
+#include "Reusable/Base/ListFrameworkRegistration.h"
+#include "Reusable/Base/MainBundle.h"
+#include "Reusable/Constants.h"
+#include "ViewControllers/Home/HomeCell.h"
+#include "ViewControllers/Home/HomeDataSource.h"
+#include "ViewControllers/Home/HomeModel.h"
+#include "ViewControllers/Home/HomeViewController.h"
+#include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/Launch/URLNavigationMap.h"
+#include "ViewControllers/TabBar/TabBarViewController.h"
+#include "foundation/UserDefaults.h"
+#include "services/Analytics.h"
+#include "testing/ui/UiDriver.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/Router.h"
+#include "ui/TabBarController.h"
+#include "ui/ViewBadge.h"
+#include "webimage/WebImageManager.h"
+
+namespace {
+
+constexpr const char* kListRoute = "Home/Index/getBabys";
+
+class HomeScreenTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        MainBundle::install(VELMOR_APP_RESOURCE_DIR);
+        registerListFrameworkNibs();
+        ui::Router::shared().resetForTesting();
+        URLNavigationMap::registerRoutes();
+        delegate = std::make_shared<AppDelegate>();
+        delegate->window = window;
+        ui::Application::shared().setDelegate(delegate);
+        delegate->installShellHooks();
+        analytics = services::ScriptedAnalytics::installed();
+    }
+    void TearDown() override {
+        ui::Application::shared().setDelegate(nullptr);
+        ui::WebImageManager::resetSharedForTesting();
+        AppTest::TearDown();
+    }
+
+    // The tab bar as the "main" route installs it, the home tab in front, its first load done.
+    void showHome(std::int64_t member = 1001, bool guideSeen = true) {
+        signIn(member);
+        if (!guideSeen) userDefaults().remove(home::kGuideShownKey);
+        tabs = TabBarViewController::makeWithTabs();
+        delegate->tabBarController = tabs;
+        window->setRootViewController(tabs);
+        tabs->loadViewIfNeeded();
+        waitForList(1);
+    }
+    void waitForList(std::size_t loads) {
+        ASSERT_TRUE(runUntil([&] { return server->requestsFor(kListRoute).size() >= loads; }));
+        ASSERT_TRUE(runUntil([&] {
+            return screen()->placeholderStates()->lastState() != ui::PlaceholderState::Loading &&
+                   screen()->tableHeaderView() != nullptr;
+        }));
+        drain();
+    }
+    std::shared_ptr<ui::NavigationController> homeNav() const {
+        return std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers().at(0));
+    }
+    std::shared_ptr<HomeViewController> screen() const {
+        return std::dynamic_pointer_cast<HomeViewController>(homeNav()->viewControllers().front());
+    }
+    std::shared_ptr<HomeCell> row(int index) {
+        screen()->tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<HomeCell>(screen()->tableView()->cellForRow({0, index}));
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        auto source = std::dynamic_pointer_cast<HomeDataSource>(screen()->dataSource());
+        for (const auto& r : source->items()) out.push_back(json::getString(r, "BabyName"));
+        return out;
+    }
+    std::optional<std::string> homeBadge() const {
+        return tabs->viewControllers().at(0)->tabBarItem().badgeValue;
+    }
+    std::string title() const { return screen()->currentTitleLabel()->text(); }
+    std::vector<std::string> stack() const { return driver.navigationStack(homeNav()); }
+    std::string topValue(const std::string& key) const {
+        auto page = std::dynamic_pointer_cast<RouteScreen>(homeNav()->topViewController());
+        if (!page) return "";
+        auto it = page->values().find(key);
+        return it == page->values().end() ? "" : it->second;
+    }
+    bool guideShowing() const { return window->viewWithTag(guideViewTag) != nullptr; }
+    // Moves the clock in small steps until `done`, at most 5 s.
+    bool advanceUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 50 && !done(); ++i) {
+            advance(0.1);
+            drain();
+        }
+        return done();
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
+    std::shared_ptr<TabBarViewController> tabs;
+    std::shared_ptr<services::ScriptedAnalytics> analytics;
+    harness::UiDriver driver{window};
+};
+
+TEST_F(HomeScreenTest, TheSignedInHomeShowsTheHeaderRowsCountsAndDots) {
+    showHome();
+    auto home = screen();
+    // The mother's two children and her niece under special care, in the server's order.
+    EXPECT_EQ(names(), (std::vector<std::string>{"小雨", "小树", "小禾"}));
+    ASSERT_EQ(home->attention().size(), 3u);
+    // Each row shows its child's count of unread notices; the tab shows their sum.
+    std::int64_t total = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto cell = row(i);
+        ASSERT_TRUE(cell);
+        const auto it = home->hashBaby().find(json::getString(home->attention()[i], "BabyId"));
+        const auto count =
+            it == home->hashBaby().end() ? 0 : home::wholeNumber(it->second["Num"]).value_or(0);
+        total += count;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ui::hasVisibleBadge(*cell->badgeView()), count >= 1);
+        if (count >= 1) EXPECT_EQ(ui::existingBadge(*cell->badgeView())->text(), std::to_string(count));
+    }
+    ASSERT_GE(total, 1);
+    EXPECT_EQ(homeBadge(), total >= 100 ? "99+" : std::to_string(total));
+    // The reminders are unread: the bell has its dot.
+    EXPECT_TRUE(ui::hasVisibleBadge(*home->reminderButton()));
+    // No child was stored: the middle one is selected, stored and titled.
+    EXPECT_EQ(home->currentSeelctedIndex, 1);
+    EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "502");
+    EXPECT_EQ(userDefaults().stringForKey(home::kHasBabyKey), "1");
+    EXPECT_EQ(title(), "小树");
+    auto card = home->tableHeaderView()->currentHomeTopContentView();
+    EXPECT_EQ(card->recordLabel()->text(), "记录 " + json::getString(home->attention()[1], "ShareCount"));
+    EXPECT_TRUE(home->tableHeaderView()->addChildButton()->isHidden());
+    EXPECT_EQ(home->tableHeaderView()->frame().size.height, home::headerHeight(screenWidth()));
+}
+
+TEST_F(HomeScreenTest, TheSelectionSurvivesReloadsWhileTheChildIsThere) {
+    showHome();
+    userDefaults().setString(home::kSelectedBabyKey, "503");
+    screen()->refresh();
+    waitForList(2);
+    EXPECT_EQ(screen()->currentSeelctedIndex, 2);
+    EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "503");
+    EXPECT_EQ(screen()->tableHeaderView()->avatarCarousel()->currentItemIndex(), 2);
+    userDefaults().setString(home::kSelectedBabyKey, "999");
+    screen()->refresh();
+    waitForList(3);
+    EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "502");
+}
+
+TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
+    showHome(1001, false);
+    ASSERT_TRUE(guideShowing());
+    EXPECT_EQ(userDefaults().stringForKey(home::kGuideShownKey), "1");
+    ASSERT_TRUE(harness::succeeded(driver.tapById("guide.close")));
+    // The menu opens under the second guide.
+    ASSERT_TRUE(screen()->popMenu());
+    EXPECT_TRUE(screen()->popMenu()->isShowing());
+    ASSERT_TRUE(guideShowing());
+    ASSERT_TRUE(harness::succeeded(driver.tapById("guide.close")));
+    EXPECT_FALSE(guideShowing());
+    EXPECT_FALSE(screen()->popMenu()->isShowing());
+    advance(0.5);
+    drain();
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(driver.topmostController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->maxImagesCount, 20);
+    EXPECT_FALSE(picker->allowPickingVideo());
+    EXPECT_EQ(analytics->eventNames().back(), "Index_TakephotoBtn_Click");
+}
+
+TEST_F(HomeScreenTest, EachShortcutReachesItsComposerWithTheLastRecordedChild) {
+    showHome();
+    delegate->lastSelectedBabyInfo =
+        std::map<std::string, json::Value>{{"BabyId", 501}, {"BabyName", "小雨"}};
+    auto choose = [&](const char* item) {
+        ASSERT_TRUE(harness::succeeded(driver.tapById("home.publish")));
+        ASSERT_TRUE(harness::succeeded(driver.tapById(item)));
+        drain();
+    };
+    auto presentedValue = [&](const std::string& key) -> std::string {
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(driver.topmostController());
+        auto page = nav ? std::dynamic_pointer_cast<RouteScreen>(nav->topViewController()) : nullptr;
+        if (!page) return "?";
+        auto it = page->values().find(key);
+        return it == page->values().end() ? "" : page->screenName() + ":" + it->second;
+    };
+    choose("home.menu.item2");
+    EXPECT_EQ(presentedValue("tags"), "TimeLineSendViewController:58");
+    EXPECT_EQ(presentedValue("babyid"), "TimeLineSendViewController:501");
+    ASSERT_TRUE(harness::succeeded(driver.goBack(false)));
+    drain();
+    choose("home.menu.item4");
+    EXPECT_EQ(presentedValue("type"), "RecordSendViewController:0");
+    EXPECT_EQ(presentedValue("babyid"), "RecordSendViewController:501");
+    EXPECT_EQ(analytics->eventNames().back(), "Index_GrowBtn_Click");
+    ASSERT_TRUE(harness::succeeded(driver.goBack(false)));
+    drain();
+    // The invitation bar opens the invitation hub.
+    ASSERT_TRUE(harness::succeeded(driver.tapById("home.publish")));
+    ASSERT_TRUE(harness::succeeded(driver.tapById("home.menu.invite")));
+    advance(0.4);
+    EXPECT_EQ(stack().back(), "InvitationFamilyViewController");
+}
+
+TEST_F(HomeScreenTest, OpeningAChildFromARowTheCardOrTheCarouselClearsItsCounts) {
+    showHome();
+    auto home = screen();
+    auto counted = [&](std::size_t i) {
+        const auto it = home->hashBaby().find(json::getString(home->attention()[i], "BabyId"));
+        return it == home->hashBaby().end() ? 0 : home::wholeNumber(it->second["Num"]).value_or(0);
+    };
+    auto opened = [&] { return stack().size() == 2 && stack().back() == "BabyHomeViewController"; };
+    auto back = [&](std::size_t loads) {
+        homeNav()->popToRootViewController(false);
+        drain();
+        waitForList(loads);
+    };
+    // The row of the child with the most unread notices.
+    std::size_t pick = 0;
+    for (std::size_t i = 1; i < home->attention().size(); ++i)
+        if (counted(i) > counted(pick)) pick = i;
+    ASSERT_GE(counted(pick), 1);
+    const std::int64_t before = home->homeTabBarItemNum;
+    const std::int64_t its = counted(pick);
+    const std::string id = json::getString(home->attention()[pick], "BabyId");
+    ASSERT_TRUE(harness::succeeded(driver.tap(row(static_cast<int>(pick)))));
+    ASSERT_TRUE(runUntil(opened));
+    EXPECT_EQ(home->homeTabBarItemNum, before - its);
+    EXPECT_EQ(home->hashBaby()[id]["Num"], "0");
+    EXPECT_EQ(home->hashBaby()[id]["IsNew"], "0");
+    // Coming back reloads; the server still counts the notices. The card opens the current child.
+    back(2);
+    const std::string current = json::getString(home->attention()[home->currentSeelctedIndex], "BabyId");
+    home->homeTopViewTapAction();
+    ASSERT_TRUE(runUntil(opened));
+    if (home->hashBaby().count(current)) EXPECT_EQ(home->hashBaby()[current]["Num"], "0");
+    back(3);
+    // A side avatar only selects; the centred one opens.
+    const auto side = home->currentSeelctedIndex == 0 ? 1 : 0;
+    home->carouselDidSelectItem(side);
+    EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey),
+              json::getString(home->attention()[side], "BabyId"));
+    EXPECT_EQ(stack().size(), 1u);
+    advance(0.5);
+    EXPECT_EQ(home->tableHeaderView()->avatarCarousel()->currentItemIndex(), side);
+    EXPECT_EQ(title(), json::getString(home->attention()[side], "BabyName"));
+    home->carouselDidSelectItem(side);
+    ASSERT_TRUE(runUntil(opened));
+}
+
+TEST_F(HomeScreenTest, PraiseFromARowStaysWithThatChildAndFromTheCardRaisesItsValue) {
+    showHome();
+    auto home = screen();
+    auto first = row(0);
+    const std::string before = first->recordLabel()->text();
+    ASSERT_TRUE(harness::succeeded(driver.tap(first->zanButton())));
+    advance(0.3);
+    ASSERT_TRUE(runUntil([&] { return server->requestsFor("Common/Favorite/babyPraise").size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return !row(0)->isInZanRequest(); }));
+    drain();
+    EXPECT_EQ(server->requestsFor("Common/Favorite/babyPraise")[0].formValue("babyid"), "501");
+    // Written into the child's rows: a redraw keeps it.
+    screen()->tableView()->reloadData();
+    EXPECT_EQ(row(0)->zanButton()->imageForState(ui::ControlState::Normal)->name(), "like_on");
+    EXPECT_EQ(row(0)->recordLabel()->text(), std::to_string(std::stoi(before) + 1));
+
+    // The card praises the current child, 小树, and raises its value by one on the device.
+    auto card = home->tableHeaderView()->currentHomeTopContentView();
+    const auto value = std::stoi(json::getString(home->attention()[1], "HappinessNum"));
+    ASSERT_TRUE(harness::succeeded(driver.tap(card->zanButton())));
+    EXPECT_FALSE(card->isInZanRequest());  // the animation plays first
+    advance(0.3);
+    EXPECT_TRUE(card->isInZanRequest());
+    // A second tap while the first is in flight sends nothing more.
+    ASSERT_TRUE(harness::succeeded(driver.tap(card->zanButton())));
+    advance(0.3);
+    ASSERT_TRUE(runUntil([&] { return !card->isInZanRequest(); }));
+    drain();
+    EXPECT_EQ(server->requestsFor("Common/Favorite/babyPraise").size(), 2u);
+    EXPECT_EQ(json::getString(home->attention()[1], "HappinessNum"), std::to_string(value + 1));
+    EXPECT_EQ(json::getString(home->tableHeaderView()->attention()[1], "LikeStatus"), "1");
+    EXPECT_EQ(card->happinessValueLabel()->text(), std::to_string(value + 1));
+    EXPECT_EQ(card->zanButton()->backgroundImageForState(ui::ControlState::Normal)->name(), "like04");
+}
+
+TEST_F(HomeScreenTest, SwipingARowPinsItAndSwipingAgainUnpins) {
+    showHome();
+    // The invitation row has no actions; child rows one each.
+    ASSERT_TRUE(harness::succeeded(driver.swipeLeft(row(2))));
+    auto table = screen()->tableView();
+    ASSERT_EQ(table->shownRowActions().size(), 1u);
+    EXPECT_EQ(table->shownRowActions()[0].title, "置顶");
+    ASSERT_TRUE(row(2)->rowActionsView());
+    ASSERT_TRUE(harness::succeeded(driver.tapText("置顶")));
+    EXPECT_FALSE(table->swipedRow());
+    ASSERT_TRUE(runUntil([&] { return names().front() == "小禾"; }));
+    EXPECT_EQ(names(), (std::vector<std::string>{"小禾", "小雨", "小树"}));
+    EXPECT_EQ(server->requestsFor(kListRoute).size(), 1u);  // pinned on the device
+    EXPECT_EQ(json::getString(
+                  std::dynamic_pointer_cast<HomeModel>(screen()->dataSource()->model())->items()[0], "IsTop"),
+              "1");
+
+    ASSERT_TRUE(harness::succeeded(driver.swipeLeft(row(0))));
+    EXPECT_EQ(table->shownRowActions()[0].title, "取消置顶");
+    ASSERT_TRUE(harness::succeeded(driver.tapText("取消置顶")));
+    // Unpinned on the server, then the list comes again from there.
+    waitForList(2);
+    EXPECT_EQ(server->requestsFor("Home/Index/setTop").size(), 2u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"小雨", "小树", "小禾"}));
+}
+
+TEST_F(HomeScreenTest, APullPastTheThresholdReloadsOnce) {
+    showHome();
+    auto table = screen()->tableView();
+    // The reload's answer takes a while, so the second pull comes while it runs.
+    server->scriptFailure(kListRoute, {fixture::FailureKind::Delay, 200, 1.0, 1});
+    ASSERT_TRUE(harness::succeeded(driver.drag(table, {0, 120})));
+    EXPECT_TRUE(screen()->triggered);
+    EXPECT_TRUE(screen()->loadingView()->isAnimating());
+    advance(1);
+    // A second pull while the spinner runs starts nothing.
+    ASSERT_TRUE(harness::succeeded(driver.drag(table, {0, 120})));
+    ASSERT_TRUE(runUntil([&] { return !screen()->loadingView()->isAnimating(); }));
+    drain();
+    advance(1);
+    EXPECT_EQ(server->requestsFor(kListRoute).size(), 2u);
+    // Once back at rest with the spinner stopped, the next pull reloads again.
+    EXPECT_FALSE(screen()->triggered);
+    ASSERT_TRUE(harness::succeeded(driver.drag(table, {0, 120})));
+    ASSERT_TRUE(runUntil([&] { return server->requestsFor(kListRoute).size() == 3; }));
+}
+
+TEST_F(HomeScreenTest, ActivationCountsRedrawTheBadges) {
+    showHome();
+    auto home = screen();
+    const json::Value counts = {
+        {"Remind", {{"Num", "0"}}},
+        {"Baby", {{"Num", "abc"}, {"List", {{{"BabyId", 501}, {"IsNew", "1"}, {"Num", "0"}}}}}}};
+    home->refreshNotice(counts);
+    // A total that is no number counts as none; the new flag shows as a dot.
+    EXPECT_EQ(home->homeTabBarItemNum, 0);
+    EXPECT_EQ(homeBadge(), std::nullopt);
+    EXPECT_TRUE(row(0)->circleBadgeView()->isHidden() == false);
+    EXPECT_FALSE(ui::hasVisibleBadge(*row(1)->badgeView()));
+    home->refreshNotice({{"Remind", {{"Num", 3}}}, {"Baby", {{"Num", 150}, {"List", json::Value::array()}}}});
+    EXPECT_EQ(homeBadge(), "99+");
+    EXPECT_TRUE(home->hashBaby().empty());
+    // With no entries kept, later counts change only the two numbers.
+    home->refreshNotice({{"Remind", {{"Num", 0}}}, {"Baby", {{"Num", 2}, {"List", json::Value::array()}}}});
+    EXPECT_EQ(home->homeTabBarItemNum, 2);
+    EXPECT_EQ(homeBadge(), "99+");
+}
+
+TEST_F(HomeScreenTest, AMemberWithoutChildrenGetsTheInvitationRow) {
+    showHome(1006);
+    auto home = screen();
+    EXPECT_TRUE(home->attention().empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{""}));
+    auto source = std::dynamic_pointer_cast<HomeDataSource>(home->dataSource());
+    EXPECT_EQ(json::getString(source->items()[0], "cellClass"), "HomeEmptyCell");
+    EXPECT_EQ(screen()->tableView()->rectForRow({0, 0}).size.height, screenWidth() * 478 / 640);
+    EXPECT_FALSE(home->tableHeaderView()->addChildButton()->isHidden());
+    EXPECT_TRUE(home->tableHeaderView()->currentHomeTopContentView()->isHidden());
+    EXPECT_EQ(title(), "Dalmeno");
+    EXPECT_EQ(userDefaults().stringForKey(home::kHasBabyKey), "0");
+    EXPECT_FALSE(userDefaults().contains(home::kSelectedBabyKey));
+    EXPECT_FALSE(driver.swipeLeft(screen()->tableView()->cellForRow({0, 0})).ok() &&
+                 screen()->tableView()->swipedRow());
+    // Every menu item leads to the no-child screen.
+    ASSERT_TRUE(harness::succeeded(driver.tapById("home.publish")));
+    ASSERT_TRUE(harness::succeeded(driver.tapById("home.menu.item0")));
+    advance(0.4);
+    EXPECT_EQ(stack().back(), "NoChildViewController");
+}
+
+}  // namespace
