@@ -28,11 +28,6 @@ std::optional<std::int64_t> memberId() {
     return user->userId;
 }
 
-void flashUploading(const std::shared_ptr<ui::ViewController>& screen) {
-    if (screen && screen->viewIfLoaded())
-        ui::Hud::flash(screen->view(), kRecordUploadingNotice, kRecordUploadingNoticeSeconds);
-}
-
 }  // namespace
 
 void TimeLineCellNode::setUp() {
@@ -114,7 +109,7 @@ void TimeLineCellNode::touchesBegan(const ui::Touch& touch) {
 void TimeLineCellNode::moreDidTap() {
     auto record = feed_ ? feed_->share() : nullptr;
     if (record && record->shareId() == 0) {
-        flashUploading(viewController());
+        timeline::flashUploading(viewController());
         return;
     }
     auto bar = popBar();
@@ -313,7 +308,7 @@ void TimeLineCellNode::deleteRecord() {
     auto host = screen();
     auto record = feed_ ? feed_->share() : nullptr;
     if (!record || record->shareId() < 1 || record->allowDel() < 1) {
-        flashUploading(host);
+        timeline::flashUploading(host);
         return;
     }
     if (!host) return;

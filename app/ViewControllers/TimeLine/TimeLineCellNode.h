@@ -15,9 +15,6 @@
 
 class TimeLineViewController;
 
-// The notice of an action on a record still uploading, and how long it shows.
-inline constexpr const char* kRecordUploadingNotice = "记录正在上传,请稍后";
-inline constexpr double kRecordUploadingNoticeSeconds = 0.5;
 inline constexpr const char* kTimeLineScrollDragging = "timeLineScrollDragging";
 inline constexpr const char* kCellTourch = "cellTourch";
 

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "foundation/NumberFormat.h"
 #include "log/Log.h"
+#include "ui/Hud.h"
 
 namespace timeline {
 
@@ -98,6 +99,11 @@ std::string failureMessage(const APIError& error) {
 
 void showFailure(const APIError& error) {
     ToolUntil::showAlert(std::string(), failureMessage(error));
+}
+
+void flashUploading(const std::shared_ptr<ui::ViewController>& screen) {
+    if (screen && screen->viewIfLoaded())
+        ui::Hud::flash(screen->view(), kRecordUploadingNotice, kRecordUploadingNoticeSeconds);
 }
 
 }  // namespace timeline

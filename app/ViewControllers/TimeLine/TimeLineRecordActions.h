@@ -17,6 +17,7 @@
 #include "Reusable/Like.h"
 #include "foundation/Result.h"
 #include "json/Json.h"
+#include "ui/ViewController.h"
 
 namespace timeline {
 
@@ -53,5 +54,11 @@ namespace timeline {
 [[nodiscard]] std::string failureMessage(const APIError& error);
 // That text in an alert with an empty title and "确定".
 void showFailure(const APIError& error);
+
+// The notice of an action on a record still uploading, and how long it shows.
+inline constexpr const char* kRecordUploadingNotice = "记录正在上传,请稍后";
+inline constexpr double kRecordUploadingNoticeSeconds = 0.5;
+// That notice flashed over `screen`, when it has a view.
+void flashUploading(const std::shared_ptr<ui::ViewController>& screen);
 
 }  // namespace timeline

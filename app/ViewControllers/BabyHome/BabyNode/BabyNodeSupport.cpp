@@ -168,8 +168,7 @@ void reportWriteFailure(const fnd::Error& error) {
 }
 
 void flashUploading(const std::shared_ptr<ui::ViewController>& screen) {
-    if (screen && screen->viewIfLoaded())
-        ui::Hud::flash(screen->view(), kUploadingNotice, kUploadingNoticeSeconds);
+    timeline::flashUploading(screen);
 }
 
 void showFailure(const APIError& error) {

@@ -22,8 +22,6 @@
 
 namespace babynode {
 
-inline constexpr const char* kUploadingNotice = "记录正在上传,请稍后";
-inline constexpr double kUploadingNoticeSeconds = 0.5;
 inline constexpr const char* kDeleteRecordQuestion = "确定删除分享吗?";
 inline constexpr const char* kFirstCommentHint = "增加评论，小孩成长值会增加哦！";
 inline constexpr const char* kCommentHint = "爱我你就夸夸我^_^";
