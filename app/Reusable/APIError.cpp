@@ -19,6 +19,13 @@ void applyStatusEffects(const APIError& error) {
     if (!error.errorModel) return;
     const std::int64_t status = error.errorModel->status;
     if (status == 551 || status == 552) {
+        // The answer speaks of the token the request carried. One sent before the member
+        // signed in (or under an earlier member) must not sign out who is signed in now.
+        if (error.request) {
+            auto user = AppSession::sharedInstance().user();
+            const auto current = user ? user->auth : std::nullopt;
+            if (error.request->headers.value("Auth") != current) return;
+        }
         AppSession::sharedInstance().userLogout();
     } else if (status == 553) {
         AppShellHooks::current().showProfileCompletion();

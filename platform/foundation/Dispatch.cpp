@@ -128,19 +128,20 @@ const std::string& MainQueue::label() const {
 }
 
 MainQueue& main() {
-    static MainQueue queue;
-    return queue;
+    static MainQueue* queue = new MainQueue();  // never destroyed: workers may post to it at exit
+    return *queue;
 }
 
 Queue& global(QoS qos) {
-    static std::array<GlobalQueue, kQoSCount> queues{
+    // Never destroyed, like the pool: a worker may queue follow-up work at exit.
+    static auto* queues = new std::array<GlobalQueue, kQoSCount>{
         GlobalQueue(QoS::UserInteractive, "global.user-interactive"),
         GlobalQueue(QoS::UserInitiated, "global.user-initiated"),
         GlobalQueue(QoS::Default, "global.default"),
         GlobalQueue(QoS::Utility, "global.utility"),
         GlobalQueue(QoS::Background, "global.background"),
     };
-    return queues[static_cast<std::size_t>(qos)];
+    return (*queues)[static_cast<std::size_t>(qos)];
 }
 
 void SerialQueue::async(Task task) {

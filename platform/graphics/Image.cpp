@@ -7,6 +7,8 @@
 #include <optional>
 
 #include <vips/vips8>
+// Declared without the glib types it uses: after vips8.
+#include <vips/vector.h>
 
 #include "foundation/Testing.h"
 #include "graphics/detail/LeakSuppressions.h"
@@ -22,16 +24,6 @@ namespace {
 
 using vips::VImage;
 using vips::VOption;
-
-void ensureVips() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        detail::linkLeakSuppressions();
-        if (VIPS_INIT("velmor") != 0) VLOG_ERROR("libvips failed to start: {}", vips_error_buffer());
-        // Operations here are one-offs on distinct photos: the operation cache only holds memory.
-        vips_cache_set_max(0);
-    });
-}
 
 fnd::Error vipsError(std::string_view what, const vips::VError& e) {
     std::string msg = e.what();
@@ -104,6 +96,20 @@ VOption* strictLoad() {
 
 }  // namespace
 
+void startImageLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        detail::linkLeakSuppressions();
+        if (VIPS_INIT("velmor") != 0) VLOG_ERROR("libvips failed to start: {}", vips_error_buffer());
+        // Operations here are one-offs on distinct photos: the operation cache only holds memory.
+        vips_cache_set_max(0);
+        // The run-time SIMD compiler frees its generated code unsafely when several
+        // threads scale photos at once (a crash inside it under the photo library's
+        // concurrent thumbnails). The plain C paths are fast enough for phone-sized images.
+        vips_vector_set_enabled(FALSE);
+    });
+}
+
 Image::Image(PrivateTag, std::shared_ptr<const Pixels> pixels, double scale, ImageOrientation orientation)
     : pixels_(std::move(pixels)), scale_(scale), orientation_(orientation) {}
 
@@ -112,7 +118,7 @@ ImagePtr Image::named(std::string_view name) {
 }
 
 ImagePtr Image::filled(Color color, Size size, double scale) {
-    ensureVips();
+    startImageLibrary();
     int w = std::max(1, static_cast<int>(std::lround(size.width * scale)));
     int h = std::max(1, static_cast<int>(std::lround(size.height * scale)));
     auto b = [](double v) { return std::round(std::clamp(v, 0.0, 1.0) * 255); };
@@ -125,7 +131,7 @@ ImagePtr Image::filled(Color color, Size size, double scale) {
 }
 
 fnd::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> data, double scale) {
-    ensureVips();
+    startImageLibrary();
     if (data.empty()) return fnd::makeError("gfx.image", 1, "image data is empty");
     if (auto e = truncation(data)) return *e;
     try {
@@ -137,7 +143,7 @@ fnd::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> data, double s
 }
 
 fnd::Result<ImagePtr> Image::fromFile(const std::filesystem::path& path, double scale) {
-    ensureVips();
+    startImageLibrary();
     try {
         return decodeImage(VImage::new_from_file(path.c_str(), strictLoad()), scale,
                            "reading " + path.string());
@@ -147,7 +153,7 @@ fnd::Result<ImagePtr> Image::fromFile(const std::filesystem::path& path, double 
 }
 
 fnd::Result<ImagePtr> Image::decodeScaledToWidth(std::span<const std::uint8_t> data, int pixelWidth) {
-    ensureVips();
+    startImageLibrary();
     if (data.empty()) return fnd::makeError("gfx.image", 1, "image data is empty");
     if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
     if (auto e = truncation(data)) return *e;
@@ -170,7 +176,7 @@ fnd::Result<ImagePtr> Image::decodeScaledToWidth(std::span<const std::uint8_t> d
 }
 
 fnd::Result<ImagePtr> Image::fromFileScaledToWidth(const std::filesystem::path& path, int pixelWidth) {
-    ensureVips();
+    startImageLibrary();
     if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
     try {
         VImage t = VImage::thumbnail(
@@ -184,7 +190,7 @@ fnd::Result<ImagePtr> Image::fromFileScaledToWidth(const std::filesystem::path& 
 
 fnd::Result<ImagePtr> Image::fromRgba(int width, int height, std::span<const std::uint8_t> rgba,
                                       double scale) {
-    ensureVips();
+    startImageLibrary();
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         return fnd::makeError("gfx.image", 2, "RGBA data does not match its size");
     }

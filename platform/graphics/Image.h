@@ -104,6 +104,10 @@ private:
 // "com.compuserve.gif", or "" for anything else.
 [[nodiscard]] std::string imageDataFormat(std::span<const std::uint8_t> data);
 
+// Starts the image library once for the whole process (decoding, scaling and
+// the photo library all run on it). Safe to call from any thread, any number of times.
+void startImageLibrary();
+
 // Where named images come from: a resource folder holding "name.png",
 // "name@2x.png", "name@3x.png" or ".jpg" (the scale nearest the preferred one
 // wins), and images registered in code. Loaded images are cached. Thread-safe.

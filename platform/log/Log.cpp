@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spdlog/sinks/daily_file_sink.h>
+#include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/sinks/syslog_sink.h>
 #include <sys/stat.h>
@@ -32,9 +33,16 @@ spdlog::level::level_enum toSpd(Level level) {
     return spdlog::level::info;
 }
 
+// Where the configured sinks live. Threads log while set-up replaces the sinks, and the
+// logger's own sink list is not guarded; this sink's list is, by the sink's mutex.
+std::shared_ptr<spdlog::sinks::dist_sink_mt>& configuredSinks() {
+    static auto sinks = std::make_shared<spdlog::sinks::dist_sink_mt>(
+        std::vector<spdlog::sink_ptr>{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()});
+    return sinks;
+}
+
 std::shared_ptr<spdlog::logger> makeDefault() {
-    auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-    auto logger = std::make_shared<spdlog::logger>("velmor", console);
+    auto logger = std::make_shared<spdlog::logger>("velmor", configuredSinks());
     logger->set_level(spdlog::level::warn);
     logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ [%s:%# %!] %v");
     return logger;
@@ -94,7 +102,7 @@ void setup(const Options& options) {
     }
     std::lock_guard lock(loggerMutex());
     auto& logger = *current();
-    logger.sinks() = std::move(sinks);
+    configuredSinks()->set_sinks(std::move(sinks));
     logger.set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ [%s:%# %!] %v");
     logger.set_level(toSpd(options.level));
     logger.flush_on(spdlog::level::warn);

@@ -8,19 +8,11 @@
 #include <vips/vips8>
 
 #include "foundation/DateFormatter.h"
+#include "graphics/Image.h"
 #include "log/Log.h"
 
 namespace media::detail {
 namespace {
-
-void ensureVips() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Same set-up as the graphics module; whichever runs first wins, both agree.
-        if (VIPS_INIT("velmor") != 0) VLOG_ERROR("libvips failed to start: {}", vips_error_buffer());
-        vips_cache_set_max(0);
-    });
-}
 
 std::string lowerExtension(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
@@ -78,7 +70,7 @@ std::optional<fnd::Date> fileModificationDate(const std::filesystem::path& path)
 }
 
 fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path) {
-    ensureVips();
+    gfx::startImageLibrary();
     try {
         // Opening reads the header only; no pixel is decoded here.
         vips::VImage image = vips::VImage::new_from_file(

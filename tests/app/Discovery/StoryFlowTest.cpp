@@ -51,8 +51,11 @@ protected:
     void open(const std::string& id) {
         const auto before = requests("Center/Story/playStory");
         player().creatPlayer(id);
-        ASSERT_TRUE(runUntil([&] { return requests("Center/Story/playStory") > before; }));
-        ASSERT_TRUE(runUntil([&] { return !player().playerTitle->text().empty() || button().isNoNet; }));
+        // The player's activity indicator is up from the request until its answer has been handled.
+        ASSERT_TRUE(runUntil([&] {
+            return requests("Center/Story/playStory") > before &&
+                   !ui::Application::shared().isNetworkActivityIndicatorVisible();
+        }));
         drain();
         advance(0.2);
     }
@@ -368,6 +371,7 @@ TEST_F(StoryFlowTest, TheFloatingButtonsActionsFollowItsFlags) {
         SCOPED_TRACE(c.name);
         ui::Hud::resetHistoryForTesting();
         userDefaults().setString(kLastStoryIDKey, "3");
+        userDefaults().remove(kLastIamgeKey);
         auto& b = button();
         b.isNoNet = c.noNet, b.isFirstPlay = c.firstPlay, b.isPlay = c.playing, b.isPlayFaild = c.failed;
         b.isXunHuan = c.looped;
@@ -379,7 +383,11 @@ TEST_F(StoryFlowTest, TheFloatingButtonsActionsFollowItsFlags) {
                   c.opens ? std::optional<std::string>("3") : std::optional<std::string>("1"));
         EXPECT_EQ(flashed("播放异常", 0.25), c.flashes);
         EXPECT_EQ(player().playerView->frame().origin.y, 0);
-        if (c.opens) ASSERT_TRUE(runUntil([&] { return requests("Center/Story/playStory") > before; }));
+        if (c.opens) {
+            // The answer lands before the next case starts, or it would play into that one.
+            ASSERT_TRUE(runUntil([&] { return requests("Center/Story/playStory") > before; }));
+            ASSERT_TRUE(runUntil([&] { return userDefaults().contains(kLastIamgeKey); }));
+        }
         drain();
         player().playerMusicViewHidden(true);
     }

@@ -279,6 +279,8 @@ TEST_F(HomeScreenTest, PraiseFromARowStaysWithThatChildAndFromTheCardRaisesItsVa
     // The card praises the current child, 小树, and raises its value by one on the device.
     auto card = home->tableHeaderView()->currentHomeTopContentView();
     const auto value = std::stoi(json::getString(home->attention()[1], "HappinessNum"));
+    // The answer is held back so that the second tap below surely falls while it is awaited.
+    server->scriptFailure("Common/Favorite/babyPraise", {fixture::FailureKind::Delay, 0, 1.0, 1});
     ASSERT_TRUE(harness::succeeded(driver.tap(card->zanButton())));
     EXPECT_FALSE(card->isInZanRequest());  // the animation plays first
     advance(0.3);

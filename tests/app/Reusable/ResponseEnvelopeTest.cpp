@@ -133,6 +133,26 @@ TEST_F(ResponseEnvelopeTest, StaleTokenAnswersSignOutExactlyOnce) {
     EXPECT_EQ(shell->clearDatabase, 1);
 }
 
+TEST_F(ResponseEnvelopeTest, ASignOutAnswerToAnEarlierSignInLeavesTheCurrentMemberIn) {
+    // Sent without a member, answered once one has signed in.
+    server->scriptFailure("/v1.2.3/Test/early", {fixture::FailureKind::Delay, 0, 0.5, 1});
+    Outcome early;
+    rawRequest("early", jsonAnswer(R"({"Status":551,"Result":"登录已失效，请重新登录"})"))
+        ->perform(early.onSuccess(), early.onFailure());
+    waitForRequests(1);
+    signIn();
+    ASSERT_TRUE(runUntil([&] { return early.count() == 1; }));
+    ASSERT_EQ(early.failures.size(), 1u);
+    EXPECT_EQ(early.failures[0].errorModel->status, 551);  // the caller still hears of it
+    EXPECT_TRUE(AppSession::sharedInstance().isSignedIn());
+    EXPECT_TRUE(shell->routes.empty());
+
+    // The same answer to a request under the current token signs out.
+    auto current = performAndWait(rawRequest("now", jsonAnswer(R"({"Status":551,"Result":"x"})")));
+    ASSERT_EQ(current.failures.size(), 1u);
+    EXPECT_FALSE(AppSession::sharedInstance().isSignedIn());
+}
+
 TEST_F(ResponseEnvelopeTest, Status552SignsOutAndWithoutFailureClosureNothingHappens) {
     signIn();
     // Without a failure closure the failure is dropped: no AppError, no sign-out.
