@@ -4,6 +4,7 @@
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/BabyProfileRules.h"
 #include "ui/Router.h"
+#include "webimage/ImageView+WebCache.h"
 
 namespace {
 // The server's "not for you" refusal: retrying cannot help.
@@ -112,7 +113,7 @@ void FamilyBabyDetailViewController::getBabyInfoData() {
     const json::Value info = *babyInfo_;
     const auto grey = ui::Color::fromHex(colorC6C6C6);
     if (auto l = nameLabel()) l->setText(json::getString(info, "Name"));
-    if (auto v = avaterImageView()) v->setImageURL(json::getString(info, "AvatarUrl"));
+    if (auto v = avaterImageView()) ui::setImageWithURL(v, json::getString(info, "AvatarUrl"));
     if (auto l = genderLabel()) {
         switch (json::getInt64(info, "Gender")) {
             case 1:

@@ -4,6 +4,7 @@
 #include "json/Json.h"
 #include "log/Log.h"
 #include "ui/Nib.h"
+#include "webimage/ImageView+WebCache.h"
 
 bool MyBabyAvaterCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
     if (name == "avaterImageVIew")
@@ -24,7 +25,7 @@ void MyBabyAvaterCell::update() {
     if (r && r->title()) r->setTitle(std::nullopt);
     ui::FormCell::update();
     if (!r || !r->hasValue()) return;
-    if (auto avatar = avaterImageVIew()) avatar->setImageURL(json::getString(r->value()));
+    if (auto avatar = avaterImageVIew()) ui::setImageWithURL(avatar, json::getString(r->value()));
 }
 
 ui::FormRowPtr MyBabyAvaterRow::make(std::string tag, const ui::FormRow::Handler& initializer) {

@@ -4,6 +4,7 @@
 #include "Reusable/ModelController/BaseTableViewController.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
 #include "ui/GestureRecognizer.h"
+#include "webimage/ImageView+WebCache.h"
 
 namespace {
 constexpr double kSide = 10;
@@ -75,8 +76,8 @@ void SomeoneElsesBabyCell::setInfo() {
 void SomeoneElsesBabyCell::fillBabyView(const json::Value& child, std::size_t k) {
     if (k >= slots_.size()) return;
     auto& s = slots_[k];
-    s.image->setImage(gfx::Image::filled(ui::Color::fromHex(colorF1F1F1), {1, 1}));
-    s.image->setImageURL(json::getString(child, "Avatar"));
+    ui::setImageWithURL(s.image, json::getString(child, "Avatar"),
+                        gfx::Image::filled(ui::Color::fromHex(colorF1F1F1), {1, 1}));
     s.userName->setText(json::getString(child, "BabyName"));
     const std::string gender =
         child.is_object() && child.contains("Gender") ? json::getString(child["Gender"], "GenderId") : "";
