@@ -135,6 +135,14 @@ void Button::layoutSubviews() {
     Size img = imageView_->image() ? imageView_->image()->size() : Size{};
     Size title = titleLabel_->text().empty() ? Size{} : titleLabel_->sizeThatFits({0, 0});
     title.width = std::min(title.width, std::max(0.0, content.width() - img.width));
+    // Filling gives the image what the title leaves of the content, in that direction.
+    const bool hasImage = imageView_->image() != nullptr;
+    if (hasImage && contentHorizontalAlignment() == ContentAlignment::Fill)
+        img.width = std::max(0.0, content.width() - title.width);
+    if (contentVerticalAlignment() == ContentAlignment::Fill) {
+        if (hasImage) img.height = content.height();
+        if (title.width > 0) title.height = content.height();
+    }
     double total = img.width + title.width;
     double x = content.midX() - total / 2;
     Rect imgRect(x, content.midY() - img.height / 2, img.width, img.height);

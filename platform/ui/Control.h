@@ -38,6 +38,9 @@ constexpr ControlState operator|(ControlState a, ControlState b) {
     return static_cast<ControlState>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }
 
+// How a control places its content (a button's image and title) in its bounds.
+enum class ContentAlignment { Center, Fill };
+
 class Control : public View {
 public:
     using Action = std::function<void(Control& sender)>;
@@ -75,6 +78,17 @@ public:
     virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     ControlState state() const;
     bool isTracking() const { return tracking_; }
+    // Fill stretches the content over the bounds (less the insets) in that direction.
+    ContentAlignment contentHorizontalAlignment() const { return horizontalAlignment_; }
+    void setContentHorizontalAlignment(ContentAlignment a) {
+        horizontalAlignment_ = a;
+        setNeedsLayout();
+    }
+    ContentAlignment contentVerticalAlignment() const { return verticalAlignment_; }
+    void setContentVerticalAlignment(ContentAlignment a) {
+        verticalAlignment_ = a;
+        setNeedsLayout();
+    }
 
     std::shared_ptr<View> hitTest(Point point) override;
     void touchesBegan(const Touch& touch) override;
@@ -99,6 +113,8 @@ private:
     bool selected_ = false;
     bool highlighted_ = false;
     bool tracking_ = false;
+    ContentAlignment horizontalAlignment_ = ContentAlignment::Center;
+    ContentAlignment verticalAlignment_ = ContentAlignment::Center;
 };
 
 }  // namespace ui

@@ -249,7 +249,11 @@ int runScript(const Options& options, const std::string& program, const fs::path
         why = "cannot lay out the fixtures for " + stem;
         return -1;
     }
+    // Every run starts from the sample family: what an earlier run posted must not show.
     const fs::path state = out / ("fixture-state-" + stem + ".sqlite");
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        fs::remove(fs::path(state.string() + suffix), ignored);
     auto settings = nlohmann::json::parse(std::ifstream(options["settings"]), nullptr, false);
     if (settings.is_discarded() || !settings.is_object()) {
         why = "cannot read " + options["settings"];

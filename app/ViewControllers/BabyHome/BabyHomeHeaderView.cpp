@@ -147,7 +147,11 @@ void BabyHomeHeaderView::registerNib() {
 
 void BabyHomeHeaderView::awakeFromNib() {
     ui::View::awakeFromNib();
-    if (auto cover = coverBtn()) cover->imageView()->setContentMode(ui::ContentMode::ScaleToFill);
+    if (auto cover = coverBtn()) {
+        cover->imageView()->setContentMode(ui::ContentMode::ScaleToFill);
+        cover->setContentHorizontalAlignment(ui::ContentAlignment::Fill);
+        cover->setContentVerticalAlignment(ui::ContentAlignment::Fill);
+    }
     if (auto age = ageLabel()) {
         age->setShadowColor(ui::Color::black());
         age->setShadowOffset({0.5, 0.5});

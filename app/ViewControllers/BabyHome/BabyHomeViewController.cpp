@@ -51,6 +51,7 @@
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
 #include "ui/Window.h"
+#include "webimage/ImageView+WebCache.h"
 
 namespace {
 
@@ -692,7 +693,10 @@ std::shared_ptr<ui::View> BabyHomeViewController::createHeader() {
             cover->setBackgroundImage(image, ui::ControlState::Normal);
             cover->setBackgroundImage(image, ui::ControlState::Highlighted);
             const std::string url = json::getString(info, "CoverUrl");
-            if (!blankText(url)) cover->imageView()->setImageURL(url);
+            if (!blankText(url)) {
+                ui::setImageWithURL(cover, url, ui::ControlState::Normal);
+                ui::setImageWithURL(cover, url, ui::ControlState::Highlighted);
+            }
         }
         header->setBabyId(json::getInt64(info, "BabyId"));
         if (auto age = header->ageLabel()) age->setText(json::getString(info, "BabyAge"));

@@ -16,6 +16,9 @@ struct TimeLineHeaderNib {
         auto cover = ui::make<ui::Button>(ui::Rect(0, 0, w, 260));
         cover->setAccessibilityIdentifier("timeLine.cover");
         cover->setImage(gfx::Image::named("timeLineCover"));
+        // The cover picture fills the whole button.
+        cover->setContentHorizontalAlignment(ui::ContentAlignment::Fill);
+        cover->setContentVerticalAlignment(ui::ContentAlignment::Fill);
         auto avatar = ui::make<ui::ImageView>(ui::Rect(w - 90, 220, 75, 75));
         avatar->setBackgroundColor(ui::Color::fromHex("e4e4e4"));
         auto avatarBtn = ui::make<ui::Button>(ui::Rect(w - 90, 220, 75, 75));

@@ -105,6 +105,24 @@ TEST_F(UiTest, LifecycleOrderOnPresentAndDismiss) {
     EXPECT_EQ(m->viewIfLoaded()->superview(), nullptr);
 }
 
+TEST(ButtonLayout, FilledContentCoversTheBoundsAndCentredContentKeepsItsSize) {
+    auto button = ui::make<ui::Button>(ui::Rect(0, 0, 375, 260));
+    button->setImage(gfx::Image::filled(gfx::Color::white(), {320, 185}));
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), ui::Rect(27.5, 37.5, 320, 185));
+    button->setContentHorizontalAlignment(ui::ContentAlignment::Fill);
+    button->setContentVerticalAlignment(ui::ContentAlignment::Fill);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), ui::Rect(0, 0, 375, 260));
+    // Without an image a title stays centred.
+    auto titled = ui::make<ui::Button>(ui::Rect(0, 0, 200, 44));
+    titled->setTitle("发送");
+    titled->setContentHorizontalAlignment(ui::ContentAlignment::Fill);
+    titled->layoutIfNeeded();
+    const auto title = titled->titleLabel()->frame();
+    EXPECT_NEAR(title.midX(), 100, 0.5);
+}
+
 TEST_F(UiTest, HiddenOrCoveredButtonsCannotBeTapped) {
     auto root = std::make_shared<ui::ViewController>();
     show(root);

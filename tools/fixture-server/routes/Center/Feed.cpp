@@ -16,7 +16,12 @@ constexpr const char* kChildFeed =
 json getFamilyFeed(Call& c) {
     auto page = feedPage(c, kFamilyFeed, {c.me(), c.me()});
     json result{{"Feed", page.entries}, {"FeedCount", page.total}};
-    if (auto m = c.state.member(c.me())) result["UserInfo"] = memberInfo(c.state, *m);
+    if (auto m = c.state.member(c.me())) {
+        auto info = memberInfo(c.state, *m);
+        // The feed header names the member's cover "CoverUrl"; the profile answers say "Cover".
+        if (!info.contains("CoverUrl") && info.contains("Cover")) info["CoverUrl"] = info["Cover"];
+        result["UserInfo"] = std::move(info);
+    }
     const auto unread = c.state.db().row(
         "SELECT COUNT(*) AS n, (SELECT actor_id FROM notices WHERE member_id = ? AND unread = 1 AND "
         "family_circle = 1 "
