@@ -79,8 +79,18 @@ void DisplayNode::setAlpha(double alpha) {
     refreshView();
 }
 void DisplayNode::setHidden(bool hidden) {
+    const bool shown = hidden_ && !hidden;
     hidden_ = hidden;
     refreshView();
+    if (shown) resumeSkippedLayouts();
+}
+
+void DisplayNode::resumeSkippedLayouts() {
+    // Views that skipped their node's layout while it was hidden, or inside a hidden node, take
+    // it up at the next pass.
+    if (view_ && needsLayout_ && !calculated_) view_->setNeedsLayout();
+    for (const auto& s : subnodes_)
+        if (!s->hidden_) s->resumeSkippedLayouts();
 }
 void DisplayNode::setBackgroundColor(std::optional<Color> color) {
     backgroundColor_ = color;

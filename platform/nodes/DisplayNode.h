@@ -150,6 +150,7 @@ protected:
     ui::View* loadedView() const { return view_.get(); }
 
 private:
+    void resumeSkippedLayouts();
     friend void finishMake(const ui::MakeKey& /*key*/, DisplayNode& node) {
         node.madeThroughMake_ = true;
         node.setUp();

@@ -28,6 +28,19 @@ double ceilPoint(double v) {
     return std::ceil(v - 1e-9);
 }
 
+// What the measurer lays out on unwrapped lines.
+bool unbounded(double width) {
+    return !std::isfinite(width) || width <= 0;
+}
+
+// Whether a measurement on unwrapped lines, none of them cut, holds at `width` too: every
+// line is narrower than the width by a margin, so wrapping there breaks none.
+bool fitsUnwrapped(const gfx::TextMetrics& m, double width) {
+    constexpr double kMargin = 0.5;
+    return !unbounded(width) && !m.truncated && m.lineCount == m.totalLineCount &&
+           m.size.width + kMargin <= width;
+}
+
 // UTF-8 byte offset -> UTF-16 index, for the text configurePangoLayout builds.
 std::size_t utf16IndexForByte(const std::u16string& u16, int byte) {
     std::size_t bytes = 0;
@@ -67,7 +80,11 @@ void TextNode::setMaximumNumberOfLines(int lines) {
     lines = std::max(0, lines);
     if (lines == maxLines_) return;
     maxLines_ = lines;
-    measuredByWidth_.clear();
+    // A measurement that kept every line holds for any limit that keeps them all too.
+    std::erase_if(measuredByWidth_, [lines](const auto& entry) {
+        const gfx::TextMetrics& m = entry.second;
+        return m.truncated || m.lineCount != m.totalLineCount || (lines > 0 && m.totalLineCount > lines);
+    });
     setNeedsLayout();
     refreshView();
 }
@@ -125,6 +142,37 @@ gfx::AttributedString TextNode::displayedText(double width) const {
     return headWithToken(lo);
 }
 
+gfx::TextMetrics TextNode::metricsForWidth(double width) {
+    if (text_.empty()) return {};
+    return measuredAt(width);
+}
+
+const gfx::TextMetrics& TextNode::measuredAt(double width) {
+    // A stack asks a text for its size several times in one pass (its natural size, then the
+    // room it is given), with ranges that differ only in what the text does not read: the
+    // metrics depend on the width alone, so each width is measured once until the text changes.
+    const auto known = std::find_if(measuredByWidth_.begin(), measuredByWidth_.end(),
+                                    [&](const auto& entry) { return entry.first == width; });
+    if (known != measuredByWidth_.end()) return known->second;
+    const auto unwrapped = std::find_if(measuredByWidth_.begin(), measuredByWidth_.end(),
+                                        [](const auto& entry) { return unbounded(entry.first); });
+    gfx::TextMetrics m;
+    if (unwrapped != measuredByWidth_.end() && fitsUnwrapped(unwrapped->second, width)) {
+        // The natural size comes first: when every line of it fits, the text at this width
+        // breaks no line, so it lays out as it did unbounded.
+        m = unwrapped->second;
+    } else if (maxLines_ > 0 && customToken()) {
+        const gfx::AttributedString shown = displayedText(width);
+        m = gfx::TextMeasurer::shared().measure(shown, defaultFont_, optionsFor(width, maxLines_));
+        m.truncated = m.truncated || shown != text_;
+    } else {
+        m = gfx::TextMeasurer::shared().measure(text_, defaultFont_, optionsFor(width, maxLines_));
+    }
+    measuredByWidth_.insert(measuredByWidth_.begin(), {width, m});
+    if (measuredByWidth_.size() > 4) measuredByWidth_.pop_back();
+    return measuredByWidth_.front().second;
+}
+
 LayoutPtr TextNode::calculateLeafLayout(const SizeRange& range) {
     auto l = std::make_shared<Layout>();
     l->element = weak_from_this();
@@ -136,25 +184,7 @@ LayoutPtr TextNode::calculateLeafLayout(const SizeRange& range) {
     }
     const double width = range.max.width;
     auto& measurer = gfx::TextMeasurer::shared();
-    gfx::TextMetrics m;
-    // A stack asks a text for its size several times in one pass (its natural size, then the
-    // room it is given), with ranges that differ only in what the text does not read: the
-    // metrics depend on the width alone, so each width is measured once until the text changes.
-    const auto known = std::find_if(measuredByWidth_.begin(), measuredByWidth_.end(),
-                                    [&](const auto& entry) { return entry.first == width; });
-    if (known != measuredByWidth_.end()) {
-        m = known->second;
-    } else {
-        if (maxLines_ > 0 && customToken()) {
-            const gfx::AttributedString shown = displayedText(width);
-            m = measurer.measure(shown, defaultFont_, optionsFor(width, maxLines_));
-            m.truncated = m.truncated || shown != text_;
-        } else {
-            m = measurer.measure(text_, defaultFont_, optionsFor(width, maxLines_));
-        }
-        measuredByWidth_.insert(measuredByWidth_.begin(), {width, m});
-        if (measuredByWidth_.size() > 4) measuredByWidth_.pop_back();
-    }
+    const gfx::TextMetrics m = measuredAt(width);
     lastMetrics_ = m;
     metricsByLayout_.insert(metricsByLayout_.begin(), {l.get(), m});
     if (metricsByLayout_.size() > 4) metricsByLayout_.pop_back();

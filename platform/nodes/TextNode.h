@@ -71,6 +71,9 @@ public:
     // The text as drawn at `width`: the attributed text, or its head followed by the
     // truncation token when it was cut at the line limit.
     gfx::AttributedString displayedText(double width) const;
+    // The metrics of the text laid out `width` wide with the node's settings, as its layout at
+    // that width finds them; the measurement is kept for that layout.
+    gfx::TextMetrics metricsForWidth(double width);
     // Of the layout applied last (else the one calculated last).
     bool isTruncated() const { return lastMetrics_.truncated; }
     int lineCount() const { return lastMetrics_.lineCount; }
@@ -96,6 +99,7 @@ protected:
 
 private:
     gfx::TextLayoutOptions optionsFor(double width, int maxLines) const;
+    const gfx::TextMetrics& measuredAt(double width);
     bool customToken() const;
     void setHighlightedLink(std::optional<gfx::Range> range);
 

@@ -95,12 +95,8 @@ void TimeLineContentNode::setInfo() {
     }
     auto desc = timeline::descriptionText(record->title(), tagNames);
     ToolUntil::emojiAttributedText(desc, gfx::Font::systemFont(15));
-    const int lines = gfx::TextMeasurer::shared()
-                          .measure(desc, gfx::Font::systemFont(15), {.width = screenWidth() - kTextInset})
-                          .totalLineCount;
-    canExp_ = lines > kCollapsedLines;
+    canExp_ = foldsAtTextInset(desc);
     descLabel_->setMaximumNumberOfLines(canExp_ ? kCollapsedLines : 0);
-    descLabel_->setAttributedText(std::move(desc));
 
     const std::size_t n = record->pics().size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -131,6 +127,23 @@ void TimeLineContentNode::setInfo() {
     }
     proccessTime(record->time());
     setNeedsLayout();
+}
+
+bool TimeLineContentNode::foldsAtTextInset(gfx::AttributedString desc) {
+    // The fold is decided at the screen's width less kTextInset, a little narrower than the
+    // column the row lays the text out in. The text is measured once, in the column, as its
+    // layout will want it (the collapsed limit set, which still counts every line); a narrower
+    // width never breaks into fewer lines, and one line that fits the narrower width is the same
+    // line there. Only what those leave open is measured at the narrower width.
+    const double foldWidth = screenWidth() - kTextInset;
+    descLabel_->setMaximumNumberOfLines(kCollapsedLines);
+    descLabel_->setAttributedText(std::move(desc));
+    const gfx::TextMetrics column = descLabel_->metricsForWidth(screenWidth() - kColumnInset);
+    if (column.totalLineCount > kCollapsedLines) return true;
+    if (column.totalLineCount <= 1 && column.size.width + 0.5 <= foldWidth) return false;
+    return gfx::TextMeasurer::shared()
+               .measure(descLabel_->attributedText(), gfx::Font::systemFont(15), {.width = foldWidth})
+               .totalLineCount > kCollapsedLines;
 }
 
 void TimeLineContentNode::proccessTime(const std::string& time) {

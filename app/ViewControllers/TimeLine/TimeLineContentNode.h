@@ -20,6 +20,9 @@ public:
     static constexpr double kTextInset = 78;
     static constexpr double kAvatarSide = 40;
     static constexpr double kAvatarSpacing = 10;
+    // The column a timeline row gives the text is the screen's width less this (the row's
+    // sides, the avatar and the space beside it).
+    static constexpr double kColumnInset = 22 + kAvatarSide + kAvatarSpacing;
 
     std::string className() const override { return "TimeLineContentNode"; }
 
@@ -57,6 +60,10 @@ protected:
     void setUp() override;
 
 private:
+    // Sets the text and tells whether it needs more than the collapsed lines at the screen's
+    // width less kTextInset.
+    bool foldsAtTextInset(gfx::AttributedString desc);
+
     std::weak_ptr<ui::ViewController> viewController_;
     std::weak_ptr<nodes::TextNodeDelegate> likeDelegate_;
     std::shared_ptr<Feed> feed_;

@@ -52,16 +52,28 @@ public:
         else
             Base::touchesCancelled(t);
     }
-    // A node that asked for layout lays its subnodes out again at the view's size.
+    // A node that asked for layout lays its subnodes out again at the view's size. A node that
+    // no layout has placed yet and that is hidden, or sits in a hidden node, waits until it shows
+    // (nothing of it is drawn or touched, and placing it lays it out anew).
     void layoutSubviews() override {
         Base::layoutSubviews();
-        if (auto n = node_.lock(); n && n->needsLayout()) n->layoutIfNeeded();
+        auto n = node_.lock();
+        if (!n || !n->needsLayout()) return;
+        if (!n->calculatedLayout() && hiddenInTree(*n)) return;
+        n->layoutIfNeeded();
     }
     void baseTouchesBegan(const ui::Touch& t) override { Base::touchesBegan(t); }
     void baseTouchesEnded(const ui::Touch& t) override { Base::touchesEnded(t); }
     void baseTouchesCancelled(const ui::Touch& t) override { Base::touchesCancelled(t); }
 
 private:
+    static bool hiddenInTree(const DisplayNode& node) {
+        if (node.isHidden()) return true;
+        for (auto s = node.supernode(); s; s = s->supernode())
+            if (s->isHidden()) return true;
+        return false;
+    }
+
     std::weak_ptr<DisplayNode> node_;
     std::string className_;
 };

@@ -3,15 +3,19 @@
 // and the local half of the record actions.
 #include <gtest/gtest.h>
 
+#include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Comment.h"
+#include "Reusable/Constants.h"
 #include "Reusable/Feed.h"
 #include "Reusable/Like.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/TimeLine/TimeLineContentNode.h"
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "ViewControllers/TimeLine/TimeLinePhotoGrid.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineTextBuilders.h"
 #include "ViewControllers/TimeLine/TimeLineViewDelegate.h"
+#include "graphics/TextMeasurer.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -257,6 +261,44 @@ TEST_F(TimeLineRulesTest, IdsAfterAPrefixAreWholeNumbersOrZero) {
         {"comment_", "comment_", 0},  {"User_99999999999999999999", "User_", 0},
     };
     for (const auto& [text, prefix, id] : cases) EXPECT_EQ(timeline::idAfterPrefix(text, prefix), id) << text;
+}
+
+// The fold ("全文") shows for a text of more than six lines at the screen's width less 78 points,
+// which the column the text is drawn in (a few points wider) may hold in fewer lines.
+TEST_F(TimeLineRulesTest, TheFoldFollowsTheLineCountAtTheTextInset) {
+    std::vector<std::string> titles = {"", "好", "今天去公园[嘻嘻]", "第一行\n第二行\n\n第四行"};
+    // Lengths around one line and around six lines at either width, and well past them.
+    for (int n : {18, 19, 20, 21, 38, 40, 100, 114, 118, 119, 120, 121, 122, 126, 133, 160}) {
+        std::string t;
+        for (int i = 0; i < n; ++i) t += i % 7 == 6 ? "，" : "雨";
+        titles.push_back(t);
+    }
+    titles.push_back("一\n二\n三\n四\n五\n六");
+    titles.push_back("一\n二\n三\n四\n五\n六\n七");
+    const double foldWidth = screenWidth() - TimeLineContentNode::kTextInset;
+    for (const auto& title : titles) {
+        for (bool tagged : {false, true}) {
+            json::Value share{{"ShareId", 1}, {"Title", title}, {"Timestamp", 1.7e9}};
+            if (tagged) share["Tags"] = json::Value::array({{{"TagId", 1}, {"TagName", "第一次"}}});
+            const auto feeds = timeline::entriesFromRows({json::Value{
+                {"Share", share}, {"Like", json::Value::array()}, {"Comment", json::Value::array()}}});
+            ASSERT_EQ(feeds.size(), 1u);
+            auto node = ui::make<TimeLineContentNode>();
+            node->setFeed(feeds[0]);
+            auto desc = timeline::descriptionText(
+                title, tagged ? std::vector<std::string>{"第一次"} : std::vector<std::string>{});
+            ToolUntil::emojiAttributedText(desc, gfx::Font::systemFont(15));
+            const int lines = gfx::TextMeasurer::shared()
+                                  .measure(desc, gfx::Font::systemFont(15), {.width = foldWidth})
+                                  .totalLineCount;
+            SCOPED_TRACE(title + (tagged ? " (tagged)" : ""));
+            EXPECT_EQ(node->canExp(), lines > TimeLineContentNode::kCollapsedLines) << lines;
+            EXPECT_EQ(node->descLabel()->maximumNumberOfLines(), lines > TimeLineContentNode::kCollapsedLines
+                                                                     ? TimeLineContentNode::kCollapsedLines
+                                                                     : 0);
+            EXPECT_EQ(node->descLabel()->attributedText(), desc);
+        }
+    }
 }
 
 }  // namespace

@@ -295,4 +295,53 @@ TEST_F(NodeTreeTest, ButtonStatesAndTargets) {
     EXPECT_EQ(runs, 21);
 }
 
+// Subnodes that the layout leaves out and that are hidden (or sit in a hidden one) are laid out
+// once they show; until then their views' passes leave them be.
+TEST_F(NodeTreeTest, AHiddenSubnodeOutsideTheLayoutIsLaidOutWhenItShows) {
+    auto shown = box(50, 20, "shown");
+    auto spare = DisplayNode::make();
+    spare->setName("spare");
+    auto inner = box(30, 10, "inner");
+    spare->addSubnode(inner);
+    spare->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) {
+        return InsetLayoutSpec::make({2, 3, 2, 3}, inner);
+    });
+    spare->setHidden(true);
+    auto root = DisplayNode::make();
+    root->addSubnode(shown);
+    root->addSubnode(spare);
+    root->setLayoutSpecBlock(
+        [&](DisplayNode&, const SizeRange&) { return StackLayoutSpec::vertical({shown}); });
+    root->layoutToFit({{0, 0}, {200, kInfinity}});
+
+    auto view = root->view();
+    view->layoutIfNeeded();
+    EXPECT_EQ(spare->layoutCalculationCountForTesting(), 0u);
+    EXPECT_EQ(inner->layoutCalculationCountForTesting(), 0u);
+    EXPECT_EQ(inner->frame(), Rect());
+
+    // Shown where it stands, it is laid out at its frame by the next pass, as a shown one is.
+    spare->setFrame({0, 40, 36, 14});
+    spare->setHidden(false);
+    view->layoutIfNeeded();
+    EXPECT_EQ(inner->frame(), (Rect{3, 2, 30, 10}));
+    EXPECT_EQ(inner->view()->frame(), (Rect{3, 2, 30, 10}));
+
+    // Placed by the layout, it is laid out there, hidden or not.
+    auto other = DisplayNode::make();
+    auto otherInner = box(10, 10, "otherInner");
+    other->addSubnode(otherInner);
+    other->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) {
+        return InsetLayoutSpec::make({1, 1, 1, 1}, otherInner);
+    });
+    other->setHidden(true);
+    root->addSubnode(other);
+    root->setLayoutSpecBlock([&](DisplayNode&, const SizeRange&) {
+        return StackLayoutSpec::vertical({shown, other});
+    });
+    root->layoutToFit({{0, 0}, {200, kInfinity}});
+    view->layoutIfNeeded();
+    EXPECT_EQ(otherInner->frame(), (Rect{1, 1, 10, 10}));
+}
+
 }  // namespace

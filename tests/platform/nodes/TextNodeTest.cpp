@@ -203,6 +203,54 @@ TEST_F(TextNodeTest, SizeComesFromTheMeasurerAndTruncatesWithItsToken) {
     EXPECT_EQ(labels[0]->numberOfLines(), 1);
 }
 
+// A node's metrics at a width, measured by a node that measured nothing before.
+gfx::TextMetrics freshMetrics(const AttributedString& s, int maxLines, const AttributedString* token,
+                              double width) {
+    auto node = TextNode::make();
+    node->setAttributedText(s);
+    node->setMaximumNumberOfLines(maxLines);
+    if (token) node->setTruncationAttributedText(*token);
+    return node->metricsForWidth(width);
+}
+
+TEST_F(TextNodeTest, MeasurementsKeptAcrossWidthsAndLineLimitsMatchFreshOnes) {
+    const AttributedString token("...全文", fontAttributes(15));
+    struct Case {
+        const char* what;
+        AttributedString text;
+    };
+    const std::vector<Case> cases = {
+        {"one short line", AttributedString("小雨今天自己穿好了鞋子。", fontAttributes(15))},
+        {"three short paragraphs", AttributedString("第一行\n第二行\n第三行", fontAttributes(15))},
+        {"a line just over 200 points",
+         AttributedString("一家人去公园野餐，小雨追着鸽子跑", fontAttributes(15))},
+        {"a long text that wraps",
+         AttributedString(std::string(60, 'a') + " " + std::string(60, 'b') + " 小树在草地上爬来爬去",
+                          fontAttributes(15))},
+    };
+    // Natural size first, then the room a stack gives (wider, narrower and about as wide as the
+    // text), then other line limits.
+    const std::vector<double> widths = {kInfinity, 400, 200, 120};
+    for (const auto& c : cases) {
+        for (const AttributedString* t : {static_cast<const AttributedString*>(nullptr), &token}) {
+            SCOPED_TRACE(std::string(c.what) + (t ? ", custom token" : ""));
+            auto node = TextNode::make();
+            node->setAttributedText(c.text);
+            if (t) node->setTruncationAttributedText(*t);
+            for (int limit : {0, 2, 1, 0, 3}) {
+                node->setMaximumNumberOfLines(limit);
+                for (double w : widths) {
+                    EXPECT_EQ(node->metricsForWidth(w), freshMetrics(c.text, limit, t, w))
+                        << "limit " << limit << ", width " << w;
+                    (void)node->layoutThatFits({{0, 0}, {w, kInfinity}});
+                    EXPECT_EQ(node->lineCount(), freshMetrics(c.text, limit, t, w).lineCount);
+                    EXPECT_EQ(node->isTruncated(), freshMetrics(c.text, limit, t, w).truncated);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 TEST_F(TextNodeTest, ATouchedLinkIsDrawnHighlightedOnlyWhereAnAncestorAllowsIt) {
