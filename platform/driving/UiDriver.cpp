@@ -22,6 +22,18 @@ std::shared_ptr<ui::View> findFirst(const std::shared_ptr<ui::View>& root,
     return match(*root) ? root : nullptr;
 }
 
+// A view that takes no touches of its own (a label in a table row) lets the finger through to
+// the view under it; tapping it reaches that view when it is the view's own container and
+// nothing between them is hidden, transparent or shut to touches.
+bool passesTouchesTo(const ui::View& view, const ui::View& hit) {
+    if (view.isUserInteractionEnabled() || view.isHidden() || view.alpha() < 0.01) return false;
+    for (auto v = view.superview(); v; v = v->superview()) {
+        if (v.get() == &hit) return true;
+        if (v->isHidden() || v->alpha() < 0.01 || !v->isUserInteractionEnabled()) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<ui::Window> UiDriver::window() const {
@@ -76,7 +88,8 @@ fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point
     auto hit = w->hitTest(w->convertPointFromView(centre, nullptr));
     // A control takes the touches of its own title and image, so tapping those reaches it.
     bool reaches = hit && (hit == view || hit->isDescendantOf(view.get()) ||
-                           (std::dynamic_pointer_cast<ui::Control>(hit) && view->isDescendantOf(hit.get())));
+                           (std::dynamic_pointer_cast<ui::Control>(hit) && view->isDescendantOf(hit.get())) ||
+                           passesTouchesTo(*view, *hit));
     if (!reaches) {
         return fnd::makeError("harness.ui", 4,
                               "the " + view->className() + " is hidden or covered" +

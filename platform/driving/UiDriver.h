@@ -42,7 +42,8 @@ public:
 
     // Touches down and up at the centre of `view`: what receives the touch is what
     // the hit test finds there, so a hidden or covered view gets nothing
-    // (an error value says what was hit instead).
+    // (an error value says what was hit instead). A view that takes no touches
+    // itself (a row's label) passes the tap to its container under it.
     [[nodiscard]] fnd::Status tap(const std::shared_ptr<ui::View>& view);
     [[nodiscard]] fnd::Status tapAt(ui::Point windowPoint);
     [[nodiscard]] fnd::Status tapById(const std::string& id);
