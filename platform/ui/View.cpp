@@ -164,12 +164,6 @@ bool View::isDescendantOf(const View* ancestor) const {
     return false;
 }
 
-std::shared_ptr<View> View::root() {
-    std::shared_ptr<View> v = shared_from_this();
-    while (auto s = v->superview()) v = s;
-    return v;
-}
-
 std::shared_ptr<Window> View::window() const {
     std::shared_ptr<const View> v = shared_from_this();
     while (auto s = v->superview()) v = s;
@@ -202,6 +196,8 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())),
                      view);
     view->superview_ = weak_from_this();
+    // Marks inside the added tree stay reachable from this view's passes.
+    if (view->needsLayout_ || view->subtreeNeedsLayout_) subtreeNeedsLayout_ = true;
     view->didMoveToSuperview();
     didAddSubview(*view);
     if (view->window() != oldWindow) view->notifyMovedToWindow();
@@ -279,7 +275,16 @@ void View::notifyMovedToWindow() {
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
-    auto r = root();
+    // Marks the ancestors up to the first one already marked, on the way to the root.
+    std::shared_ptr<View> r = shared_from_this();
+    bool marking = true;
+    while (auto s = r->superview_.lock()) {
+        if (marking) {
+            marking = !s->subtreeNeedsLayout_;
+            s->subtreeNeedsLayout_ = true;
+        }
+        r = std::move(s);
+    }
     if (r->layoutScheduled_) return;
     r->layoutScheduled_ = true;
     dispatch::main().async([weak = std::weak_ptr<View>(r)] {
@@ -298,8 +303,13 @@ void View::layoutIfNeeded() {
         needsLayout_ = false;
         layoutSubviews();
     }
+    // Cleared before the walk: a child's layout that marks a view already passed sets it again.
+    if (!subtreeNeedsLayout_) return;
+    subtreeNeedsLayout_ = false;
     auto children = subviews_;
-    for (const auto& s : children) s->layoutIfNeeded();
+    for (const auto& s : children) {
+        if (s->needsLayout_ || s->subtreeNeedsLayout_) s->layoutIfNeeded();
+    }
 }
 
 void View::sizeToFit() {

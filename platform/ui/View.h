@@ -138,7 +138,8 @@ public:
     // Schedules layoutIfNeeded() of the tree on the main queue (coalesced).
     void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
-    // Runs layoutSubviews() now for this view and, then, its subviews, where marked.
+    // Runs layoutSubviews() now for this view and, then, its subviews, where marked. Subtrees
+    // with nothing marked are not walked.
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
     virtual Size sizeThatFits(Size size) const { return bounds_.size.isEmpty() ? size : bounds_.size; }
@@ -211,7 +212,6 @@ private:
     void detachChild(View& child);
     void notifyMovedToWindow();
     AffineTransform toSuperview() const;  // local (bounds) coordinates -> superview coordinates
-    std::shared_ptr<View> root();
 
     Rect bounds_;
     Point center_;
@@ -231,6 +231,9 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<ViewController> viewController_;
     bool needsLayout_ = true;
+    // Some view below this one is marked; set on the way up from every mark, so a layout pass
+    // skips a subtree without it. It may stay set after that view was laid out (harmless).
+    bool subtreeNeedsLayout_ = false;
     bool layoutScheduled_ = false;
     std::map<std::string, double, std::less<>> constraints_;
     bool userInteractionEnabled_ = true;
