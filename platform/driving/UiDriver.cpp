@@ -78,7 +78,8 @@ fnd::Status UiDriver::tap(const std::shared_ptr<ui::View>& view) {
     return tapAt(centre);
 }
 
-fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr) const {
+fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr,
+                                bool passThrough) const {
     if (!view) return fnd::makeError("harness.ui", 3, "no view to tap");
     auto w = window();
     if (!w || view->window() != w) return fnd::makeError("harness.ui", 3, "the view is not in the window");
@@ -89,7 +90,7 @@ fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point
     // A control takes the touches of its own title and image, so tapping those reaches it.
     bool reaches = hit && (hit == view || hit->isDescendantOf(view.get()) ||
                            (std::dynamic_pointer_cast<ui::Control>(hit) && view->isDescendantOf(hit.get())) ||
-                           passesTouchesTo(*view, *hit));
+                           (passThrough && passesTouchesTo(*view, *hit)));
     if (!reaches) {
         return fnd::makeError("harness.ui", 4,
                               "the " + view->className() + " is hidden or covered" +
@@ -107,12 +108,16 @@ fnd::Status UiDriver::tapText(const std::string& text) {
     std::shared_ptr<ui::View> first;
     const auto views = ui::descendantsOfType<ui::View>(window());
     // Front-most first, as findByText looks.
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        const auto& v = *it;
-        if (v->isHidden() || v->displayedText() != text) continue;
-        if (!first) first = v;
-        ui::Point centre;
-        if (reachable(v, &centre)) return tapAt(centre);
+    // Words that take the touch themselves win over words a touch passes through (a bar's
+    // title over the button of the same words).
+    for (bool passThrough : {false, true}) {
+        for (auto it = views.rbegin(); it != views.rend(); ++it) {
+            const auto& v = *it;
+            if (v->isHidden() || v->displayedText() != text) continue;
+            if (!first) first = v;
+            ui::Point centre;
+            if (reachable(v, &centre, passThrough)) return tapAt(centre);
+        }
     }
     return tap(first);
 }

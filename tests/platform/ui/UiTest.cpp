@@ -168,6 +168,16 @@ TEST_F(UiTest, TappingALabelThatTakesNoTouchesReachesItsRow) {
     content->setAlpha(0);
     EXPECT_FALSE(driver.tap(title).ok());
     content->setAlpha(1);
+    // The same words on a button win: a bar's title over the button it names.
+    int pressed = 0;
+    auto button = ui::make<ui::Button>(ui::Rect(20, 300, 100, 44));
+    button->setTitle("月亮船");
+    button->addAction([&](ui::Control&) { ++pressed; }, ui::ControlEvent::TouchUpInside);
+    root->view()->insertSubview(button, 0);
+    ASSERT_TRUE(driver.tapText("月亮船").ok());
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(taps, 1);
+
     auto cover = ui::make<ui::View>(ui::Rect(0, 90, 375, 60));
     root->view()->addSubview(cover);
     EXPECT_FALSE(driver.tap(title).ok());
