@@ -22,6 +22,18 @@ std::shared_ptr<ui::View> findFirst(const std::shared_ptr<ui::View>& root,
     return match(*root) ? root : nullptr;
 }
 
+// A view that takes no touches of its own (a label in a table row) lets the finger through to
+// the view under it; tapping it reaches that view when it is the view's own container and
+// nothing between them is hidden, transparent or shut to touches.
+bool passesTouchesTo(const ui::View& view, const ui::View& hit) {
+    if (view.isUserInteractionEnabled() || view.isHidden() || view.alpha() < 0.01) return false;
+    for (auto v = view.superview(); v; v = v->superview()) {
+        if (v.get() == &hit) return true;
+        if (v->isHidden() || v->alpha() < 0.01 || !v->isUserInteractionEnabled()) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<ui::Window> UiDriver::window() const {
@@ -66,7 +78,8 @@ fnd::Status UiDriver::tap(const std::shared_ptr<ui::View>& view) {
     return tapAt(centre);
 }
 
-fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr) const {
+fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr,
+                                bool passThrough) const {
     if (!view) return fnd::makeError("harness.ui", 3, "no view to tap");
     auto w = window();
     if (!w || view->window() != w) return fnd::makeError("harness.ui", 3, "the view is not in the window");
@@ -76,7 +89,8 @@ fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point
     auto hit = w->hitTest(w->convertPointFromView(centre, nullptr));
     // A control takes the touches of its own title and image, so tapping those reaches it.
     bool reaches = hit && (hit == view || hit->isDescendantOf(view.get()) ||
-                           (std::dynamic_pointer_cast<ui::Control>(hit) && view->isDescendantOf(hit.get())));
+                           (std::dynamic_pointer_cast<ui::Control>(hit) && view->isDescendantOf(hit.get())) ||
+                           (passThrough && passesTouchesTo(*view, *hit)));
     if (!reaches) {
         return fnd::makeError("harness.ui", 4,
                               "the " + view->className() + " is hidden or covered" +
@@ -94,12 +108,16 @@ fnd::Status UiDriver::tapText(const std::string& text) {
     std::shared_ptr<ui::View> first;
     const auto views = ui::descendantsOfType<ui::View>(window());
     // Front-most first, as findByText looks.
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        const auto& v = *it;
-        if (v->isHidden() || v->displayedText() != text) continue;
-        if (!first) first = v;
-        ui::Point centre;
-        if (reachable(v, &centre)) return tapAt(centre);
+    // Words that take the touch themselves win over words a touch passes through (a bar's
+    // title over the button of the same words).
+    for (bool passThrough : {false, true}) {
+        for (auto it = views.rbegin(); it != views.rend(); ++it) {
+            const auto& v = *it;
+            if (v->isHidden() || v->displayedText() != text) continue;
+            if (!first) first = v;
+            ui::Point centre;
+            if (reachable(v, &centre, passThrough)) return tapAt(centre);
+        }
     }
     return tap(first);
 }

@@ -42,11 +42,13 @@ public:
 
     // Touches down and up at the centre of `view`: what receives the touch is what
     // the hit test finds there, so a hidden or covered view gets nothing
-    // (an error value says what was hit instead).
+    // (an error value says what was hit instead). A view that takes no touches
+    // itself (a row's label) passes the tap to its container under it.
     [[nodiscard]] fnd::Status tap(const std::shared_ptr<ui::View>& view);
     [[nodiscard]] fnd::Status tapAt(ui::Point windowPoint);
     [[nodiscard]] fnd::Status tapById(const std::string& id);
-    // Taps the first view showing `text` that a touch can reach (else fails as tap does).
+    // Taps the first view showing `text` that a touch can reach (else fails as tap does);
+    // one that takes the touch itself (a button, not a bar's title over it) comes first.
     [[nodiscard]] fnd::Status tapText(const std::string& text);
 
     // Types into the first responder key by key (one grapheme cluster per key, so
@@ -101,7 +103,9 @@ public:
     std::vector<ui::HudRecord> hudFlashes() const;
 
 private:
-    fnd::Status reachable(const std::shared_ptr<ui::View>& view, ui::Point* centre) const;
+    // `passThrough`: a view that takes no touches reaches its container under it.
+    fnd::Status reachable(const std::shared_ptr<ui::View>& view, ui::Point* centre,
+                          bool passThrough = true) const;
     std::shared_ptr<ui::Window> window_;
 };
 

@@ -17,6 +17,7 @@
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "foundation/SecureStore.h"
 #include "foundation/UserDefaults.h"
+#include "graphics/Image.h"
 #include "media/NowPlayingInfoCenter.h"
 #include "media/RemoteControl.h"
 #include "media/SimulatedAudio.h"
@@ -33,6 +34,9 @@ class StoryFlowTest : public TabBarTest {
 protected:
     void SetUp() override {
         TabBarTest::SetUp();
+        // The shared floating button is made before the app's pictures are installed, as at launch.
+        (void)button();
+        gfx::ImageBundle::setResourceFolder(VELMOR_APP_RESOURCE_DIR);
         registerListFrameworkNibs();
         registerDiscoveryClasses();
         media::SimulatedTrack track;
@@ -171,13 +175,26 @@ TEST_F(StoryFlowTest, AMemberListensLikesSharesAndSearchesThroughTheScreens) {
     EXPECT_NE(player().playerView->currentTimeLabel->text(), "00:00");
     EXPECT_TRUE(audible());
 
-    // Paused in the player; the same story tapped again once the player is closed resumes it
-    // without asking the server again.
+    // Paused in the player and closed: the floating button, at its picture's size although it
+    // was made before the pictures were installed, resumes the story and shows the player.
     tap("story.play");
     EXPECT_FALSE(audible());
     tap("story.close");
     EXPECT_EQ(player().playerView->frame().origin.y, screenHeight());
     const auto asked = requests("Center/Story/playStory");
+    const auto start = gfx::Image::named(kSuspensionStartImage);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(button().plusButton->frame().size, start->size());
+    EXPECT_EQ(button().roundImg->frame().size, start->size());
+    tap("storyButton");
+    EXPECT_TRUE(audible());
+    EXPECT_TRUE(button().isPlay);
+    EXPECT_EQ(player().playerView->frame().origin.y, 0);
+
+    // Paused again; the same story tapped in the index resumes it without asking the server again.
+    tap("story.play");
+    tap("story.close");
+    EXPECT_FALSE(audible());
     tap("story.cover.1");
     EXPECT_TRUE(audible());
     EXPECT_TRUE(button().isPlay);
@@ -222,6 +239,13 @@ TEST_F(StoryFlowTest, AMemberListensLikesSharesAndSearchesThroughTheScreens) {
     ASSERT_TRUE(runUntil([&] { return driver.findByText("860次收听") != nullptr; }));
     ASSERT_TRUE(search());
     EXPECT_EQ(search()->storyListArray, (std::vector<std::string>{"月亮"}));
+
+    // A result tapped opens in the player.
+    tapText("月亮船");
+    ASSERT_TRUE(
+        runUntil([&] { return player().storyID == "2" && player().playerTitle->text() == "月亮船"; }));
+    EXPECT_EQ(server->requestsFor("Center/Story/playStory").back().queryValue("id"), "2");
+    EXPECT_EQ(player().playerView->frame().origin.y, 0);
 }
 
 TEST_F(StoryFlowTest, AMissingStoryAndAFailedFetchShowTheirNoticesAndForgetTheLastStory) {
@@ -490,8 +514,24 @@ TEST_F(StoryFlowTest, SearchKeepsAHistoryPerMemberAndOpensAResult) {
     EXPECT_TRUE(other->storyListArray.empty());
     EXPECT_EQ(search->storyListArray, (std::vector<std::string>{"找不到的故事", "月亮"}));
 
-    // A result opens in the player.
-    search->didSelectObject(json::Value{{"StoryId", 2}}, {0, 0});
+    // Back with the first member: typing shows the history again, a history row searches again
+    // and a result tapped opens in the player.
+    nav->popViewController(false);
+    drain();
+    advance(1.0);  // the flashes are gone
+    ASSERT_TRUE(driver.typeText("的").ok());
+    ASSERT_TRUE(runUntil([&] { return driver.findByText("月亮") != nullptr; }));
+    drain();
+    {
+        auto again = driver.tapText("月亮");
+        ASSERT_TRUE(again.ok()) << again.error().message;
+    }
+    ASSERT_TRUE(runUntil([&] { return requests("Center/Story/searchStory") == 3; }));
+    EXPECT_EQ(server->requestsFor("Center/Story/searchStory")[2].queryValue("str"), "月亮");
+    ASSERT_TRUE(runUntil([&] { return driver.findByText("860次收听") != nullptr; }));
+    drain();
+    auto tapped = driver.tapText("860次收听");
+    ASSERT_TRUE(tapped.ok()) << tapped.error().message;
     ASSERT_TRUE(runUntil([&] { return player().ShareTitle.has_value(); }));
     EXPECT_EQ(player().storyID, "2");
 }

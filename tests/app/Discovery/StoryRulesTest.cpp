@@ -28,6 +28,7 @@ TEST(StoryRulesTest, PlayCountsPastTenThousandShowInTenThousands) {
         {"123456", "12.3万"},
         {"99999", "10.0万"},
         {"12345", "1.2万"},
+        {"12500", "1.2万"},  // a tie rounds to even, as printf does
         {"", ""},
         // Not wholly a number: shown as given.
         {"12k", "12k"},

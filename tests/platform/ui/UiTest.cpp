@@ -12,7 +12,9 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ClassRegistry.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Hud.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/PickerSheet.h"
 #include "ui/Screen.h"
@@ -156,6 +158,48 @@ TEST_F(UiTest, HiddenOrCoveredButtonsCannotBeTapped) {
     button->setEnabled(false);
     EXPECT_TRUE(driver.tap(button).ok());  // the touch lands, but a disabled control sends nothing
     EXPECT_EQ(taps, 2);
+}
+
+// A row's words take no touches themselves: tapping them reaches the row, unless something
+// between is hidden or shut to touches, or another view lies over them.
+TEST_F(UiTest, TappingALabelThatTakesNoTouchesReachesItsRow) {
+    auto root = std::make_shared<ui::ViewController>();
+    show(root);
+    int taps = 0;
+    auto row = ui::make<ui::View>(ui::Rect(0, 100, 375, 44));
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addAction([&](ui::GestureRecognizer&) { ++taps; });
+    ui::addGestureRecognizer(*row, tap);
+    auto content = ui::make<ui::View>(ui::Rect(0, 0, 375, 44));
+    auto title = ui::make<ui::Label>(ui::Rect(15, 0, 200, 44));
+    title->setText("月亮船");
+    content->addSubview(title);
+    row->addSubview(content);
+    root->view()->addSubview(row);
+    harness::UiDriver driver;
+    ASSERT_TRUE(driver.tapText("月亮船").ok());
+    EXPECT_EQ(taps, 1);
+
+    content->setUserInteractionEnabled(false);
+    EXPECT_FALSE(driver.tap(title).ok());
+    content->setUserInteractionEnabled(true);
+    content->setAlpha(0);
+    EXPECT_FALSE(driver.tap(title).ok());
+    content->setAlpha(1);
+    // The same words on a button win: a bar's title over the button it names.
+    int pressed = 0;
+    auto button = ui::make<ui::Button>(ui::Rect(20, 300, 100, 44));
+    button->setTitle("月亮船");
+    button->addAction([&](ui::Control&) { ++pressed; }, ui::ControlEvent::TouchUpInside);
+    root->view()->insertSubview(button, 0);
+    ASSERT_TRUE(driver.tapText("月亮船").ok());
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(taps, 1);
+
+    auto cover = ui::make<ui::View>(ui::Rect(0, 90, 375, 60));
+    root->view()->addSubview(cover);
+    EXPECT_FALSE(driver.tap(title).ok());
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(UiTest, AlertsAreRecordedAndAnswered) {

@@ -1,7 +1,7 @@
 #include "ViewControllers/Discovery/ListenStory/ListenStoryCell.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 #include "Reusable/Constants.h"
@@ -63,9 +63,12 @@ std::string ListenStoryCell::test(const std::string& count) {
     // Only a text that is wholly a number is shortened; anything else shows as given.
     if (errno != 0 || end != count.c_str() + count.size() || count.front() == ' ') return count;
     if (number > 10000) {
+        // As "%.1f万" prints it; to_chars rounds the same way, without printf's cost per row.
         char text[64];
-        std::snprintf(text, sizeof text, "%.1f万", static_cast<double>(number / 10000));
-        return text;
+        const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(number / 10000),
+                                           std::chars_format::fixed, 1);
+        if (written.ec != std::errc()) return count;
+        return std::string(text, written.ptr) + "万";
     }
     return count;
 }
@@ -86,9 +89,17 @@ void ListenStoryCell::fillStory(const json::Value& story, int position) {
     const bool left = position == 0;
     (left ? leftView : rightView)
         ->setAccessibilityIdentifier("story.cover." + json::getString(story, "StoryId"));
-    ui::setImageWithURL(left ? leftCoverImgView : rightCoverImgView,
-                        webAddressOrEmpty(json::getString(story, "Cover")),
-                        gfx::Image::named("background_image"));
+    const auto& cover = left ? leftCoverImgView : rightCoverImgView;
+    const std::string address = webAddressOrEmpty(json::getString(story, "Cover"));
+    auto placeholder = gfx::Image::named("background_image");
+    if (address.empty()) {
+        // Nothing to fetch: the placeholder at once, and no earlier row's picture lands later.
+        ui::cancelCurrentImageLoad(*cover);
+        cover->setImageURL({});
+        cover->setImage(std::move(placeholder));
+    } else {
+        ui::setImageWithURL(cover, address, placeholder);
+    }
     (left ? leftTitleLable : rightTitleLable)->setText(json::getString(story, "Title"));
     (left ? leftCountLable : rightCountLable)->setText(test(json::getString(story, "PlayCount")));
 }

@@ -126,4 +126,6 @@ void setSuspensionBtn(const ui::View& screenView, std::function<std::string()> r
     button.setCenter({screenView.center().x, screenView.frame().size.height - 21});
     button.layer().cornerRadius = 31;
     button.setClipsToBounds(true);
+    button.fitToPicture();
+    button.layoutIfNeeded();
 }

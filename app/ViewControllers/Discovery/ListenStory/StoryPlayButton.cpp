@@ -40,14 +40,11 @@ void StoryPlayButton::setUp() {
     setAccessibilityIdentifier("storyButton");
     plusButton = ui::make<ui::Button>();
     plusButton->setBackgroundImage(gfx::Image::named(kSuspensionStartImage));
-    if (auto image = gfx::Image::named(kSuspensionStartImage)) plusButton->setFrame({{0, 0}, image->size()});
     plusButton->addTarget(this, &StoryPlayButton::playBtnClick, ui::ControlEvent::TouchUpInside);
     setBackgroundColor(gfx::Color::white(1));
     layer().cornerRadius = frame().size.width / 2;
     setClipsToBounds(true);
-    const auto size = plusButton->frame().size;
-    roundImg = ui::make<ui::ImageView>(ui::Rect{{0, 0}, size});
-    roundImg->layer().cornerRadius = size.width / 2;
+    roundImg = ui::make<ui::ImageView>(ui::Rect{});
     roundImg->setClipsToBounds(true);
     roundImg->setContentMode(ui::ContentMode::ScaleAspectFill);
     roundImg->setUserInteractionEnabled(true);
@@ -58,6 +55,26 @@ void StoryPlayButton::setUp() {
     plusButton->addSubview(roundImg);
     plusButton->addSubview(playImg);
     addSubview(plusButton);
+    fitToPicture();
+}
+
+void StoryPlayButton::fitToPicture() {
+    // The shared button is often made before the app's pictures are installed, so its size is
+    // taken again from the start picture whenever it is laid out, reset or shown.
+    auto start = gfx::Image::named(kSuspensionStartImage);
+    if (!start) return;
+    // Made without its picture, the start look gets it now, unless a cover has replaced it.
+    if (!isPlay && !roundImg->image() && !plusButton->backgroundImageForState(ui::ControlState::Normal))
+        plusButton->setBackgroundImage(start);
+    const auto size = start->size();
+    if (plusButton->frame().size != size) {
+        plusButton->setFrame({{0, 0}, size});
+        setNeedsLayout();  // centred again by the next layout pass
+    }
+    if (roundImg->frame().size != size || roundImg->frame().origin != ui::Point{})
+        roundImg->setFrame({{0, 0}, size});
+    roundImg->layer().cornerRadius = size.width / 2;
+    plusButton->layer().cornerRadius = size.width / 2;
 }
 
 void StoryPlayButton::playBtnClick() {
@@ -69,10 +86,10 @@ void StoryPlayButton::playBtnClick() {
 
 void StoryPlayButton::layoutSubviews() {
     ui::View::layoutSubviews();
+    fitToPicture();
     const auto w = bounds().size.width;
     const auto h = bounds().size.height;
     plusButton->setCenter({w / 2, h / 2 - 17});
-    plusButton->layer().cornerRadius = plusButton->frame().size.width / 2;
     plusButton->setClipsToBounds(true);
     playImg->setCenter({w / 2 - 15, h / 2 - 33});
     auto frame = playImg->frame();
@@ -106,4 +123,5 @@ void StoryPlayButton::reset() {
     isPlay = false;
     plusButton->setBackgroundImage(gfx::Image::named(kSuspensionStartImage));
     stopRotation();
+    fitToPicture();
 }

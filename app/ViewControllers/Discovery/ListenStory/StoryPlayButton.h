@@ -43,6 +43,9 @@ public:
     // Stops the rotation (removes the animation under transImageAnimationKey).
     void stopRotation();
     bool isRotating() const;
+    // The round button and its cover take the start picture's size (nothing while the app's
+    // pictures are not installed).
+    void fitToPicture();
 
     // A fresh button in place of the shared one (tests).
     static void resetForTesting();

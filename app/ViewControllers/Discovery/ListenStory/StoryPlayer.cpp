@@ -1,8 +1,10 @@
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 #include "Reusable/API.h"
 #include "Reusable/APIError.h"
@@ -38,6 +40,19 @@ std::shared_ptr<StoryPlayer>& holder() {
     fnd::registerTestingReset("app.StoryPlayer", [] { StoryPlayer::resetForTesting(); });
     return true;
 }();
+
+// "mm:ss" as timeText writes it, without printf: the tick runs a hundred times a second.
+std::string_view clockText(int minutes, int seconds, char (&buffer)[32]) {
+    char* at = buffer;
+    auto twoDigits = [&](int value) {
+        if (value < 10) *at++ = '0';
+        at = std::to_chars(at, buffer + sizeof buffer, value).ptr;
+    };
+    twoDigits(minutes);
+    *at++ = ':';
+    twoDigits(seconds);
+    return {buffer, static_cast<std::size_t>(at - buffer)};
+}
 
 void flash(const std::string& text, double seconds) {
     if (auto window = ui::Application::shared().keyWindow()) ui::Hud::flash(window, text, seconds);
@@ -529,9 +544,10 @@ void StoryPlayer::progressTick() {
     const int minutes = static_cast<int>(current / 60.0f);
     const int seconds = static_cast<int>(current) - minutes * 60;
     if (auto& label = playerView->currentTimeLabel) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
-        label->setText(text);
+        char buffer[32];
+        const auto text = clockText(minutes, seconds, buffer);
+        // The text changes once a second; redrawing it on every tick is wasted.
+        if (label->text() != text) label->setText(std::string(text));
     }
     const auto length = player->currentItem()->duration();
     const float total =
@@ -539,7 +555,7 @@ void StoryPlayer::progressTick() {
     auto& slider = playerView->slider;
     // Until the length is known the bar stays at its start.
     if (slider) slider->setValue(total > 0 ? current / total : 0.0);
-    configNowPlayingInfoCenter();
+    refreshNowPlayingInfo();
     if (!slider || slider->value() != 1.0) return;
     // The tick runs inside the audio player that the loop replaces: loop on the next turn.
     dispatch::main().async([weak = weak_from_this(), item = std::weak_ptr(player->currentItem())] {
@@ -812,6 +828,32 @@ void StoryPlayer::configNowPlayingInfoCenter() {
     info.elapsedPlaybackTime = player ? player->currentTime().seconds() : 0.0;
     if (info.elapsedPlaybackTime && !std::isfinite(*info.elapsedPlaybackTime)) info.elapsedPlaybackTime = 0.0;
     media::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::move(info));
+}
+
+bool StoryPlayer::nowPlayingInfoIsCurrent() {
+    const auto& shown = media::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
+    if (!shown) return false;
+    auto& record = story();
+    const std::string& cover = record.image ? *record.image : std::string();
+    // A web cover the image cache has not answered for yet is looked up again by a full write.
+    const auto& artwork = shown->artwork;
+    if (!artwork) return false;
+    if (cover == nowPlayingCover_ && nowPlayingCoverCached_) {
+        if (!artwork->imageName.empty() || artwork->url != cover) return false;
+    } else if (isStoryWebAddress(cover) || artwork->imageName != "bgImage" || !artwork->url.empty()) {
+        return false;
+    }
+    if (shown->albumTitle != record.album || shown->artist != record.reader || shown->title != record.name ||
+        shown->playbackDuration != record.duration)
+        return false;
+    double elapsed = player ? player->currentTime().seconds() : 0.0;
+    if (!std::isfinite(elapsed)) elapsed = 0.0;
+    return shown->elapsedPlaybackTime == elapsed;
+}
+
+void StoryPlayer::refreshNowPlayingInfo() {
+    if (StoryPlayButton::sharedInstance().isFirstPlay || nowPlayingInfoIsCurrent()) return;
+    configNowPlayingInfoCenter();
 }
 
 void StoryPlayer::clearNowPlayingInfoCenter() {

@@ -146,6 +146,8 @@ public:
     // --- lock screen ----------------------------------------------------------------
     virtual void configNowPlayingInfoCenter();
     virtual void clearNowPlayingInfoCenter();
+    // The tick's write: skipped while the lock screen already shows this story at this time.
+    void refreshNowPlayingInfo();
 
     // --- sharing --------------------------------------------------------------------
     virtual void btnClick(ui::Button& button);
@@ -183,6 +185,7 @@ private:
     void openShareSheet();
     double screenW() const;
     double screenH() const;
+    bool nowPlayingInfoIsCurrent();
 
     ACStory story_;
     bool storyMade_ = false;
