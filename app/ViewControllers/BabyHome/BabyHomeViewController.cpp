@@ -937,6 +937,8 @@ void BabyHomeViewController::didSelectRow(ui::TableView& table, const ui::IndexP
 }
 
 void BabyHomeViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    ASTextInputViewController::scrollViewDidScroll(scrollView);
+    // The relatives list and the comment text view stay put when pulled down at their top.
     if (scrollView.contentOffset().y < 0) scrollView.setContentOffset({0, 0});
 }
 

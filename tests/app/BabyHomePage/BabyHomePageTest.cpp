@@ -569,4 +569,42 @@ TEST_F(BabyHomePageTest, NoGuideOnADetailPageOrForALoadOffScreen) {
     EXPECT_FALSE(fnd::UserDefaults::standard().objectForKey(BabyHomeViewController::kGuideShownKey));
 }
 
+TEST_F(BabyHomePageTest, TheCommentTextCannotBePulledPastItsTop) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    page->openCommentInput(page->babyHomeDataSource()->feeds().front(),
+                           page->tableViewAs()->nodeForRow(ui::IndexPath::forRow(0, 0)), nullptr);
+    drain();
+    std::string longText;
+    for (int i = 0; i < 30; ++i) longText += "宝宝今天真棒";
+    ASSERT_TRUE(driver.typeText(longText).ok());
+    page->view()->layoutIfNeeded();
+    auto text = page->textView();
+    ASSERT_GT(text->contentSize().height, text->bounds().size.height) << "more text than the bar shows";
+    struct Case {
+        const char* what;
+        double dy;  // the finger's travel, down positive
+        bool scrolled;
+    } cases[] = {
+        {"pulled down at its top", 60, false},
+        {"pushed up, the text scrolls", -40, true},
+        {"pulled down past its top again", 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(text->beginDrag());
+        for (int step = 0; step < 10; ++step) {
+            text->dragBy({0, c.dy / 10});
+            EXPECT_GE(text->contentOffset().y, 0);
+        }
+        text->endDrag();
+        settle();
+        if (c.scrolled)
+            EXPECT_GT(text->contentOffset().y, 0);
+        else
+            EXPECT_EQ(text->contentOffset().y, 0);
+    }
+    EXPECT_EQ(text->text(), longText) << "the text is untouched";
+}
+
 }  // namespace
