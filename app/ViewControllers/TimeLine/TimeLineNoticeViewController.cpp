@@ -111,6 +111,7 @@ gfx::AttributedString TimeLineNoticeCell::noticeText(const NoticeDrawing& drawin
 void TimeLineNoticeCell::setInfo() {
     const NoticeDrawing d = noticeDrawing(info().value_or(json::Value::object()));
     const double width = bounds().size.width > 0 ? bounds().size.width : screenWidth();
+    setAccessibilityIdentifier("notice.row");
     if (auto name = nameLabel()) name->setText(d.name);
     if (auto avatar = avaterImageView()) ui::setImageWithURL(avatar, d.avatarURL, nullptr);
     auto comment = commentLabel();
