@@ -962,13 +962,15 @@ void BabyHomeViewController::sendBabyFeed() {
 }
 
 void BabyHomeViewController::openComposerWithAssets(const std::vector<PickerAsset>& assets) {
-    auto nav = navigationController();
-    if (!nav) return;
+    if (!navigationController()) return;
     composer::ComposerOpening opening;
     opening.entry = composer::ComposerEntry::BabyHomePhotos;
     opening.child = composerChild();
     opening.assets = assets;
-    if (!composer::openComposer(nav, opening)) VLOG_WARN("the record composer could not be made");
+    // The page presents (through its navigation controller) and is held weakly for the 0.3 s, so
+    // a page left meanwhile opens nothing.
+    if (!composer::openComposer(shared_from_this(), opening))
+        VLOG_WARN("the record composer could not be made");
 }
 
 void BabyHomeViewController::sendFirst() {

@@ -406,6 +406,12 @@ TEST_F(BabyHomePageTest, RecordShortcutsOpenTheComposersPresetWithTheChild) {
     ASSERT_EQ(photos->selectBabys.size(), 1u);
     EXPECT_EQ(childOf(photos->selectBabys[0]), "501/小雨");
     dismissPresented();
+
+    // A page left within the 0.3 s opens nothing.
+    page->openComposerWithAssets(assets);
+    (void)tab(0)->popViewController(false);
+    settle(0.35);
+    EXPECT_FALSE(shell->tabs->presentedViewController());
 }
 
 TEST_F(BabyHomePageTest, AnOwnChildWithoutRelativesOffersTheNoChildScreen) {
