@@ -12,6 +12,7 @@
 #include "ui/CarouselView.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
+#include "ui/TextView.h"
 
 namespace harness {
 namespace {
@@ -200,10 +201,12 @@ fnd::Status ScriptRunner::scroll(const ScriptStep& step) {
     } else {
         auto w = driver_.window();
         if (!w) return stepError("there is no window yet (launch first)");
-        // The front-most one showing: the last in drawing order.
+        // The front-most one showing: the last in drawing order. A text view is dragged only
+        // when named: a finger on the screen drags its list, not the text of its input bar.
         auto views = ui::descendantsOfType<ui::View>(w);
         for (auto it = views.rbegin(); it != views.rend(); ++it) {
-            if (draggable(*it) == *it && isShowing(**it, *w)) {
+            if (draggable(*it) == *it && !std::dynamic_pointer_cast<ui::TextView>(*it) &&
+                isShowing(**it, *w)) {
                 target = *it;
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "ui/ScrollView.h"
 #include "ui/TextInput.h"
+#include "ui/TextView.h"
 
 namespace render {
 namespace {
@@ -41,6 +42,10 @@ bool scrollDesktopContent(ui::Window& window, gfx::Point at, double dy) {
     for (auto view = window.hitTest(at); view; view = view->superview()) {
         auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
         if (!scroll || !scroll->isScrollEnabled()) continue;
+        // A text view whose text fits passes the wheel on to the list around it.
+        if (std::dynamic_pointer_cast<ui::TextView>(view) &&
+            scroll->maximumContentOffset().y <= scroll->minimumContentOffset().y)
+            continue;
         auto offset = scroll->contentOffset();
         offset.y += dy;
         scroll->setContentOffset(scroll->clampedOffset(offset));

@@ -351,7 +351,11 @@ void paintTextView(cairo_t* cr, const ui::TextView& view) {
     std::optional<Caret> caret;
     if (showsCaret(view)) caret = Caret{view.selectedRange().end(), view.tintColor()};
     if (view.attributedText().length() == 0 && !caret) return;
-    const Rect area = view.bounds().inset(gfx::EdgeInsets{8, 5, 8, 5});
+    // The text is the content: it moves with the content offset (the bounds' origin).
+    const Size size{view.bounds().size.width, std::max(view.bounds().size.height, view.contentSize().height)};
+    const Rect area =
+        Rect{{0, 0}, size}.inset(gfx::EdgeInsets{ui::TextView::kTextInsetTop, ui::TextView::kTextInsetSide,
+                                                 ui::TextView::kTextInsetTop, ui::TextView::kTextInsetSide});
     gfx::TextLayoutOptions options;
     options.width = area.size.width;
     options.alignment = view.textAlignment();

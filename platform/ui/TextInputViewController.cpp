@@ -100,6 +100,7 @@ void TextInputViewController::viewDidLoad() {
     root->addSubview(bar_);
     auto tv = bar_->textView();
     tv->setDelegate(std::weak_ptr<TextViewDelegate>(weakFrom(this)));
+    tv->setScrollDelegate(std::weak_ptr<ScrollViewDelegate>(weakFrom(this)));
     bar_->rightButton()->addTarget(this, &TextInputViewController::didPressRightButton,
                                    ControlEvent::TouchUpInside);
     scrollTap_ = std::make_shared<TapGestureRecognizer>();

@@ -5,8 +5,8 @@
 // left; it grows with the text up to maxNumberOfLines. The text of a screen
 // can be kept per key (keyForTextCaching) while the member leaves and comes
 // back; the cache is process-wide and cleared between tests. The controller is
-// its text view's delegate: subclasses override the delegate methods and call
-// the base. Main thread only.
+// its text view's delegate, for its text and its scrolling: subclasses override
+// the delegate methods and call the base. Main thread only.
 #pragma once
 
 #include <memory>
@@ -52,7 +52,7 @@ private:
     std::shared_ptr<Button> leftButton_;
 };
 
-class TextInputViewController : public ViewController, public TextViewDelegate {
+class TextInputViewController : public ViewController, public TextViewDelegate, public ScrollViewDelegate {
 public:
     // None: a plain table view.
     explicit TextInputViewController(std::shared_ptr<ScrollView> scrollView = nullptr);

@@ -1,13 +1,29 @@
 #include "ui/TextView.h"
 
+#include <algorithm>
+
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "graphics/TextMeasurer.h"
 #include "ui/Keyboard.h"
 
 namespace ui {
 
-TextView::TextView(Rect frame) : View(frame) {
+TextView::TextView(Rect frame) : ScrollView(frame) {
     typing_ = baseAttributes();
+}
+
+void TextView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    const Size size = bounds().size;
+    gfx::TextLayoutOptions options;
+    options.width = std::max(0.0, size.width - 2 * kTextInsetSide);
+    options.alignment = alignment_;
+    const double textHeight =
+        content_.text.empty()
+            ? 0
+            : gfx::TextMeasurer::shared().measure(content_.text, font_, options).size.height;
+    setContentSize({size.width, textHeight + 2 * kTextInsetTop});
 }
 
 gfx::TextAttributes TextView::baseAttributes() const {
@@ -56,6 +72,7 @@ void TextView::setAttributedText(gfx::AttributedString text) {
     content_.reset(std::move(text));
     refreshTypingAttributes();
     setNeedsDisplay();
+    setNeedsLayout();
     textDidChange();
 }
 
@@ -94,6 +111,7 @@ void TextView::apply(gfx::Range range, const gfx::AttributedString& replacement)
     VELMOR_ASSERT_MAIN_THREAD();
     content_.replace(range, replacement);
     setNeedsDisplay();
+    setNeedsLayout();
     textDidChange();
 }
 

@@ -4,7 +4,9 @@
 // range in code, scroll-range-to-visible (recorded), editable and selectable,
 // and an input view and accessory bar with reloadInputViews. Typing asks the
 // delegate's shouldChangeTextInRange and then tells didChange and posts the
-// text-did-change notification; changes made in code tell nobody. Delegates
+// text-did-change notification; changes made in code tell nobody. It is a
+// scroll view whose content is its text (taller than the view, it can be
+// dragged; its scroll delegate is set apart from its text delegate). Delegates
 // are held weakly. Main thread only.
 #pragma once
 
@@ -15,6 +17,7 @@
 
 #include "graphics/AttributedString.h"
 #include "graphics/Font.h"
+#include "ui/ScrollView.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
 
@@ -44,8 +47,11 @@ public:
     virtual void textViewDidChangeSelection(TextView&) {}
 };
 
-class TextView : public View, public TextInput, public InputViewProvider {
+class TextView : public ScrollView, public TextInput, public InputViewProvider {
 public:
+    // Where the text lies inside the view, as the platform draws it.
+    static constexpr double kTextInsetTop = 8;
+    static constexpr double kTextInsetSide = 5;
     explicit TextView(Rect frame = {});
     std::string className() const override { return "TextView"; }
 
@@ -97,6 +103,12 @@ public:
 
     std::weak_ptr<TextViewDelegate> delegate() const { return delegate_; }
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // The scroll view's delegate (drags of the text).
+    void setScrollDelegate(std::weak_ptr<ScrollViewDelegate> delegate) {
+        ScrollView::setDelegate(std::move(delegate));
+    }
+    // The text's height inside the insets (8 above and below, 5 aside), so a long text scrolls.
+    void layoutSubviews() override;
 
     // --- input views ----------------------------------------------------------------
     std::shared_ptr<View> inputView() const override { return inputView_; }

@@ -16,7 +16,6 @@
 #include "ViewControllers/Baby/FamilyBabyDetailViewController.h"
 #include "ViewControllers/Baby/MyBabyDetailViewController.h"
 #include "ViewControllers/Baby/NoChildViewController.h"
-#include "ViewControllers/BabyHome/BabyHomeComposers.h"
 #include "ViewControllers/BabyHome/BabyHomeDataSource.h"
 #include "ViewControllers/BabyHome/BabyHomeDelegate.h"
 #include "ViewControllers/BabyHome/BabyHomeHeaderView.h"
@@ -30,6 +29,9 @@
 #include "ViewControllers/Ranking/HappinessRankingTopListCell.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NumberFormat.h"
 #include "foundation/Text.h"
@@ -86,7 +88,7 @@ void remind(const json::Value& parameters) {
 
 }  // namespace
 
-// The photo picker's result for the page's photo shortcut: the library ids of what was picked.
+// The photo picker's result for the page's photo shortcut: the library assets of what was picked.
 class PickedPhotos : public ImagePickerControllerDelegate {
 public:
     explicit PickedPhotos(std::weak_ptr<BabyHomeViewController> page) : page_(std::move(page)) {}
@@ -96,10 +98,7 @@ public:
                                                      bool /*isSelectOriginalPhoto*/) override {
         auto page = page_.lock();
         if (!page) return false;
-        std::vector<std::string> ids;
-        for (const auto& a : assets)
-            if (auto asset = libraryAsset(a)) ids.push_back(asset->localIdentifier);
-        page->openComposerWithAssets(ids);
+        page->openComposerWithAssets(assets);
         return true;
     }
 
@@ -942,15 +941,18 @@ void BabyHomeViewController::didSelectRow(ui::TableView& table, const ui::IndexP
 }
 
 void BabyHomeViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    ASTextInputViewController::scrollViewDidScroll(scrollView);
+    // The relatives list and the comment text view stay put when pulled down at their top.
     if (scrollView.contentOffset().y < 0) scrollView.setContentOffset({0, 0});
 }
 
 // --- shortcuts and more ----------------------------------------------------------------------
 
-std::optional<json::Value> BabyHomeViewController::composerChild() {
+std::optional<ChildRow> BabyHomeViewController::composerChild() {
     auto m = babyHomeModel();
     if (!m) return std::nullopt;
-    return babyhome::composerChildRow(m->babyInfo());
+    // The opener copies "Name" under "BabyName", the name the composers show.
+    return objectRow(m->babyInfo());
 }
 
 void BabyHomeViewController::sendBabyFeed() {
@@ -963,30 +965,48 @@ void BabyHomeViewController::sendBabyFeed() {
     present(picker, true);
 }
 
-void BabyHomeViewController::openComposerWithAssets(const std::vector<std::string>& assets) {
-    babyhome::ComposerPreset preset;
-    preset.selectedAssets = assets;
-    preset.child = composerChild();
-    auto composer = babyhome::makeRecordComposer(preset);
-    auto weak = fnd::weakFrom(this);
-    dispatch::main().after(0.3, [weak, composer] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto nav = self->navigationController()) nav->present(composer, true);
-    });
+void BabyHomeViewController::openComposerWithAssets(const std::vector<PickerAsset>& assets) {
+    if (!navigationController()) return;
+    composer::ComposerOpening opening;
+    opening.entry = composer::ComposerEntry::BabyHomePhotos;
+    opening.child = composerChild();
+    opening.assets = assets;
+    // The page presents (through its navigation controller) and is held weakly for the 0.3 s, so
+    // a page left meanwhile opens nothing.
+    if (!composer::openComposer(shared_from_this(), opening))
+        VLOG_WARN("the record composer could not be made");
 }
 
 void BabyHomeViewController::sendFirst() {
     services::Analytics::shared()->event("Babyhome_firstBtn_Click");
-    babyhome::ComposerPreset preset;
-    preset.selectTags = {babyhome::firstTimeTag()};
-    preset.child = composerChild();
-    if (auto nav = navigationController()) nav->present(babyhome::makeRecordComposer(preset), true);
+    auto nav = navigationController();
+    if (!nav) return;
+    composer::ComposerOpening opening;
+    opening.entry = composer::ComposerEntry::BabyHomeFirstRecord;
+    opening.child = composerChild();
+    if (!composer::openComposer(nav, opening)) VLOG_WARN("the record composer could not be made");
 }
 
 void BabyHomeViewController::sendRecord() {
     services::Analytics::shared()->event("Babyhome_GrowBtn_Click");
-    present(babyhome::makeHeightWeightComposer(composerChild()), true);
+    registerTimeLineSendStoryboards();
+    auto board = ui::Storyboard::named("TimeLine");
+    auto made = board.ok() ? board.value()->instantiateViewController("RecordSend")
+                           : fnd::Result<ui::ViewControllerPtr>(board.error());
+    auto navigation = made.ok() ? std::dynamic_pointer_cast<ui::NavigationController>(made.value()) : nullptr;
+    auto growth =
+        navigation && !navigation->viewControllers().empty()
+            ? std::dynamic_pointer_cast<RecordSendViewController>(navigation->viewControllers().front())
+            : nullptr;
+    if (!growth) {
+        VLOG_WARN("the height-and-weight composer could not be made");
+        return;
+    }
+    if (auto child = composerChild()) {
+        growth->selectBabys.push_back(*child);
+        growth->type = 1;
+    }
+    present(navigation, true);
 }
 
 void BabyHomeViewController::moreDidTap() {

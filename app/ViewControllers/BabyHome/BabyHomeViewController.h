@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "Picker/AssetModel.h"
 #include "Reusable/Comment.h"
 #include "Reusable/Feed.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeRowPage.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendTypes.h"
 #include "db/Database.h"
 #include "db/Results.h"
 #include "ui/ActivityIndicator.h"
@@ -148,8 +150,8 @@ public:
     virtual void sendFirst();
     virtual void sendRecord();
     virtual void moreDidTap();
-    // The composer for the picked photos' library ids, 0.3 s later (the photo picker's result).
-    void openComposerWithAssets(const std::vector<std::string>& assets);
+    // The record composer for the picked photos, 0.3 s later (the photo picker's result).
+    void openComposerWithAssets(const std::vector<PickerAsset>& assets);
 
     // --- navigation bar and guides ----------------------------------------------------------
     virtual void setupNavBar();
@@ -190,7 +192,8 @@ private:
     void databaseChanged(const db::ResultsChange& change, const std::string& babyid);
     void runUpdate(const std::vector<std::size_t>& indices, const std::string& babyid, int triesLeft);
     void removeRemindViews();
-    std::optional<json::Value> composerChild();
+    // The child row the composers are preset with; none in detail mode.
+    std::optional<ChildRow> composerChild();
     std::shared_ptr<BabyHomeHeaderView> shownHeader();
 
     std::int64_t type_ = 0;

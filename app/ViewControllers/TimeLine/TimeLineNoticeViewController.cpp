@@ -5,8 +5,9 @@
 #include "Reusable/Comment.h"
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "ViewControllers/User/AvatarUpload.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/AlertController.h"
@@ -23,13 +24,6 @@ constexpr double kSideWidth = 60;
 // A value of the opener's "babyid" as the detail page and the clear request take it.
 std::string idText(const json::Value& value) {
     return json::getString(value);
-}
-
-// The comment a comment notice answers, for the detail screen's input.
-ui::RouteParameters replyValues(const json::Value& row) {
-    Comment comment;
-    comment.fill(row);
-    return {{"replyUserNick", comment.userNick()}, {"replyCommentId", std::to_string(comment.commentId())}};
 }
 
 }  // namespace
@@ -117,6 +111,7 @@ gfx::AttributedString TimeLineNoticeCell::noticeText(const NoticeDrawing& drawin
 void TimeLineNoticeCell::setInfo() {
     const NoticeDrawing d = noticeDrawing(info().value_or(json::Value::object()));
     const double width = bounds().size.width > 0 ? bounds().size.width : screenWidth();
+    setAccessibilityIdentifier("notice.row");
     if (auto name = nameLabel()) name->setText(d.name);
     if (auto avatar = avaterImageView()) ui::setImageWithURL(avatar, d.avatarURL, nullptr);
     auto comment = commentLabel();
@@ -201,24 +196,35 @@ void TimeLineNoticeViewController::didSelectObject(const json::Value& object,
     if (auto paged = pageModel();
         paged && indexPath.row >= 0 && indexPath.row < static_cast<std::int64_t>(paged->items().size()))
         notice = paged->items()[static_cast<std::size_t>(indexPath.row)];
-    const bool comment = json::getInt64(notice, "NoticeType") == 2;
     const std::int64_t shareid = json::getInt64(notice, "ShareId");
-    ui::RouteParameters values{{"type", "1"}, {"shareid", std::to_string(shareid)}};
-    if (comment) values.merge(replyValues(notice));
+    std::shared_ptr<Comment> reply;
+    if (json::getInt64(notice, "NoticeType") == 2) {
+        reply = std::make_shared<Comment>();
+        reply->fill(notice);
+    }
     if (type == 2) {
+        auto detail = std::make_shared<BabyHomeViewController>();
+        if (reply) detail->setReplyComment(reply);
+        detail->setType(1);
+        detail->param()["shareid"] = shareid;
         const json::Value* babyid = json::member(param(), "babyid");
-        values["babyid"] = std::to_string(babyid ? json::getInt64(*babyid) : 0);
-        nav->pushViewController(std::make_shared<RouteScreen>("BabyHomeViewController", values), true);
+        detail->param()["babyid"] = std::to_string(babyid ? json::getInt64(*babyid) : 0);
+        nav->pushViewController(detail, true);
         return;
     }
+    auto detail = std::make_shared<TimeLineViewController>();
+    if (reply) detail->setReplyComment(reply);
+    detail->setType(1);
+    detail->setShareid(shareid);
     // The family timeline below the list is refreshed after a comment from the detail.
-    for (auto it = nav->viewControllers().rbegin(); it != nav->viewControllers().rend(); ++it) {
-        if ((*it)->className() == "TimeLineViewController") {
-            values["listVc"] = "TimeLineViewController";
+    const auto& stack = nav->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (auto timeline = std::dynamic_pointer_cast<TimeLineViewController>(*it)) {
+            detail->setListVc(timeline);
             break;
         }
     }
-    nav->pushViewController(std::make_shared<RouteScreen>("TimeLineViewController", values), true);
+    nav->pushViewController(detail, true);
 }
 
 void TimeLineNoticeViewController::clearDidTap() {

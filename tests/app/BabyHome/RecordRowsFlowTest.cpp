@@ -22,6 +22,8 @@
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
 #include "ViewControllers/TimeLine/TimeLineDataSource.h"
 #include "ViewControllers/TimeLine/TimeLineDetailCellNode.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "driving/UiDriver.h"
 #include "ui/Router.h"
@@ -240,6 +242,19 @@ TEST_F(RecordRowsFlowTest, MoreSheetByRightsAndDeletionRepairsTheNextRowsDate) {
     titles.clear();
     for (const auto& a : driver.visibleAlert()->actions()) titles.push_back(a.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"查看详情", "编辑", "删除", "取消"}));
+    // "编辑": the record composer editing this very record.
+    ASSERT_TRUE(driver.tapAlertAction("编辑").ok());
+    drain();
+    auto editing =
+        std::dynamic_pointer_cast<ui::NavigationController>(shell->tabs->presentedViewController());
+    ASSERT_TRUE(editing);
+    auto composer = composer::composerIn(*editing);
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->type, kComposerEdit);
+    EXPECT_EQ(composer->feed, r->feed());
+    shell->tabs->dismiss(false);
+    drain();
+    r->moreDidTap();
     ASSERT_TRUE(driver.tapAlertAction("删除").ok());
     ASSERT_TRUE(driver.visibleAlert());
     EXPECT_EQ(driver.visibleAlert()->message().value_or(""), "确定删除分享吗?");

@@ -6,22 +6,31 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Picker/ImagePickerController.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
+#include "Reusable/Constants.h"
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/Baby/NoChildViewController.h"
 #include "ViewControllers/BabyHome/BabyHomeDataSource.h"
 #include "ViewControllers/BabyHome/BabyHomeHeaderView.h"
 #include "ViewControllers/BabyHome/BabyHomeModel.h"
 #include "ViewControllers/BabyHome/BabyHomeSettingViewController.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
+#include "ViewControllers/BabyHome/BabyNode/BabyHomeCellNode.h"
+#include "ViewControllers/BabyHome/BabyNode/BabyHomeLikeCommentNode.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "driving/UiDriver.h"
 #include "foundation/UserDefaults.h"
+#include "photos/ScriptedPhotoLibrary.h"
 #include "ui/AlertController.h"
 #include "ui/Hud.h"
 #include "ui/Router.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -75,6 +84,19 @@ protected:
         drain();
     }
     std::size_t rows(const BabyHomeViewController& page) { return page.babyHomeDataSource()->feeds().size(); }
+    // The first screen of what is presented over the tabs.
+    template <class T>
+    std::shared_ptr<T> presentedScreen() {
+        auto shown =
+            std::dynamic_pointer_cast<ui::NavigationController>(shell->tabs->presentedViewController());
+        if (!shown || shown->viewControllers().empty()) return nullptr;
+        return std::dynamic_pointer_cast<T>(shown->viewControllers().front());
+    }
+    void dismissPresented() {
+        shell->tabs->dismiss(false);
+        drain();
+    }
+    std::shared_ptr<ui::View> guide() { return window->viewWithTag(guideViewTag); }
 
     harness::UiDriver driver{window};
 };
@@ -319,6 +341,276 @@ TEST_F(BabyHomePageTest, SettingsLoadFlipAndConfirmBeforeUndoingTheOtherFlag) {
     ASSERT_TRUE(driver.tapAlertAction("确定").ok());
     EXPECT_FALSE(settings->noPushSwitch()->isOn());
     EXPECT_EQ(settings->noPushIndex, "0");
+}
+
+TEST_F(BabyHomePageTest, RecordShortcutsOpenTheComposersPresetWithTheChild) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    auto header = page->babyHomeHeader();
+    auto childOf = [](const ChildRow& row) {
+        return rowText(row, "BabyId") + "/" + rowText(row, "BabyName");
+    };
+
+    // The first-time record: the composer from a child's page, the tag "第一次" and this child.
+    ASSERT_TRUE(driver.tap(header->sendFirstBtn()).ok());
+    drain();
+    auto first = presentedScreen<TimeLineSendViewController>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->subType, 1);
+    ASSERT_EQ(first->selectTags.size(), 1u);
+    EXPECT_EQ(rowText(first->selectTags[0], "TagId"), "58");
+    EXPECT_EQ(rowText(first->selectTags[0], "TagName"), "第一次");
+    ASSERT_EQ(first->selectBabys.size(), 1u);
+    EXPECT_EQ(childOf(first->selectBabys[0]), "501/小雨");
+    ASSERT_TRUE(first->defaultSelectedBabyInfo);
+    EXPECT_EQ(childOf(*first->defaultSelectedBabyInfo), "501/小雨");
+    EXPECT_TRUE(first->selectedAssets.empty());
+    dismissPresented();
+
+    // The height-and-weight record: its own composer, this child, opened from a child's page.
+    ASSERT_TRUE(driver.tap(header->sendRecordBtn()).ok());
+    drain();
+    auto growth = presentedScreen<RecordSendViewController>();
+    ASSERT_TRUE(growth);
+    EXPECT_EQ(growth->type, 1);
+    ASSERT_EQ(growth->selectBabys.size(), 1u);
+    EXPECT_EQ(childOf(growth->selectBabys[0]), "501/小雨");
+    dismissPresented();
+
+    // The photo record: a picker of at most 20 photos without videos, then, 0.3 s after it
+    // has returned, the composer with the picked photos and this child, without a tag.
+    ASSERT_TRUE(driver.tap(header->sendFeedBtn()).ok());
+    drain();
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(shell->tabs->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->maxImagesCount, 20);
+    EXPECT_FALSE(picker->allowPickingVideo());
+    dismissPresented();
+    auto library = media::ScriptedPhotoLibrary::installed();
+    media::ScriptedAsset picked;
+    picked.localIdentifier = "P1";
+    picked.pixelWidth = 1200;
+    picked.pixelHeight = 900;
+    picked.image = gfx::Image::filled(ui::Color::fromHex("56C4ED"), {40, 30});
+    const std::vector<PickerAsset> assets{PickerAsset{library->addAsset(picked)}};
+    page->openComposerWithAssets(assets);
+    drain();
+    EXPECT_FALSE(presentedScreen<TimeLineSendViewController>()) << "not before 0.3 s";
+    settle(0.35);
+    auto photos = presentedScreen<TimeLineSendViewController>();
+    ASSERT_TRUE(photos);
+    EXPECT_EQ(photos->subType, 1);
+    ASSERT_EQ(photos->selectedAssets.size(), 1u);
+    EXPECT_TRUE(sameAsset(photos->selectedAssets[0], assets[0]));
+    EXPECT_TRUE(photos->selectTags.empty());
+    ASSERT_EQ(photos->selectBabys.size(), 1u);
+    EXPECT_EQ(childOf(photos->selectBabys[0]), "501/小雨");
+    dismissPresented();
+
+    // A page left within the 0.3 s opens nothing.
+    page->openComposerWithAssets(assets);
+    (void)tab(0)->popViewController(false);
+    settle(0.35);
+    EXPECT_FALSE(shell->tabs->presentedViewController());
+}
+
+TEST_F(BabyHomePageTest, AnOwnChildWithoutRelativesOffersTheNoChildScreen) {
+    // 朵朵 (601) has her mother alone: the relatives list would be empty.
+    signIn(1010);
+    auto page = open("601");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->babyHomeHeader()->isMyBaby(), "1");
+    ASSERT_TRUE(driver.tap(page->babyHomeHeader()->hurryUpBtn()).ok());
+    ASSERT_TRUE(until([&] { return !server->requestsFor("Home/Index/getFamilyList").empty(); }));
+    ASSERT_TRUE(until([&] {
+        return std::dynamic_pointer_cast<NoChildViewController>(tab(0)->topViewController()) != nullptr;
+    }));
+    EXPECT_EQ(field(server->requestsFor("Home/Index/getFamilyList").back(), "babyid"), "601");
+    EXPECT_TRUE(page->familyListArray().empty());
+    EXPECT_EQ(page->maskView()->alpha(), 0) << "no list opens";
+    EXPECT_FALSE(page->maskView()->superview());
+    EXPECT_TRUE(server->requestsFor("Home/Index/remindFriend").empty());
+}
+
+TEST_F(BabyHomePageTest, RepliesCarryTheAnsweredCommentAndANewCommentNone) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    // The giraffe record holds the father's comment (820) and the mother's own reply to it.
+    std::shared_ptr<BabyHomeCellNode> row;
+    std::shared_ptr<Feed> entry;
+    for (std::size_t r = 0; r < rows(*page) && !row; ++r) {
+        auto feed = page->babyHomeDataSource()->feeds()[r];
+        if (feed->share()->shareId() != 2901) continue;
+        page->tableViewAs()->scrollToRow(ui::IndexPath::forRow(static_cast<std::int64_t>(r), 0),
+                                         ui::TableViewScrollPosition::Top, false);
+        settle();
+        row = std::dynamic_pointer_cast<BabyHomeCellNode>(
+            page->tableViewAs()->nodeForRow(ui::IndexPath::forRow(static_cast<std::int64_t>(r), 0)));
+        entry = feed;
+    }
+    ASSERT_TRUE(row);
+    ASSERT_GE(row->likeCommentNode()->commentLines().size(), 2u);
+    struct Step {
+        const char* what;
+        bool reply;
+        const char* text;
+        const char* placeholder;
+        const char* replyid;  // none for a new comment
+        const char* replyNick;
+    } steps[] = {
+        {"a reply to the father", true, "谢谢爸爸", "回复 小雨爸爸:", "820", "小雨爸爸"},
+        {"then a new comment from the row's button", false, "好看", BabyHomeViewController::kCommentHint,
+         nullptr, ""},
+        {"and a reply again", true, "是的", "回复 小雨爸爸:", "820", "小雨爸爸"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto posts = server->requestsFor("Common/Comment/post").size();
+        const auto comments = entry->comment().size();
+        if (step.reply)
+            row->commentDidTap(*row->likeCommentNode()->commentLines()[0]);
+        else
+            row->commDidTap();
+        drain();
+        EXPECT_FALSE(page->isTextInputbarHidden());
+        EXPECT_EQ(page->textView()->placeholder(), step.placeholder);
+        (void)driver.typeText(step.text);
+        page->sendCommend();
+        ASSERT_TRUE(until([&] { return server->requestsFor("Common/Comment/post").size() == posts + 1; }));
+        ASSERT_TRUE(until([&] { return entry->comment().size() == comments + 1; }));
+        settle();
+        const auto sent = server->requestsFor("Common/Comment/post").back();
+        EXPECT_EQ(field(sent, "itemid"), "2901");
+        EXPECT_EQ(field(sent, "content"), step.text);
+        if (step.replyid)
+            EXPECT_EQ(field(sent, "replyid"), step.replyid);
+        else
+            EXPECT_FALSE(hasField(sent, "replyid"));
+        auto posted = entry->comment().atAs<Comment>(entry->comment().size() - 1);
+        EXPECT_EQ(posted->content(), step.text);
+        EXPECT_EQ(posted->replyUserNick(), step.replyNick);
+        EXPECT_EQ(posted->time(), "刚刚");
+        EXPECT_EQ(row->likeCommentNode()->commentLines().size(), entry->comment().size())
+            << "the row shows it";
+        EXPECT_TRUE(page->isTextInputbarHidden());
+    }
+}
+
+TEST_F(BabyHomePageTest, GuidesShowOnceLikeTheChildThenOpenTheHeightAndWeightComposer) {
+    fnd::UserDefaults::standard().remove(BabyHomeViewController::kGuideShownKey);
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    // The first load on screen shows the like guide and stores the key at once.
+    ASSERT_TRUE(guide());
+    EXPECT_TRUE(page->showZanGuidView);
+    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey(BabyHomeViewController::kGuideShownKey).value_or(""),
+              "1");
+    const double w = window->bounds().width();
+    auto tapArea = [&] { return guide()->subviews().back()->frame(); };
+    EXPECT_EQ(tapArea(), (ui::Rect{w - 70, w * 0.91875 - 20 - 60 - 45, 60, 60}));
+
+    // A tap beside the area does nothing.
+    (void)driver.tapAt({10, 10});
+    settle();
+    ASSERT_TRUE(guide());
+    EXPECT_TRUE(server->requestsFor("Common/Favorite/babyPraise").empty());
+
+    // Inside: the record guide (小雨 has unread notices) and a like of the child.
+    ASSERT_TRUE(driver.tapById("guide.close").ok());
+    settle(0.3);  // the heart flies first
+    ASSERT_TRUE(until([&] { return !server->requestsFor("Common/Favorite/babyPraise").empty(); }));
+    settle();
+    EXPECT_FALSE(page->showZanGuidView);
+    ASSERT_TRUE(guide());
+    auto image = std::dynamic_pointer_cast<ui::ImageView>(guide()->subviews().front());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->image(), gfx::Image::named("babyHomePageGuidHasNews_6.png"));
+    EXPECT_EQ(tapArea(), (ui::Rect{w / 2, page->babyHomeHeader()->frame().height() - 100, 60, 60}));
+    EXPECT_EQ(field(server->requestsFor("Common/Favorite/babyPraise").back(), "babyid"), "501");
+
+    // The record guide's area opens the height-and-weight composer for this child.
+    ASSERT_TRUE(driver.tapById("guide.close").ok());
+    drain();
+    EXPECT_FALSE(guide());
+    auto growth = presentedScreen<RecordSendViewController>();
+    ASSERT_TRUE(growth);
+    EXPECT_EQ(growth->type, 1);
+    dismissPresented();
+
+    // Never again: neither on this page's next load nor on another child's page.
+    page->refresh();
+    settle();
+    EXPECT_FALSE(guide());
+    auto other = open("502");
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(guide());
+}
+
+TEST_F(BabyHomePageTest, NoGuideOnADetailPageOrForALoadOffScreen) {
+    fnd::UserDefaults::standard().remove(BabyHomeViewController::kGuideShownKey);
+    auto detail = std::make_shared<BabyHomeViewController>();
+    detail->setType(1);
+    detail->param()["babyid"] = "501";
+    detail->param()["shareid"] = 2901;
+    tab(0)->pushViewController(detail, false);
+    ASSERT_TRUE(until([&] { return detail->babyHomeDataSource()->hasContent(); }));
+    settle();
+    EXPECT_FALSE(guide());
+    EXPECT_FALSE(fnd::UserDefaults::standard().objectForKey(BabyHomeViewController::kGuideShownKey));
+
+    // A home page whose load finishes while another screen covers it stores nothing either.
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(guide());
+    page->removeGuidView();  // the record guide
+    page->removeGuidView();  // the composer
+    dismissPresented();
+    fnd::UserDefaults::standard().remove(BabyHomeViewController::kGuideShownKey);
+    tab(0)->pushViewController(std::make_shared<ui::ViewController>(), false);
+    drain();
+    EXPECT_FALSE(page->isInView());
+    page->refresh();
+    settle();
+    EXPECT_FALSE(guide());
+    EXPECT_FALSE(fnd::UserDefaults::standard().objectForKey(BabyHomeViewController::kGuideShownKey));
+}
+
+TEST_F(BabyHomePageTest, TheCommentTextCannotBePulledPastItsTop) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    page->openCommentInput(page->babyHomeDataSource()->feeds().front(),
+                           page->tableViewAs()->nodeForRow(ui::IndexPath::forRow(0, 0)), nullptr);
+    drain();
+    std::string longText;
+    for (int i = 0; i < 30; ++i) longText += "宝宝今天真棒";
+    ASSERT_TRUE(driver.typeText(longText).ok());
+    page->view()->layoutIfNeeded();
+    auto text = page->textView();
+    ASSERT_GT(text->contentSize().height, text->bounds().size.height) << "more text than the bar shows";
+    struct Case {
+        const char* what;
+        double dy;  // the finger's travel, down positive
+        bool scrolled;
+    } cases[] = {
+        {"pulled down at its top", 60, false},
+        {"pushed up, the text scrolls", -40, true},
+        {"pulled down past its top again", 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(text->beginDrag());
+        for (int step = 0; step < 10; ++step) {
+            text->dragBy({0, c.dy / 10});
+            EXPECT_GE(text->contentOffset().y, 0);
+        }
+        text->endDrag();
+        settle();
+        if (c.scrolled)
+            EXPECT_GT(text->contentOffset().y, 0);
+        else
+            EXPECT_EQ(text->contentOffset().y, 0);
+    }
+    EXPECT_EQ(text->text(), longText) << "the text is untouched";
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "Reusable/Share.h"
-#include "ViewControllers/BabyHome/BabyHomeComposers.h"
 #include "ViewControllers/BabyHome/BabyHomeMerge.h"
 #include "ViewControllers/BabyHome/BabyHomeRules.h"
 
@@ -200,13 +199,6 @@ TEST(BabyHomeRules, QuietErrorsByModeListHeightsGuidesAndFlips) {
     EXPECT_EQ(babyhome::flippedFlag(""), "0");
     EXPECT_FALSE(babyhome::restoredSwitchOn("0"));
     EXPECT_TRUE(babyhome::restoredSwitchOn(""));
-}
-
-TEST(BabyHomeComposers, TheChildRowCarriesItsNameTwice) {
-    auto row = babyhome::composerChildRow(json::Value{{"BabyId", 501}, {"Name", "小雨"}});
-    EXPECT_EQ(json::getString(row, "BabyName"), "小雨");
-    EXPECT_FALSE(json::member(babyhome::composerChildRow(json::Value{{"BabyName", "x"}}), "BabyName"));
-    EXPECT_EQ(json::getString(babyhome::firstTimeTag(), "TagId"), "58");
 }
 
 }  // namespace

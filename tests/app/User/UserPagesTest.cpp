@@ -11,11 +11,15 @@
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/ResponseCache.h"
+#include "Reusable/Share.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/BabyHome/BabyHomeDataSource.h"
+#include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
+#include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "ViewControllers/User/AboutViewController.h"
 #include "ViewControllers/User/AboutWebViewController.h"
 #include "ViewControllers/User/FeedbackViewController.h"
@@ -524,10 +528,13 @@ TEST_F(UserPagesTest, NoticesOpenTheirRecordReplyAndRelativeAndClear) {
     const json::Value notice = model->items()[static_cast<std::size_t>(row)];
     list->didSelectObject(notice, {0, row});
     advance(0.5);
-    ASSERT_TRUE(topRoute());
-    EXPECT_EQ(topRoute()->screenName(), "TimeLineViewController");
-    EXPECT_EQ(topRoute()->values().at("shareid"), std::to_string(json::getInt64(notice, "ShareId")));
-    EXPECT_EQ(topRoute()->values().at("replyUserNick"), json::getString(notice, "UserNick"));
+    auto detail = top<TimeLineViewController>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->type(), 1);
+    EXPECT_EQ(detail->shareid(), json::getInt64(notice, "ShareId"));
+    ASSERT_TRUE(detail->replyComment());
+    EXPECT_EQ(detail->replyComment()->userNick(), json::getString(notice, "UserNick"));
+    EXPECT_EQ(detail->textView()->placeholder(), "回复 " + json::getString(notice, "UserNick") + ":");
     nav->popViewController(false);
 
     // The avatar opens the relative's page.
@@ -576,10 +583,20 @@ TEST_F(UserPagesTest, AChildsNoticesTellTheChildsPageAndOpenItsDetail) {
     ASSERT_FALSE(model->items().empty());
     list->didSelectObject(model->items()[0], {0, 0});
     advance(0.5);
-    ASSERT_TRUE(topRoute());
-    EXPECT_EQ(topRoute()->screenName(), "BabyHomeViewController");
-    EXPECT_EQ(topRoute()->values().at("babyid"), "501");
-    EXPECT_EQ(topRoute()->values().at("type"), "1");
+    // The child page's own detail mode, loading the record the notice names.
+    auto detail = top<BabyHomeViewController>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->type(), 1);
+    EXPECT_EQ(json::getString(detail->param(), "babyid"), "501");
+    const auto shareid = json::getInt64(model->items()[0], "ShareId");
+    EXPECT_EQ(json::getInt64(detail->param(), "shareid"), shareid);
+    waitForRequest("Center/Share/getShare");
+    EXPECT_EQ(server->requestsFor("Center/Share/getShare")[0].queryValue("shareid"), std::to_string(shareid));
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return !detail->babyHomeDataSource()->feeds().empty();
+    }));
+    EXPECT_EQ(detail->babyHomeDataSource()->feeds().front()->share()->shareId(), shareid);
 }
 
 TEST_F(UserPagesTest, RemindersOpenTheScreenOfTheirTask) {

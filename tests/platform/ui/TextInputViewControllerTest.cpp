@@ -1,6 +1,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,11 @@ public:
     std::optional<std::string> key;
     int rightPresses = 0;
     std::string textAtPress;
+    std::vector<double> scrolledTo;
     std::optional<std::string> keyForTextCaching() const override { return key; }
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override {
+        scrolledTo.push_back(scrollView.contentOffset().y);
+    }
     void didPressRightButton() override {
         ++rightPresses;
         textAtPress = textView()->text();
@@ -112,6 +117,20 @@ TEST_F(TextInputViewControllerTest, BarGrowsWithTheTextUpToItsLineLimit) {
     EXPECT_GT(capped, threeLines);
     ASSERT_TRUE(driver.typeText("\nh\ni").ok());
     EXPECT_EQ(bar->frame().size.height, capped) << "four lines at most";
+}
+
+TEST_F(TextInputViewControllerTest, ALongerTextThanTheBarShowsScrollsAndTellsTheScreen) {
+    auto screen = show();
+    auto text = screen->textView();
+    ASSERT_TRUE(driver.tap(text).ok());
+    // Ten lines in a bar of four: the text scrolls, and the screen hears of it.
+    ASSERT_TRUE(driver.typeText("a\nb\nc\nd\ne\nf\ng\nh\ni\nj").ok());
+    screen->view()->layoutIfNeeded();
+    EXPECT_GT(text->contentSize().height, text->bounds().size.height);
+    ASSERT_TRUE(driver.drag(text, {0, -40}).ok());
+    EXPECT_GT(text->contentOffset().y, 0);
+    ASSERT_FALSE(screen->scrolledTo.empty());
+    EXPECT_EQ(screen->scrolledTo.back(), text->contentOffset().y);
 }
 
 TEST_F(TextInputViewControllerTest, TextIsCachedPerKeyUntilSent) {

@@ -2,7 +2,7 @@
 
 #include "Reusable/Share.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 
 namespace recordcells {
 
@@ -18,10 +18,10 @@ ui::ViewControllerPtr makeDetailPage(std::int64_t shareId, const std::optional<j
 }
 
 std::shared_ptr<ui::NavigationController> makeEditComposer(const std::shared_ptr<Feed>& feed) {
-    auto record = feed ? feed->share() : nullptr;
-    ui::RouteParameters given{{"type", "5"}, {"shareid", std::to_string(record ? record->shareId() : 0)}};
-    return ui::NavigationController::withRoot(
-        std::make_shared<RouteScreen>("TimeLineSendViewController", given));
+    composer::ComposerOpening opening;
+    opening.entry = composer::ComposerEntry::EditRecord;
+    opening.feed = feed;
+    return composer::makeComposer(opening);
 }
 
 }  // namespace recordcells

@@ -1,6 +1,5 @@
 // Screens the record cells open that other parts of the app provide: the child's page on one
-// record (the page in its detail mode) and the record composer in its edit mode (until it exists,
-// a route stand-in that names the screen and holds the values it was given). Main thread.
+// record (the page in its detail mode) and the record composer in its edit mode. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +19,7 @@ namespace recordcells {
                                                    const std::optional<json::Value>& babyid,
                                                    const std::shared_ptr<ui::ViewController>& listPage);
 
-// The navigation container of the record composer editing `feed` (type 5).
+// The navigation container of the record composer editing `feed` (type 5); none without a record.
 [[nodiscard]] std::shared_ptr<ui::NavigationController> makeEditComposer(const std::shared_ptr<Feed>& feed);
 
 }  // namespace recordcells
