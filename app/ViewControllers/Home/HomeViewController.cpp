@@ -8,15 +8,19 @@
 #include "Reusable/Base/UINavigationBar+Overlay.h"
 #include "Reusable/Base/UITabBar+redBadge.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/Baby/NoChildViewController.h"
 #include "ViewControllers/Home/HomeCell.h"
 #include "ViewControllers/Home/HomeDataSource.h"
 #include "ViewControllers/Home/HomeModel.h"
-#include "ViewControllers/Home/HomeScreens.h"
 #include "ViewControllers/Home/HomeViewDelegate.h"
+#include "ViewControllers/Invitation/InvitationRegistration.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"
-#include "photos/PhotoLibrary.h"
 #include "services/Analytics.h"
 #include "ui/Appearance.h"
 #include "ui/Application.h"
@@ -26,6 +30,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Nib.h"
 #include "ui/Router.h"
+#include "ui/Storyboard.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewBadge.h"
 #include "ui/Window.h"
@@ -247,11 +252,13 @@ void HomeViewController::initTitleView() {
 }
 
 void HomeViewController::initLoadingAndCircleChartView() {
-    loadCircleView_ = ui::make<HomeLoadCircle>(ui::Rect{0, 11, 15, 15});
-    loadCircleView_->setTotal(100);
+    loadCircleView_ = ui::make<ui::CircleChart>(ui::Rect{0, 11, 15, 15}, 100, 0,
+                                                ui::CircleChartDirection::Clockwise, false);
+    loadCircleView_->setDisplayCountingLabel(false);
+    loadCircleView_->setLineWidth(1);
     loadCircleView_->setBackgroundColor(ui::Color::clear());
     loadCircleView_->setStrokeColor(ui::Color::white());
-    loadCircleView_->setCurrent(0);
+    loadCircleView_->strokeChart();
     loadCircleView_->setTransform(gfx::AffineTransform::makeRotation(M_PI));
     loadCircleView_->setAccessibilityIdentifier("home.pull.circle");
     titleView_->addSubview(loadCircleView_);
@@ -334,34 +341,34 @@ void HomeViewController::reoadTableHeaderViewData() {
 // --- records and guides ---------------------------------------------------------------------
 
 void HomeViewController::addDidTap() {
-    std::vector<HomeMenuItem> items{
-        {"照片", "photo01", 0}, {"第一次", "first01", 2}, {"身高体重", "record-growth01", 4}};
+    std::vector<MenuItemPtr> items{MenuItem::initWithTitle("照片", "photo01", 0),
+                                   MenuItem::initWithTitle("第一次", "first01", 2),
+                                   MenuItem::initWithTitle("身高体重", "record-growth01", 4)};
     auto app = AppDelegate::shared();
     auto tabs = app ? app->tabBarController : nullptr;
     auto host = tabs ? tabs->view() : view();
-    popMenu_ = ui::make<HomePublishMenu>(host->bounds(), std::move(items));
+    popMenu_ = ui::make<PublishMenu>(host->bounds(), std::move(items));
     popMenu_->setDiffView();
-    popMenu_->setPerRowItemCount(1);
-    popMenu_->setMenuAnimationType(0);
+    popMenu_->perRowItemCount = 1;
+    popMenu_->menuAnimationType = 0;
     std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
-    popMenu_->setDidSelectedItemCompletion([weak](const std::optional<HomeMenuItem>& item) {
+    popMenu_->didSelectedItemCompletion = [weak](const MenuItemPtr& item) {
         if (auto self = weak.lock()) self->publishMenuSelection(item);
-    });
+    };
     popMenu_->showMenuAtView(host);
 }
 
-void HomeViewController::publishMenuSelection(const std::optional<HomeMenuItem>& item) {
+void HomeViewController::publishMenuSelection(const MenuItemPtr& item) {
     auto keep = shared_from_this();
     if (!item) {
-        auto hub = homeScreens::makeInvitationFamily();
-        hub->hidesBottomBarWhenPushed = true;
-        if (auto nav = navigationController()) nav->pushViewController(hub, true);
+        if (auto nav = navigationController())
+            nav->pushViewController(makeInvitationFamilyViewController(), true);
         return;
     }
     // "No child" is what the list shows, not whether the counts name any child.
     auto model = homeModelOf(dataSource());
     if (!model || model->items().empty()) {
-        ui::Router::shared().pushViewController(homeScreens::makeNoChild(), true);
+        ui::Router::shared().pushViewController(std::make_shared<NoChildViewController>(), true);
         return;
     }
     switch (item->index) {
@@ -381,7 +388,8 @@ void HomeViewController::publishMenuSelection(const std::optional<HomeMenuItem>&
 }
 
 void HomeViewController::goNoChildViewController() {
-    if (auto nav = navigationController()) nav->pushViewController(homeScreens::makeNoChild(), true);
+    if (auto nav = navigationController())
+        nav->pushViewController(std::make_shared<NoChildViewController>(), true);
 }
 
 void HomeViewController::presentPhotoPicker() {
@@ -398,31 +406,31 @@ void HomeViewController::sendBabyFeed() {
     presentPhotoPicker();
 }
 
-namespace {
-
-std::optional<json::Value> lastRecordedChild() {
-    auto app = AppDelegate::shared();
-    if (!app || !app->lastSelectedBabyInfo) return std::nullopt;
-    json::Value baby = json::Value::object();
-    for (const auto& [k, v] : *app->lastSelectedBabyInfo) baby[k] = v;
-    return baby;
-}
-
-}  // namespace
-
 void HomeViewController::sendFirst() {
-    homeScreens::ComposerOpening opening;
-    opening.selectTags = {json::Value{{"TagId", "58"}, {"TagName", "第一次"}}};
-    opening.defaultSelectedBabyInfo = lastRecordedChild();
-    if (auto nav = navigationController()) nav->present(homeScreens::makeRecordComposer(opening), true);
+    composer::ComposerOpening opening;
+    opening.entry = composer::ComposerEntry::HomeFirstRecord;
+    if (auto nav = navigationController()) composer::openComposer(nav, opening);
 }
 
 void HomeViewController::sendRecord() {
     services::Analytics::shared()->event("Index_GrowBtn_Click");
-    homeScreens::ComposerOpening opening;
-    opening.defaultSelectedBabyInfo = lastRecordedChild();
-    opening.type = 0;
-    present(homeScreens::makeGrowthComposer(opening), true);
+    registerTimeLineSendStoryboards();
+    auto board = ui::Storyboard::named("TimeLine");
+    auto made = board.ok() ? board.value()->instantiateViewController("RecordSend")
+                           : fnd::Result<ui::ViewControllerPtr>(board.error());
+    auto navigation = made.ok() ? std::dynamic_pointer_cast<ui::NavigationController>(made.value()) : nullptr;
+    auto page =
+        navigation && !navigation->viewControllers().empty()
+            ? std::dynamic_pointer_cast<RecordSendViewController>(navigation->viewControllers().front())
+            : nullptr;
+    if (!page) {
+        VLOG_WARN("the height-and-weight composer could not be made");
+        return;
+    }
+    if (auto app = AppDelegate::shared(); app && app->lastSelectedBabyInfo)
+        page->selectBabys.push_back(*app->lastSelectedBabyInfo);
+    page->type = 0;
+    present(navigation, true);
 }
 
 void HomeViewController::tipDidTap() {
@@ -436,22 +444,10 @@ void HomeViewController::tipDidTap() {
 bool HomeViewController::imagePickerControllerDidFinishPickingPhotos(
     ImagePickerController& /*picker*/, const std::vector<gfx::ImagePtr>& /*photos*/,
     const std::vector<PickerAsset>& assets, bool /*isSelectOriginalPhoto*/) {
-    homeScreens::ComposerOpening opening;
-    opening.defaultSelectedBabyInfo = lastRecordedChild();
-    for (const auto& asset : assets) {
-        if (const auto* id = std::get_if<std::string>(&asset)) {
-            opening.selectedAssets.push_back(*id);
-        } else if (const auto* a = std::get_if<media::AssetPtr>(&asset); a && *a) {
-            opening.selectedAssets.push_back((*a)->localIdentifier);
-        }
-    }
-    auto composerNav = homeScreens::makeRecordComposer(opening);
-    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
-    dispatch::main().after(kComposerDelay, [weak, composerNav] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto nav = self->navigationController()) nav->present(composerNav, true);
-    });
+    composer::ComposerOpening opening;
+    opening.entry = composer::ComposerEntry::HomePhotos;
+    opening.assets = assets;
+    if (auto nav = navigationController()) composer::openComposer(nav, opening);
     return true;
 }
 
@@ -752,7 +748,9 @@ void HomeViewController::homeTopViewTapAction() {
 }
 
 void HomeViewController::addChildButtonAction() {
-    ui::Router::shared().pushViewController(homeScreens::makeAddBaby(1), true);
+    auto form = std::make_shared<NAddBabyViewController>();
+    form->type = 1;
+    ui::Router::shared().pushViewController(form, true);
 }
 
 void HomeViewController::applyRowPraise(const std::string& babyId, const std::string& happiness) {
