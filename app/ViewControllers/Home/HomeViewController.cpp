@@ -571,6 +571,7 @@ void HomeViewController::modelDidFailLoadWithError(Model& model, const fnd::Erro
 
 void HomeViewController::refreshTableHeaderView() {
     if (!tableHeaderView_ || attention_.empty()) return;
+    cycleScrollViewDidEndScrolling(*tableHeaderView_);
     const auto selection = home::selectChild(attention_, userDefaults().stringForKey(home::kSelectedBabyKey));
     currentSeelctedIndex = static_cast<std::int64_t>(selection.index);
     if (selection.store) userDefaults().setString(home::kSelectedBabyKey, *selection.store);
@@ -666,7 +667,22 @@ void HomeViewController::carouselCurrentItemChanged() {
     if (!tableHeaderView_ || attention_.empty() || reloadingHeader_) return;
     const auto c = tableHeaderView_->avatarCarousel()->currentItemIndex();
     if (c < 0 || static_cast<std::size_t>(c) >= attention_.size()) return;
-    userDefaults().setString(home::kSelectedBabyKey, babyIdOf(attention_[static_cast<std::size_t>(c)]));
+    const std::string id = babyIdOf(attention_[static_cast<std::size_t>(c)]);
+    // Every write of the defaults reaches the disk, and a strip carried across many covers
+    // passes each of them: only the cover it comes to rest on is stored.
+    const auto& strip = *tableHeaderView_->mainView();
+    if (strip.isDragging() || strip.isDecelerating() || strip.isScrollAnimating()) {
+        pendingSelection_ = id;
+        return;
+    }
+    pendingSelection_.reset();
+    userDefaults().setString(home::kSelectedBabyKey, id);
+}
+
+void HomeViewController::cycleScrollViewDidEndScrolling(HomeTableHeaderView& /*header*/) {
+    if (!pendingSelection_) return;
+    userDefaults().setString(home::kSelectedBabyKey, *pendingSelection_);
+    pendingSelection_.reset();
 }
 
 gfx::AffineTransform HomeViewController::carouselItemTransform(double offset,
@@ -681,8 +697,14 @@ void HomeViewController::cycleScrollViewDidScroll(HomeTableHeaderView& /*header*
     if (!currentTitleLabel_ || !preOrNextTitleLabel_) return;
     const auto fade = home::titleFade(offset.x, screenWidth(), attention_.size());
     if (!fade) return;
-    preOrNextTitleLabel_->setText(json::getString(home::member(attention_[fade->other], "BabyName")));
-    currentTitleLabel_->setText(json::getString(home::member(attention_[fade->current], "BabyName")));
+    // Called for every move of the strip: a label is only rewritten when its name changes.
+    auto show = [](ui::Label& label, const json::Value& row) {
+        const json::Value& name = home::member(row, "BabyName");
+        std::string text = name.is_string() ? name.get_ref<const std::string&>() : json::getString(name);
+        if (label.text() != text) label.setText(std::move(text));
+    };
+    show(*preOrNextTitleLabel_, attention_[fade->other]);
+    show(*currentTitleLabel_, attention_[fade->current]);
     preOrNextTitleLabel_->setAlpha(fade->otherAlpha);
     currentTitleLabel_->setAlpha(fade->currentAlpha);
 }

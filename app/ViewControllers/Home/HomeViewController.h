@@ -106,6 +106,7 @@ public:
     virtual gfx::AffineTransform carouselItemTransform(double offset, const gfx::AffineTransform& base);
     void homeTableHeaderViewDidSelectIndex(HomeTableHeaderView& header, std::int64_t index) override;
     void cycleScrollViewDidScroll(HomeTableHeaderView& header, ui::Point offset) override;
+    void cycleScrollViewDidEndScrolling(HomeTableHeaderView& header) override;
     void zanButtonAction() override;
     void homeTopViewTapAction() override;
     void addChildButtonAction() override;
@@ -132,4 +133,6 @@ private:
     home::NoticeTable hashBaby_;
     std::shared_ptr<PublishMenu> popMenu_;
     bool reloadingHeader_ = false;
+    // The child the moving strip has reached, stored once the strip rests.
+    std::optional<std::string> pendingSelection_;
 };

@@ -154,6 +154,43 @@ TEST_F(HomeScreenTest, TheSelectionSurvivesReloadsWhileTheChildIsThere) {
     EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "502");
 }
 
+TEST_F(HomeScreenTest, TheStripStoresTheChildItComesToRestOn) {
+    showHome();
+    auto strip = screen()->tableHeaderView()->mainView();
+    ASSERT_EQ(screen()->currentSeelctedIndex, 1);
+    // Carried over two covers by one finger: the cards and the carousel follow at once, the
+    // stored child only once the strip rests.
+    ASSERT_TRUE(strip->beginDrag());
+    for (int i = 0; i < 30; ++i) strip->dragBy({-screenWidth() / 30, 0});
+    EXPECT_EQ(screen()->tableHeaderView()->avatarCarousel()->currentItemIndex(), 2);
+    EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "502");
+    strip->endDrag();
+    advance(1);
+    drain();
+    EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "503");
+    // Moved by code, without a finger, it is stored at once.
+    strip->setContentOffset({0, 0});
+    EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "501");
+}
+
+TEST_F(HomeScreenTest, TheCardsFollowTheStripWithTheRowsAsTheyAreNow) {
+    showHome();
+    auto header = screen()->tableHeaderView();
+    auto other = header->preOrnextHomeTopContentView();
+    const std::string value = json::getString(header->attention()[2], "HappinessNum");
+    header->mainView()->setContentOffset({screenWidth() * 1.5, 0});
+    EXPECT_EQ(other->happinessValueLabel()->text(), value);
+    // A row changed in place is read again at the next move of the strip.
+    header->attention()[2]["HappinessNum"] = "999";
+    header->mainView()->setContentOffset({screenWidth() * 1.25, 0});
+    EXPECT_EQ(other->happinessValueLabel()->text(), "999");
+    EXPECT_DOUBLE_EQ(other->alpha(), 0.25);
+    // A card filled from elsewhere is filled again from its row.
+    other->initViewWithData("", "", "", "1", "", std::nullopt);
+    header->mainView()->setContentOffset({screenWidth() * 1.3, 0});
+    EXPECT_EQ(other->happinessValueLabel()->text(), "999");
+}
+
 TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
     showHome(1001, false);
     ASSERT_TRUE(guideShowing());
