@@ -136,7 +136,9 @@ struct Plain {
     std::shared_ptr<PlainList> list = std::make_shared<PlainList>();
     std::shared_ptr<ui::Window> window = windowWith(list);
 
-    explicit Plain(const std::vector<json::Value>& rows) {
+    // `frame`: the home list's, which reaches under the bars, so both show as many rows.
+    Plain(const std::vector<json::Value>& rows, ui::Rect frame) {
+        list->tableView()->setFrame(frame);
         std::dynamic_pointer_cast<BaseListTableViewDataSource>(list->dataSource())->setItems(rows);
         list->tableView()->reloadData();
         window->layoutIfNeeded();
@@ -150,8 +152,9 @@ HomeTab& homeTab() {
 }
 
 Plain& plain() {
-    static Plain p(
-        std::dynamic_pointer_cast<BaseListTableViewDataSource>(homeTab().home->dataSource())->items());
+    auto& tab = homeTab();
+    static Plain p(std::dynamic_pointer_cast<BaseListTableViewDataSource>(tab.home->dataSource())->items(),
+                   tab.home->tableView()->frame());
     return p;
 }
 

@@ -614,9 +614,6 @@ std::shared_ptr<ui::View> HomeViewController::viewForItem(ui::CarouselView& /*ca
         gender->setTag(kGenderTag);
         auto mark = ui::make<ui::View>(ui::Rect{53, 0, 80, 15});
         mark->setTag(kMarkTag);
-        ui::setBadgeColors(*mark, ui::Color::red(), ui::Color::white());
-        ui::badge(*mark)->setFont(gfx::Font::systemFont(10));
-        ui::setBadgeOffset(*mark, {-80, 7});
         for (const auto& v : std::vector<std::shared_ptr<ui::View>>{avatar, gender, mark})
             card->addSubview(v);
     }
@@ -635,11 +632,18 @@ std::shared_ptr<ui::View> HomeViewController::viewForItem(ui::CarouselView& /*ca
         const auto m = it == hashBaby_.end() ? home::ChildMark{}
                                              : home::childMark(home::member(it->second, "Num"),
                                                                home::member(it->second, "IsNew"));
+        // The badge is made only for a child with a mark: every view of the header is walked by
+        // each layout pass of the list while it scrolls.
+        if ((m.number >= 1 || m.dot) && !ui::existingBadge(*mark)) {
+            ui::setBadgeColors(*mark, ui::Color::red(), ui::Color::white());
+            ui::badge(*mark)->setFont(gfx::Font::systemFont(10));
+            ui::setBadgeOffset(*mark, {-80, 7});
+        }
         if (m.number >= 1)
             ui::showBadgeText(*mark, std::to_string(m.number));
         else if (m.dot)
             ui::showBadgeDot(*mark);
-        else
+        else if (ui::existingBadge(*mark))
             ui::clearBadge(*mark);
     }
     return card;
