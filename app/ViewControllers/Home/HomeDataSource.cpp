@@ -2,10 +2,11 @@
 
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Home/HomeCell.h"
 #include "ViewControllers/Home/HomeModel.h"
-#include "ViewControllers/Home/HomeScreens.h"
 #include "ViewControllers/Home/HomeViewController.h"
+#include "ViewControllers/Invitation/InvitationFamilyViewController.h"
 #include "ui/Nib.h"
 #include "ui/Router.h"
 #include "ui/Screen.h"
@@ -40,11 +41,13 @@ double HomeEmptyCell::rowHeightForObject(ui::TableView& /*tableView*/, const jso
 }
 
 void HomeEmptyCell::invitFimaly(ui::Control& /*sender*/) {
-    ui::Router::shared().pushViewController(homeScreens::makeInvitationFamily(), true);
+    ui::Router::shared().pushViewController(std::make_shared<InvitationFamilyViewController>(), true);
 }
 
 void HomeAddCell::addBaby(ui::Control& /*sender*/) {
-    ui::Router::shared().pushViewController(homeScreens::makeAddBaby(1), true);
+    auto form = std::make_shared<NAddBabyViewController>();
+    form->type = 1;
+    ui::Router::shared().pushViewController(form, true);
 }
 
 namespace {

@@ -8,10 +8,11 @@
 
 namespace home {
 
-json::Value member(const json::Value& object, std::string_view key) {
-    if (!object.is_object()) return nullptr;
-    auto it = object.find(std::string(key));
-    return it == object.end() ? json::Value(nullptr) : *it;
+const json::Value& member(const json::Value& object, std::string_view key) {
+    static const json::Value none = nullptr;
+    if (!object.is_object()) return none;
+    auto it = object.find(key);
+    return it == object.end() ? none : *it;
 }
 
 std::optional<std::int64_t> wholeNumber(const json::Value& value) {

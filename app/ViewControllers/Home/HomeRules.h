@@ -23,8 +23,9 @@ inline constexpr const char* kGuideShownKey = "homeVieShowGuidView";
 
 using NoticeTable = std::map<std::string, json::Value>;
 
-// A member of an object, null when it has none (or is no object).
-[[nodiscard]] json::Value member(const json::Value& object, std::string_view key);
+// A member of an object, null when it has none (or is no object). The reference lives as
+// long as `object`; scroll handlers read rows this way on every event, so nothing is copied.
+[[nodiscard]] const json::Value& member(const json::Value& object, std::string_view key);
 // The value's text form read as a whole decimal number: "1" and 1 read as 1; "1a",
 // "true", an empty text and a missing value read as none.
 [[nodiscard]] std::optional<std::int64_t> wholeNumber(const json::Value& value);

@@ -194,9 +194,12 @@ void HomeTableHeaderView::didSelectItem(ui::CollectionView& /*view*/, const ui::
     if (auto d = delegate()) d->homeTableHeaderViewDidSelectIndex(*this, indexPath.row);
 }
 
-void HomeTableHeaderView::fillCard(HomeTopContentView& card, const json::Value& row) {
-    const auto t = home::cardTexts(row);
+void HomeTableHeaderView::fillCard(HomeTopContentView& card, CardFill& last, std::size_t row) {
+    if (last.row == row && last.rowsGeneration == rowsGeneration_ && last.cardChanges == card.changeCount())
+        return;
+    const auto t = home::cardTexts(attention_[row]);
     card.initViewWithData(t.age, t.heightAndWeight, t.record, t.happiness, t.ranking, t.zanStatus);
+    last = {row, rowsGeneration_, card.changeCount()};
 }
 
 void HomeTableHeaderView::scrollViewDidScroll(ui::ScrollView& strip) {
@@ -211,13 +214,26 @@ void HomeTableHeaderView::scrollViewDidScroll(ui::ScrollView& strip) {
     if (ratio > 0 && page < static_cast<double>(n) && !lastBeyond) {
         const auto p = static_cast<std::size_t>(page);
         const std::size_t neighbour = frac > 0 ? p + 1 : p - 1;
-        fillCard(*preOrNext_, attention_[neighbour]);
-        fillCard(*current_, attention_[p]);
+        fillCard(*preOrNext_, preOrNextFill_, neighbour);
+        fillCard(*current_, currentFill_, p);
         preOrNext_->setAlpha(std::abs(frac));
         current_->setAlpha(1 - std::abs(frac));
     }
     avatarCarousel_->scrollToOffset(strip.contentOffset().x / W, false);
     if (auto d = delegate()) d->cycleScrollViewDidScroll(*this, strip.contentOffset());
+}
+
+void HomeTableHeaderView::scrollViewDidEndDragging(ui::ScrollView& /*strip*/, bool willDecelerate) {
+    if (willDecelerate) return;
+    if (auto d = delegate()) d->cycleScrollViewDidEndScrolling(*this);
+}
+
+void HomeTableHeaderView::scrollViewDidEndDecelerating(ui::ScrollView& /*strip*/) {
+    if (auto d = delegate()) d->cycleScrollViewDidEndScrolling(*this);
+}
+
+void HomeTableHeaderView::scrollViewDidEndScrollingAnimation(ui::ScrollView& /*strip*/) {
+    if (auto d = delegate()) d->cycleScrollViewDidEndScrolling(*this);
 }
 
 void HomeTableHeaderView::addChildButtonAction() {

@@ -28,6 +28,8 @@ public:
     virtual void zanButtonAction() = 0;
     virtual void homeTopViewTapAction() = 0;
     virtual void addChildButtonAction() = 0;
+    // The cover strip came to rest after a finger or an animation moved it.
+    virtual void cycleScrollViewDidEndScrolling(HomeTableHeaderView& /*header*/) {}
 };
 
 // One cover page: an image view filling the cell, aspect fill, clipped.
@@ -65,8 +67,15 @@ public:
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
     const std::shared_ptr<HomeTopContentView>& preOrnextHomeTopContentView() const { return preOrNext_; }
     const std::shared_ptr<HomeTopContentView>& currentHomeTopContentView() const { return current_; }
-    std::vector<json::Value>& attention() { return attention_; }
-    void setAttention(std::vector<json::Value> a) { attention_ = std::move(a); }
+    // Handing out the rows for change, or replacing them, makes the cards read them again.
+    std::vector<json::Value>& attention() {
+        ++rowsGeneration_;
+        return attention_;
+    }
+    void setAttention(std::vector<json::Value> a) {
+        attention_ = std::move(a);
+        ++rowsGeneration_;
+    }
     const std::shared_ptr<ui::Button>& addChildButton() const { return addChildButton_; }
 
     // Built once, right after the view is made (needs a shared owner).
@@ -79,13 +88,23 @@ public:
                                                         const ui::IndexPath& indexPath) override;
     void didSelectItem(ui::CollectionView& view, const ui::IndexPath& indexPath) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
 
     virtual void addChildButtonAction();
     virtual void homeTopViewTapAction();
     void zanButtonAction() override;
 
 private:
-    void fillCard(HomeTopContentView& card, const json::Value& row);
+    // What a card was last filled with here: refilling it with the same unchanged row on every
+    // move of the strip would only spend the frame.
+    struct CardFill {
+        std::size_t row = static_cast<std::size_t>(-1);
+        std::uint64_t rowsGeneration = 0;
+        std::uint64_t cardChanges = 0;
+    };
+    void fillCard(HomeTopContentView& card, CardFill& last, std::size_t row);
 
     std::string id_ = kCellId;
     std::weak_ptr<HomeTableHeaderViewDelegate> delegate_;
@@ -96,6 +115,8 @@ private:
     std::shared_ptr<HomeTopContentView> preOrNext_;
     std::shared_ptr<HomeTopContentView> current_;
     std::vector<json::Value> attention_;
+    std::uint64_t rowsGeneration_ = 1;
+    CardFill currentFill_, preOrNextFill_;
     std::shared_ptr<ui::Button> addChildButton_;
 };
 

@@ -56,14 +56,15 @@ void HomeTopContentView::initViewWithData(const std::string& data, const std::st
                                           const std::string& record, const std::string& happinessValue,
                                           const std::string& ranking,
                                           const std::optional<std::string>& zanStatus) {
+    ++changes_;
     zanStatus_ = zanStatus;
     if (ageWithHeightAndWeight_) {
         ageWithHeightAndWeight_->setText(home::ageLine(data, hegihtAndWeight));
         ageWithHeightAndWeight_->setAdjustsFontSizeToFitWidth(true);
     }
-    if (zanButton_ && zanStatus) {
-        if (*zanStatus == "1") zanButton_->setBackgroundImage(gfx::Image::named("like04"));
-        if (*zanStatus == "0") zanButton_->setBackgroundImage(gfx::Image::named("like03"));
+    if (zanStatus) {
+        if (*zanStatus == "1") showLike("like04");
+        if (*zanStatus == "0") showLike("like03");
     }
     if (recordLabel_) recordLabel_->setText(record);
     if (happinessValueLabel_) happinessValueLabel_->setText(happinessValue);
@@ -71,8 +72,15 @@ void HomeTopContentView::initViewWithData(const std::string& data, const std::st
 }
 
 void HomeTopContentView::changeStatus(const std::string& status) {
+    ++changes_;
     zanStatus_ = status;
-    if (zanButton_) zanButton_->setBackgroundImage(gfx::Image::named(status == "1" ? "like04" : "like03"));
+    showLike(status == "1" ? "like04" : "like03");
+}
+
+void HomeTopContentView::showLike(std::string_view image) {
+    if (!zanButton_ || shownLike_ == image) return;
+    shownLike_ = image;
+    zanButton_->setBackgroundImage(gfx::Image::named(image));
 }
 
 void HomeTopContentView::zanButtonAction(ui::Control& /*sender*/) {

@@ -4,9 +4,11 @@
 // delegate, once, until the holder clears the in-flight mark. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -46,9 +48,13 @@ public:
                                   const std::string& record, const std::string& happinessValue,
                                   const std::string& ranking, const std::optional<std::string>& zanStatus);
     virtual void changeStatus(const std::string& status);
+    // Counts the fills and status changes, so that a filler can tell whether the card still
+    // shows what it last put there.
+    std::uint64_t changeCount() const { return changes_; }
     virtual void zanButtonAction(ui::Control& sender);
 
 private:
+    void showLike(std::string_view image);  // a literal
     std::shared_ptr<ui::Label> ageWithHeightAndWeight_;
     std::shared_ptr<ui::Label> recordLabel_;
     std::shared_ptr<ui::Label> happinessValueLabel_;
@@ -56,6 +62,10 @@ private:
     std::shared_ptr<ui::ImageView> shadowImageView_;
     std::shared_ptr<ui::Button> zanButton_;
     std::optional<std::string> zanStatus_;
+    // The like button's look last drawn ("like04" or "like03"), so that refilling the card on
+    // every move of the strip redraws the button only when the look changes.
+    std::string_view shownLike_;
+    std::uint64_t changes_ = 0;
     bool isInZanRequest_ = false;
     std::weak_ptr<HomeTopContentViewDelegate> delegate_;
 };

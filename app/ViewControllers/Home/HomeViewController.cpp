@@ -8,15 +8,19 @@
 #include "Reusable/Base/UINavigationBar+Overlay.h"
 #include "Reusable/Base/UITabBar+redBadge.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/Baby/NoChildViewController.h"
 #include "ViewControllers/Home/HomeCell.h"
 #include "ViewControllers/Home/HomeDataSource.h"
 #include "ViewControllers/Home/HomeModel.h"
-#include "ViewControllers/Home/HomeScreens.h"
 #include "ViewControllers/Home/HomeViewDelegate.h"
+#include "ViewControllers/Invitation/InvitationRegistration.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"
-#include "photos/PhotoLibrary.h"
 #include "services/Analytics.h"
 #include "ui/Appearance.h"
 #include "ui/Application.h"
@@ -26,6 +30,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Nib.h"
 #include "ui/Router.h"
+#include "ui/Storyboard.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewBadge.h"
 #include "ui/Window.h"
@@ -247,11 +252,13 @@ void HomeViewController::initTitleView() {
 }
 
 void HomeViewController::initLoadingAndCircleChartView() {
-    loadCircleView_ = ui::make<HomeLoadCircle>(ui::Rect{0, 11, 15, 15});
-    loadCircleView_->setTotal(100);
+    loadCircleView_ = ui::make<ui::CircleChart>(ui::Rect{0, 11, 15, 15}, 100, 0,
+                                                ui::CircleChartDirection::Clockwise, false);
+    loadCircleView_->setDisplayCountingLabel(false);
+    loadCircleView_->setLineWidth(1);
     loadCircleView_->setBackgroundColor(ui::Color::clear());
     loadCircleView_->setStrokeColor(ui::Color::white());
-    loadCircleView_->setCurrent(0);
+    loadCircleView_->strokeChart();
     loadCircleView_->setTransform(gfx::AffineTransform::makeRotation(M_PI));
     loadCircleView_->setAccessibilityIdentifier("home.pull.circle");
     titleView_->addSubview(loadCircleView_);
@@ -334,34 +341,34 @@ void HomeViewController::reoadTableHeaderViewData() {
 // --- records and guides ---------------------------------------------------------------------
 
 void HomeViewController::addDidTap() {
-    std::vector<HomeMenuItem> items{
-        {"照片", "photo01", 0}, {"第一次", "first01", 2}, {"身高体重", "record-growth01", 4}};
+    std::vector<MenuItemPtr> items{MenuItem::initWithTitle("照片", "photo01", 0),
+                                   MenuItem::initWithTitle("第一次", "first01", 2),
+                                   MenuItem::initWithTitle("身高体重", "record-growth01", 4)};
     auto app = AppDelegate::shared();
     auto tabs = app ? app->tabBarController : nullptr;
     auto host = tabs ? tabs->view() : view();
-    popMenu_ = ui::make<HomePublishMenu>(host->bounds(), std::move(items));
+    popMenu_ = ui::make<PublishMenu>(host->bounds(), std::move(items));
     popMenu_->setDiffView();
-    popMenu_->setPerRowItemCount(1);
-    popMenu_->setMenuAnimationType(0);
+    popMenu_->perRowItemCount = 1;
+    popMenu_->menuAnimationType = 0;
     std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
-    popMenu_->setDidSelectedItemCompletion([weak](const std::optional<HomeMenuItem>& item) {
+    popMenu_->didSelectedItemCompletion = [weak](const MenuItemPtr& item) {
         if (auto self = weak.lock()) self->publishMenuSelection(item);
-    });
+    };
     popMenu_->showMenuAtView(host);
 }
 
-void HomeViewController::publishMenuSelection(const std::optional<HomeMenuItem>& item) {
+void HomeViewController::publishMenuSelection(const MenuItemPtr& item) {
     auto keep = shared_from_this();
     if (!item) {
-        auto hub = homeScreens::makeInvitationFamily();
-        hub->hidesBottomBarWhenPushed = true;
-        if (auto nav = navigationController()) nav->pushViewController(hub, true);
+        if (auto nav = navigationController())
+            nav->pushViewController(makeInvitationFamilyViewController(), true);
         return;
     }
     // "No child" is what the list shows, not whether the counts name any child.
     auto model = homeModelOf(dataSource());
     if (!model || model->items().empty()) {
-        ui::Router::shared().pushViewController(homeScreens::makeNoChild(), true);
+        ui::Router::shared().pushViewController(std::make_shared<NoChildViewController>(), true);
         return;
     }
     switch (item->index) {
@@ -381,7 +388,8 @@ void HomeViewController::publishMenuSelection(const std::optional<HomeMenuItem>&
 }
 
 void HomeViewController::goNoChildViewController() {
-    if (auto nav = navigationController()) nav->pushViewController(homeScreens::makeNoChild(), true);
+    if (auto nav = navigationController())
+        nav->pushViewController(std::make_shared<NoChildViewController>(), true);
 }
 
 void HomeViewController::presentPhotoPicker() {
@@ -398,31 +406,31 @@ void HomeViewController::sendBabyFeed() {
     presentPhotoPicker();
 }
 
-namespace {
-
-std::optional<json::Value> lastRecordedChild() {
-    auto app = AppDelegate::shared();
-    if (!app || !app->lastSelectedBabyInfo) return std::nullopt;
-    json::Value baby = json::Value::object();
-    for (const auto& [k, v] : *app->lastSelectedBabyInfo) baby[k] = v;
-    return baby;
-}
-
-}  // namespace
-
 void HomeViewController::sendFirst() {
-    homeScreens::ComposerOpening opening;
-    opening.selectTags = {json::Value{{"TagId", "58"}, {"TagName", "第一次"}}};
-    opening.defaultSelectedBabyInfo = lastRecordedChild();
-    if (auto nav = navigationController()) nav->present(homeScreens::makeRecordComposer(opening), true);
+    composer::ComposerOpening opening;
+    opening.entry = composer::ComposerEntry::HomeFirstRecord;
+    if (auto nav = navigationController()) composer::openComposer(nav, opening);
 }
 
 void HomeViewController::sendRecord() {
     services::Analytics::shared()->event("Index_GrowBtn_Click");
-    homeScreens::ComposerOpening opening;
-    opening.defaultSelectedBabyInfo = lastRecordedChild();
-    opening.type = 0;
-    present(homeScreens::makeGrowthComposer(opening), true);
+    registerTimeLineSendStoryboards();
+    auto board = ui::Storyboard::named("TimeLine");
+    auto made = board.ok() ? board.value()->instantiateViewController("RecordSend")
+                           : fnd::Result<ui::ViewControllerPtr>(board.error());
+    auto navigation = made.ok() ? std::dynamic_pointer_cast<ui::NavigationController>(made.value()) : nullptr;
+    auto page =
+        navigation && !navigation->viewControllers().empty()
+            ? std::dynamic_pointer_cast<RecordSendViewController>(navigation->viewControllers().front())
+            : nullptr;
+    if (!page) {
+        VLOG_WARN("the height-and-weight composer could not be made");
+        return;
+    }
+    if (auto app = AppDelegate::shared(); app && app->lastSelectedBabyInfo)
+        page->selectBabys.push_back(*app->lastSelectedBabyInfo);
+    page->type = 0;
+    present(navigation, true);
 }
 
 void HomeViewController::tipDidTap() {
@@ -436,22 +444,10 @@ void HomeViewController::tipDidTap() {
 bool HomeViewController::imagePickerControllerDidFinishPickingPhotos(
     ImagePickerController& /*picker*/, const std::vector<gfx::ImagePtr>& /*photos*/,
     const std::vector<PickerAsset>& assets, bool /*isSelectOriginalPhoto*/) {
-    homeScreens::ComposerOpening opening;
-    opening.defaultSelectedBabyInfo = lastRecordedChild();
-    for (const auto& asset : assets) {
-        if (const auto* id = std::get_if<std::string>(&asset)) {
-            opening.selectedAssets.push_back(*id);
-        } else if (const auto* a = std::get_if<media::AssetPtr>(&asset); a && *a) {
-            opening.selectedAssets.push_back((*a)->localIdentifier);
-        }
-    }
-    auto composerNav = homeScreens::makeRecordComposer(opening);
-    std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
-    dispatch::main().after(kComposerDelay, [weak, composerNav] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (auto nav = self->navigationController()) nav->present(composerNav, true);
-    });
+    composer::ComposerOpening opening;
+    opening.entry = composer::ComposerEntry::HomePhotos;
+    opening.assets = assets;
+    if (auto nav = navigationController()) composer::openComposer(nav, opening);
     return true;
 }
 
@@ -575,6 +571,7 @@ void HomeViewController::modelDidFailLoadWithError(Model& model, const fnd::Erro
 
 void HomeViewController::refreshTableHeaderView() {
     if (!tableHeaderView_ || attention_.empty()) return;
+    cycleScrollViewDidEndScrolling(*tableHeaderView_);
     const auto selection = home::selectChild(attention_, userDefaults().stringForKey(home::kSelectedBabyKey));
     currentSeelctedIndex = static_cast<std::int64_t>(selection.index);
     if (selection.store) userDefaults().setString(home::kSelectedBabyKey, *selection.store);
@@ -617,9 +614,6 @@ std::shared_ptr<ui::View> HomeViewController::viewForItem(ui::CarouselView& /*ca
         gender->setTag(kGenderTag);
         auto mark = ui::make<ui::View>(ui::Rect{53, 0, 80, 15});
         mark->setTag(kMarkTag);
-        ui::setBadgeColors(*mark, ui::Color::red(), ui::Color::white());
-        ui::badge(*mark)->setFont(gfx::Font::systemFont(10));
-        ui::setBadgeOffset(*mark, {-80, 7});
         for (const auto& v : std::vector<std::shared_ptr<ui::View>>{avatar, gender, mark})
             card->addSubview(v);
     }
@@ -638,11 +632,18 @@ std::shared_ptr<ui::View> HomeViewController::viewForItem(ui::CarouselView& /*ca
         const auto m = it == hashBaby_.end() ? home::ChildMark{}
                                              : home::childMark(home::member(it->second, "Num"),
                                                                home::member(it->second, "IsNew"));
+        // The badge is made only for a child with a mark: every view of the header is walked by
+        // each layout pass of the list while it scrolls.
+        if ((m.number >= 1 || m.dot) && !ui::existingBadge(*mark)) {
+            ui::setBadgeColors(*mark, ui::Color::red(), ui::Color::white());
+            ui::badge(*mark)->setFont(gfx::Font::systemFont(10));
+            ui::setBadgeOffset(*mark, {-80, 7});
+        }
         if (m.number >= 1)
             ui::showBadgeText(*mark, std::to_string(m.number));
         else if (m.dot)
             ui::showBadgeDot(*mark);
-        else
+        else if (ui::existingBadge(*mark))
             ui::clearBadge(*mark);
     }
     return card;
@@ -670,7 +671,22 @@ void HomeViewController::carouselCurrentItemChanged() {
     if (!tableHeaderView_ || attention_.empty() || reloadingHeader_) return;
     const auto c = tableHeaderView_->avatarCarousel()->currentItemIndex();
     if (c < 0 || static_cast<std::size_t>(c) >= attention_.size()) return;
-    userDefaults().setString(home::kSelectedBabyKey, babyIdOf(attention_[static_cast<std::size_t>(c)]));
+    const std::string id = babyIdOf(attention_[static_cast<std::size_t>(c)]);
+    // Every write of the defaults reaches the disk, and a strip carried across many covers
+    // passes each of them: only the cover it comes to rest on is stored.
+    const auto& strip = *tableHeaderView_->mainView();
+    if (strip.isDragging() || strip.isDecelerating() || strip.isScrollAnimating()) {
+        pendingSelection_ = id;
+        return;
+    }
+    pendingSelection_.reset();
+    userDefaults().setString(home::kSelectedBabyKey, id);
+}
+
+void HomeViewController::cycleScrollViewDidEndScrolling(HomeTableHeaderView& /*header*/) {
+    if (!pendingSelection_) return;
+    userDefaults().setString(home::kSelectedBabyKey, *pendingSelection_);
+    pendingSelection_.reset();
 }
 
 gfx::AffineTransform HomeViewController::carouselItemTransform(double offset,
@@ -685,8 +701,14 @@ void HomeViewController::cycleScrollViewDidScroll(HomeTableHeaderView& /*header*
     if (!currentTitleLabel_ || !preOrNextTitleLabel_) return;
     const auto fade = home::titleFade(offset.x, screenWidth(), attention_.size());
     if (!fade) return;
-    preOrNextTitleLabel_->setText(json::getString(home::member(attention_[fade->other], "BabyName")));
-    currentTitleLabel_->setText(json::getString(home::member(attention_[fade->current], "BabyName")));
+    // Called for every move of the strip: a label is only rewritten when its name changes.
+    auto show = [](ui::Label& label, const json::Value& row) {
+        const json::Value& name = home::member(row, "BabyName");
+        std::string text = name.is_string() ? name.get_ref<const std::string&>() : json::getString(name);
+        if (label.text() != text) label.setText(std::move(text));
+    };
+    show(*preOrNextTitleLabel_, attention_[fade->other]);
+    show(*currentTitleLabel_, attention_[fade->current]);
     preOrNextTitleLabel_->setAlpha(fade->otherAlpha);
     currentTitleLabel_->setAlpha(fade->currentAlpha);
 }
@@ -752,7 +774,9 @@ void HomeViewController::homeTopViewTapAction() {
 }
 
 void HomeViewController::addChildButtonAction() {
-    ui::Router::shared().pushViewController(homeScreens::makeAddBaby(1), true);
+    auto form = std::make_shared<NAddBabyViewController>();
+    form->type = 1;
+    ui::Router::shared().pushViewController(form, true);
 }
 
 void HomeViewController::applyRowPraise(const std::string& babyId, const std::string& happiness) {

@@ -15,10 +15,11 @@
 #include "Picker/ImagePickerController.h"
 #include "Reusable/ModelController/BaseTableViewController.h"
 #include "ViewControllers/Home/HomeRules.h"
-#include "ViewControllers/Home/HomeStandIns.h"
 #include "ViewControllers/Home/HomeTableHeaderView.h"
+#include "ViewControllers/TimeLine/TimeLineSend/PublishMenu.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/CarouselView.h"
+#include "ui/CircleChart.h"
 #include "ui/Label.h"
 
 class HomeViewController : public BaseTableViewController,
@@ -38,7 +39,7 @@ public:
     const std::shared_ptr<ui::View>& titleView() const { return titleView_; }
     const std::shared_ptr<ui::Label>& currentTitleLabel() const { return currentTitleLabel_; }
     const std::shared_ptr<ui::Label>& preOrNextTitleLabel() const { return preOrNextTitleLabel_; }
-    const std::shared_ptr<HomeLoadCircle>& loadCircleView() const { return loadCircleView_; }
+    const std::shared_ptr<ui::CircleChart>& loadCircleView() const { return loadCircleView_; }
     const std::shared_ptr<ui::ActivityIndicator>& loadingView() const { return loadingView_; }
     bool dragging = false;
     bool triggered = false;
@@ -52,7 +53,7 @@ public:
     bool isViewDisappear = false;
     bool isInitTableViewWithOffsetZero = false;
     double alphaValue = 0;
-    const std::shared_ptr<HomePublishMenu>& popMenu() const { return popMenu_; }
+    const std::shared_ptr<PublishMenu>& popMenu() const { return popMenu_; }
     bool showRightNavButtonGuidView = false;
 
     // --- notices (the application delegate's counts) ------------------------------------
@@ -88,7 +89,8 @@ public:
     virtual void removeGuidView();
     virtual void showPhotoRecordGuidView();
     virtual void showHomePageGudiView();
-    virtual void publishMenuSelection(const std::optional<HomeMenuItem>& item);
+    // The menu's choice; none is its invitation bar.
+    virtual void publishMenuSelection(const MenuItemPtr& item);
     virtual void openPickerAfterGuide();
 
     // --- the selected child, the header and the carousel --------------------------------
@@ -104,6 +106,7 @@ public:
     virtual gfx::AffineTransform carouselItemTransform(double offset, const gfx::AffineTransform& base);
     void homeTableHeaderViewDidSelectIndex(HomeTableHeaderView& header, std::int64_t index) override;
     void cycleScrollViewDidScroll(HomeTableHeaderView& header, ui::Point offset) override;
+    void cycleScrollViewDidEndScrolling(HomeTableHeaderView& header) override;
     void zanButtonAction() override;
     void homeTopViewTapAction() override;
     void addChildButtonAction() override;
@@ -124,10 +127,12 @@ private:
     std::shared_ptr<ui::View> titleView_;
     std::shared_ptr<ui::Label> currentTitleLabel_;
     std::shared_ptr<ui::Label> preOrNextTitleLabel_;
-    std::shared_ptr<HomeLoadCircle> loadCircleView_;
+    std::shared_ptr<ui::CircleChart> loadCircleView_;
     std::shared_ptr<ui::ActivityIndicator> loadingView_;
     std::vector<json::Value> attention_;
     home::NoticeTable hashBaby_;
-    std::shared_ptr<HomePublishMenu> popMenu_;
+    std::shared_ptr<PublishMenu> popMenu_;
     bool reloadingHeader_ = false;
+    // The child the moving strip has reached, stored once the strip rests.
+    std::optional<std::string> pendingSelection_;
 };

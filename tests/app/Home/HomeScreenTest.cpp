@@ -13,9 +13,10 @@
 #include "ViewControllers/Home/HomeDataSource.h"
 #include "ViewControllers/Home/HomeModel.h"
 #include "ViewControllers/Home/HomeViewController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "foundation/UserDefaults.h"
 #include "services/Analytics.h"
 #include "testing/ui/UiDriver.h"
@@ -89,12 +90,6 @@ protected:
     }
     std::string title() const { return screen()->currentTitleLabel()->text(); }
     std::vector<std::string> stack() const { return driver.navigationStack(homeNav()); }
-    std::string topValue(const std::string& key) const {
-        auto page = std::dynamic_pointer_cast<RouteScreen>(homeNav()->topViewController());
-        if (!page) return "";
-        auto it = page->values().find(key);
-        return it == page->values().end() ? "" : it->second;
-    }
     bool guideShowing() const { return window->viewWithTag(guideViewTag) != nullptr; }
     // Moves the clock in small steps until `done`, at most 5 s.
     bool advanceUntil(const std::function<bool()>& done) {
@@ -159,6 +154,43 @@ TEST_F(HomeScreenTest, TheSelectionSurvivesReloadsWhileTheChildIsThere) {
     EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "502");
 }
 
+TEST_F(HomeScreenTest, TheStripStoresTheChildItComesToRestOn) {
+    showHome();
+    auto strip = screen()->tableHeaderView()->mainView();
+    ASSERT_EQ(screen()->currentSeelctedIndex, 1);
+    // Carried over two covers by one finger: the cards and the carousel follow at once, the
+    // stored child only once the strip rests.
+    ASSERT_TRUE(strip->beginDrag());
+    for (int i = 0; i < 30; ++i) strip->dragBy({-screenWidth() / 30, 0});
+    EXPECT_EQ(screen()->tableHeaderView()->avatarCarousel()->currentItemIndex(), 2);
+    EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "502");
+    strip->endDrag();
+    advance(1);
+    drain();
+    EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "503");
+    // Moved by code, without a finger, it is stored at once.
+    strip->setContentOffset({0, 0});
+    EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey), "501");
+}
+
+TEST_F(HomeScreenTest, TheCardsFollowTheStripWithTheRowsAsTheyAreNow) {
+    showHome();
+    auto header = screen()->tableHeaderView();
+    auto other = header->preOrnextHomeTopContentView();
+    const std::string value = json::getString(header->attention()[2], "HappinessNum");
+    header->mainView()->setContentOffset({screenWidth() * 1.5, 0});
+    EXPECT_EQ(other->happinessValueLabel()->text(), value);
+    // A row changed in place is read again at the next move of the strip.
+    header->attention()[2]["HappinessNum"] = "999";
+    header->mainView()->setContentOffset({screenWidth() * 1.25, 0});
+    EXPECT_EQ(other->happinessValueLabel()->text(), "999");
+    EXPECT_DOUBLE_EQ(other->alpha(), 0.25);
+    // A card filled from elsewhere is filled again from its row.
+    other->initViewWithData("", "", "", "1", "", std::nullopt);
+    header->mainView()->setContentOffset({screenWidth() * 1.3, 0});
+    EXPECT_EQ(other->happinessValueLabel()->text(), "999");
+}
+
 TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
     showHome(1001, false);
     ASSERT_TRUE(guideShowing());
@@ -166,13 +198,14 @@ TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
     ASSERT_TRUE(harness::succeeded(driver.tapById("guide.close")));
     // The menu opens under the second guide.
     ASSERT_TRUE(screen()->popMenu());
-    EXPECT_TRUE(screen()->popMenu()->isShowing());
+    EXPECT_TRUE(screen()->popMenu()->isShowed());
     ASSERT_TRUE(guideShowing());
     ASSERT_TRUE(harness::succeeded(driver.tapById("guide.close")));
     EXPECT_FALSE(guideShowing());
-    EXPECT_FALSE(screen()->popMenu()->isShowing());
     advance(0.5);
     drain();
+    EXPECT_FALSE(screen()->popMenu()->isShowed());
+    EXPECT_FALSE(screen()->popMenu()->superview());
     auto picker = std::dynamic_pointer_cast<ImagePickerController>(driver.topmostController());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->maxImagesCount, 20);
@@ -184,33 +217,46 @@ TEST_F(HomeScreenTest, EachShortcutReachesItsComposerWithTheLastRecordedChild) {
     showHome();
     delegate->lastSelectedBabyInfo =
         std::map<std::string, json::Value>{{"BabyId", 501}, {"BabyName", "小雨"}};
+    // The menu's entries stand in the order 照片, 第一次, 身高体重; a choice is handed over once
+    // the menu has sprung back and closed.
     auto choose = [&](const char* item) {
         ASSERT_TRUE(harness::succeeded(driver.tapById("home.publish")));
+        advance(1);
         ASSERT_TRUE(harness::succeeded(driver.tapById(item)));
+        advance(1.5);
         drain();
     };
-    auto presentedValue = [&](const std::string& key) -> std::string {
+    auto presented = [&]() -> std::shared_ptr<ui::ViewController> {
         auto nav = std::dynamic_pointer_cast<ui::NavigationController>(driver.topmostController());
-        auto page = nav ? std::dynamic_pointer_cast<RouteScreen>(nav->topViewController()) : nullptr;
-        if (!page) return "?";
-        auto it = page->values().find(key);
-        return it == page->values().end() ? "" : page->screenName() + ":" + it->second;
+        return nav ? nav->topViewController() : nullptr;
     };
-    choose("home.menu.item2");
-    EXPECT_EQ(presentedValue("tags"), "TimeLineSendViewController:58");
-    EXPECT_EQ(presentedValue("babyid"), "TimeLineSendViewController:501");
+    auto babyIdOf = [](const ChildRow& row) {
+        auto it = row.find("BabyId");
+        return it == row.end() ? std::string() : json::getString(it->second);
+    };
+    choose("publishMenu.item.1");
+    auto composer = std::dynamic_pointer_cast<TimeLineSendViewController>(presented());
+    ASSERT_TRUE(composer);
+    ASSERT_EQ(composer->selectTags.size(), 1u);
+    EXPECT_EQ(json::getString(composer->selectTags[0].at("TagId")), "58");
+    ASSERT_TRUE(composer->defaultSelectedBabyInfo);
+    EXPECT_EQ(babyIdOf(*composer->defaultSelectedBabyInfo), "501");
     ASSERT_TRUE(harness::succeeded(driver.goBack(false)));
     drain();
-    choose("home.menu.item4");
-    EXPECT_EQ(presentedValue("type"), "RecordSendViewController:0");
-    EXPECT_EQ(presentedValue("babyid"), "RecordSendViewController:501");
+    choose("publishMenu.item.2");
+    auto growth = std::dynamic_pointer_cast<RecordSendViewController>(presented());
+    ASSERT_TRUE(growth);
+    EXPECT_EQ(growth->type, 0);
+    ASSERT_EQ(growth->selectBabys.size(), 1u);
+    EXPECT_EQ(babyIdOf(growth->selectBabys[0]), "501");
     EXPECT_EQ(analytics->eventNames().back(), "Index_GrowBtn_Click");
     ASSERT_TRUE(harness::succeeded(driver.goBack(false)));
     drain();
     // The invitation bar opens the invitation hub.
     ASSERT_TRUE(harness::succeeded(driver.tapById("home.publish")));
-    ASSERT_TRUE(harness::succeeded(driver.tapById("home.menu.invite")));
-    advance(0.4);
+    advance(1);
+    ASSERT_TRUE(harness::succeeded(driver.tapById("publishMenu.invite")));
+    advance(1.5);
     EXPECT_EQ(stack().back(), "InvitationFamilyViewController");
 }
 
@@ -382,8 +428,9 @@ TEST_F(HomeScreenTest, AMemberWithoutChildrenGetsTheInvitationRow) {
                  screen()->tableView()->swipedRow());
     // Every menu item leads to the no-child screen.
     ASSERT_TRUE(harness::succeeded(driver.tapById("home.publish")));
-    ASSERT_TRUE(harness::succeeded(driver.tapById("home.menu.item0")));
-    advance(0.4);
+    advance(1);
+    ASSERT_TRUE(harness::succeeded(driver.tapById("publishMenu.item.0")));
+    advance(1.5);
     EXPECT_EQ(stack().back(), "NoChildViewController");
 }
 
