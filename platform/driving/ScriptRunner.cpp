@@ -10,6 +10,7 @@
 #include "render/Renderer.h"
 #include "render/ViewTreeDump.h"
 #include "ui/CarouselView.h"
+#include "ui/Keyboard.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 
@@ -36,11 +37,16 @@ fnd::Result<double> seconds(const std::string& word) {
 
 // A view is showing when it and every view above it are neither hidden nor transparent.
 bool isShowing(const ui::View& view, const ui::Window& window) {
-    if (view.window().get() != &window) return false;
+    const ui::View* root = &view;
     for (const ui::View* v = &view; v; v = v->superview().get()) {
         if (v->isHidden() || v->alpha() < 0.01) return false;
+        root = v;
     }
-    return true;
+    if (view.window().get() == &window) return true;
+    // The keyboard's own views show above the window while it is up.
+    for (const auto& hosted : ui::Keyboard::shared().hostedViews(window))
+        if (hosted.get() == root) return true;
+    return false;
 }
 
 struct Selector {
@@ -133,6 +139,11 @@ std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWhere(
     w->layoutIfNeeded();
     for (const auto& v : ui::descendantsOfType<ui::View>(w)) {
         if (matches(*v) && isShowing(*v, *w)) out.push_back(v);
+    }
+    for (const auto& hosted : ui::Keyboard::shared().hostedViews(*w)) {
+        hosted->layoutIfNeeded();
+        for (const auto& v : ui::descendantsOfType<ui::View>(hosted))
+            if (matches(*v) && isShowing(*v, *w)) out.push_back(v);
     }
     // Later in the walk is drawn later, so on top.
     std::reverse(out.begin(), out.end());

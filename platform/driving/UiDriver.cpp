@@ -6,6 +6,7 @@
 #include "foundation/Text.h"
 #include "ui/Application.h"
 #include "ui/Control.h"
+#include "ui/Keyboard.h"
 #include "ui/TextInput.h"
 
 namespace harness {
@@ -20,6 +21,26 @@ std::shared_ptr<ui::View> findFirst(const std::shared_ptr<ui::View>& root,
         if (auto f = findFirst(*it, match)) return f;
     }
     return match(*root) ? root : nullptr;
+}
+
+// What a finger may touch, front-most first: the keyboard's own views above the window's tree.
+std::vector<std::shared_ptr<ui::View>> touchRoots(const std::shared_ptr<ui::Window>& window) {
+    if (!window) return {};
+    auto roots = ui::Keyboard::shared().hostedViews(*window);
+    roots.push_back(window);
+    return roots;
+}
+
+std::shared_ptr<ui::View> findFirst(const std::shared_ptr<ui::Window>& window,
+                                    const std::function<bool(const ui::View&)>& match) {
+    for (const auto& root : touchRoots(window))
+        if (auto f = findFirst(root, match)) return f;
+    return nullptr;
+}
+
+std::shared_ptr<ui::View> rootOf(std::shared_ptr<ui::View> v) {
+    while (v && v->superview()) v = v->superview();
+    return v;
 }
 
 }  // namespace
@@ -69,14 +90,26 @@ fnd::Status UiDriver::tap(const std::shared_ptr<ui::View>& view) {
 fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr) const {
     if (!view) return fnd::makeError("harness.ui", 3, "no view to tap");
     auto w = window();
-    if (!w || view->window() != w) return fnd::makeError("harness.ui", 3, "the view is not in the window");
+    if (!w) return fnd::makeError("harness.ui", 3, "the view is not in the window");
+    const auto roots = touchRoots(w);
+    if (view->window() != w && std::find(roots.begin(), roots.end(), rootOf(view)) == roots.end())
+        return fnd::makeError("harness.ui", 3, "the view is not in the window");
     w->layoutIfNeeded();
     ui::Point centre = view->convertPointToView(view->bounds().center(), nullptr);
     *centrePtr = centre;
     auto hit = w->hitTest(w->convertPointFromView(centre, nullptr));
-    // A control takes the touches of its own title and image, so tapping those reaches it.
+    // A control takes the touches of its own title and image, so tapping those reaches it; a
+    // view that takes no touches itself (a row's text) lets them through to the container a
+    // finger then reaches, when nothing else lies over it there.
+    auto passesThrough = [&] {
+        if (!hit || !view->isDescendantOf(hit.get())) return false;
+        for (auto v = view; v && v != hit; v = v->superview())
+            if (!v->isUserInteractionEnabled()) return true;
+        return false;
+    };
     bool reaches = hit && (hit == view || hit->isDescendantOf(view.get()) ||
-                           (std::dynamic_pointer_cast<ui::Control>(hit) && view->isDescendantOf(hit.get())));
+                           (std::dynamic_pointer_cast<ui::Control>(hit) && view->isDescendantOf(hit.get())) ||
+                           passesThrough());
     if (!reaches) {
         return fnd::makeError("harness.ui", 4,
                               "the " + view->className() + " is hidden or covered" +
@@ -92,14 +125,16 @@ fnd::Status UiDriver::tapText(const std::string& text) {
     // The same words may show twice (a bar's title over its screen's button): a finger
     // taps the one it can reach.
     std::shared_ptr<ui::View> first;
-    const auto views = ui::descendantsOfType<ui::View>(window());
-    // Front-most first, as findByText looks.
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        const auto& v = *it;
-        if (v->isHidden() || v->displayedText() != text) continue;
-        if (!first) first = v;
-        ui::Point centre;
-        if (reachable(v, &centre)) return tapAt(centre);
+    for (const auto& root : touchRoots(window())) {
+        const auto views = ui::descendantsOfType<ui::View>(root);
+        // Front-most first, as findByText looks.
+        for (auto it = views.rbegin(); it != views.rend(); ++it) {
+            const auto& v = *it;
+            if (v->isHidden() || v->displayedText() != text) continue;
+            if (!first) first = v;
+            ui::Point centre;
+            if (reachable(v, &centre)) return tapAt(centre);
+        }
     }
     return tap(first);
 }
