@@ -163,13 +163,16 @@ fnd::Status ScriptRunner::tap(const ScriptStep& step) {
     if (!driver_.window()) return stepError("there is no window yet (launch first)");
     auto candidates = showing(*this, sel);
     if (candidates.empty()) return stepError("nothing showing has " + sel.describe());
-    // The first one a finger can reach: the same text may also sit on a covered screen.
+    // The first one a finger can reach: the same text may also sit on a covered screen, or on a
+    // caption a touch passes through, which is tried last.
     fnd::Status first;
     for (const auto& view : candidates) {
-        auto status = driver_.tap(view);
+        auto status = driver_.tapDirectly(view);
         if (status.ok()) return {};
         if (first.ok()) first = status;
     }
+    for (const auto& view : candidates)
+        if (driver_.tap(view).ok()) return {};
     return first;
 }
 

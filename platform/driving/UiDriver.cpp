@@ -87,7 +87,14 @@ fnd::Status UiDriver::tap(const std::shared_ptr<ui::View>& view) {
     return tapAt(centre);
 }
 
-fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr) const {
+fnd::Status UiDriver::tapDirectly(const std::shared_ptr<ui::View>& view) {
+    ui::Point centre;
+    if (auto reach = reachable(view, &centre, false); !reach) return reach;
+    return tapAt(centre);
+}
+
+fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr,
+                                bool throughPassiveViews) const {
     if (!view) return fnd::makeError("harness.ui", 3, "no view to tap");
     auto w = window();
     if (!w) return fnd::makeError("harness.ui", 3, "the view is not in the window");
@@ -102,7 +109,7 @@ fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point
     // view that takes no touches itself (a row's text) lets them through to the container a
     // finger then reaches, when nothing else lies over it there.
     auto passesThrough = [&] {
-        if (!hit || !view->isDescendantOf(hit.get())) return false;
+        if (!throughPassiveViews || !hit || !view->isDescendantOf(hit.get())) return false;
         for (auto v = view; v && v != hit; v = v->superview())
             if (!v->isUserInteractionEnabled()) return true;
         return false;
@@ -124,19 +131,21 @@ fnd::Status UiDriver::tapById(const std::string& id) {
 fnd::Status UiDriver::tapText(const std::string& text) {
     // The same words may show twice (a bar's title over its screen's button): a finger
     // taps the one it can reach.
-    std::shared_ptr<ui::View> first;
+    std::vector<std::shared_ptr<ui::View>> showing;
     for (const auto& root : touchRoots(window())) {
         const auto views = ui::descendantsOfType<ui::View>(root);
         // Front-most first, as findByText looks.
-        for (auto it = views.rbegin(); it != views.rend(); ++it) {
-            const auto& v = *it;
-            if (v->isHidden() || v->displayedText() != text) continue;
-            if (!first) first = v;
+        for (auto it = views.rbegin(); it != views.rend(); ++it)
+            if (!(*it)->isHidden() && (*it)->displayedText() == text) showing.push_back(*it);
+    }
+    // A button's title before a bar's caption of the same words that a touch passes through.
+    for (bool through : {false, true}) {
+        for (const auto& v : showing) {
             ui::Point centre;
-            if (reachable(v, &centre)) return tapAt(centre);
+            if (reachable(v, &centre, through)) return tapAt(centre);
         }
     }
-    return tap(first);
+    return tap(showing.empty() ? nullptr : showing.front());
 }
 
 fnd::Status UiDriver::typeText(const std::string& text) {

@@ -44,9 +44,13 @@ public:
     // the hit test finds there, so a hidden or covered view gets nothing
     // (an error value says what was hit instead).
     [[nodiscard]] fnd::Status tap(const std::shared_ptr<ui::View>& view);
+    // As tap, but only when the view itself (or the control it decorates) takes the touch, not
+    // the container a view that takes no touches lets it through to.
+    [[nodiscard]] fnd::Status tapDirectly(const std::shared_ptr<ui::View>& view);
     [[nodiscard]] fnd::Status tapAt(ui::Point windowPoint);
     [[nodiscard]] fnd::Status tapById(const std::string& id);
-    // Taps the first view showing `text` that a touch can reach (else fails as tap does).
+    // Taps the first view showing `text` that a touch reaches itself, else the first one a touch
+    // reaches through (else fails as tap does).
     [[nodiscard]] fnd::Status tapText(const std::string& text);
 
     // Types into the first responder key by key (one grapheme cluster per key, so
@@ -101,7 +105,8 @@ public:
     std::vector<ui::HudRecord> hudFlashes() const;
 
 private:
-    fnd::Status reachable(const std::shared_ptr<ui::View>& view, ui::Point* centre) const;
+    fnd::Status reachable(const std::shared_ptr<ui::View>& view, ui::Point* centre,
+                          bool throughPassiveViews = true) const;
     std::shared_ptr<ui::Window> window_;
 };
 
