@@ -245,6 +245,8 @@ bool beginsWith(std::string_view text, std::string_view prefix) {
     // ASCII, and starters never move in the decomposition: a Chinese name cannot begin with typed
     // Latin letters or digits, which is most of the rows a keystroke looks at.
     if (asciiPrefix && startsAtOrAboveCjk(text)) return false;
+    // Plain ASCII is its own decomposition: a shorter one (an empty name) cannot hold the prefix.
+    if (asciiPrefix && text.size() < n && isAscii(text)) return false;
     if (asciiPrefix && text.size() >= n && isAscii(text.substr(0, n))) {
         if (text.compare(0, n, prefix) != 0) return false;
         // A combining mark after the prefix would end it inside a character; below U+0300 (the
