@@ -1,7 +1,8 @@
 // Composing over the fixture server as the member does it, by taps and typing on what the
-// screens show: a family-circle post with photos, tags and a place, a record on a day chosen
-// on the time chooser's wheel, a height-and-weight record opened by push type 8, and an edit that removes and
-// adds pictures, each written once and then posted by the upload queue.
+// screens show: a family-circle post with photos, tags and a place, a record on a day chosen on
+// the time chooser's wheel, a height-and-weight record (the page push type 8 opens) with a photo
+// and a past day, and an edit that removes and adds pictures, each written once and then posted
+// by the upload queue.
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST_F(ComposingEndToEndTest, AnOrdinaryRecordOnADayChosenOnTheWheel) {
     EXPECT_EQ(post.formValue("date"), day(chosen));
 }
 
-TEST_F(ComposingEndToEndTest, HeightAndWeightFromPushThenTheChildsPage) {
+TEST_F(ComposingEndToEndTest, HeightAndWeightWithAPhotoAndAPastDayThenTheChildsPage) {
     registerTimeLineSendStoryboards();
     auto made = ui::Storyboard::named("TimeLine").value()->instantiateViewController("RecordSend");
     navigation = std::dynamic_pointer_cast<ui::NavigationController>(made.value());
