@@ -10,6 +10,7 @@
 #include "render/Renderer.h"
 #include "render/ViewTreeDump.h"
 #include "ui/CarouselView.h"
+#include "ui/Keyboard.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/TextView.h"
@@ -37,11 +38,16 @@ fnd::Result<double> seconds(const std::string& word) {
 
 // A view is showing when it and every view above it are neither hidden nor transparent.
 bool isShowing(const ui::View& view, const ui::Window& window) {
-    if (view.window().get() != &window) return false;
+    const ui::View* root = &view;
     for (const ui::View* v = &view; v; v = v->superview().get()) {
         if (v->isHidden() || v->alpha() < 0.01) return false;
+        root = v;
     }
-    return true;
+    if (view.window().get() == &window) return true;
+    // The keyboard's own views show above the window while it is up.
+    for (const auto& hosted : ui::Keyboard::shared().hostedViews(window))
+        if (hosted.get() == root) return true;
+    return false;
 }
 
 struct Selector {
@@ -135,6 +141,11 @@ std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWhere(
     for (const auto& v : ui::descendantsOfType<ui::View>(w)) {
         if (matches(*v) && isShowing(*v, *w)) out.push_back(v);
     }
+    for (const auto& hosted : ui::Keyboard::shared().hostedViews(*w)) {
+        hosted->layoutIfNeeded();
+        for (const auto& v : ui::descendantsOfType<ui::View>(hosted))
+            if (matches(*v) && isShowing(*v, *w)) out.push_back(v);
+    }
     // Later in the walk is drawn later, so on top.
     std::reverse(out.begin(), out.end());
     return out;
@@ -153,13 +164,16 @@ fnd::Status ScriptRunner::tap(const ScriptStep& step) {
     if (!driver_.window()) return stepError("there is no window yet (launch first)");
     auto candidates = showing(*this, sel);
     if (candidates.empty()) return stepError("nothing showing has " + sel.describe());
-    // The first one a finger can reach: the same text may also sit on a covered screen.
+    // The first one a finger can reach: the same text may also sit on a covered screen, or on a
+    // caption a touch passes through, which is tried last.
     fnd::Status first;
     for (const auto& view : candidates) {
-        auto status = driver_.tap(view);
+        auto status = driver_.tapDirectly(view);
         if (status.ok()) return {};
         if (first.ok()) first = status;
     }
+    for (const auto& view : candidates)
+        if (driver_.tap(view).ok()) return {};
     return first;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/Text.h"
 #include "ui/Application.h"
 #include "ui/Control.h"
+#include "ui/Keyboard.h"
 #include "ui/TextInput.h"
 
 namespace harness {
@@ -22,16 +23,24 @@ std::shared_ptr<ui::View> findFirst(const std::shared_ptr<ui::View>& root,
     return match(*root) ? root : nullptr;
 }
 
-// A view that takes no touches of its own (a label in a table row) lets the finger through to
-// the view under it; tapping it reaches that view when it is the view's own container and
-// nothing between them is hidden, transparent or shut to touches.
-bool passesTouchesTo(const ui::View& view, const ui::View& hit) {
-    if (view.isUserInteractionEnabled() || view.isHidden() || view.alpha() < 0.01) return false;
-    for (auto v = view.superview(); v; v = v->superview()) {
-        if (v.get() == &hit) return true;
-        if (v->isHidden() || v->alpha() < 0.01 || !v->isUserInteractionEnabled()) return false;
-    }
-    return false;
+// What a finger may touch, front-most first: the keyboard's own views above the window's tree.
+std::vector<std::shared_ptr<ui::View>> touchRoots(const std::shared_ptr<ui::Window>& window) {
+    if (!window) return {};
+    auto roots = ui::Keyboard::shared().hostedViews(*window);
+    roots.push_back(window);
+    return roots;
+}
+
+std::shared_ptr<ui::View> findFirst(const std::shared_ptr<ui::Window>& window,
+                                    const std::function<bool(const ui::View&)>& match) {
+    for (const auto& root : touchRoots(window))
+        if (auto f = findFirst(root, match)) return f;
+    return nullptr;
+}
+
+std::shared_ptr<ui::View> rootOf(std::shared_ptr<ui::View> v) {
+    while (v && v->superview()) v = v->superview();
+    return v;
 }
 
 }  // namespace
@@ -78,19 +87,39 @@ fnd::Status UiDriver::tap(const std::shared_ptr<ui::View>& view) {
     return tapAt(centre);
 }
 
+fnd::Status UiDriver::tapDirectly(const std::shared_ptr<ui::View>& view) {
+    ui::Point centre;
+    if (auto reach = reachable(view, &centre, false); !reach) return reach;
+    return tapAt(centre);
+}
+
 fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr,
-                                bool passThrough) const {
+                                bool throughPassiveViews) const {
     if (!view) return fnd::makeError("harness.ui", 3, "no view to tap");
     auto w = window();
-    if (!w || view->window() != w) return fnd::makeError("harness.ui", 3, "the view is not in the window");
+    if (!w) return fnd::makeError("harness.ui", 3, "the view is not in the window");
+    const auto roots = touchRoots(w);
+    if (view->window() != w && std::find(roots.begin(), roots.end(), rootOf(view)) == roots.end())
+        return fnd::makeError("harness.ui", 3, "the view is not in the window");
     w->layoutIfNeeded();
     ui::Point centre = view->convertPointToView(view->bounds().center(), nullptr);
     *centrePtr = centre;
     auto hit = w->hitTest(w->convertPointFromView(centre, nullptr));
-    // A control takes the touches of its own title and image, so tapping those reaches it.
+    // A control takes the touches of its own title and image, so tapping those reaches it; a
+    // view that takes no touches itself (a row's text) lets them through to the container a
+    // finger then reaches, when nothing else lies over it there.
+    auto passesThrough = [&] {
+        if (!throughPassiveViews || !hit || !view->isDescendantOf(hit.get())) return false;
+        bool passive = false;
+        for (auto v = view; v && v != hit; v = v->superview()) {
+            if (v->isHidden() || v->alpha() < 0.01) return false;  // not shown: nothing to aim at
+            if (!v->isUserInteractionEnabled()) passive = true;
+        }
+        return passive;
+    };
     bool reaches = hit && (hit == view || hit->isDescendantOf(view.get()) ||
                            (std::dynamic_pointer_cast<ui::Control>(hit) && view->isDescendantOf(hit.get())) ||
-                           (passThrough && passesTouchesTo(*view, *hit)));
+                           passesThrough());
     if (!reaches) {
         return fnd::makeError("harness.ui", 4,
                               "the " + view->className() + " is hidden or covered" +
@@ -105,21 +134,21 @@ fnd::Status UiDriver::tapById(const std::string& id) {
 fnd::Status UiDriver::tapText(const std::string& text) {
     // The same words may show twice (a bar's title over its screen's button): a finger
     // taps the one it can reach.
-    std::shared_ptr<ui::View> first;
-    const auto views = ui::descendantsOfType<ui::View>(window());
-    // Front-most first, as findByText looks.
-    // Words that take the touch themselves win over words a touch passes through (a bar's
-    // title over the button of the same words).
-    for (bool passThrough : {false, true}) {
-        for (auto it = views.rbegin(); it != views.rend(); ++it) {
-            const auto& v = *it;
-            if (v->isHidden() || v->displayedText() != text) continue;
-            if (!first) first = v;
+    std::vector<std::shared_ptr<ui::View>> showing;
+    for (const auto& root : touchRoots(window())) {
+        const auto views = ui::descendantsOfType<ui::View>(root);
+        // Front-most first, as findByText looks.
+        for (auto it = views.rbegin(); it != views.rend(); ++it)
+            if (!(*it)->isHidden() && (*it)->displayedText() == text) showing.push_back(*it);
+    }
+    // A button's title before a bar's caption of the same words that a touch passes through.
+    for (bool through : {false, true}) {
+        for (const auto& v : showing) {
             ui::Point centre;
-            if (reachable(v, &centre, passThrough)) return tapAt(centre);
+            if (reachable(v, &centre, through)) return tapAt(centre);
         }
     }
-    return tap(first);
+    return tap(showing.empty() ? nullptr : showing.front());
 }
 
 fnd::Status UiDriver::typeText(const std::string& text) {

@@ -45,10 +45,13 @@ public:
     // (an error value says what was hit instead). A view that takes no touches
     // itself (a row's label) passes the tap to its container under it.
     [[nodiscard]] fnd::Status tap(const std::shared_ptr<ui::View>& view);
+    // As tap, but only when the view itself (or the control it decorates) takes the touch, not
+    // the container a view that takes no touches lets it through to.
+    [[nodiscard]] fnd::Status tapDirectly(const std::shared_ptr<ui::View>& view);
     [[nodiscard]] fnd::Status tapAt(ui::Point windowPoint);
     [[nodiscard]] fnd::Status tapById(const std::string& id);
-    // Taps the first view showing `text` that a touch can reach (else fails as tap does);
-    // one that takes the touch itself (a button, not a bar's title over it) comes first.
+    // Taps the first view showing `text` that a touch reaches itself, else the first one a touch
+    // reaches through (else fails as tap does).
     [[nodiscard]] fnd::Status tapText(const std::string& text);
 
     // Types into the first responder key by key (one grapheme cluster per key, so
@@ -103,9 +106,8 @@ public:
     std::vector<ui::HudRecord> hudFlashes() const;
 
 private:
-    // `passThrough`: a view that takes no touches reaches its container under it.
     fnd::Status reachable(const std::shared_ptr<ui::View>& view, ui::Point* centre,
-                          bool passThrough = true) const;
+                          bool throughPassiveViews = true) const;
     std::shared_ptr<ui::Window> window_;
 };
 

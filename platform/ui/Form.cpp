@@ -63,16 +63,11 @@ FormRow::CellFactory factoryFor(FormRowKind kind) {
 // --- toolbar -------------------------------------------------------------------------
 
 FormNavigationToolbar::FormNavigationToolbar()
-    : View(Rect(0, 0, Screen::main().bounds.size.width, kHeight)),
+    : Toolbar(Rect(0, 0, Screen::main().bounds.size.width, kHeight)),
       previous_(BarButtonItem::withTitle("<")),
       next_(BarButtonItem::withTitle(">")),
       done_(BarButtonItem::system(BarButtonSystemItem::Done)) {
-    items_ = {previous_, next_, BarButtonItem::flexibleSpace(), done_};
-}
-
-void FormNavigationToolbar::setItems(BarButtonItems items, bool animated) {
-    items_ = std::move(items);
-    itemsAnimated_ = animated;
+    setItems({previous_, next_, BarButtonItem::flexibleSpace(), done_});
 }
 
 // --- cells -----------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "ui/IndexPath.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
+#include "ui/Toolbar.h"
 
 namespace ui {
 
@@ -54,7 +55,7 @@ enum class FormSectionSelection { None, Single };
 
 // The bar above a date picker or the keyboard of a form row: previous and next
 // (to the neighbouring editable rows) and done (ends the editing).
-class FormNavigationToolbar : public View {
+class FormNavigationToolbar : public Toolbar {
 public:
     static constexpr double kHeight = 44;
     FormNavigationToolbar();
@@ -63,20 +64,12 @@ public:
     const std::shared_ptr<BarButtonItem>& previousItem() const { return previous_; }
     const std::shared_ptr<BarButtonItem>& nextItem() const { return next_; }
     const std::shared_ptr<BarButtonItem>& doneItem() const { return done_; }
-    // Previous, next, a flexible space and done until replaced.
-    const BarButtonItems& items() const { return items_; }
-    void setItems(BarButtonItems items, bool animated = false);
-    bool lastItemsAnimated() const { return itemsAnimated_; }
-    const gfx::ImagePtr& backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(gfx::ImagePtr image) { backgroundImage_ = std::move(image); }
+    // Previous, next, a flexible space and done until replaced (Toolbar::setItems).
 
 private:
     std::shared_ptr<BarButtonItem> previous_;
     std::shared_ptr<BarButtonItem> next_;
     std::shared_ptr<BarButtonItem> done_;
-    BarButtonItems items_;
-    bool itemsAnimated_ = false;
-    gfx::ImagePtr backgroundImage_;
 };
 
 // The base of every form cell. update() shows the title and the value text;

@@ -73,11 +73,41 @@ void Keyboard::apply() {
     double height = input && input->frame().size.height > 0 ? input->frame().size.height : settings_.height;
     if (accessory) height += accessory->frame().size.height;
     Rect end(0, screen.size.height - height, screen.size.width, height);
+    // Views of no tree of their own sit where the keyboard shows them, so that touches and
+    // conversions to the screen agree with what is drawn.
+    double top = end.origin.y;
+    for (const auto& hosted : {accessory, input}) {
+        if (!hosted) continue;
+        const Rect f = hosted->frame();
+        if (!hosted->superview()) {
+            hosted->setFrame({0, top, f.size.width > 0 ? f.size.width : screen.size.width, f.size.height});
+            hosted->layoutIfNeeded();
+        }
+        top += hosted->frame().size.height;
+    }
     if (visible_ && end == frame_) return;
     Rect begin = visible_ ? frame_ : Rect(0, screen.size.height, screen.size.width, height);
     visible_ = true;
     frame_ = end;
     post(kKeyboardWillShowNotification, kKeyboardDidShowNotification, begin, end);
+}
+
+std::vector<std::shared_ptr<View>> Keyboard::hostedViews(const Window& window) const {
+    std::vector<std::shared_ptr<View>> out;
+    auto responder = responder_.lock();
+    if (!visible_ || !responder || responder->window().get() != &window) return out;
+    // The accessory bar lies above the input view; neither overlaps the other.
+    for (const auto& hosted : {accessory_, inputView_})
+        if (hosted && !hosted->superview()) out.push_back(hosted);
+    return out;
+}
+
+std::shared_ptr<View> Keyboard::hitTestHosted(const Window& window, gfx::Point screenPoint) const {
+    for (const auto& hosted : hostedViews(window)) {
+        hosted->layoutIfNeeded();
+        if (auto hit = hosted->hitTest(hosted->convertPointFromView(screenPoint, nullptr))) return hit;
+    }
+    return nullptr;
 }
 
 nlohmann::json Keyboard::frameToJson(const gfx::Rect& r) {

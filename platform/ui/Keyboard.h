@@ -5,12 +5,16 @@
 // points) and the animation duration in the user info. The will-notifications
 // are posted at once, the did-notifications after the animation duration on the
 // clock, unless a later move came first. Its height is a setting (216 points) plus the accessory bar's
-// height; a custom input view uses its own frame height. Main thread only.
+// height; a custom input view uses its own frame height. While it shows, it holds the responder's
+// input view and accessory bar (a bar built anew at each read lives as long as it shows) and, for
+// those that stand in no view tree of their own, places them at their screen position and lets
+// the window's touches reach them, as the platform's keyboard window does. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -48,8 +52,13 @@ public:
     gfx::Rect frame() const { return frame_; }
     // The responder the keyboard serves, and what it shows for it.
     std::shared_ptr<View> responder() const { return responder_.lock(); }
-    std::shared_ptr<View> inputView() const { return inputView_.lock(); }
-    std::shared_ptr<View> inputAccessoryView() const { return accessory_.lock(); }
+    std::shared_ptr<View> inputView() const { return inputView_; }
+    std::shared_ptr<View> inputAccessoryView() const { return accessory_; }
+    // The accessory bar and input view the keyboard hosts for `window` (those without a
+    // superview), front-most first; none while it is hidden or serves another window.
+    std::vector<std::shared_ptr<View>> hostedViews(const Window& window) const;
+    // The hosted view a touch at `screenPoint` reaches, if any.
+    std::shared_ptr<View> hitTestHosted(const Window& window, gfx::Point screenPoint) const;
 
     // Called by Window whenever its first responder changes.
     void firstResponderDidChange(Window& window, const std::shared_ptr<View>& responder);
@@ -83,8 +92,8 @@ private:
     bool visible_ = false;
     gfx::Rect frame_;
     std::weak_ptr<View> responder_;
-    std::weak_ptr<View> inputView_;
-    std::weak_ptr<View> accessory_;
+    std::shared_ptr<View> inputView_;
+    std::shared_ptr<View> accessory_;
     int batchDepth_ = 0;
     bool pending_ = false;
     int reloads_ = 0;

@@ -56,11 +56,19 @@ void Toolbar::rebuild() {
             continue;
         }
         auto button = make<Button>();
-        if (item->title) button->setTitle(*item->title);
+        if (item->title) {
+            button->setTitle(*item->title);
+        } else if (item->systemItem == BarButtonSystemItem::Done) {
+            // The platform's own words for its system items, in the language the app speaks.
+            button->setTitle("完成");
+        } else if (item->systemItem == BarButtonSystemItem::Cancel) {
+            button->setTitle("取消");
+        }
         if (item->image) button->setImage(item->image);
         button->setEnabled(item->enabled);
-        button->titleLabel()->setFont(item->style == BarButtonItemStyle::Done ? gfx::Font::boldSystemFont(17)
-                                                                              : gfx::Font::systemFont(17));
+        const bool bold =
+            item->style == BarButtonItemStyle::Done || item->systemItem == BarButtonSystemItem::Done;
+        button->titleLabel()->setFont(bold ? gfx::Font::boldSystemFont(17) : gfx::Font::systemFont(17));
         std::weak_ptr<BarButtonItem> weakItem = item;
         button->addAction(
             [weakItem](Control&) {

@@ -48,6 +48,12 @@ bool Window::isKeyWindow() const {
     return Application::shared().keyWindow().get() == this;
 }
 
+std::shared_ptr<View> Window::hitTest(Point point) {
+    if (isHidden() || !isUserInteractionEnabled()) return View::hitTest(point);
+    if (auto hit = Keyboard::shared().hitTestHosted(*this, convertPointToView(point, nullptr))) return hit;
+    return View::hitTest(point);
+}
+
 ViewControllerPtr Window::topmostViewController() const {
     auto top = root_;
     while (top && top->presentedViewController()) top = top->presentedViewController();

@@ -30,6 +30,10 @@ public:
     // The controller shown on top: the last presented one above the root, else the root.
     ViewControllerPtr topmostViewController() const;
 
+    // The keyboard's own views (an input view, an accessory bar) lie above the window's
+    // tree, as the platform's keyboard window does.
+    std::shared_ptr<View> hitTest(Point point) override;
+
 private:
     ViewControllerPtr root_;
     bool visible_ = false;

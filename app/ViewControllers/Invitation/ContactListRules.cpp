@@ -27,8 +27,26 @@ std::string firstCharacter(std::string_view text) {
     return fnd::text::graphemePrefix(text, 1);
 }
 
+// The first code point of `text` is U+2E80 or above (a lead byte of E2 BA 80 or more).
+bool startsAtOrAboveCjk(std::string_view text) {
+    if (text.size() < 3) return false;
+    const auto b0 = static_cast<unsigned char>(text[0]);
+    const auto b1 = static_cast<unsigned char>(text[1]);
+    if (b0 >= 0xE3) return true;
+    return b0 == 0xE2 && b1 >= 0xBA;
+}
+
 std::string textOf(const json::Value& row, std::string_view key) {
     return json::getString(row, key);
+}
+
+// The text at `key` without a copy when it is stored as text; other kinds are read as textOf
+// reads them, into `scratch`.
+std::string_view textView(const json::Value& row, std::string_view key, std::string& scratch) {
+    const json::Value* v = json::member(row, key);
+    if (v && v->is_string()) return v->get_ref<const std::string&>();
+    scratch = v ? json::getString(*v) : std::string();
+    return scratch;
 }
 
 bool hasText(const json::Value& row, std::string_view key) {
@@ -168,15 +186,30 @@ ContactSections buildContactSections(const std::vector<json::Value>& family,
         out.rows.push_back(std::move(current));
         current.clear();
     };
+    std::string scratch;
     for (const auto& r : items) {
         json::Value row = tagged(r);
-        const std::string pinyin = json::getString(row, kPinyinKey);
-        if (!startsWithLetter(pinyin)) {
-            others.push_back(std::move(row));
-            continue;
+        const std::string_view pinyin = textView(row, kPinyinKey, scratch);
+        std::string c;
+        std::u16string key;
+        const auto b0 = pinyin.empty() ? 0u : static_cast<unsigned char>(pinyin[0]);
+        if (b0 != 0 && b0 < 0x80 && b0 != '\r' &&
+            (pinyin.size() == 1 || static_cast<unsigned char>(pinyin[1]) < 0x80)) {
+            // A plain ASCII first character, the common key: no grapheme walk, no decomposition.
+            if ((b0 | 0x20u) < 'a' || (b0 | 0x20u) > 'z') {
+                others.push_back(std::move(row));
+                continue;
+            }
+            c.assign(1, static_cast<char>(b0));
+            key.assign(1, static_cast<char16_t>(b0));
+        } else {
+            if (!startsWithLetter(pinyin)) {
+                others.push_back(std::move(row));
+                continue;
+            }
+            c = firstCharacter(pinyin);
+            key = orderKey(c);
         }
-        const std::string c = firstCharacter(pinyin);
-        std::u16string key = orderKey(c);
         if (!letter || key != letterKey) {
             close();
             letter = c;
@@ -207,7 +240,14 @@ std::int64_t sectionForIndexTitle(const std::vector<std::string>& titles, const 
 bool beginsWith(std::string_view text, std::string_view prefix) {
     if (prefix.empty()) return true;
     const std::size_t n = prefix.size();
-    if (isAscii(prefix) && text.size() >= n && isAscii(text.substr(0, n))) {
+    const bool asciiPrefix = isAscii(prefix);
+    // From U+2E80 on (CJK, kana, Hangul, emoji ...) nothing decomposes to a text that starts with
+    // ASCII, and starters never move in the decomposition: a Chinese name cannot begin with typed
+    // Latin letters or digits, which is most of the rows a keystroke looks at.
+    if (asciiPrefix && startsAtOrAboveCjk(text)) return false;
+    // Plain ASCII is its own decomposition: a shorter one (an empty name) cannot hold the prefix.
+    if (asciiPrefix && text.size() < n && isAscii(text)) return false;
+    if (asciiPrefix && text.size() >= n && isAscii(text.substr(0, n))) {
         if (text.compare(0, n, prefix) != 0) return false;
         // A combining mark after the prefix would end it inside a character; below U+0300 (the
         // toned pinyin vowels included) nothing combines with what comes before.
@@ -229,10 +269,11 @@ std::vector<json::Value> filterRowsWithKeyString(const std::string& text,
         return s;
     }()
                                             : fnd::text::lowercase(text);
+    std::string scratch;
     for (const auto& row : rows) {
-        const bool match = (number && beginsWith(textOf(row, "Mobile"), text)) ||
-                           beginsWith(textOf(row, "Name"), text) ||
-                           beginsWith(textOf(row, kPinyinKey), lower);
+        const bool match = (number && beginsWith(textView(row, "Mobile", scratch), text)) ||
+                           beginsWith(textView(row, "Name", scratch), text) ||
+                           beginsWith(textView(row, kPinyinKey, scratch), lower);
         if (match) out.push_back(row);
     }
     return out;

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <pango/pangocairo.h>
 
+#include "foundation/DateFormatter.h"
 #include "graphics/PangoText.h"
 #include "render/Renderer.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/AlertController.h"
 #include "ui/Button.h"
 #include "ui/CircleChart.h"
+#include "ui/DatePicker.h"
 #include "ui/Hud.h"
 #include "ui/Keyboard.h"
 #include "ui/PageControl.h"
@@ -137,6 +140,126 @@ void paintActivityIndicator(cairo_t* cr, const ui::ActivityIndicator& spinner) {
         spinner.style() == ui::ActivityIndicatorStyle::Gray ? Color::white(0.45) : Color::white());
     drawSpinner(cr, {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2},
                 std::min(b.size.width, b.size.height) / 2, color);
+}
+
+// --- the date wheels -------------------------------------------------------------
+
+// One wheel column: the chosen row in the middle between two hairlines, its neighbours fading
+// above and below it; a row past the picker's limits is greyed as the platform greys it.
+struct WheelRow {
+    std::string text;
+    bool enabled = true;
+};
+
+void drawWheelColumn(cairo_t* cr, const Rect& column, const std::vector<WheelRow>& above,
+                     const WheelRow& chosen, const std::vector<WheelRow>& below, double rowHeight) {
+    const double midY = column.origin.y + column.size.height / 2;
+    auto rowAt = [&](const WheelRow& row, int offset) {
+        const Rect area{column.origin.x, midY - rowHeight / 2 + offset * rowHeight, column.size.width,
+                        rowHeight};
+        if (area.origin.y < column.origin.y - 0.5 || area.maxY() > column.maxY() + 0.5) return;
+        const double fade = 1.0 - std::min(0.75, 0.22 * std::abs(offset));
+        const double size = offset == 0 ? 21 : 21 - 1.5 * std::abs(offset);
+        Color ink = offset == 0 ? Color::black() : Color::white(0.55, fade);
+        if (!row.enabled) ink = Color::white(0.8, fade);
+        drawCentredText(cr, row.text, size, ink, area);
+    };
+    for (std::size_t i = 0; i < above.size(); ++i) rowAt(above[i], -static_cast<int>(above.size() - i));
+    rowAt(chosen, 0);
+    for (std::size_t i = 0; i < below.size(); ++i) rowAt(below[i], static_cast<int>(i + 1));
+}
+
+void paintDatePicker(cairo_t* cr, const ui::DatePicker& picker) {
+    const Rect b = picker.bounds();
+    if (!picker.backgroundColor()) {
+        setSourceColor(cr, Color::white(0.97));
+        cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
+        cairo_fill(cr);
+    }
+    const double rowHeight = 36;
+    const int reach = std::max(1, static_cast<int>((b.size.height / rowHeight - 1) / 2));
+    const auto now = fnd::Calendar::components(picker.date());
+    const auto& maximum = picker.maximumDate();
+    const auto& minimum = picker.minimumDate();
+    auto within = [&](const fnd::DateComponents& c) {
+        const fnd::Date d = fnd::Calendar::dateFrom(c);
+        const fnd::Date dayEnd = d.addingTimeInterval(86399);
+        return !(maximum && d > *maximum) && !(minimum && dayEnd < *minimum);
+    };
+    struct Column {
+        double share;
+        std::function<WheelRow(int offset)> row;
+    };
+    std::vector<Column> columns;
+    auto numbered = [](int value, const char* unit) { return std::to_string(value) + unit; };
+    auto twoDigits = [](int value) {
+        const std::string text = std::to_string(value);
+        return text.size() < 2 ? "0" + text : text;
+    };
+    switch (picker.datePickerMode) {
+        case ui::DatePickerMode::Date:
+            columns.push_back({0.4, [&](int o) {
+                                   auto c = now;
+                                   c.year += o;
+                                   c.month = 1;
+                                   c.day = 1;
+                                   return WheelRow{numbered(now.year + o, "年"), within(c)};
+                               }});
+            columns.push_back({0.3, [&](int o) {
+                                   const int month = (now.month - 1 + o % 12 + 12) % 12 + 1;
+                                   auto c = now;
+                                   c.month = month;
+                                   c.day = 1;
+                                   return WheelRow{numbered(month, "月"), within(c)};
+                               }});
+            columns.push_back({0.3, [&](int o) {
+                                   auto c = now;
+                                   c.day = now.day + o;
+                                   const auto shown = fnd::Calendar::components(fnd::Calendar::dateFrom(c));
+                                   c = now;
+                                   c.day = shown.day;
+                                   return WheelRow{numbered(shown.day, "日"), within(c)};
+                               }});
+            break;
+        case ui::DatePickerMode::CountDownTimer:
+        case ui::DatePickerMode::Time:
+        case ui::DatePickerMode::DateAndTime:
+            if (picker.datePickerMode == ui::DatePickerMode::DateAndTime)
+                columns.push_back(
+                    {0.5, [&](int o) {
+                         auto c = now;
+                         c.day = now.day + o;
+                         const auto shown = fnd::Calendar::components(fnd::Calendar::dateFrom(c));
+                         return WheelRow{numbered(shown.month, "月") + numbered(shown.day, "日"), true};
+                     }});
+            columns.push_back({0.25, [&](int o) {
+                                   return WheelRow{twoDigits((now.hour + o + 24) % 24), true};
+                               }});
+            columns.push_back({0.25, [&](int o) {
+                                   return WheelRow{twoDigits((now.minute + o + 60) % 60), true};
+                               }});
+            break;
+    }
+    double total = 0;
+    for (const auto& c : columns) total += c.share;
+    const double inset = 20;
+    double x = b.origin.x + inset;
+    const double width = b.size.width - 2 * inset;
+    for (const auto& column : columns) {
+        const Rect area{x, b.origin.y, width * column.share / total, b.size.height};
+        std::vector<WheelRow> above, below;
+        for (int o = -reach; o < 0; ++o) above.push_back(column.row(o));
+        for (int o = 1; o <= reach; ++o) below.push_back(column.row(o));
+        drawWheelColumn(cr, area, above, column.row(0), below, rowHeight);
+        x += area.size.width;
+    }
+    // The hairlines that frame the chosen row across every wheel.
+    const double midY = b.origin.y + b.size.height / 2;
+    setSourceColor(cr, Color::white(0.8));
+    for (double y : {midY - rowHeight / 2, midY + rowHeight / 2}) {
+        cairo_rectangle(cr, b.origin.x, y - 0.25, b.size.width, 0.5);
+        cairo_fill(cr);
+    }
 }
 
 // --- the circle chart ----------------------------------------------------------
@@ -378,6 +501,7 @@ void addStandardLooks(Painters& painters) {
     painters.add<ui::ActivityIndicator>(paintActivityIndicator);
     painters.add<ui::PageControl>(paintPageControl);
     painters.add<ui::CircleChart>(paintCircleChart);
+    painters.add<ui::DatePicker>(paintDatePicker);
     // A row is white unless it says otherwise, as the platform's cells are.
     painters.add<ui::TableViewCell>([](cairo_t* cr, const ui::TableViewCell& cell) {
         if (cell.backgroundColor() || cell.backgroundView()) return;

@@ -165,6 +165,9 @@ TEST(ContactRules, SearchMatchesNumberNameOrPinyin) {
     for (const auto& c : cases) EXPECT_EQ(found(c.text), c.matches) << c.text;
     EXPECT_TRUE(invitation::beginsWith("e\u0301t\u00e9", "\u00e9"));
     EXPECT_FALSE(invitation::beginsWith("\u00e9t\u00e9", "e"));
+    // The Kelvin sign is a K once decomposed: typed Latin still finds it past the quick refusals.
+    EXPECT_TRUE(invitation::beginsWith("\u212Aate", "Ka"));
+    EXPECT_FALSE(invitation::beginsWith("K", "Ka"));
 }
 
 TEST(ContactRules, RowStatesByType) {

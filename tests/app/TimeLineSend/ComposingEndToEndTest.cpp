@@ -1,5 +1,7 @@
-// Composing over the fixture server as the member does it: a family-circle post with photos,
-// tags and a place, a height-and-weight record, and an edit, each written once and then posted
+// Composing over the fixture server as the member does it, by taps and typing on what the
+// screens show: a family-circle post with photos, tags and a place, a record on a day chosen on
+// the time chooser's wheel, a height-and-weight record (the page push type 8 opens) with a photo
+// and a past day, and an edit that removes and adds pictures, each written once and then posted
 // by the upload queue.
 #include <chrono>
 
@@ -7,8 +9,12 @@
 
 #include "ComposerTestSupport.h"
 #include "ViewControllers/TimeLine/TimeLineSend/AddressSearchViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ChoiceRecordTimeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordTagViewController.h"
+#include "foundation/DateFormatter.h"
+#include "testing/ui/UiDriver.h"
+#include "ui/Keyboard.h"
 #include "ui/Storyboard.h"
 
 namespace {
@@ -36,50 +42,65 @@ protected:
         }
         return false;
     }
-    void tapRow(TimeLineSendViewController& screen, int section, int row) {
-        screen.didSelectRow(*screen.tableView(), ui::IndexPath::forRow(row, section));
+    // Transitions run on the virtual clock.
+    void settle() {
         advance(0.5);
         drain();
     }
+    void tapId(const std::string& id) {
+        auto status = driver.tapById(id);
+        ASSERT_TRUE(status.ok()) << "tap " << id << ": " << status.error().message;
+        settle();
+    }
+    void tapText(const std::string& text) {
+        auto status = driver.tapText(text);
+        ASSERT_TRUE(status.ok()) << "tap \"" << text << "\": " << status.error().message;
+        settle();
+    }
+    void typeText(const std::string& text) {
+        auto status = driver.typeText(text);
+        ASSERT_TRUE(status.ok()) << "type \"" << text << "\": " << status.error().message;
+        drain();
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> showing() const {
+        return std::dynamic_pointer_cast<Screen>(navigation ? navigation->topViewController() : nullptr);
+    }
+    static std::string day(fnd::Date date) { return fnd::DateFormatter("yyyy-MM-dd").format(date); }
+
+    harness::UiDriver driver{window};
 };
 
 TEST_F(ComposingEndToEndTest, FamilyCirclePostWithPhotosTagsAndPlaceIsPostedOnce) {
+    // The feed's camera opens the composer with what the picker handed back.
     auto screen = open(composer::ComposerEntry::TimeLinePhotos, photos(2));
     ASSERT_TRUE(screen);
-    type(*screen, "去西湖啦");
+    tapId("composer.text");
+    typeText("去西湖啦");
 
-    // Tags: a hot one and a new one.
-    tapRow(*screen, 0, 1);
-    auto tags = std::dynamic_pointer_cast<RecordTagViewController>(navigation->topViewController());
+    // Tags: a hot one tapped in the cloud, a new one typed into the header.
+    tapId("composer.tagRow");
+    auto tags = showing<RecordTagViewController>();
     ASSERT_TRUE(tags);
     ASSERT_TRUE(until([&] { return tags->tags.size() >= 5; }));
-    tags->didSelectItem(*tags->collectionView(), ui::IndexPath::forItem(2, 0));  // 旅行
-    auto header = std::dynamic_pointer_cast<TagHeaderView>(tags->viewForSupplementaryElement(
-        *tags->collectionView(), ui::kCollectionElementKindSectionHeader, ui::IndexPath::forItem(0, 0)));
-    header->nameField.lock()->setText("划船");
-    tags->textFieldShouldReturn(*header->nameField.lock());
+    settle();
+    tapText("旅行");
+    tapId("recordTag.nameField");
+    typeText("划船\n");
     ASSERT_TRUE(until([&] { return tags->selectTags.size() == 2; }));
-    tags->saveDidTap();
-    advance(0.5);
-    drain();
+    tapId("recordTag.done");
     EXPECT_EQ(screen->tagLabel.lock()->text(), "#旅行#,#划船#");
 
     // A place near the fix.
-    tapRow(*screen, 1, 0);
-    auto picker = std::dynamic_pointer_cast<AddressSearchViewController>(navigation->topViewController());
-    ASSERT_TRUE(picker);
+    tapId("composer.placeRow");
+    ASSERT_TRUE(showing<AddressSearchViewController>());
     AppSession::sharedInstance().didUpdateUserLocation(LocationCoordinate{30.2592, 120.1390});
-    auto places = std::dynamic_pointer_cast<BaseListTableViewDataSource>(picker->dataSource());
-    ASSERT_TRUE(until([&] { return places->items().size() > 2; }));
-    json::Value lake;
-    for (const auto& row : places->items())
-        if (json::getString(row, "Name") == "西湖") lake = row;
-    picker->didSelectObject(lake, ui::IndexPath::forRow(1, 0));
-    advance(0.5);
-    drain();
+    ASSERT_TRUE(until([&] { return driver.findByText("西湖") != nullptr; }));
+    settle();
+    tapText("西湖");
     EXPECT_EQ(screen->locLabel.lock()->text(), "西湖");
 
-    screen->sendDidTap();
+    tapText("记录");
     advance(1);
     drain();
     EXPECT_FALSE(shell->tabs->presentedViewController());
@@ -100,7 +121,42 @@ TEST_F(ComposingEndToEndTest, FamilyCirclePostWithPhotosTagsAndPlaceIsPostedOnce
     EXPECT_TRUE(sawEvent("Family_Send_Succ"));
 }
 
-TEST_F(ComposingEndToEndTest, HeightAndWeightFromPushThenTheChildsPage) {
+TEST_F(ComposingEndToEndTest, AnOrdinaryRecordOnADayChosenOnTheWheel) {
+    delegate->lastSelectedBabyInfo = child("501", "小雨");
+    auto screen = open(composer::ComposerEntry::HomePhotos, photos(1));
+    ASSERT_TRUE(screen);
+    answered(*screen);
+    tapId("composer.text");
+    typeText("会坐了");
+    // The keyboard covers the lower rows; a drag of the table puts it away.
+    ASSERT_TRUE(harness::succeeded(driver.drag(screen->tableView(), {0, 10})));
+    settle();
+
+    // A day three days back, spun on the custom row's wheel and confirmed on its bar.
+    tapId("composer.timeRow");
+    auto chooser = showing<ChoiceRecordTimeViewController>();
+    ASSERT_TRUE(chooser);
+    tapId("recordTime.row.2");
+    auto wheel = std::dynamic_pointer_cast<ui::DatePicker>(ui::Keyboard::shared().inputView());
+    ASSERT_TRUE(wheel) << "the custom row brings its date wheel";
+    const fnd::Date chosen = fnd::Date::now().addingTimeInterval(-3 * 86400);
+    wheel->pickDate(chosen);
+    tapText("完成");
+    EXPECT_EQ(navigation->topViewController(), screen) << "the chooser answered and left";
+    EXPECT_EQ(screen->recordTimeLabel.lock()->text(), "自定义" + day(chosen));
+
+    tapText("记录");
+    advance(1);
+    drain();
+    EXPECT_EQ(opened, (std::vector<std::string>{"babyHome/501"}));
+    ASSERT_TRUE(posted("Center/Share/addShare", 1));
+    const auto post = server->requestsFor("Center/Share/addShare").front();
+    EXPECT_EQ(post.formValue("content"), "会坐了");
+    EXPECT_EQ(post.formValue("babyid"), "501");
+    EXPECT_EQ(post.formValue("date"), day(chosen));
+}
+
+TEST_F(ComposingEndToEndTest, HeightAndWeightWithAPhotoAndAPastDayThenTheChildsPage) {
     registerTimeLineSendStoryboards();
     auto made = ui::Storyboard::named("TimeLine").value()->instantiateViewController("RecordSend");
     navigation = std::dynamic_pointer_cast<ui::NavigationController>(made.value());
@@ -108,17 +164,39 @@ TEST_F(ComposingEndToEndTest, HeightAndWeightFromPushThenTheChildsPage) {
     page->babyID = "502";
     tab(0)->present(navigation, false);
     ASSERT_TRUE(until([&] { return page->selectBabys.size() == 1; }));
+    settle();
     EXPECT_EQ(page->selectBabyNameLabel.lock()->text(), "小树");
-    page->selectedAssets = photos(1);
-    page->updatePhoto();
-    page->heightField.lock()->setText("72");
-    page->weightField.lock()->setText("9.1");
-    // The failed checks write nothing.
-    page->heightField.lock()->setText("");
-    page->sendDidTap();
+
+    // A photo from the picker the add slot opens.
+    photo("P-hw");
+    tapId("recordSend.photo.0");
+    ASSERT_TRUE(until([&] { return driver.findById("picker.asset.1.select") != nullptr; }));
+    settle();
+    tapId("picker.asset.1.select");
+    tapId("picker.done");
+    ASSERT_TRUE(until([&] { return page->selectedAssets.size() == 1; }));
+    settle();
+
+    // The failed check writes nothing: the height is still empty.
+    tapId("recordSend.weight");
+    typeText("9.1");
+    tapText("记录");
     EXPECT_TRUE(records().empty());
-    page->heightField.lock()->setText("72");
-    page->sendDidTap();
+    EXPECT_EQ(shell->tabs->presentedViewController(), navigation);
+    advance(2);  // the flash goes
+
+    tapId("recordSend.height");
+    typeText("72");
+    // The measuring day, two days back on the date row's wheel.
+    tapId("recordSend.dateRow");
+    auto wheel = std::dynamic_pointer_cast<ui::DatePicker>(ui::Keyboard::shared().inputView());
+    ASSERT_TRUE(wheel);
+    const fnd::Date measured = fnd::Date::now().addingTimeInterval(-2 * 86400);
+    wheel->pickDate(measured);
+    tapText("完成");
+    EXPECT_EQ(page->dateLabel.lock()->text(), day(measured));
+
+    tapText("记录");
     advance(1);
     drain();
     EXPECT_EQ(opened, (std::vector<std::string>{"babyHome/502"}));
@@ -127,7 +205,9 @@ TEST_F(ComposingEndToEndTest, HeightAndWeightFromPushThenTheChildsPage) {
     EXPECT_EQ(post.formValue("type"), "2");
     EXPECT_EQ(post.formValue("sync"), "2");
     EXPECT_EQ(post.formValue("babyid"), "502");
+    EXPECT_EQ(post.formValue("date"), day(measured));
     EXPECT_DOUBLE_EQ(json::doubleValue(post.formValue("height").value_or("")), 72);
+    EXPECT_EQ(server->requestsFor("Center/Share/uploadPhoto").size(), 1u);
 }
 
 TEST_F(ComposingEndToEndTest, AnEditRemovingAndAddingPicturesIsPostedAsAnEdit) {
@@ -150,20 +230,40 @@ TEST_F(ComposingEndToEndTest, AnEditRemovingAndAddingPicturesIsPostedAsAnEdit) {
     opening.entry = composer::ComposerEntry::EditRecord;
     opening.feed = feed;
     auto screen = open(opening);
-    auto added = photos(1);
-    std::vector<PickerAsset> returned{screen->uneditPhoto[1], added[0]};
-    auto preview = ImagePickerController::initWithSelectedAssetsToGuidePic(returned, {}, 0);
-    preview->isEditShare = true;
-    screen->imagePickerControllerDidFinishPickingPhotos(*preview, {}, returned, false);
-    type(*screen, "改过的");
-    screen->sendDidTap();
+    ASSERT_TRUE(screen);
+    photo("P-new");
+
+    // The first kept picture opens the preview of all of them; it is deleted there.
+    tapId("composer.photo.0");
+    ASSERT_TRUE(until([&] { return driver.findById("picker.preview.strip.1") != nullptr; }));
+    settle();
+    tapText("删除");
+    tapText("返回");
+    ASSERT_TRUE(until([&] { return screen->allPhotos.size() == 1; }));
+    settle();
+    // The add slot after the one kept picture picks a new photo.
+    tapId("composer.photo.1");
+    ASSERT_TRUE(until([&] { return driver.findById("picker.asset.1.select") != nullptr; }));
+    settle();
+    tapId("picker.asset.1.select");
+    tapId("picker.done");
+    ASSERT_TRUE(until([&] { return screen->allPhotos.size() == 2; }));
+    settle();
+
+    tapId("composer.text");
+    ASSERT_TRUE(harness::succeeded(driver.deleteBackward(2)));
+    typeText("改过的");
+    tapText("记录");
     ASSERT_TRUE(posted("Center/Share/editShare", 1));
     const auto edit = server->requestsFor("Center/Share/editShare").front();
     EXPECT_EQ(edit.formValue("shareid"), "9001");
     EXPECT_EQ(edit.formValue("content"), "改过的");
+    // The second kept picture by its server id, then the new one once uploaded.
     const std::string images = edit.formValue("images").value_or("");
     EXPECT_EQ(images.substr(0, 2), "2,");
     EXPECT_EQ(images.find(",0"), std::string::npos);
+    EXPECT_EQ(std::count(images.begin(), images.end(), ','), 1);
+    EXPECT_EQ(server->requestsFor("Center/Share/uploadPhoto").size(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "foundation/NotificationCenter.h"
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
+#include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Hud.h"
 #include "ui/Keyboard.h"
@@ -14,6 +15,7 @@
 #include "ui/SearchBar.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
+#include "ui/Toolbar.h"
 #include "ui/Window.h"
 
 namespace {
@@ -478,6 +480,77 @@ TEST_F(TextInputTest, PickerViewSelectsWithinItsRows) {
     EXPECT_EQ(picker->selectedRow(), -1);
     picker->pickRow(0);
     EXPECT_EQ(relations->picked.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A row whose wheel is its keyboard and whose bar is built anew at each read, as date rows are.
+class WheelRow : public ui::View, public ui::InputViewProvider {
+public:
+    using ui::View::View;
+    bool canBecomeFirstResponder() const override { return true; }
+    std::shared_ptr<ui::View> inputView() const override { return wheel; }
+    std::shared_ptr<ui::View> inputAccessoryView() const override {
+        auto bar = ui::make<ui::Toolbar>(ui::Rect{0, 0, 375, 44});
+        auto done = ui::BarButtonItem::system(ui::BarButtonSystemItem::Done, [this](ui::BarButtonItem&) {
+            ++doneTaps;
+            const_cast<WheelRow*>(this)->resignFirstResponder();
+        });
+        bar->setItems({ui::BarButtonItem::flexibleSpace(), done});
+        return bar;
+    }
+    std::shared_ptr<ui::DatePicker> wheel = ui::make<ui::DatePicker>(ui::Rect{0, 0, 375, 216});
+    mutable int doneTaps = 0;
+};
+
+TEST_F(TextInputTest, TheKeyboardHostsAFreshBarAndItsWheelWhereTheyShowAndTakesTheirTaps) {
+    auto row = add<WheelRow>({0, 100, 375, 50});
+    // Content behind the keyboard, where its bar will lie.
+    auto behind = add<ui::Button>({0, 420, 375, 40});
+    int behindTaps = 0;
+    behind->addAction([&](ui::Control&) { ++behindTaps; }, ui::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(row->becomeFirstResponder());
+    auto& keyboard = ui::Keyboard::shared();
+    const auto hosted = keyboard.hostedViews(*window);
+    ASSERT_EQ(hosted.size(), 2u) << "the bar outlives the read that built it";
+    const double top = ui::Screen::main().bounds.size.height - 216 - 44;
+    EXPECT_EQ(hosted[0]->frame(), (ui::Rect{0, top, 375, 44}));
+    EXPECT_EQ(hosted[1], row->wheel);
+    EXPECT_EQ(row->wheel->frame(), (ui::Rect{0, top + 44, 375, 216}));
+
+    // The bar's done item shows the platform's word and a finger reaches it over the content.
+    EXPECT_TRUE(harness::succeeded(driver.tapText("完成")));
+    EXPECT_EQ(row->doneTaps, 1);
+    EXPECT_FALSE(row->isFirstResponder());
+    EXPECT_TRUE(keyboard.hostedViews(*window).empty());
+    // Put away, the keyboard takes no touches any more.
+    EXPECT_TRUE(harness::succeeded(driver.tap(behind)));
+    EXPECT_EQ(behindTaps, 1);
+}
+
+// A row that takes the touches of what it holds, as a table or collection row does.
+class TouchedRow : public ui::View {
+public:
+    using ui::View::View;
+    void touchesEnded(const ui::Touch&) override { ++taps; }
+    int taps = 0;
+};
+
+TEST_F(TextInputTest, ATapOnTextThatTakesNoTouchesReachesWhatLiesUnderIt) {
+    auto row = add<TouchedRow>({20, 100, 200, 60});
+    // A chip that lets touches through to its row, with its title.
+    auto chip = ui::make<ui::Button>(ui::Rect{0, 0, 200, 60});
+    chip->setTitle("旅行");
+    chip->setUserInteractionEnabled(false);
+    row->addSubview(chip);
+    EXPECT_TRUE(harness::succeeded(driver.tapText("旅行")));
+    EXPECT_EQ(row->taps, 1);
+    // Covered by another view, the same text is out of reach.
+    add<ui::View>({0, 90, 375, 80});
+    EXPECT_FALSE(driver.tapText("旅行").ok());
+    EXPECT_EQ(row->taps, 1);
 }
 
 }  // namespace
