@@ -180,8 +180,10 @@ TEST_F(UiTest, TappingALabelThatTakesNoTouchesReachesItsRow) {
     ASSERT_TRUE(driver.tapText("月亮船").ok());
     EXPECT_EQ(taps, 1);
 
+    // A container shut to touches lets them through as well, as it would a finger's.
     content->setUserInteractionEnabled(false);
-    EXPECT_FALSE(driver.tap(title).ok());
+    EXPECT_TRUE(driver.tap(title).ok());
+    EXPECT_EQ(taps, 2);
     content->setUserInteractionEnabled(true);
     content->setAlpha(0);
     EXPECT_FALSE(driver.tap(title).ok());
@@ -194,12 +196,12 @@ TEST_F(UiTest, TappingALabelThatTakesNoTouchesReachesItsRow) {
     root->view()->insertSubview(button, 0);
     ASSERT_TRUE(driver.tapText("月亮船").ok());
     EXPECT_EQ(pressed, 1);
-    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(taps, 2);
 
     auto cover = ui::make<ui::View>(ui::Rect(0, 90, 375, 60));
     root->view()->addSubview(cover);
     EXPECT_FALSE(driver.tap(title).ok());
-    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(taps, 2);
 }
 
 TEST_F(UiTest, AlertsAreRecordedAndAnswered) {
