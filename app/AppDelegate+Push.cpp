@@ -14,6 +14,7 @@
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
@@ -280,23 +281,14 @@ void AppDelegate::processPushNotification(const json::Value& payload, bool activ
     } else if (*type == "8") {
         if (badId()) return;
         services::Analytics::shared()->event("Index_GrowBtn_Click");
-        registerTimeLineSendStoryboards();
-        auto board = ui::Storyboard::named("TimeLine");
-        auto made = board.ok() ? board.value()->instantiateViewController("RecordSend")
-                               : fnd::Result<ui::ViewControllerPtr>(board.error());
-        auto composer =
-            made.ok() ? std::dynamic_pointer_cast<ui::NavigationController>(made.value()) : nullptr;
-        auto page =
-            composer && !composer->viewControllers().empty()
-                ? std::dynamic_pointer_cast<RecordSendViewController>(composer->viewControllers().front())
-                : nullptr;
-        if (!page) {
+        auto growth = composer::makeGrowthComposer();
+        if (!growth.page) {
             VLOG_WARN("the height-and-weight page could not be made");
             return;
         }
-        page->babyID = data;
+        growth.page->babyID = data;
         if (auto root = rootNavigationController()) {
-            root->present(composer, true);
+            root->present(growth.navigation, true);
         } else {
             VLOG_WARN("no navigation controller to present the record composer on");
         }

@@ -13,6 +13,7 @@
 #include "ViewControllers/BabyHome/BabyHomeMerge.h"
 #include "ViewControllers/BabyHome/BabyHomeRows.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
+#include "support/Ratio.h"
 #include "ui/Window.h"
 
 namespace {
@@ -89,24 +90,8 @@ void BM_LayOutThousandRows(benchmark::State& s) {
 BENCHMARK(BM_ScrollThousandRecordPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayOutThousandRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Both sides in one measurement, alternating, so machine noise hits them alike.
 void BM_ScrollOverLayOutRatio(benchmark::State& state) {
-    scrollPage();
-    layOutRows();
-    double a = 0, b = 0;
-    for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
-            b += layOutRows();
-            a += scrollPage();
-        }
-    }
-    const double r = a / b;
-    state.counters["ratio"] = r;
-    if (r > 1.5) {
-        static std::string message;
-        message = "scrolling the page took " + std::to_string(r) + "x laying out its rows (limit 1.5x)";
-        state.SkipWithError(message.c_str());
-    }
+    bench::checkRatio(state, scrollPage, layOutRows, 3, 1.5, "scrolling the page beside laying out its rows");
 }
 BENCHMARK(BM_ScrollOverLayOutRatio)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -16,6 +16,7 @@
 #include "Reusable/Base/UILabel+Emoji.h"
 #include "foundation/Text.h"
 #include "graphics/AttributedString.h"
+#include "support/Ratio.h"
 
 namespace {
 
@@ -174,26 +175,11 @@ BENCHMARK(BM_UnknownWordsAttributedText)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_UnknownWordsBracketScan)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnknownWordsLabelText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A conversion and its scan in one measurement, alternating, so machine noise hits
-// them alike; fails above the limit.
+// A conversion beside its plain scan; fails above the limit.
 void ratio(benchmark::State& state, const std::function<double()>& conversion,
            const std::function<double()>& scan, const char* what) {
     warmUp();
-    double ours = 0, plain = 0;
-    for (auto _ : state) {
-        for (int round = 0; round < 10; ++round) {
-            plain += scan();
-            ours += conversion();
-        }
-    }
-    const double r = ours / plain;
-    state.counters["ratio"] = r;
-    if (r > kLimit) {
-        static std::string message;
-        message =
-            std::string(what) + " took " + std::to_string(r) + "x the time of the plain scan (limit 3x)";
-        state.SkipWithError(message.c_str());
-    }
+    bench::checkRatio(state, conversion, scan, 10, kLimit, std::string(what) + " beside the plain scan");
 }
 
 void BM_AttributedTextOverRegexScanRatio(benchmark::State& s) {

@@ -21,6 +21,7 @@
 #include "ViewControllers/Home/HomeModel.h"
 #include "ViewControllers/Home/HomeViewController.h"
 #include "foundation/RunLoop.h"
+#include "support/Ratio.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewLayout.h"
 #include "ui/NavigationController.h"
@@ -288,23 +289,7 @@ BENCHMARK(BM_BareCollectionPaging)->UseManualTime()->Unit(benchmark::kMillisecon
 // --- the limits: both sides in one measurement, alternating, so machine noise hits them alike ---
 
 void checkRatio(benchmark::State& state, double (*ours)(), double (*bare)(), double limit, const char* what) {
-    ours();
-    bare();
-    double a = 0, b = 0;
-    for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
-            b += bare();
-            a += ours();
-        }
-    }
-    const double r = a / b;
-    state.counters["ratio"] = r;
-    if (r > limit) {
-        static std::string message;
-        message =
-            std::string(what) + " took " + std::to_string(r) + "x (limit " + std::to_string(limit) + "x)";
-        state.SkipWithError(message.c_str());
-    }
+    bench::checkRatio(state, ours, bare, 3, limit, what);
 }
 
 void BM_HomeDragOverPlainRatio(benchmark::State& state) {

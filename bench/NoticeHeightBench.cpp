@@ -13,6 +13,7 @@
 #include "Reusable/Base/EmojiPackageManager.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "graphics/TextMeasurer.h"
+#include "support/Ratio.h"
 
 namespace {
 
@@ -94,23 +95,9 @@ void BM_PlainTextHeights(benchmark::State& state) {
 BENCHMARK(BM_NoticeFaceHeights)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTextHeights)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Both in one measurement, alternating, so machine noise hits them alike.
 void BM_NoticeFaceHeightsOverPlainRatio(benchmark::State& state) {
     warmUp();
-    double faces = 0, plain = 0;
-    for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
-            plain += plainHeights();
-            faces += faceHeights();
-        }
-    }
-    const double r = faces / plain;
-    state.counters["ratio"] = r;
-    if (r > kLimit) {
-        static std::string message;
-        message = "face notices took " + std::to_string(r) + "x the time of plain text heights (limit 1.5x)";
-        state.SkipWithError(message.c_str());
-    }
+    bench::checkRatio(state, faceHeights, plainHeights, 3, kLimit, "face notices beside plain text heights");
 }
 BENCHMARK(BM_NoticeFaceHeightsOverPlainRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
 

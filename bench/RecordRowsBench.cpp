@@ -19,6 +19,7 @@
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "graphics/Font.h"
 #include "graphics/TextMeasurer.h"
+#include "support/Ratio.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -162,26 +163,10 @@ void BM_Measure200BabyRowsTexts(benchmark::State& s) {
 BENCHMARK(BM_LayOut200BabyRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Measure200BabyRowsTexts)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Both sides in one measurement, alternating, so machine noise hits them alike.
 void BM_LayOutOverMeasureRatio(benchmark::State& state) {
     ui::Screen::main().bounds.size.width = 375;
-    layOutRows();
-    measureTexts();
-    double a = 0, b = 0;
-    for (auto _ : state) {
-        for (int round = 0; round < 5; ++round) {
-            b += measureTexts();
-            a += layOutRows();
-        }
-    }
-    const double r = a / b;
-    state.counters["ratio"] = r;
-    if (r > 2.0) {
-        static std::string message;
-        message =
-            "laying out 200 child-page rows took " + std::to_string(r) + "x measuring their texts (limit 2x)";
-        state.SkipWithError(message.c_str());
-    }
+    bench::checkRatio(state, layOutRows, measureTexts, 5, 2.0,
+                      "laying out 200 child-page rows beside measuring their texts");
 }
 BENCHMARK(BM_LayOutOverMeasureRatio)->Unit(benchmark::kMillisecond)->Iterations(2);
 

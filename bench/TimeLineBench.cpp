@@ -16,6 +16,7 @@
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "ViewControllers/TimeLine/TimeLineTextBuilders.h"
 #include "graphics/TextMeasurer.h"
+#include "support/Ratio.h"
 
 namespace {
 
@@ -169,26 +170,9 @@ BENCHMARK(BM_Measure200RowsTexts)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_Rebuild200RowsWith20Unsent)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Make200EntriesFromJson)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Both sides in one measurement, alternating, so machine noise hits them alike.
 void ratio(benchmark::State& state, const std::function<double()>& ours, const std::function<double()>& plain,
            double limit, const char* what) {
-    ours();
-    plain();
-    double a = 0, b = 0;
-    for (auto _ : state) {
-        for (int round = 0; round < 5; ++round) {
-            b += plain();
-            a += ours();
-        }
-    }
-    const double r = a / b;
-    state.counters["ratio"] = r;
-    if (r > limit) {
-        static std::string message;
-        message =
-            std::string(what) + " took " + std::to_string(r) + "x (limit " + std::to_string(limit) + "x)";
-        state.SkipWithError(message.c_str());
-    }
+    bench::checkRatio(state, ours, plain, 5, limit, what);
 }
 
 void BM_LayOutOverMeasureRatio(benchmark::State& s) {

@@ -989,15 +989,7 @@ void BabyHomeViewController::sendFirst() {
 
 void BabyHomeViewController::sendRecord() {
     services::Analytics::shared()->event("Babyhome_GrowBtn_Click");
-    registerTimeLineSendStoryboards();
-    auto board = ui::Storyboard::named("TimeLine");
-    auto made = board.ok() ? board.value()->instantiateViewController("RecordSend")
-                           : fnd::Result<ui::ViewControllerPtr>(board.error());
-    auto navigation = made.ok() ? std::dynamic_pointer_cast<ui::NavigationController>(made.value()) : nullptr;
-    auto growth =
-        navigation && !navigation->viewControllers().empty()
-            ? std::dynamic_pointer_cast<RecordSendViewController>(navigation->viewControllers().front())
-            : nullptr;
+    auto [navigation, growth] = composer::makeGrowthComposer();
     if (!growth) {
         VLOG_WARN("the height-and-weight composer could not be made");
         return;

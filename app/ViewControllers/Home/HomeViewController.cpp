@@ -414,15 +414,7 @@ void HomeViewController::sendFirst() {
 
 void HomeViewController::sendRecord() {
     services::Analytics::shared()->event("Index_GrowBtn_Click");
-    registerTimeLineSendStoryboards();
-    auto board = ui::Storyboard::named("TimeLine");
-    auto made = board.ok() ? board.value()->instantiateViewController("RecordSend")
-                           : fnd::Result<ui::ViewControllerPtr>(board.error());
-    auto navigation = made.ok() ? std::dynamic_pointer_cast<ui::NavigationController>(made.value()) : nullptr;
-    auto page =
-        navigation && !navigation->viewControllers().empty()
-            ? std::dynamic_pointer_cast<RecordSendViewController>(navigation->viewControllers().front())
-            : nullptr;
+    auto [navigation, page] = composer::makeGrowthComposer();
     if (!page) {
         VLOG_WARN("the height-and-weight composer could not be made");
         return;

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "Reusable/Feed.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "foundation/Dispatch.h"
 #include "log/Log.h"
@@ -115,6 +116,20 @@ std::shared_ptr<ui::NavigationController> openComposer(const std::shared_ptr<ui:
         if (auto screen = weak.lock()) screen->present(navigation, true);
     });
     return navigation;
+}
+
+GrowthComposer makeGrowthComposer() {
+    registerTimeLineSendStoryboards();
+    auto board = ui::Storyboard::named("TimeLine");
+    auto made = board.ok() ? board.value()->instantiateViewController("RecordSend")
+                           : fnd::Result<ui::ViewControllerPtr>(board.error());
+    auto navigation = made.ok() ? std::dynamic_pointer_cast<ui::NavigationController>(made.value()) : nullptr;
+    auto page =
+        navigation && !navigation->viewControllers().empty()
+            ? std::dynamic_pointer_cast<RecordSendViewController>(navigation->viewControllers().front())
+            : nullptr;
+    if (!page) return {};
+    return {std::move(navigation), std::move(page)};
 }
 
 }  // namespace composer

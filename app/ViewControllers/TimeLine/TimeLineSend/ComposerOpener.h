@@ -13,6 +13,7 @@
 #include "ui/ViewController.h"
 
 class Feed;
+class RecordSendViewController;
 class TimeLineSendViewController;
 
 namespace composer {
@@ -49,5 +50,13 @@ struct ComposerOpening {
 // and edit entries, 0.3 s later for photos (the presenter held weakly until then).
 std::shared_ptr<ui::NavigationController> openComposer(const std::shared_ptr<ui::ViewController>& presenter,
                                                        const ComposerOpening& opening);
+
+// The height-and-weight composer: the "TimeLine" storyboard's "RecordSend" navigation
+// controller and the page on top of it; both empty when the storyboard cannot make them.
+struct GrowthComposer {
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<RecordSendViewController> page;
+};
+[[nodiscard]] GrowthComposer makeGrowthComposer();
 
 }  // namespace composer
