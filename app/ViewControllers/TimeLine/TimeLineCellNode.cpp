@@ -8,7 +8,7 @@
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "ViewControllers/TimeLine/TimeLineModel.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
-#include "ViewControllers/TimeLine/TimeLineStandIns.h"
+#include "ViewControllers/TimeLine/TimeLineScreens.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "foundation/Dispatch.h"
 #include "log/Log.h"

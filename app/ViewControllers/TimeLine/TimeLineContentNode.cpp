@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PhotoBrowser/PhotoGroupItem.h"
+#include "PhotoBrowser/PhotoGroupView.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
@@ -11,7 +13,7 @@
 #include "Reusable/Tags.h"
 #include "ViewControllers/TimeLine/TimeLinePhotoGrid.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
-#include "ViewControllers/TimeLine/TimeLineStandIns.h"
+#include "ViewControllers/TimeLine/TimeLineScreens.h"
 #include "ViewControllers/TimeLine/TimeLineTextBuilders.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "graphics/TextMeasurer.h"
@@ -180,16 +182,28 @@ void TimeLineContentNode::didTapImage(ControlNode& sender) {
         if (screen->type() == 0) screen->setTextInputbarHidden(true, true);
     }
     auto record = feed_ ? feed_->share() : nullptr;
-    if (!record || !screen) return;
-    std::vector<std::string> addresses;
-    for (std::size_t i = 0; i < record->pics().size(); ++i) {
-        auto pic = record->picAt(i);
-        addresses.push_back(pic && !blank(pic->size800()) ? pic->size800() : std::string());
+    if (!screen) return;
+    const std::size_t count = record ? record->pics().size() : 0;
+    std::vector<PhotoGroupItemPtr> items;
+    for (const auto& node : photos_) {
+        auto item = std::make_shared<PhotoGroupItem>();
+        item->thumbImageSize = count == 1 ? ui::Size{300, 300} : ui::Size{150, 150};
+        item->thumbView = node->view();
+        item->thumbImg = node->image() ? node->image() : node->defaultImage();
+        const auto at = std::max<std::int64_t>(0, timeline::idAfterPrefix(node->name(), ""));
+        if (auto pic = record ? record->picAt(static_cast<std::size_t>(at)) : nullptr) {
+            if (!blank(pic->size800())) {
+                item->largeImageURL = pic->size800();
+            } else {
+                item->assetId = pic->assetsId();
+            }
+        }
+        items.push_back(std::move(item));
     }
-    const auto index =
-        static_cast<std::size_t>(std::max<std::int64_t>(0, timeline::idAfterPrefix(sender.name(), "")));
-    if (auto nav = screen->navigationController())
-        nav->pushViewController(timeline::makePhotoBrowser(addresses, index), true);
+    auto browser = PhotoGroupView::initWithGroupItems(items);
+    auto nav = screen->navigationController();
+    if (!browser || !nav) return;
+    browser->presentFromImageView(sender.view(), nav->view(), true, nullptr);
 }
 
 LayoutElementPtr TimeLineContentNode::proccessPhoto() {

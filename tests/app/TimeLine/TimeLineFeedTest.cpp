@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "PhotoBrowser/PhotoGroupView.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Base/PlaceholderView.h"
 #include "Reusable/DataBaseManager.h"
+#include "Reusable/Pics.h"
 #include "Reusable/Share.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
@@ -398,6 +400,32 @@ TEST_F(TimeLineFeedTest, ACoverChangeUploadsLargeEnoughPicturesAndShowsTheOneUpl
     EXPECT_EQ(upload.parts[0].fileName, "avatar.jpg");
     EXPECT_EQ(upload.parts[0].contentType, "image/jpeg");
     EXPECT_EQ(header->tempCover(), picture);
+}
+
+TEST_F(TimeLineFeedTest, ATappedPhotoOpensTheBrowserOnEveryPictureOfItsRecord) {
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
+    settle();
+    const auto& feeds = source(*screen)->feeds();
+    std::int64_t row = -1;
+    for (std::size_t i = 0; i < feeds.size() && row < 0; ++i)
+        if (feeds[i]->share() && feeds[i]->share()->pics().size() >= 2) row = static_cast<std::int64_t>(i);
+    ASSERT_GE(row, 0) << "the sample feed has a record with several pictures";
+    auto c = cell(*screen, row);
+    ASSERT_TRUE(c);
+    const auto& photos = c->contentNode()->photos();
+    ASSERT_GE(photos.size(), 2u);
+    c->contentNode()->didTapImage(*photos[1]);
+    drain();
+    auto browsers = driver.findByClass("PhotoGroupView");
+    ASSERT_EQ(browsers.size(), 1u);
+    auto browser = std::dynamic_pointer_cast<PhotoGroupView>(browsers.front());
+    ASSERT_TRUE(browser);
+    ASSERT_EQ(browser->groupItems().size(), photos.size());
+    EXPECT_EQ(browser->groupItems()[1]->thumbView, photos[1]->view());
+    EXPECT_EQ(browser->groupItems()[1]->largeImageURL, feeds[row]->share()->picAt(1)->size800());
+    browser->dismiss();
+    settle();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "Reusable/Pics.h"
 #include "Reusable/Tags.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
-#include "ViewControllers/BabyHome/BabyNode/RecordCellStandIns.h"
+#include "ViewControllers/BabyHome/BabyNode/RecordCellScreens.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordPhotoTiles.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"

@@ -8,7 +8,7 @@
 #include "Reusable/Constants.h"
 #include "Reusable/Share.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
-#include "ViewControllers/TimeLine/TimeLineStandIns.h"
+#include "ViewControllers/TimeLine/TimeLineScreens.h"
 #include "db/Database.h"
 #include "foundation/DateFormatter.h"
 #include "graphics/Font.h"

@@ -1,4 +1,4 @@
-#include "ViewControllers/BabyHome/BabyNode/RecordCellStandIns.h"
+#include "ViewControllers/BabyHome/BabyNode/RecordCellScreens.h"
 
 #include "Reusable/Share.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"

@@ -1,4 +1,4 @@
-#include "ViewControllers/TimeLine/TimeLineStandIns.h"
+#include "ViewControllers/TimeLine/TimeLineScreens.h"
 
 #include "Reusable/AppSession.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
@@ -52,11 +52,6 @@ ui::ViewControllerPtr makeNoticeScreen(std::int64_t type) {
     auto notices = std::make_shared<TimeLineNoticeViewController>();
     notices->type = type;
     return notices;
-}
-
-ui::ViewControllerPtr makePhotoBrowser(const std::vector<std::string>& addresses, std::size_t index) {
-    ui::RouteParameters given{{"index", std::to_string(index)}, {"count", std::to_string(addresses.size())}};
-    return std::make_shared<RouteScreen>("PhotoGroupView", given);
 }
 
 ui::ViewControllerPtr memberPage(std::int64_t memberId) {

@@ -1,5 +1,4 @@
-// Screens the family timeline opens that other parts of the app will provide: each shows its
-// name and what it was given, so that the timeline's ways out can be followed end to end.
+// Screens the family timeline opens that other parts of the app provide, made in one place.
 // Main thread only.
 #pragma once
 
@@ -21,9 +20,6 @@ namespace timeline {
 [[nodiscard]] ui::ViewControllerPtr makeUserInfoScreen();
 // The notice list opened from the feed's tip.
 [[nodiscard]] ui::ViewControllerPtr makeNoticeScreen(std::int64_t type);
-// The full-screen photo browser on `index` of the given addresses.
-[[nodiscard]] ui::ViewControllerPtr makePhotoBrowser(const std::vector<std::string>& addresses,
-                                                     std::size_t index);
 // The page of member `memberId`: the member's own profile for the signed-in member, else the
 // relative's page in its information mode.
 [[nodiscard]] ui::ViewControllerPtr memberPage(std::int64_t memberId);
