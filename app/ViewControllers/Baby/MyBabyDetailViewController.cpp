@@ -9,6 +9,10 @@
 #include "ViewControllers/Home/HomeViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Login/StaticRows.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
+#include "ViewControllers/User/NameSetViewController.h"
+#include "ViewControllers/User/UserStoryboard.h"
 #include "ViewControllers/User/UserViewController.h"
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"
@@ -205,10 +209,15 @@ void MyBabyDetailViewController::buildForm() {
             if (!self) return;
             auto nav = self->navigationController();
             if (!nav) return;
-            // The name editor is not built yet: its stand-in carries what it is given.
-            ui::RouteParameters given{{"type", "1"}};
-            if (auto id = self->recordId()) given["babyid"] = std::to_string(*id);
-            nav->pushViewController(std::make_shared<RouteScreen>("NameSetViewController", given), true);
+            auto board = ui::Storyboard::named("User");
+            auto made = board.ok() ? board.value()->instantiateViewController(kNameSetScene)
+                                   : fnd::Result<ui::ViewControllerPtr>(board.error());
+            auto editor =
+                made.ok() ? std::dynamic_pointer_cast<NameSetViewController>(made.value()) : nullptr;
+            if (!editor) return;
+            editor->type = 1;
+            editor->babyInfo = self->babyInfo;
+            nav->pushViewController(editor, true);
         });
         (void)disclosure;
     }));
@@ -250,15 +259,16 @@ void MyBabyDetailViewController::buildForm() {
             r.deselect();
             auto self = weak.lock();
             if (!self) return;
-            // The height-and-weight composer is not built yet: its stand-in, with the chosen child.
-            ui::RouteParameters given{{"isBabyDetailVC", "1"}};
+            auto growth = composer::makeGrowthComposer();
+            if (!growth.page) return;
             if (self->babyInfo) {
-                given["babyid"] = json::getString(*self->babyInfo, "BabyId");
-                given["BabyName"] = json::getString(*self->babyInfo, "Name");
+                auto chosen = objectRow(*self->babyInfo);
+                if (auto name = chosen.find("Name"); name != chosen.end()) chosen["BabyName"] = name->second;
+                growth.page->selectBabys.push_back(std::move(chosen));
+                growth.page->babyInfo = objectRow(*self->babyInfo);
+                growth.page->isBabyDetailVC = true;
             }
-            auto composer = ui::NavigationController::withRoot(
-                std::make_shared<RouteScreen>("RecordSendViewController", given));
-            self->present(composer, true);
+            self->present(growth.navigation, true);
         });
     }));
     parents->append(ui::FormRow::make(ui::FormRowKind::ActionSheet, "UserType", [weak](ui::FormRow& row) {

@@ -5,7 +5,8 @@
 #include "Reusable/ModelController/NSObject+Velmor.h"
 #include "ViewControllers/Discovery/ListenStory/ListenStoryViewController.h"
 #include "ViewControllers/Discovery/WebAddress.h"
-#include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/TimeLine/TimeLineViewController.h"
+#include "ViewControllers/User/AboutViewController.h"
 #include "ui/Make.h"
 #include "ui/NavigationController.h"
 
@@ -117,8 +118,7 @@ void DiscoveryViewController::didSelectObject(const json::Value& row, const ui::
         if (delegate && delegate->feedNoitceData) (*delegate->feedNoitceData)["IsNew"] = "0";
         if (delegate) delegate->refreshDiscoverTabbarItemNotice();
         (void)table->reloadRows({indexPath}, ui::TableViewRowAnimation::None);
-        // The family timeline is built elsewhere; its route screen stands in.
-        auto timeline = std::make_shared<RouteScreen>("TimeLineViewController", ui::RouteParameters{});
+        auto timeline = std::make_shared<TimeLineViewController>();
         timeline->hidesBottomBarWhenPushed = true;
         push(timeline);
         return;
@@ -137,11 +137,9 @@ void DiscoveryViewController::didSelectObject(const json::Value& row, const ui::
     // A module that says nothing of its kind opens nothing.
     if (!json::member(row, "Type")) return;
     if (json::getInt64(row, "Type") == 0) {
-        // The in-app web page is built elsewhere; its route screen stands in, with the page only
-        // over http(s).
-        auto page = std::make_shared<RouteScreen>(
-            "AboutViewController",
-            ui::RouteParameters{{"url", webAddressOrEmpty(json::getString(row, "Link"))}});
+        // The in-app web page, only over http(s).
+        auto page = std::make_shared<AboutViewController>();
+        page->url = webAddressOrEmpty(json::getString(row, "Link"));
         if (json::member(row, "Name")) page->setTitle(json::getString(row, "Name"));
         page->hidesBottomBarWhenPushed = true;
         push(page);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "AppDelegate.h"
+#include "Picker/ImagePickerController.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/FaceInputView.h"
@@ -514,12 +515,35 @@ void TimeLineViewController::photoDidTap() {
     presentPhotoPicker(false);
 }
 
+// Hands the photos picked for a new record to the feed that opened the picker.
+class FeedPickedPhotos : public ImagePickerControllerDelegate {
+public:
+    explicit FeedPickedPhotos(std::weak_ptr<TimeLineViewController> feed) : feed_(std::move(feed)) {}
+    bool imagePickerControllerDidFinishPickingPhotos(ImagePickerController& /*picker*/,
+                                                     const std::vector<gfx::ImagePtr>& /*photos*/,
+                                                     const std::vector<PickerAsset>& assets,
+                                                     bool /*isSelectOriginalPhoto*/) override {
+        auto feed = feed_.lock();
+        if (!feed) return false;
+        std::vector<std::string> identifiers;
+        for (const auto& asset : assets)
+            if (auto library = libraryAsset(asset)) identifiers.push_back(library->localIdentifier);
+        feed->imagePickerDidFinishPicking(identifiers);
+        return true;
+    }
+
+private:
+    std::weak_ptr<TimeLineViewController> feed_;
+};
+
 void TimeLineViewController::presentPhotoPicker(bool /*fromCameraButton*/) {
-    // Until the photo picker is part of the app its place is held by a screen naming it.
-    auto picker = std::make_shared<RouteScreen>(
-        "ImagePickerController", ui::RouteParameters{{"maxImagesCount", "9"}, {"allowPickingVideo", "0"}});
-    auto nav = ui::NavigationController::withRoot(picker);
-    present(nav, true);
+    if (!pickerDelegate_) pickerDelegate_ = std::make_shared<FeedPickedPhotos>(fnd::weakFrom(this));
+    auto picker = ImagePickerController::initWithMaxImagesCount(9, pickerDelegate_);
+    if (!picker) return;
+    picker->allowPickingOriginalPhoto = false;
+    picker->setAllowPickingVideo(false);
+    picker->mutableSelectedAssets().clear();
+    present(picker, true);
 }
 
 void TimeLineViewController::imagePickerDidFinishPicking(const std::vector<std::string>& assets) {

@@ -21,6 +21,8 @@ class TimeLineDetailCellNode;
 class TimeLineDataSource;
 class TimeLineHeaderView;
 
+class FeedPickedPhotos;
+
 class TimeLineViewController : public ASTextInputViewController {
 public:
     static constexpr const char* kTitleFeed = "亲友圈";
@@ -144,4 +146,5 @@ private:
     std::weak_ptr<Feed> commentedEntry_;
     std::shared_ptr<TimeLineHeaderView> timeLineHeader_;
     std::vector<fnd::ObserverToken> observers_;
+    std::shared_ptr<FeedPickedPhotos> pickerDelegate_;  // the picker holds it weakly
 };

@@ -7,6 +7,7 @@
 #include "ViewControllers/Invitation/InvitationRegistration.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "ViewControllers/User/AvatarUpload.h"
 #include "ViewControllers/User/RemindDispatch.h"
 #include "foundation/UserDefaults.h"
@@ -128,10 +129,7 @@ void RemindViewController::didSelectObject(const json::Value& object, const ui::
             return;
         }
         case RemindTarget::RecordSend: {
-            auto composer = std::make_shared<RouteScreen>(
-                "RecordSendViewController",
-                ui::RouteParameters{{"type", "0"}, {"selectBabys", "[" + info.dump() + "]"}});
-            present(ui::NavigationController::withRoot(composer), true);
+            if (auto growth = composer::makeGrowthComposerFor({objectRow(info)}, 0)) present(growth, true);
             return;
         }
         case RemindTarget::BabyHome:

@@ -16,7 +16,9 @@
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Home/HomeViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "ViewControllers/User/AccountInfoViewController.h"
+#include "ViewControllers/User/NameSetViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertController.h"
@@ -76,6 +78,35 @@ TEST_F(MyBabyDetailTest, LoadingFillsTheFormAndSendsNoEdit) {
     EXPECT_EQ(shown("Gender"), "未设置");
     settle();
     EXPECT_EQ(editsSent(), 0u);
+}
+
+TEST_F(MyBabyDetailTest, TheNameAndHeightRowsOpenTheirEditorsWithTheChild) {
+    registerUserStoryboard();  // as the launch does
+    openChild(501);
+    ASSERT_TRUE(driver->tapText("名字").ok());
+    settle();
+    auto editor =
+        std::dynamic_pointer_cast<NameSetViewController>(screen->navigationController()->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->type, 1);
+    ASSERT_TRUE(editor->babyInfo);
+    EXPECT_EQ(json::getString(*editor->babyInfo, "Name"), "小雨");
+    screen->navigationController()->popViewController(false);
+    settle();
+
+    ASSERT_TRUE(driver->tapText("身高体重").ok());
+    settle();
+    auto composer = std::dynamic_pointer_cast<ui::NavigationController>(driver->topmostController());
+    ASSERT_TRUE(composer);
+    auto growth = std::dynamic_pointer_cast<RecordSendViewController>(composer->topViewController());
+    ASSERT_TRUE(growth);
+    EXPECT_TRUE(growth->isBabyDetailVC);
+    ASSERT_EQ(growth->selectBabys.size(), 1u);
+    EXPECT_EQ(json::getString(growth->selectBabys[0].at("BabyName")), "小雨");
+    ASSERT_TRUE(growth->babyInfo);
+    EXPECT_EQ(json::getString(growth->babyInfo->at("Name")), "小雨");
+    composer->presentingViewController()->dismiss(false);
+    settle();
 }
 
 TEST_F(MyBabyDetailTest, EachEditSendsItsCodeOnceAndAFailedEditShowsTheStoredValue) {

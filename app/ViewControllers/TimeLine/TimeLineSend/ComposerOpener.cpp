@@ -132,4 +132,13 @@ GrowthComposer makeGrowthComposer() {
     return {std::move(navigation), std::move(page)};
 }
 
+std::shared_ptr<ui::NavigationController> makeGrowthComposerFor(std::vector<ChildRow> children,
+                                                                std::int64_t type) {
+    auto growth = makeGrowthComposer();
+    if (!growth.page) return nullptr;
+    growth.page->selectBabys = std::move(children);
+    growth.page->type = type;
+    return growth.navigation;
+}
+
 }  // namespace composer

@@ -58,5 +58,9 @@ struct GrowthComposer {
     std::shared_ptr<RecordSendViewController> page;
 };
 [[nodiscard]] GrowthComposer makeGrowthComposer();
+// Its navigation controller with `children` chosen and the composer's `type` set; none when it
+// cannot be made.
+[[nodiscard]] std::shared_ptr<ui::NavigationController> makeGrowthComposerFor(std::vector<ChildRow> children,
+                                                                              std::int64_t type);
 
 }  // namespace composer
