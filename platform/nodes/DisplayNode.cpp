@@ -82,7 +82,10 @@ void DisplayNode::setHidden(bool hidden) {
     const bool shown = hidden_ && !hidden;
     hidden_ = hidden;
     refreshView();
-    if (shown) resumeSkippedLayouts();
+    if (!shown) return;
+    // A part hidden since its supernode's view was made has none yet: it gets it now.
+    if (auto s = supernode(); s && s->view_ && !view_) view();
+    resumeSkippedLayouts();
 }
 
 void DisplayNode::resumeSkippedLayouts() {
@@ -152,7 +155,17 @@ void DisplayNode::insertSubnode(const DisplayNodePtr& node, std::size_t index) {
 }
 
 void DisplayNode::attachView(const DisplayNodePtr& child, std::size_t index) {
-    view_->insertSubview(child->view(), contentViewCount() + index);
+    // A hidden subnode draws nothing and takes no touches: its views wait until it shows, so rows
+    // with parts hidden most of the time do not pay for them.
+    if (child->hidden_ && !child->view_) return;
+    view_->insertSubview(child->loadView(), viewIndexFor(index));
+}
+
+std::size_t DisplayNode::viewIndexFor(std::size_t index) const {
+    std::size_t at = contentViewCount();
+    for (std::size_t i = 0; i < index && i < subnodes_.size(); ++i)
+        if (subnodes_[i]->view_ && subnodes_[i]->view_->superview() == view_) ++at;
+    return at;
 }
 
 void DisplayNode::removeFromSupernode() {
@@ -299,12 +312,34 @@ std::shared_ptr<ui::View> DisplayNode::makeView() {
 std::shared_ptr<ui::View> DisplayNode::view() {
     VELMOR_ASSERT_MAIN_THREAD();
     if (view_) return view_;
+    loadView();
+    // Asked for while hidden below a loaded supernode: it joins that view as it would have.
+    if (auto s = supernode(); s && s->view_) {
+        const auto it = std::find(s->subnodes_.begin(), s->subnodes_.end(), shared_from_this());
+        if (it != s->subnodes_.end())
+            s->view_->insertSubview(view_,
+                                    s->viewIndexFor(static_cast<std::size_t>(it - s->subnodes_.begin())));
+    }
+    return view_;
+}
+
+const std::shared_ptr<ui::View>& DisplayNode::loadView() {
+    if (view_) return view_;
     view_ = makeView();
     view_->setFrame(frame_);
     applyToView(*view_);
     for (std::size_t i = 0; i < subnodes_.size(); ++i) attachView(subnodes_[i], i);
     didLoad();
     return view_;
+}
+
+void DisplayNode::unloadView() {
+    VELMOR_ASSERT_MAIN_THREAD();
+    if (!view_) return;
+    for (const auto& s : subnodes_) s->unloadView();
+    view_->removeFromSuperview();
+    view_.reset();
+    didUnload();
 }
 
 void DisplayNode::refreshView() {

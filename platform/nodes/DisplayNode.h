@@ -123,8 +123,12 @@ public:
 
     // --- view ----------------------------------------------------------------
     bool isNodeLoaded() const { return view_ != nullptr; }
-    // Creates the backing view (and those of the subnodes) on first use. Main thread only.
+    // Creates the backing view (and those of the shown subnodes; a hidden one's when it shows)
+    // on first use. Main thread only.
     std::shared_ptr<ui::View> view();
+    // Drops the views of this node and of its subnodes, keeping the node's state and layout;
+    // the next view() makes them again (and runs didLoad() again). Main thread only.
+    void unloadView();
     // After the view was created.
     virtual void didLoad() {}
     // The layer setting that lets touched links of the text nodes below draw their highlight;
@@ -142,6 +146,8 @@ protected:
     virtual void applyToView(ui::View& view);
     // Views a node keeps below its subnodes' views (a text node's label).
     virtual std::size_t contentViewCount() const { return 0; }
+    // After unloadView() let the view go: drop what points into it.
+    virtual void didUnload() {}
     // After a layout was applied.
     virtual void layoutDidFinish() {}
     // A leaf's layout; by default the size from calculateSizeThatFits().
@@ -158,6 +164,10 @@ private:
     // Debug builds: a node that missed its set-up fails loudly when it joins a tree.
     void assertMade() const;
     void attachView(const DisplayNodePtr& child, std::size_t index);
+    // Where the view of the subnode at `index` goes among this node's subviews.
+    std::size_t viewIndexFor(std::size_t index) const;
+    // Makes the view and those of the shown subnodes, without joining the supernode's view.
+    const std::shared_ptr<ui::View>& loadView();
     void syncSubnodes(const std::vector<Sublayout>& placed);
 
     std::string name_;

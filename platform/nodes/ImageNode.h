@@ -43,6 +43,10 @@ public:
 
 protected:
     std::shared_ptr<ui::View> makeView() override;
+    void didUnload() override {
+        ControlNode::didUnload();
+        imageView_.reset();
+    }
     void applyToView(ui::View& view) override;
     std::size_t contentViewCount() const override { return 1; }
     // The colour behind the content while no image is shown (network images).

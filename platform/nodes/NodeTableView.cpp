@@ -121,7 +121,10 @@ public:
     }
     void didEndDisplayingCell(ui::TableView&, ui::TableViewCell& cell, const IndexPath& ip) override {
         auto* c = dynamic_cast<NodeTableCell*>(&cell);
-        if (auto d = delegate(); d && c && c->node()) d->didEndDisplayingRow(*owner_, *c->node(), ip);
+        if (!c || !c->node()) return;
+        auto node = c->node();
+        if (auto d = delegate()) d->didEndDisplayingRow(*owner_, *node, ip);
+        if (owner_) owner_->park(node, ip);
     }
     bool shouldHighlightRow(ui::TableView&, const IndexPath& ip) override {
         auto d = delegate();
@@ -244,6 +247,38 @@ void NodeTableView::showNode(ui::TableViewCell& cell, const IndexPath& ip) {
     auto node = nodeForRow(ip);
     if (!c || !node) return;
     c->show(node, width(), heightForRow(ip));
+    dropFarViews();
+}
+
+void NodeTableView::park(const std::shared_ptr<CellNode>& node, const IndexPath& ip) {
+    if (node->isNodeLoaded()) parked_.push_back({node, ip});
+}
+
+// A row more than a screen away from the visible rows lets its views go, as a reused cell would:
+// a long page otherwise keeps the views of every row it ever showed. Its node and layout stay,
+// so it shows again without being made or measured anew.
+void NodeTableView::dropFarViews() {
+    if (parked_.empty()) return;
+    const ui::Rect shown = table_->bounds();
+    const double reach = shown.size.height;
+    const double top = shown.origin.y - reach, bottom = shown.origin.y + shown.size.height + reach;
+    std::erase_if(parked_, [&](Parked& p) {
+        auto node = p.node.lock();
+        if (!node || !node->isNodeLoaded()) return true;
+        if (node->view()->isDescendantOf(table_.get())) return true;  // on screen again
+        if (nodeForRow(p.indexPath) != node) {
+            auto ip = indexPathForNode(*node);
+            if (!ip) {
+                node->unloadView();
+                return true;
+            }
+            p.indexPath = *ip;
+        }
+        const ui::Rect r = table_->rectForRow(p.indexPath);
+        if (r.origin.y + r.size.height >= top && r.origin.y <= bottom) return false;
+        node->unloadView();
+        return true;
+    });
 }
 
 bool NodeTableView::scrollToRow(const IndexPath& ip, ui::TableViewScrollPosition position, bool animated) {

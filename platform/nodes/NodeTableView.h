@@ -144,6 +144,8 @@ private:
     void nodeNeedsLayout(CellNode& node);
     void remeasureForWidth();
     void showNode(ui::TableViewCell& cell, const IndexPath& ip);
+    void park(const std::shared_ptr<CellNode>& node, const IndexPath& ip);
+    void dropFarViews();
 
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<detail::NodeTableAdapter> adapter_;
@@ -154,6 +156,12 @@ private:
     int batchDepth_ = 0;
     std::vector<ui::TableUpdate> batch_;
     std::vector<std::weak_ptr<CellNode>> dirty_;
+    // Rows gone off screen that still hold their views, with where they were.
+    struct Parked {
+        std::weak_ptr<CellNode> node;
+        IndexPath indexPath;
+    };
+    std::vector<Parked> parked_;
     bool commitScheduled_ = false;
     bool committing_ = false;
 };

@@ -93,6 +93,10 @@ public:
 protected:
     LayoutPtr calculateLeafLayout(const SizeRange& range) override;
     std::shared_ptr<ui::View> makeView() override;
+    void didUnload() override {
+        ControlNode::didUnload();
+        label_.reset();
+    }
     void applyToView(ui::View& view) override;
     std::size_t contentViewCount() const override { return 1; }
     void layoutDidFinish() override;

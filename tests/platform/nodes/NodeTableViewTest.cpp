@@ -268,6 +268,32 @@ TEST_F(NodeTableViewTest, SelectionScrollingAndHeader) {
     EXPECT_EQ(table->view()->contentOffset().y, 0);
 }
 
+TEST_F(NodeTableViewTest, RowsFarOffScreenLetTheirViewsGoAndShowAgainWithTheirLayout) {
+    source->heights[0] = std::vector<double>(40, 80);  // rows of 100 in a 300-point table
+    table->reloadData();
+    table->waitUntilAllUpdatesAreCommitted();
+    table->view()->layoutIfNeeded();
+    auto first = std::static_pointer_cast<Row>(table->nodeForRow(IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(first->isNodeLoaded());
+
+    // Just off screen, a row keeps its views for a quick way back.
+    table->view()->setContentOffset({0, 350});
+    table->view()->layoutIfNeeded();
+    EXPECT_TRUE(first->isNodeLoaded());
+    table->view()->setContentOffset({0, 1500});
+    table->view()->layoutIfNeeded();
+    EXPECT_FALSE(first->isNodeLoaded());
+    EXPECT_FALSE(first->box()->isNodeLoaded());
+
+    table->view()->setContentOffset({0, 0});
+    table->view()->layoutIfNeeded();
+    EXPECT_EQ(table->nodeForRow(IndexPath::forRow(0, 0)), first);
+    EXPECT_EQ(source->made, 40);  // neither made nor measured anew
+    ASSERT_TRUE(first->isNodeLoaded());
+    EXPECT_TRUE(first->box()->view()->isDescendantOf(table->view().get()));
+    EXPECT_EQ(first->box()->view()->frame(), (ui::Rect{10, 10, 355, 80}));
+}
+
 }  // namespace
 
 TEST_F(NodeTableViewTest, ATableLeftInAViewTreeAfterItsOwnerIsGoneLaysOutHarmlessly) {

@@ -67,6 +67,36 @@ TEST_F(NodeTreeTest, LayoutManagedSubnodesFollowTheSpecAsItChanges) {
     EXPECT_EQ(b->view()->frame(), b->frame());
 }
 
+TEST_F(NodeTreeTest, AHiddenSubnodeGetsItsViewsWhenItShowsInItsPlace) {
+    auto root = DisplayNode::make();
+    auto a = box(1, 1, "a"), hidden = box(1, 1, "hidden"), c = box(1, 1, "c");
+    auto inner = box(1, 1, "inner");
+    hidden->addSubnode(inner);
+    hidden->setHidden(true);
+    for (auto& n : {a, hidden, c}) root->addSubnode(n);
+    auto view = root->view();
+    EXPECT_FALSE(hidden->isNodeLoaded());
+    EXPECT_FALSE(inner->isNodeLoaded());
+    ASSERT_EQ(view->subviews().size(), 2u);
+
+    // Shown, it takes its z-order place between its siblings, its own subnodes with it.
+    hidden->setHidden(false);
+    ASSERT_EQ(view->subviews().size(), 3u);
+    EXPECT_EQ(view->subviews()[1], hidden->view());
+    EXPECT_TRUE(inner->view()->isDescendantOf(view.get()));
+    hidden->setHidden(true);
+    EXPECT_EQ(view->subviews().size(), 3u);  // a made view stays, hidden
+
+    // A hidden node's view asked for by name joins its supernode's view all the same.
+    auto late = box(1, 1, "late");
+    late->setHidden(true);
+    root->insertSubnode(late, 0);
+    EXPECT_FALSE(late->isNodeLoaded());
+    EXPECT_EQ(late->view()->superview(), view);
+    EXPECT_EQ(view->subviews()[0], late->view());
+    EXPECT_TRUE(late->view()->isHidden());
+}
+
 TEST_F(NodeTreeTest, AddAndRemoveSubnodesThroughASpecTree) {
     auto root = DisplayNode::make();
     auto a = box(1, 1, "a"), b = box(1, 1, "b"), c = box(1, 1, "c");
