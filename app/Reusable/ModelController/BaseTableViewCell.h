@@ -29,6 +29,8 @@ public:
     virtual const std::optional<json::Value>& info() const { return info_; }
     // Stores the row (none included), then runs setInfo.
     virtual void setInfo(std::optional<json::Value> info);
+    // Stores a copy of `row` (into the storage of the last row where it can), then runs setInfo.
+    void setInfoFrom(const json::Value& row);
     // Changes the stored row in place; setInfo runs afterwards, as for an assignment.
     void modifyInfo(const std::function<void(std::optional<json::Value>&)>& change);
 

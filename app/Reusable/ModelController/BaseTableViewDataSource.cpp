@@ -64,7 +64,7 @@ std::shared_ptr<ui::TableViewCell> BaseTableViewDataSource::dequeueFilledCell(ui
     auto cell = table.dequeueReusableCell(name, indexPath);
     if (auto base = std::dynamic_pointer_cast<BaseTableViewCell>(cell)) {
         base->setViewController(cellController());
-        base->setInfo(rowAsDictionary(row));
+        base->setInfoFrom(row);
         if (setIndex) base->setIndex(indexPath.row);
     }
     return cell;
@@ -136,20 +136,27 @@ std::int64_t BaseSectionTableViewDataSource::numberOfRows(ui::TableView& /*table
     return static_cast<std::int64_t>(items_[static_cast<std::size_t>(section)].size());
 }
 
+const json::Value* BaseSectionTableViewDataSource::rowAt(const ui::IndexPath& indexPath) const {
+    if (indexPath.section < 0 || indexPath.section >= static_cast<std::int64_t>(items_.size()))
+        return nullptr;
+    const auto& rows = items_[static_cast<std::size_t>(indexPath.section)];
+    if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(rows.size())) return nullptr;
+    return &rows[static_cast<std::size_t>(indexPath.row)];
+}
+
 std::shared_ptr<ui::TableViewCell> BaseSectionTableViewDataSource::cellForRow(
     ui::TableView& table, const ui::IndexPath& indexPath) {
-    auto row = objectForRowAtIndexPath(indexPath);
+    // The row is read in place: the cell keeps the only copy it needs.
+    const json::Value* row = rowAt(indexPath);
     if (!row) return ui::make<ui::TableViewCell>();
     return dequeueFilledCell(table, indexPath, *row, false);
 }
 
 std::optional<json::Value> BaseSectionTableViewDataSource::objectForRowAtIndexPath(
     const ui::IndexPath& indexPath) {
-    if (indexPath.section < 0 || indexPath.section >= static_cast<std::int64_t>(items_.size()))
-        return std::nullopt;
-    const auto& rows = items_[static_cast<std::size_t>(indexPath.section)];
-    if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(rows.size())) return std::nullopt;
-    return rowAsDictionary(rows[static_cast<std::size_t>(indexPath.row)]);
+    const json::Value* row = rowAt(indexPath);
+    if (!row) return std::nullopt;
+    return rowAsDictionary(*row);
 }
 
 bool BaseSectionTableViewDataSource::hasContent() const {

@@ -106,6 +106,9 @@ public:
     bool hasContent() const override;
 
 private:
+    // The row at an index path where it is held; none outside the rows.
+    const json::Value* rowAt(const ui::IndexPath& indexPath) const;
+
     std::vector<std::vector<json::Value>> items_;
     std::vector<std::string> sections_;
 };

@@ -70,11 +70,10 @@ double BaseTableViewVarHeightDelegate::heightForRowAtIndexPath(ui::TableView& ta
     const double height = cls.value().rowHeightForObject(table, *row);
     if (height != -1) return height;
     auto screen = std::dynamic_pointer_cast<BaseTableViewController>(controller());
-    const json::Value object = *row;
     return table.heightForCell(name, indexPath, [&](ui::TableViewCell& cell) {
         if (auto* base = dynamic_cast<BaseTableViewCell*>(&cell)) {
             base->setViewController(screen);
-            base->setInfo(object);
+            base->setInfoFrom(*row);
         }
     });
 }

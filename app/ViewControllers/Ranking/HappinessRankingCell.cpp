@@ -1,5 +1,7 @@
 #include "ViewControllers/Ranking/HappinessRankingCell.h"
 
+#include <limits>
+
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/BaseTableViewController.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
@@ -50,6 +52,11 @@ void setAvatar(const std::shared_ptr<ui::ImageView>& view, const std::string& ad
 }  // namespace
 
 std::optional<std::int64_t> rankingWholeNumber(const json::Value& value) {
+    // Numbers that fit are whole already; every other value is judged by its text.
+    if (value.is_number_integer() &&
+        (!value.is_number_unsigned() ||
+         value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
+        return value.get<std::int64_t>();
     const std::string text = json::getString(value);
     if (!fnd::num::isPureInteger(text)) return std::nullopt;
     return fnd::num::parseInt64(text);
@@ -87,83 +94,86 @@ void HappinessRankingCell::setInfo() {
     const auto& row = info();
     if (!row) return;
     const json::Value& r = *row;
-    auto show = [](const std::shared_ptr<ui::View>& view, bool visible) {
-        if (view) view->setHidden(!visible);
+    // Cells are refilled on every scrolled row: each outlet is locked once, each key
+    // looked up once, and views are touched only where they change.
+    auto show = [](const auto& view, bool visible) {
+        if (view && view->isHidden() == visible) view->setHidden(!visible);
     };
+    auto text = [](const json::Value* value) { return value ? json::getString(*value) : std::string(); };
+    auto whole = [](const json::Value* value) { return value ? rankingWholeNumber(*value) : std::nullopt; };
     // A reused cell mostly keeps its tops; an unchanged one needs no new layout.
     auto setTop = [this](const char* name, double value) {
         if (constraintConstant(name) != value) setConstraintConstant(name, value);
     };
+    static const ui::Color kPlaceColour = ui::Color::fromHex(color333333);
+    static const ui::Color kAvatarBackground = ui::Color::white(1, 0.65);
 
-    setTop(kHappinesNumLabelTopConstraint, 27);
-    setTop(kPercentageLabelTopConstraint, 27);
-    show(happinessStaticLabel(), false);
-    show(activeStaticLabel(), false);
-
-    const std::string rank = json::getString(r, "Rank");
-    if (json::getString(r, "isMyBaby") == "1") {
+    const auto leftLabel = leftRankLabel();
+    const auto medalView = rankImageView();
+    const auto placeLabel = rankLabel();
+    const json::Value* rankValue = json::member(r, "Rank");
+    const std::string rank = text(rankValue);
+    double numberTop = 27;
+    bool captions = false;
+    if (text(json::member(r, "isMyBaby")) == "1") {
         setTop(kUserNameLabelTopConstraint, 15);
         setTop(kGenderImageViewTopConstraint, 18);
-        const json::Value* index = json::member(r, "index");
-        if (index && rankingWholeNumber(*index) == 0) {
-            show(happinessStaticLabel(), true);
-            show(activeStaticLabel(), true);
-            setTop(kHappinesNumLabelTopConstraint, 37);
-            setTop(kPercentageLabelTopConstraint, 37);
+        if (whole(json::member(r, "index")) == 0) {
+            captions = true;
+            numberTop = 37;
         }
-        show(leftRankLabel(), false);
-        show(rankImageView(), false);
-        show(rankLabel(), true);
-        if (auto label = rankLabel()) label->setText("第" + rank + "名");
+        show(leftLabel, false);
+        show(medalView, false);
+        show(placeLabel, true);
+        if (placeLabel) placeLabel->setText("第" + rank + "名");
     } else {
         setTop(kUserNameLabelTopConstraint, 27);
         setTop(kGenderImageViewTopConstraint, 30);
-        show(rankImageView(), true);
-        show(rankLabel(), false);
-        show(leftRankLabel(), true);
-        auto left = leftRankLabel();
-        if (left) left->setText(rank);
-        const json::Value* rankValue = json::member(r, "Rank");
-        const auto place = rankValue ? rankingWholeNumber(*rankValue) : std::nullopt;
-        if (place && *place >= 1 && *place <= 3) {
-            if (auto medal = rankImageView()) showNamed(*medal, "list_" + std::to_string(*place));
-            if (left) left->setTextColor(ui::Color::white());
-        } else {
-            if (left) left->setTextColor(ui::Color::fromHex(color333333));
-            show(rankImageView(), false);
+        show(placeLabel, false);
+        show(leftLabel, true);
+        if (leftLabel) leftLabel->setText(rank);
+        const auto place = whole(rankValue);
+        const bool medal = place && *place >= 1 && *place <= 3;
+        show(medalView, medal);
+        if (medal) {
+            if (medalView) showNamed(*medalView, "list_" + std::to_string(*place));
+            if (leftLabel) leftLabel->setTextColor(ui::Color::white());
+        } else if (leftLabel) {
+            leftLabel->setTextColor(kPlaceColour);
         }
     }
+    setTop(kHappinesNumLabelTopConstraint, numberTop);
+    setTop(kPercentageLabelTopConstraint, numberTop);
+    show(happinessStaticLabel(), captions);
+    show(activeStaticLabel(), captions);
 
-    if (auto avatar = userAvaterImagView()) {
-        avatar->setBackgroundColor(ui::Color::white(1, 0.65));
-        avatar->setClipsToBounds(true);
-        setAvatar(avatar, json::getString(r, "AvatarUrl"));
+    if (const auto avatar = userAvaterImagView()) {
+        if (avatar->backgroundColor() != kAvatarBackground) avatar->setBackgroundColor(kAvatarBackground);
+        if (!avatar->clipsToBounds()) avatar->setClipsToBounds(true);
+        setAvatar(avatar, text(json::member(r, "AvatarUrl")));
     }
 
-    if (auto gender = genderImageView()) {
-        const json::Value* value = json::member(r, "Gender");
-        const auto kind = value ? rankingWholeNumber(*value) : std::nullopt;
-        if (kind == 0 || kind == 1) {
-            gender->setHidden(false);
-            showNamed(*gender, *kind == 1 ? "boy" : "girl");
-        } else {
-            gender->setHidden(true);
-        }
+    if (const auto gender = genderImageView()) {
+        const auto kind = whole(json::member(r, "Gender"));
+        const bool known = kind == 0 || kind == 1;
+        show(gender, known);
+        if (known) showNamed(*gender, *kind == 1 ? "boy" : "girl");
     }
 
-    if (auto name = userNameLabel()) name->setText(json::getString(r, "BabyName"));
+    if (const auto name = userNameLabel()) name->setText(text(json::member(r, "BabyName")));
 
-    if (auto num = happinesNumLabel()) {
+    if (const auto num = happinesNumLabel()) {
         const json::Value* value = json::member(r, "HappinessNum");
-        const bool zero = value && rankingWholeNumber(*value) == 0;
-        num->setHidden(zero);
-        if (!zero) num->setText(json::getString(r, "HappinessNum"));
+        const bool zero = whole(value) == 0;
+        show(num, !zero);
+        if (!zero) num->setText(text(value));
     }
 
-    if (auto percent = percentageLabel()) {
-        const std::string text = json::getString(r, "Percent");
-        percent->setHidden(text == "0%");
-        if (text != "0%") percent->setText(text);
+    if (const auto percent = percentageLabel()) {
+        std::string value = text(json::member(r, "Percent"));
+        const bool zero = value == "0%";
+        show(percent, !zero);
+        if (!zero) percent->setText(std::move(value));
     }
 
     show(bottomView(), json::member(r, "needShowBottomView") != nullptr);
@@ -196,8 +206,13 @@ void HappinessRankingCell::layoutSubviews() {
     BaseTableViewCell::layoutSubviews();
     const double width = bounds().size.width;
     if (auto name = userNameLabel()) {
-        const double textWidth =
-            std::min(gfx::TextMeasurer::shared().width(name->text(), name->font()), width - 102 - 140);
+        // Layout runs on every scrolled row; the name is measured again only when it changed.
+        std::string shown = name->text();
+        if (!measuredName_ || measuredName_->text != shown || measuredName_->font != name->font()) {
+            const double measured = gfx::TextMeasurer::shared().width(shown, name->font());
+            measuredName_ = MeasuredName{std::move(shown), name->font(), measured};
+        }
+        const double textWidth = std::min(measuredName_->width, width - 102 - 140);
         name->setFrame({102, userNameLabelTopConstraint(), std::max(0.0, textWidth), 16});
         if (auto gender = genderImageView())
             gender->setFrame({102 + textWidth + 4, genderImageViewTopConstraint(), 11, 11});

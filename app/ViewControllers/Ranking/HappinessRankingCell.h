@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Reusable/ModelController/BaseTableViewCell.h"
 #include "ui/ImageView.h"
@@ -66,6 +68,13 @@ private:
     std::weak_ptr<ui::View> lineView_;
     std::weak_ptr<ui::Label> happinessStaticLabel_;
     std::weak_ptr<ui::Label> activeStaticLabel_;
+
+    struct MeasuredName {
+        std::string text;
+        gfx::Font font;
+        double width = 0;
+    };
+    std::optional<MeasuredName> measuredName_;
 };
 
 // The single row of a ranking without any child: add a child, or invite relatives.
