@@ -210,6 +210,29 @@ TEST_F(RowClassTest, TheBaseCellRunsSetInfoOnEveryAssignmentAndStartsEmpty) {
     EXPECT_EQ(BaseTableViewCell::rowHeightForObject(*table, row), -1);
 }
 
+// A refilled cell writes into its last row's storage: whatever the shapes, it must end
+// up holding exactly the new row, and the row it copied from must stay as it was.
+TEST_F(RowClassTest, ACellRefilledFromHeldRowsHoldsExactlyEachNewRow) {
+    auto cell = ui::make<MeasuredCell>();
+    const json::Value rows[] = {
+        json::Value{{"Name", "a fairly long name past the short-text buffer"}, {"Rank", 1}, {"Tags", {"x"}}},
+        json::Value{{"Name", "b"}, {"Rank", "2"}, {"Tags", {"y", "z"}}},
+        json::Value{{"Name", "c"}, {"Rank", 3}, {"Tags", json::Value{{"deep", "d"}}}},
+        json::Value{{"Name", "d"}, {"Other", nullptr}},
+        json::Value{{"Name", "e"}, {"Other", 1.5}, {"Third", true}},
+        json::Value::object(),
+        json::Value{{"Name", "f"}},
+    };
+    for (const auto& row : rows) {
+        const json::Value before = row;
+        cell->setInfoFrom(row);
+        ASSERT_TRUE(cell->info());
+        EXPECT_EQ(*cell->info(), row);
+        EXPECT_EQ(row, before);
+    }
+    EXPECT_EQ(MeasuredCell::configured, 7);
+}
+
 TEST_F(RowClassTest, AnUnknownCellClassIsLoggedAndDrawnAsAnEmptyCell) {
     LogRecorder log;
     auto ds = std::make_shared<BaseListTableViewDataSource>(std::weak_ptr<ui::ViewController>{});
