@@ -152,26 +152,12 @@ void TimeLineDetailCellNode::moreDidTap() {
         babynode::flashUploading(viewController());
         return;
     }
-    auto bar = popBar();
-    auto content = contentNode();
-    const auto more = content->timeLine()->moreButtonNode()->frame();
-    const auto timeLine = content->timeLine()->frame();
-    bar->style().layoutPosition = {more.origin.x - 115, timeLine.origin.y - 10};
+    popBar()->toggleBeside(*contentNode()->timeLine(), record && record->isLike() != 0);
     setNeedsLayout();
-    bar->setLikeTitle(record && record->isLike() != 0);
-    std::weak_ptr<PopBarNode> weakBar = bar;
-    const double target = bar->alpha() == 1 ? 0 : 1;
-    ui::Animator::animate(0.3, [weakBar, target] {
-        if (auto b = weakBar.lock()) b->setAlpha(target);
-    });
 }
 
 void TimeLineDetailCellNode::hiddenPopBar() {
-    if (!popBar_ || popBar_->alpha() != 1) return;
-    std::weak_ptr<PopBarNode> weakBar = popBar_;
-    ui::Animator::animate(0.3, [weakBar] {
-        if (auto b = weakBar.lock()) b->setAlpha(0);
-    });
+    if (popBar_) popBar_->fadeOut();
 }
 
 void TimeLineDetailCellNode::touchesBegan(const ui::Touch& touch) {

@@ -1,9 +1,11 @@
 #include "ViewControllers/TimeLine/TimeLineNode.h"
 
+#include "foundation/SharedFrom.h"
 #include "graphics/AttributedString.h"
 #include "graphics/Image.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/Layout.h"
+#include "ui/Animation.h"
 
 using namespace nodes;
 
@@ -63,6 +65,25 @@ void PopBarNode::setUp() {
 
 void PopBarNode::setLikeTitle(bool liked) {
     like_->setTitle(liked ? kUnlikeTitle : kLikeTitle, gfx::Font::systemFont(12), gfx::Color::white());
+}
+
+void PopBarNode::toggleBeside(const TimeLineNode& timeLine, bool liked) {
+    const auto more = timeLine.moreButtonNode()->frame();
+    style().layoutPosition = {more.origin.x - 115, timeLine.frame().origin.y - 10};
+    setLikeTitle(liked);
+    std::weak_ptr<PopBarNode> weak = fnd::weakFrom(this);
+    const double target = alpha() == 1 ? 0 : 1;
+    ui::Animator::animate(0.3, [weak, target] {
+        if (auto b = weak.lock()) b->setAlpha(target);
+    });
+}
+
+void PopBarNode::fadeOut() {
+    if (alpha() != 1) return;
+    std::weak_ptr<PopBarNode> weak = fnd::weakFrom(this);
+    ui::Animator::animate(0.3, [weak] {
+        if (auto b = weak.lock()) b->setAlpha(0);
+    });
 }
 
 LayoutElementPtr PopBarNode::layoutSpecThatFits(const SizeRange& /*range*/) {

@@ -35,6 +35,11 @@ public:
     nodes::LayoutElementPtr layoutSpecThatFits(const nodes::SizeRange& range) override;
     // The like button's title for the record's like state.
     void setLikeTitle(bool liked);
+    // Placed beside the row's "more" button with the like title of `liked`, then faded in, or
+    // out when it shows already. The row lays itself out again for the new place.
+    void toggleBeside(const TimeLineNode& timeLine, bool liked);
+    // Faded out when it shows.
+    void fadeOut();
 
 protected:
     void setUp() override;
