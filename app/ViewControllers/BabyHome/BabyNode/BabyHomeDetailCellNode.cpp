@@ -404,23 +404,16 @@ void BabyHomeDetailCellNode::didLoad() {
 
 void BabyHomeDetailCellNode::commentDidTap(CommentNode& line) {
     if (line.touchLink) return;
-    const auto index = timeline::idAfterPrefix(line.name(), "comment_");
-    if (!feed_ || !feed_->share()) return;
-    if (index < 0 || static_cast<std::size_t>(index) >= feed_->comment().size()) return;
-    auto comment = feed_->comment().atAs<Comment>(static_cast<std::size_t>(index));
+    auto comment = babynode::commentOfLine(feed_, line.name());
     auto vc = viewController();
     auto* host = rowPage();
     if (!comment || !vc || !host) return;
     const auto me = babynode::memberId();
     if (me && *me == comment->userId()) {
-        auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
         std::weak_ptr<BabyHomeDetailCellNode> weak = fnd::weakFrom(this);
-        sheet->addAction(ui::AlertAction{"删除", ui::AlertActionStyle::Destructive,
-                                         [weak, comment](const ui::AlertAction&) {
-                                             if (auto self = weak.lock()) self->removeOwnComment(comment);
-                                         }});
-        sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
-        vc->present(sheet, true);
+        babynode::offerOwnCommentRemoval(*vc, [weak, comment] {
+            if (auto self = weak.lock()) self->removeOwnComment(comment);
+        });
         return;
     }
     host->setReplyComment(comment);

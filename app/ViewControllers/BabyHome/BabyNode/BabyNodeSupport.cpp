@@ -5,6 +5,7 @@
 
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
+#include "Reusable/Comment.h"
 #include "Reusable/Constants.h"
 #include "Reusable/Share.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
@@ -15,6 +16,7 @@
 #include "graphics/Image.h"
 #include "graphics/TextMeasurer.h"
 #include "log/Log.h"
+#include "ui/AlertController.h"
 #include "ui/Hud.h"
 #include "ui/NavigationController.h"
 
@@ -179,6 +181,21 @@ void openMemberPage(const std::shared_ptr<ui::ViewController>& screen, std::int6
     if (memberId <= 0 || !screen) return;
     if (auto nav = screen->navigationController())
         nav->pushViewController(timeline::memberPage(memberId), true);
+}
+
+std::shared_ptr<Comment> commentOfLine(const std::shared_ptr<Feed>& entry, const std::string& lineName) {
+    const auto index = timeline::idAfterPrefix(lineName, "comment_");
+    if (!entry || !entry->share()) return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= entry->comment().size()) return nullptr;
+    return entry->comment().atAs<Comment>(static_cast<std::size_t>(index));
+}
+
+void offerOwnCommentRemoval(ui::ViewController& screen, std::function<void()> remove) {
+    auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
+    sheet->addAction(ui::AlertAction{"删除", ui::AlertActionStyle::Destructive,
+                                     [remove = std::move(remove)](const ui::AlertAction&) { remove(); }});
+    sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
+    screen.present(sheet, true);
 }
 
 }  // namespace babynode

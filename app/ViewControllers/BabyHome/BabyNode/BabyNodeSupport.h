@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,5 +106,11 @@ void showFailure(const APIError& error);
 // profile, else the relative's page. An id that is not a positive whole number names nobody and
 // opens nothing.
 void openMemberPage(const std::shared_ptr<ui::ViewController>& screen, std::int64_t memberId);
+// The comment of `entry` that the comment line named `lineName` ("comment_<i>") shows; none when
+// the record or that comment is not there.
+[[nodiscard]] std::shared_ptr<Comment> commentOfLine(const std::shared_ptr<Feed>& entry,
+                                                     const std::string& lineName);
+// The sheet a member gets for a tap on an own comment: "删除" runs `remove`, "取消" nothing.
+void offerOwnCommentRemoval(ui::ViewController& screen, std::function<void()> remove);
 
 }  // namespace babynode
