@@ -4,6 +4,7 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
+#include "ViewControllers/Family/FamilyCellParts.h"
 #include "ViewControllers/Family/ModifyRemarkNameViewController.h"
 #include "ViewControllers/Family/RelationshipRows.h"
 #include "ViewControllers/User/BarTextButton.h"
@@ -38,22 +39,16 @@ void RelationListDataSource::tableViewWithDidLoadModel(ui::TableView&) {
 
 void RelationListCell::setUp() {
     BaseTableViewCell::setUp();
-    titleLabel_ = ui::make<ui::Label>();
-    titleLabel_->setFont(gfx::Font::systemFont(15));
-    titleLabel_->setTextColor(ui::Color::fromHex(color333333));
-    subTitleLabel_ = ui::make<ui::Label>();
-    subTitleLabel_->setFont(gfx::Font::systemFont(12));
-    subTitleLabel_->setTextColor(ui::Color::fromHex(color808080));
+    titleLabel_ = family::makeLabel(15, color333333);
+    subTitleLabel_ = family::makeLabel(12, color808080);
     checkImageIView_ = ui::make<ui::ImageView>(gfx::Image::named("selected"));
     checkImageIView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    for (const auto& v :
-         std::initializer_list<std::shared_ptr<ui::View>>{titleLabel_, subTitleLabel_, checkImageIView_})
-        contentView()->addSubview(v);
+    family::addAll(*contentView(), {titleLabel_, subTitleLabel_, checkImageIView_});
 }
 
 void RelationListCell::layoutSubviews() {
     BaseTableViewCell::layoutSubviews();
-    const double width = bounds().size.width > 0 ? bounds().size.width : screenWidth();
+    const double width = family::widthOf(*this);
     titleLabel_->setFrame(ui::Rect{15, 0, 90, 44});
     subTitleLabel_->setFrame(ui::Rect{105, 0, width - 150, 44});
     checkImageIView_->setFrame(ui::Rect{width - 37, 11, 22, 22});

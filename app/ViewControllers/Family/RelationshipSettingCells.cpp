@@ -7,56 +7,13 @@
 #include "ui/Make.h"
 #include "webimage/ImageView+WebCache.h"
 
-namespace {
-
-json::Value rowOf(const BaseTableViewCell& cell) {
-    const auto& row = cell.info();
-    return row && row->is_object() ? *row : json::Value::object();
-}
-
-double widthOf(const ui::View& view) {
-    return view.bounds().size.width > 0 ? view.bounds().size.width : screenWidth();
-}
-
-std::shared_ptr<ui::Label> makeLabel(double size, const char* colour) {
-    auto label = ui::make<ui::Label>();
-    label->setFont(gfx::Font::systemFont(size));
-    label->setTextColor(ui::Color::fromHex(colour));
-    return label;
-}
-
-std::shared_ptr<ui::View> makeLine() {
-    auto line = ui::make<ui::View>();
-    line->setBackgroundColor(ui::Color::fromHex(colorE4E4E4));
-    return line;
-}
-
-std::shared_ptr<ui::ImageView> makeAvatar() {
-    auto avatar = ui::make<ui::ImageView>();
-    avatar->setClipsToBounds(true);
-    avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
-    avatar->layer().cornerRadius = 30;
-    avatar->layer().borderWidth = 0.5;
-    avatar->layer().borderColor = ui::Color::fromHex(colorD9D9D9);
-    return avatar;
-}
-
-// An avatar from an address, "header70x70" until it arrives (and for good without one).
-void showAvatar(const std::shared_ptr<ui::ImageView>& view, const std::string& address) {
-    const auto placeholder = gfx::Image::named("header70x70");
-    if (address.empty()) {
-        ui::cancelCurrentImageLoad(*view);
-        view->setImage(placeholder);
-        return;
-    }
-    ui::setImageWithURL(view, address, placeholder);
-}
-
-void addAll(ui::View& parent, std::initializer_list<std::shared_ptr<ui::View>> views) {
-    for (const auto& v : views) parent.addSubview(v);
-}
-
-}  // namespace
+using family::addAll;
+using family::makeAvatar;
+using family::makeLabel;
+using family::makeLine;
+using family::rowOf;
+using family::showAvatar;
+using family::widthOf;
 
 // --- member row ----------------------------------------------------------------------------
 
@@ -129,25 +86,6 @@ void RelationshipEditCell::setInfo() {
     setConstraintConstant(kSubTitleRightConstraint, locked ? 15 : 1);
     setConstraintConstant(kLineViewLeftConstraint, 0);
     setNeedsLayout();
-}
-
-// --- children caption --------------------------------------------------------------------------
-
-void HisBabayTopStaticCell::setUp() {
-    BaseTableViewCell::setUp();
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(ui::Color::white());
-    babayStaticLabel_ = makeLabel(14, color808080);
-    contentView()->addSubview(babayStaticLabel_);
-}
-
-void HisBabayTopStaticCell::layoutSubviews() {
-    BaseTableViewCell::layoutSubviews();
-    babayStaticLabel_->setFrame({15, 12, widthOf(*this) - 30, 28});
-}
-
-void HisBabayTopStaticCell::setInfo() {
-    babayStaticLabel_->setText(json::getString(rowOf(*this), "staticName"));
 }
 
 // --- hint row ----------------------------------------------------------------------------------
@@ -421,23 +359,6 @@ void UserFriendCell::setInfo() {
     }
     topLineView_->setHidden(true);
     bottomLineView_->setHidden(true);
-}
-
-void UserFriendMyBabysEmptyCell::setUp() {
-    BaseTableViewCell::setUp();
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(ui::Color::white());
-    titleLabel_ = makeLabel(14, colorC6C6C6);
-    contentView()->addSubview(titleLabel_);
-}
-
-void UserFriendMyBabysEmptyCell::layoutSubviews() {
-    BaseTableViewCell::layoutSubviews();
-    titleLabel_->setFrame({15, 0, widthOf(*this) - 30, 55});
-}
-
-void UserFriendMyBabysEmptyCell::setInfo() {
-    titleLabel_->setText(json::getString(rowOf(*this), "title"));
 }
 
 void registerRelationshipRowClasses() {

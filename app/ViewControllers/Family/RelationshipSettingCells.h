@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "Reusable/Constants.h"
 #include "Reusable/ModelController/BaseTableViewCell.h"
+#include "ViewControllers/Family/FamilyCellParts.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -59,21 +61,12 @@ private:
 };
 
 // The caption above the other member's children.
-class HisBabayTopStaticCell : public BaseTableViewCell {
+class HisBabayTopStaticCell : public CaptionRowCell {
 public:
-    using BaseTableViewCell::BaseTableViewCell;
+    HisBabayTopStaticCell() : CaptionRowCell({14, color808080, 12, 28, "staticName"}) {}
     std::string className() const override { return "HisBabayTopStaticCell"; }
-    const std::shared_ptr<ui::Label>& babayStaticLabel() const { return babayStaticLabel_; }
-    using BaseTableViewCell::setInfo;
-    void setInfo() override;
+    const std::shared_ptr<ui::Label>& babayStaticLabel() const { return caption(); }
     ui::Size sizeThatFits(ui::Size size) const override { return {size.width, 40}; }
-
-protected:
-    void setUp() override;
-    void layoutSubviews() override;
-
-private:
-    std::shared_ptr<ui::Label> babayStaticLabel_;
 };
 
 // A one-line hint with a separator under it (none for "staticRemarkName").
@@ -182,20 +175,11 @@ private:
 };
 
 // The one row of a relatives-list section that has nothing to list.
-class UserFriendMyBabysEmptyCell : public BaseTableViewCell {
+class UserFriendMyBabysEmptyCell : public CaptionRowCell {
 public:
-    using BaseTableViewCell::BaseTableViewCell;
+    UserFriendMyBabysEmptyCell() : CaptionRowCell({14, colorC6C6C6, 0, 55, "title"}) {}
     std::string className() const override { return "UserFriendMyBabysEmptyCell"; }
-    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
-    using BaseTableViewCell::setInfo;
-    void setInfo() override;
-
-protected:
-    void setUp() override;
-    void layoutSubviews() override;
-
-private:
-    std::shared_ptr<ui::Label> titleLabel_;
+    const std::shared_ptr<ui::Label>& titleLabel() const { return caption(); }
 };
 
 // Puts the cells above in the row-class registry under their names.
