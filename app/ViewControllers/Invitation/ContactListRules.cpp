@@ -153,16 +153,29 @@ std::vector<json::Value> sortedContactRows(const json::Value& rows) {
     return out;
 }
 
+namespace {
+
+json::Value rowOfClass(json::Value row, const std::string& cellClass) {
+    if (!row.is_object()) row = json::Value::object();
+    row["cellClass"] = cellClass;
+    return row;
+}
+
+}  // namespace
+
+std::vector<json::Value> rowsOfClass(const std::vector<json::Value>& items, const std::string& cellClass) {
+    std::vector<json::Value> rows;
+    rows.reserve(items.size());
+    for (const auto& item : items) rows.push_back(rowOfClass(item, cellClass));
+    return rows;
+}
+
 ContactSections buildContactSections(const std::vector<json::Value>& family,
                                      const std::vector<json::Value>& users,
                                      const std::vector<json::Value>& items, bool leading,
                                      const std::string& cellClass) {
     ContactSections out;
-    auto tagged = [&](json::Value row) {
-        if (!row.is_object()) row = json::Value::object();
-        row["cellClass"] = cellClass;
-        return row;
-    };
+    auto tagged = [&](const json::Value& row) { return rowOfClass(row, cellClass); };
     auto addLeading = [&](const std::vector<json::Value>& rows, const char* title) {
         if (rows.empty() || !leading) return;
         std::vector<json::Value> group;

@@ -43,6 +43,11 @@ void stripPhonePunctuation(std::string& phone);
 
 // --- rows ---------------------------------------------------------------------------
 
+// A list's rows: a copy of each item (one that is no dictionary reads as an empty one)
+// with "cellClass" = `cellClass`, in the items' order.
+[[nodiscard]] std::vector<json::Value> rowsOfClass(const std::vector<json::Value>& items,
+                                                   const std::string& cellClass);
+
 inline constexpr const char* kPinyinKey = "pinyin";
 // A copy of the row with "pinyin": the pinyin of "Name" when it has text, else of "Mobile".
 [[nodiscard]] json::Value addPinyin(const json::Value& row);

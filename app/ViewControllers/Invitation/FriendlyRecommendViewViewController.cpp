@@ -3,6 +3,7 @@
 #include "Reusable/API.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Invitation/ContactCells.h"
+#include "ViewControllers/Invitation/ContactListRules.h"
 #include "ui/NavigationController.h"
 
 std::shared_ptr<APIRequest> FriendlyRecommendViewModel::makeRequest(const json::Value& parameters) {
@@ -20,14 +21,7 @@ bool FriendlyRecommendViewModel::isFinished(const ApiResult& result) {
 void FriendlyRecommendViewDataSource::tableViewWithDidLoadModel(ui::TableView&) {
     auto page = std::dynamic_pointer_cast<PageModel>(model());
     if (!page) return;
-    std::vector<json::Value> rows;
-    rows.reserve(page->items().size());
-    for (const auto& item : page->items()) {
-        json::Value row = item.is_object() ? item : json::Value::object();
-        row["cellClass"] = kFriendlyRecommendViewCell;
-        rows.push_back(std::move(row));
-    }
-    setItems(std::move(rows));
+    setItems(invitation::rowsOfClass(page->items(), kFriendlyRecommendViewCell));
 }
 
 void FriendlyRecommendViewViewController::viewDidLoad() {

@@ -41,14 +41,7 @@ bool NFriendRecommendCellModel::isFinished(const ApiResult& result) {
 void NFriendRecommendCellDataSource::tableViewWithDidLoadModel(ui::TableView&) {
     auto page = std::dynamic_pointer_cast<PageModel>(model());
     if (!page) return;
-    std::vector<json::Value> rows;
-    rows.reserve(page->items().size());
-    for (const auto& item : page->items()) {
-        json::Value row = item.is_object() ? item : json::Value::object();
-        row["cellClass"] = kNFriendRecommendCell;
-        rows.push_back(std::move(row));
-    }
-    setItems(std::move(rows));
+    setItems(invitation::rowsOfClass(page->items(), kNFriendRecommendCell));
 }
 
 void NFriendRecommendSectionFooter::setUp() {

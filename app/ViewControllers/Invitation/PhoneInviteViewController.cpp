@@ -37,13 +37,7 @@ void PhoneInviteViewModel::parse(const ApiResult& result) {
 void PhoneInviteViewDataSource::tableViewWithDidLoadModel(ui::TableView&) {
     auto page = std::dynamic_pointer_cast<PageModel>(model());
     if (!page) return;
-    std::vector<json::Value> rows;
-    for (const auto& item : page->items()) {
-        json::Value row = item.is_object() ? item : json::Value::object();
-        row["cellClass"] = kAddressBookInviteCell;
-        rows.push_back(std::move(row));
-    }
-    setItems(std::move(rows));
+    setItems(invitation::rowsOfClass(page->items(), kAddressBookInviteCell));
 }
 
 void PhoneInviteViewDelegate::scrollViewDidScroll(ui::ScrollView&) {
