@@ -3,8 +3,8 @@
 #include "Reusable/API.h"
 #include "ViewControllers/Home/HomeRules.h"
 #include "ViewControllers/Home/HomeViewController.h"
+#include "ViewControllers/Home/PraiseBurst.h"
 #include "log/Log.h"
-#include "ui/Animation.h"
 #include "ui/Hud.h"
 #include "ui/ViewBadge.h"
 #include "webimage/ImageCache.h"
@@ -70,13 +70,7 @@ void HomeCell::buildViews(double width) {
          std::vector<std::shared_ptr<ui::View>>{avaterImageView_, nameLabel_, genderIcon_, timeLabel_,
                                                 recordLabel_, badgeView_, zanButton_, circleBadgeView_, line})
         content->addSubview(v);
-    std::weak_ptr<HomeCell> weak = std::static_pointer_cast<HomeCell>(shared_from_this());
-    zanButton_->addTarget(
-        weak,
-        [weak](ui::Control& sender) {
-            if (auto self = weak.lock()) self->zanButtonAction(sender);
-        },
-        ui::ControlEvent::TouchUpInside);
+    zanButton_->addTarget(this, &HomeCell::zanButtonAction, ui::ControlEvent::TouchUpInside);
 }
 
 void HomeCell::awakeFromNib() {
@@ -143,23 +137,13 @@ void HomeCell::setHighlighted(bool highlighted, bool animated) {
 void HomeCell::zanButtonAction(ui::Control& /*sender*/) {
     if (!zanButton_) return;
     auto keep = shared_from_this();
-    auto frame = zanButton_->imageView() ? zanButton_->imageView()->frame() : ui::Rect{};
-    frame.size = {20, 20};
-    auto overlay = ui::make<ui::ImageView>(frame);
     const json::Value row = info().value_or(json::Value::object());
-    overlay->setImageNamed(json::getString(home::member(row, "LikeStatus")) == "1" ? "like_on" : "like");
-    zanButton_->addSubview(overlay);
     std::weak_ptr<HomeCell> weak = std::static_pointer_cast<HomeCell>(shared_from_this());
-    ui::Animator::animate(
-        kPraiseAnimation,
-        [overlay] {
-            overlay->setTransform(gfx::AffineTransform::makeScale(2, 2));
-            overlay->setAlpha(0);
-        },
-        [weak, overlay](bool) {
-            overlay->removeFromSuperview();
-            if (auto self = weak.lock()) self->sendPraise();
-        });
+    playPraiseBurst(*zanButton_, 20,
+                    json::getString(home::member(row, "LikeStatus")) == "1" ? "like_on" : "like",
+                    kPraiseAnimation, [weak] {
+                        if (auto self = weak.lock()) self->sendPraise();
+                    });
 }
 
 void HomeCell::sendPraise() {

@@ -1,7 +1,7 @@
 #include "ViewControllers/Home/HomeTopContentView.h"
 
 #include "ViewControllers/Home/HomeRules.h"
-#include "ui/Animation.h"
+#include "ViewControllers/Home/PraiseBurst.h"
 #include "ui/Nib.h"
 #include "ui/Screen.h"
 
@@ -33,13 +33,7 @@ void HomeTopContentView::buildViews(double width) {
          std::vector<std::shared_ptr<ui::View>>{shadowImageView_, ageWithHeightAndWeight_, recordLabel_,
                                                 happinessValueLabel_, rankingLabel_, zanButton_})
         addSubview(v);
-    std::weak_ptr<HomeTopContentView> weak = std::static_pointer_cast<HomeTopContentView>(shared_from_this());
-    zanButton_->addTarget(
-        weak,
-        [weak](ui::Control& sender) {
-            if (auto self = weak.lock()) self->zanButtonAction(sender);
-        },
-        ui::ControlEvent::TouchUpInside);
+    zanButton_->addTarget(this, &HomeTopContentView::zanButtonAction, ui::ControlEvent::TouchUpInside);
 }
 
 void HomeTopContentView::awakeFromNib() {
@@ -86,27 +80,15 @@ void HomeTopContentView::showLike(std::string_view image) {
 void HomeTopContentView::zanButtonAction(ui::Control& /*sender*/) {
     if (!delegate() || !zanButton_) return;
     auto keep = shared_from_this();
-    auto frame = zanButton_->imageView() ? zanButton_->imageView()->frame() : ui::Rect{};
-    frame.size = {33, 33};
-    auto overlay = ui::make<ui::ImageView>(frame);
-    overlay->setImageNamed(zanStatus_ == "1" ? "like04" : "like03");
-    zanButton_->addSubview(overlay);
     std::weak_ptr<HomeTopContentView> weak = std::static_pointer_cast<HomeTopContentView>(shared_from_this());
-    ui::Animator::animate(
-        kPraiseAnimation,
-        [overlay] {
-            overlay->setTransform(gfx::AffineTransform::makeScale(2, 2));
-            overlay->setAlpha(0);
-        },
-        [weak, overlay](bool) {
-            overlay->removeFromSuperview();
-            auto self = weak.lock();
-            if (!self || self->isInZanRequest_) return;
-            auto d = self->delegate();
-            if (!d) return;
-            self->isInZanRequest_ = true;
-            d->zanButtonAction();
-        });
+    playPraiseBurst(*zanButton_, 33, zanStatus_ == "1" ? "like04" : "like03", kPraiseAnimation, [weak] {
+        auto self = weak.lock();
+        if (!self || self->isInZanRequest_) return;
+        auto d = self->delegate();
+        if (!d) return;
+        self->isInZanRequest_ = true;
+        d->zanButtonAction();
+    });
 }
 
 void registerHomeTopContentViewNib() {
