@@ -40,12 +40,18 @@ std::string ageText(const std::string& birthday, std::int64_t at) {
 }
 
 std::string timeText(std::int64_t unixSeconds) {
-    const std::time_t t = static_cast<std::time_t>(unixSeconds);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%m-%d %H:%M", &tm);
-    return buf;
+    return utcText(unixSeconds, "%m-%d %H:%M");
+}
+
+json uploadedPhotoAnswer(Call& c, const char* key, const std::function<void(const std::string& url)>& keep) {
+    const RecordedPart* file = c.file();
+    if (!file || file->data.empty()) return refuse("没有收到图片");
+    const auto id = c.state.addPhoto(c.me(), file->data);
+    const std::string url = photoURL(id);
+    if (keep) keep(url);
+    json answer{{"Id", id}, {"Url", url}};
+    if (key) answer[key] = url;
+    return ok(answer);
 }
 
 json signInRecord(const json& member, const std::string& token) {

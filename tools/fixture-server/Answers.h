@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ std::string photoURL(std::int64_t photoId);  // "{{base}}/photos/<id>.jpg"
 // "2岁8个月", "10个月", "12天": a child's age on a day.
 std::string ageText(const std::string& birthday, std::int64_t at);
 std::string timeText(std::int64_t unixSeconds);
+
+// The answer of the picture uploads: the request's picture is stored as the member's, `keep`
+// (when given) puts its address where the route keeps it, and the answer carries "Id", "Url"
+// and, when `key` is given, the address under `key` too. A request without a picture is refused.
+json uploadedPhotoAnswer(Call& c, const char* key, const std::function<void(const std::string& url)>& keep);
 
 // The sign-in answer's record: id, token, messaging account, nickname when set.
 json signInRecord(const json& member, const std::string& token);

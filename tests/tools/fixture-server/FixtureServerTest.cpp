@@ -132,6 +132,42 @@ TEST_F(FixtureServerTest, SignsInByPasswordOrCodeAndOutAgain) {
     EXPECT_EQ(get(signedPath("Center/User/getUserInfo"), token)["Status"], 551);
 }
 
+TEST_F(FixtureServerTest, PictureUploadsAnswerTheAddressAndKeepItWhereTheirRouteSays) {
+    const std::string token = server_->signInForTesting(1001);
+    auto upload = [&](const std::string& route, httplib::MultipartFormDataItems items) {
+        auto res = client_->Post(signedPath(route).c_str(), {{"Auth", token}}, items);
+        return res ? json::parse(res->body, nullptr, false) : json(nullptr);
+    };
+    const httplib::MultipartFormDataItems picture = {
+        {"avatar", std::string(500, '\xd8'), "avatar.jpg", "image/jpeg"}};
+
+    auto avatar = upload("Center/User/uploadAvatar", picture);
+    ASSERT_EQ(avatar["Status"], 200);
+    EXPECT_EQ(avatar["Result"]["AvatarUrl"], avatar["Result"]["Url"]);
+    EXPECT_EQ(get(signedPath("Center/User/getUserInfo"), token)["Result"]["AvatarUrl"],
+              avatar["Result"]["Url"]);
+
+    auto items = picture;
+    items.push_back({"babyid", "501", "", ""});
+    auto cover = upload("Center/Baby/uploadCover", items);
+    ASSERT_EQ(cover["Status"], 200);
+    EXPECT_EQ(cover["Result"]["CoverUrl"], cover["Result"]["Url"]);
+    EXPECT_NE(cover["Result"]["Id"], avatar["Result"]["Id"]);
+    EXPECT_EQ(get(signedPath("Center/Baby/getBabyinfo") + "&babyid=501", token)["Result"]["CoverUrl"],
+              cover["Result"]["Url"]);
+
+    // The record photo's answer names no column of its own.
+    auto photo = upload("Center/Share/uploadPhoto", picture);
+    ASSERT_EQ(photo["Status"], 200);
+    EXPECT_EQ(photo["Result"].size(), 2u);
+
+    const auto coverBefore = get(signedPath("Center/User/getUserInfo"), token)["Result"]["Cover"];
+    auto empty = upload("Center/User/uploadCover", {{"babyid", "0", "", ""}});
+    EXPECT_EQ(empty["Status"], 400);
+    EXPECT_EQ(empty["Result"], "没有收到图片");
+    EXPECT_EQ(get(signedPath("Center/User/getUserInfo"), token)["Result"]["Cover"], coverBefore);
+}
+
 TEST_F(FixtureServerTest, PostedRecordsPhotosLikesAndCommentsShowInTheFeedsAndSurviveARestart) {
     const std::string token = server_->signInForTesting(1001);
     // However many records the sample family holds, the post adds one.

@@ -29,13 +29,17 @@ bool allowed(const std::string& column, std::initializer_list<const char*> names
 
 }  // namespace
 
-std::string dayOf(std::int64_t unixSeconds) {
+std::string utcText(std::int64_t unixSeconds, const char* format) {
     const std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
     gmtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &tm);
     return buf;
+}
+
+std::string dayOf(std::int64_t unixSeconds) {
+    return utcText(unixSeconds, "%Y-%m-%d");
 }
 
 // ---- members -------------------------------------------------------------

@@ -122,6 +122,8 @@ private:
 // posted.
 inline constexpr std::int64_t kLastSampleRecord = 8999;
 
+// A Unix time (UTC) in a strftime format.
+std::string utcText(std::int64_t unixSeconds, const char* format);
 // "yyyy-MM-dd" of a Unix time (UTC).
 std::string dayOf(std::int64_t unixSeconds);
 

@@ -102,18 +102,15 @@ json setNoPush(Call& c) {
 }
 
 json upload(Call& c, const char* column, const char* key) {
-    const RecordedPart* file = c.file();
-    if (!file || file->data.empty()) return refuse("没有收到图片");
-    const auto id = c.state.addPhoto(c.me(), file->data);
-    const std::string url = photoURL(id);
-    const auto child = c.number("babyid");
-    if (child == 0 && std::string(column) == "avatar") {
-        // Before the child exists: kept for the "Center/Baby/addBaby" that follows.
-        c.state.setMemberField(c.me(), "pending_child_avatar", url);
-    } else if (sees(c, child)) {
-        c.state.setChildField(child, column, url);
-    }
-    return ok({{"Id", id}, {"Url", url}, {key, url}});
+    return uploadedPhotoAnswer(c, key, [&](const std::string& url) {
+        const auto child = c.number("babyid");
+        if (child == 0 && std::string(column) == "avatar") {
+            // Before the child exists: kept for the "Center/Baby/addBaby" that follows.
+            c.state.setMemberField(c.me(), "pending_child_avatar", url);
+        } else if (sees(c, child)) {
+            c.state.setChildField(child, column, url);
+        }
+    });
 }
 
 }  // namespace

@@ -93,10 +93,7 @@ json addTag(Call& c) {
 }
 
 json uploadPhoto(Call& c) {
-    const RecordedPart* file = c.file();
-    if (!file || file->data.empty()) return refuse("没有收到图片");
-    const auto id = c.state.addPhoto(c.me(), file->data);
-    return ok({{"Id", id}, {"Url", photoURL(id)}});
+    return uploadedPhotoAnswer(c, nullptr, nullptr);
 }
 
 }  // namespace

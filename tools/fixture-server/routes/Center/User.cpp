@@ -60,12 +60,8 @@ json modifyCity(Call& c) {
 }
 
 json upload(Call& c, const char* column, const char* key) {
-    const RecordedPart* file = c.file();
-    if (!file || file->data.empty()) return refuse("没有收到图片");
-    const auto id = c.state.addPhoto(c.me(), file->data);
-    const std::string url = photoURL(id);
-    c.state.setMemberField(c.me(), column, url);
-    return ok({{"Id", id}, {"Url", url}, {key, url}});
+    return uploadedPhotoAnswer(c, key,
+                               [&](const std::string& url) { c.state.setMemberField(c.me(), column, url); });
 }
 
 }  // namespace
