@@ -3,7 +3,6 @@
 // fixture server: through the child forms' own steps (gfx::Image, the avatar rule, the upload
 // route on the background client), beside the same work done with libvips and libcurl alone in
 // the same run. The ratio bench reports the median of three rounds and fails above 1.3x.
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -20,7 +19,10 @@
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "graphics/Image.h"
+#include "support/Ratio.h"
 #include "support/SignedInLoopback.h"
+#include "support/Skip.h"
+#include "support/UploadPictures.h"
 
 namespace {
 
@@ -30,37 +32,15 @@ constexpr int kPictures = 20;
 constexpr int kSide = 1080;  // a crop as the picker leaves it
 const char* kRoute = "Center/Baby/uploadAvatar";
 
-struct World {
-    bench::SignedInLoopback loopback{"velmor-avatar-bench"};
-    std::vector<fs::path> pictures;
-    std::string error;
+// Crops as the picker writes them: square PNGs with photo-like content, each its own.
+fs::path writeCrop(int i, const fs::path& folder) {
+    const fs::path file = folder / ("cropped_" + std::to_string(i) + ".png");
+    bench::photoLikePicture(kSide, kSide, i).pngsave(file.c_str());
+    return file;
+}
 
-    World() {
-        // Crops as the picker writes them: square PNGs with photo-like content, each its own.
-        if (VIPS_INIT("AvatarUploadBench") != 0) error = "libvips did not start";
-        for (int i = 0; i < kPictures && error.empty(); ++i) {
-            const fs::path file = loopback.home / "pictures" / ("cropped_" + std::to_string(i) + ".png");
-            vips::VImage xy = vips::VImage::xyz(kSide, kSide);
-            vips::VImage x = xy[0], y = xy[1];
-            vips::VImage r = x * (255.0 / kSide);
-            vips::VImage g = y * (255.0 / kSide);
-            vips::VImage b = ((x + y + i * 37) % 256);
-            vips::VImage grain =
-                vips::VImage::gaussnoise(kSide, kSide, vips::VImage::option()->set("sigma", 6.0));
-            vips::VImage rgb = (r.bandjoin(g).bandjoin(b) + grain).cast(VIPS_FORMAT_UCHAR);
-            rgb.pngsave(file.c_str());
-            pictures.push_back(file);
-        }
-
-        if (error.empty()) error = loopback.start();
-    }
-    fs::path home() const { return loopback.home; }
-    fixture::FixtureServer& server() { return *loopback.server; }
-    const std::string& token() const { return loopback.token; }
-};
-
-World& world() {
-    static World w;
+bench::PicturesOnLoopback& world() {
+    static bench::PicturesOnLoopback w{"velmor-avatar-bench", "AvatarUploadBench", kPictures, writeCrop};
     return w;
 }
 
@@ -78,7 +58,6 @@ bool uploadsArrived(std::size_t from) {
 
 // The forms' own steps: the crop read back, its size checked, JPEG 0.9, the upload route.
 double ours(int& failures) {
-    auto& loop = fnd::RunLoop::main();
     const auto start = std::chrono::steady_clock::now();
     for (const auto& file : world().pictures) {
         auto image = gfx::Image::fromFile(file);
@@ -91,18 +70,10 @@ double ours(int& failures) {
             ++failures;
             continue;
         }
-        bool done = false;
-        API::Center::Baby::uploadAvatar(json::Value{{"babyid", "0"}},
-                                        std::string(jpeg.value().begin(), jpeg.value().end()), "avatar")
-            ->performMultipart([&](const ApiResult&) { done = true; },
-                               [&](const APIError&) {
-                                   ++failures;
-                                   done = true;
-                               });
-        while (!done) {
-            loop.runUntilIdle();
-            if (!done) loop.waitForWork(1.0);
-        }
+        if (!bench::uploadAndWait(API::Center::Baby::uploadAvatar(
+                json::Value{{"babyid", "0"}}, std::string(jpeg.value().begin(), jpeg.value().end()),
+                "avatar")))
+            ++failures;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -150,63 +121,30 @@ double libraries(int& failures) {
 }
 
 bool ready(benchmark::State& state) {
-    if (!world().error.empty()) {
-        static std::string message;
-        message = world().error;
-        state.SkipWithError(message.c_str());
-        return false;
-    }
-    return true;
+    return bench::setUpSucceeded(state, world().error);
 }
 
 void BM_CropsThroughTheAvatarUpload(benchmark::State& state) {
     if (!ready(state)) return;
-    int failures = 0;
-    for (auto _ : state) {
-        const std::size_t before = world().server().requestsFor(kRoute).size();
-        state.SetIterationTime(ours(failures));
-        if (!uploadsArrived(before)) ++failures;
-    }
-    if (failures > 0) state.SkipWithError("an avatar did not arrive");
-    state.SetItemsProcessed(state.iterations() * kPictures);
+    bench::timeUploads(state, world().server(), kRoute, kPictures, ours, uploadsArrived,
+                       "an avatar did not arrive");
 }
 BENCHMARK(BM_CropsThroughTheAvatarUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CropsThroughLibvipsAndLibcurl(benchmark::State& state) {
     if (!ready(state)) return;
-    int failures = 0;
-    for (auto _ : state) {
-        const std::size_t before = world().server().requestsFor(kRoute).size();
-        state.SetIterationTime(libraries(failures));
-        if (!uploadsArrived(before)) ++failures;
-    }
-    if (failures > 0) state.SkipWithError("an avatar did not arrive");
-    state.SetItemsProcessed(state.iterations() * kPictures);
+    bench::timeUploads(state, world().server(), kRoute, kPictures, libraries, uploadsArrived,
+                       "an avatar did not arrive");
 }
 BENCHMARK(BM_CropsThroughLibvipsAndLibcurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Three rounds, both ways back to back so machine noise hits them alike; the median ratio.
 void BM_AvatarUploadOverLibrariesRatio(benchmark::State& state) {
     if (!ready(state)) return;
-    std::vector<double> ratios;
     int failures = 0;
-    for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
-            const double theirs = libraries(failures);
-            ratios.push_back(ours(failures) / theirs);
-        }
-    }
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios[ratios.size() / 2];
-    state.counters["ratio_median"] = median;
-    if (failures > 0) {
-        state.SkipWithError("an upload failed");
-    } else if (median > 1.3) {
-        static std::string message;
-        message = "the avatar upload took " + std::to_string(median) +
-                  "x the time of libvips and libcurl (limit 1.3x)";
-        state.SkipWithError(message.c_str());
-    }
+    bench::checkMedianRatio(
+        state, 3, [&] { return ours(failures); }, [&] { return libraries(failures); }, failures,
+        "an upload failed", 1.3, "the avatar upload", "libvips and libcurl");
 }
 BENCHMARK(BM_AvatarUploadOverLibrariesRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 

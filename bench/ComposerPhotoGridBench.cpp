@@ -3,10 +3,8 @@
 // libvips thumbnailing the same nine files to the same size and blurring one in the same run
 // (target: within 1.5x). A third bench saves a record of twenty photos and counts the image
 // requests the save makes (target: none; the upload queue reads the photos later).
-#include <atomic>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
-#include <thread>
 
 #include <benchmark/benchmark.h>
 #include <vips/vips8>
@@ -20,6 +18,8 @@
 #include "graphics/Image.h"
 #include "photos/FolderPhotoLibrary.h"
 #include "photos/ScriptedPhotoLibrary.h"
+#include "support/PhotoFolder.h"
+#include "support/Timing.h"
 #include "ui/Make.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -33,33 +33,7 @@ constexpr int kShown = 9;
 
 // Five distinct 12-megapixel photos, each linked four times: twenty files, little disk.
 const fs::path& photoFolder() {
-    static fs::path folder = [] {
-        fs::path dir = fs::temp_directory_path() / "velmor-bench-composer-photos";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const int w = 4000, h = 3000;
-        for (int k = 0; k < 5; ++k) {
-            std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x) {
-                    std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-                    p[0] = static_cast<std::uint8_t>(x * 255 / w + k * 40);
-                    p[1] = static_cast<std::uint8_t>(y * 255 / h);
-                    p[2] = static_cast<std::uint8_t>((x ^ y) & 255);
-                    p[3] = 255;
-                }
-            }
-            auto jpeg = gfx::Image::fromRgba(w, h, px).value()->jpegData(0.9).value();
-            const fs::path first = dir / ("photo" + std::to_string(k) + "-0.jpg");
-            std::FILE* f = std::fopen(first.c_str(), "wb");
-            std::fwrite(jpeg.data(), 1, jpeg.size(), f);
-            std::fclose(f);
-            for (int copy = 1; copy < 4; ++copy)
-                fs::create_hard_link(
-                    first, dir / ("photo" + std::to_string(k) + "-" + std::to_string(copy) + ".jpg"));
-        }
-        return dir;
-    }();
+    static const fs::path folder = bench::makePhotoFolder("velmor-bench-composer-photos", 5, 4, 40);
     return folder;
 }
 
@@ -89,7 +63,6 @@ bool gridDone(const TimeLineSendViewController& screen) {
 }
 
 void BM_ComposerGrid_TwentyPicked(benchmark::State& state) {
-    auto& loop = fnd::RunLoop::main();
     auto library = media::FolderPhotoLibrary::open(photoFolder()).value();
     media::PhotoLibrary::install(library);
     std::vector<PickerAsset> picked;
@@ -102,10 +75,7 @@ void BM_ComposerGrid_TwentyPicked(benchmark::State& state) {
         state.ResumeTiming();
         screen->selectedAssets = picked;
         screen->updatePhoto();
-        while (!gridDone(*screen)) {
-            loop.runUntilIdle();
-            if (!gridDone(*screen)) loop.waitForWork(1.0);
-        }
+        bench::runMainLoopUntil([&] { return gridDone(*screen); });
     }
     state.counters["picked"] = static_cast<double>(picked.size());
 }
@@ -119,20 +89,13 @@ void BM_ComposerGrid_VipsNineThumbnails(benchmark::State& state) {
     // The size the manager requests for a cell, and the square the grid draws at.
     const int side = static_cast<int>(2 * photoGridCellWidth() * ui::Screen::main().scale);
     for (auto _ : state) {
-        std::atomic<int> next{0};
-        std::vector<std::thread> workers;
-        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
-            workers.emplace_back([&] {
-                for (int i = next++; i < kShown; i = next++) {
-                    auto thumb = vips::VImage::thumbnail(
-                        files[static_cast<std::size_t>(i)].c_str(), side,
-                        vips::VImage::option()->set("height", side)->set("crop", VIPS_INTERESTING_CENTRE));
-                    if (i == 8) thumb = thumb.gaussblur(20);
-                    benchmark::DoNotOptimize(thumb.avg());
-                }
-            });
-        }
-        for (auto& w : workers) w.join();
+        bench::onEveryCore(kShown, [&](int i) {
+            auto thumb = vips::VImage::thumbnail(
+                files[static_cast<std::size_t>(i)].c_str(), side,
+                vips::VImage::option()->set("height", side)->set("crop", VIPS_INTERESTING_CENTRE));
+            if (i == 8) thumb = thumb.gaussblur(20);
+            benchmark::DoNotOptimize(thumb.avg());
+        });
     }
 }
 BENCHMARK(BM_ComposerGrid_VipsNineThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();

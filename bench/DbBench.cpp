@@ -171,33 +171,30 @@ void fillByHand(sqlite3* c) {
     if (sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
 }
 
-void BM_AddRecordsWithPictures_Objects(benchmark::State& state) {
+// Only `fill` is timed: each iteration opens a fresh database on the same tables and settings
+// before it, and removes it after.
+template <typename Fill>
+void timeFillingFreshDatabases(benchmark::State& state, const Fill& fill) {
     for (auto _ : state) {
         state.PauseTiming();
         const auto folder = freshFolder();
         auto d = db::Database::open(configFor(folder / "b.sqlite")).value();
         state.ResumeTiming();
-        fillWithObjects(*d);
+        fill(*d);
         state.PauseTiming();
         d.reset();
         std::filesystem::remove_all(folder);
         state.ResumeTiming();
     }
 }
+
+void BM_AddRecordsWithPictures_Objects(benchmark::State& state) {
+    timeFillingFreshDatabases(state, [](db::Database& d) { fillWithObjects(d); });
+}
 BENCHMARK(BM_AddRecordsWithPictures_Objects)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AddRecordsWithPictures_HandWritten(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto folder = freshFolder();
-        auto d = db::Database::open(configFor(folder / "b.sqlite")).value();  // same tables and settings
-        state.ResumeTiming();
-        fillByHand(d->connectionForTesting());
-        state.PauseTiming();
-        d.reset();
-        std::filesystem::remove_all(folder);
-        state.ResumeTiming();
-    }
+    timeFillingFreshDatabases(state, [](db::Database& d) { fillByHand(d.connectionForTesting()); });
 }
 BENCHMARK(BM_AddRecordsWithPictures_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -214,15 +211,20 @@ struct Filled {
     }
 };
 
-void BM_QueryByStatus_Objects(benchmark::State& state) {
-    Filled f;
+// The records of status 0 by creation, each title read.
+void timeQueryByStatus(benchmark::State& state, db::Database& d) {
     for (auto _ : state) {
-        auto r = f.db->objects<Share>("status == %@", db::args(0)).value().sorted("createdAt");
+        auto r = d.objects<Share>("status == %@", db::args(0)).value().sorted("createdAt");
         std::size_t chars = 0;
         for (std::size_t i = 0, n = r.count(); i < n; ++i)
             chars += db::toText(r.at(i)->value("title")).size();
         benchmark::DoNotOptimize(chars);
     }
+}
+
+void BM_QueryByStatus_Objects(benchmark::State& state) {
+    Filled f;
+    timeQueryByStatus(state, *f.db);
 }
 BENCHMARK(BM_QueryByStatus_Objects)->Unit(benchmark::kMillisecond);
 
@@ -231,13 +233,7 @@ void BM_QueryByStatus_ObjectsWarm(benchmark::State& state) {
     Filled f;
     auto keep = f.db->objects<Share>("status == %@", db::args(0)).value().sorted("createdAt");
     keep.count();
-    for (auto _ : state) {
-        auto r = f.db->objects<Share>("status == %@", db::args(0)).value().sorted("createdAt");
-        std::size_t chars = 0;
-        for (std::size_t i = 0, n = r.count(); i < n; ++i)
-            chars += db::toText(r.at(i)->value("title")).size();
-        benchmark::DoNotOptimize(chars);
-    }
+    timeQueryByStatus(state, *f.db);
 }
 BENCHMARK(BM_QueryByStatus_ObjectsWarm)->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,6 @@
 //   size (target: within 1.3x);
 // - the album list over 5,000 photos of which 2,000 are uploaded pictures (one recorded-mark
 //   lookup per photo), beside the same lookups as a prepared SQLite statement (within 2x).
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +20,8 @@
 #include "graphics/Image.h"
 #include "photos/FolderPhotoLibrary.h"
 #include "photos/ScriptedPhotoLibrary.h"
+#include "support/PhotoFolder.h"
+#include "support/Timing.h"
 
 namespace fs = std::filesystem;
 
@@ -31,34 +31,7 @@ constexpr int kCells = 60;
 
 // Twelve distinct 12-megapixel photos, each linked five times: sixty files, little disk.
 const fs::path& photoFolder() {
-    static fs::path folder = [] {
-        fs::path dir = fs::temp_directory_path() / "velmor-bench-photos";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const int w = 4000, h = 3000;
-        for (int k = 0; k < 12; ++k) {
-            std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-            for (int y = 0; y < h; ++y) {
-                for (int x = 0; x < w; ++x) {
-                    std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-                    p[0] = static_cast<std::uint8_t>(x * 255 / w + k * 20);
-                    p[1] = static_cast<std::uint8_t>(y * 255 / h);
-                    p[2] = static_cast<std::uint8_t>((x ^ y) & 255);
-                    p[3] = 255;
-                }
-            }
-            auto jpeg = gfx::Image::fromRgba(w, h, px).value()->jpegData(0.9).value();
-            const fs::path first = dir / ("photo" + std::to_string(k) + "-0.jpg");
-            std::FILE* f = std::fopen(first.c_str(), "wb");
-            std::fwrite(jpeg.data(), 1, jpeg.size(), f);
-            std::fclose(f);
-            for (int copy = 1; copy < 5; ++copy) {
-                fs::create_hard_link(
-                    first, dir / ("photo" + std::to_string(k) + "-" + std::to_string(copy) + ".jpg"));
-            }
-        }
-        return dir;
-    }();
+    static const fs::path folder = bench::makePhotoFolder("velmor-bench-photos", 12, 5, 20);
     return folder;
 }
 
@@ -67,7 +40,6 @@ void BM_GridThumbnails_ImageManager(benchmark::State& state) {
     auto library = media::FolderPhotoLibrary::open(photoFolder()).value();
     media::PhotoLibrary::install(library);
     auto assets = library->fetchAllAssets();
-    auto& loop = fnd::RunLoop::main();
     const double cellWidth = (375.0 - 8) / 3 - 1;
     for (auto _ : state) {
         int finals = 0;
@@ -78,10 +50,7 @@ void BM_GridThumbnails_ImageManager(benchmark::State& state) {
                     if (image && !degraded) ++finals;
                 });
         }
-        while (finals < kCells) {
-            loop.runUntilIdle();
-            if (finals < kCells) loop.waitForWork(1.0);
-        }
+        bench::runMainLoopUntil([&] { return finals >= kCells; });
     }
     state.counters["cells"] = static_cast<double>(assets.count());
 }
@@ -93,19 +62,12 @@ void BM_GridThumbnails_VipsShrinkOnLoad(benchmark::State& state) {
     const int side = ImageManager::manager().gridThumbnailSize().width;
     for (auto _ : state) {
         // The library decodes on its pool; the baseline gets the same parallelism.
-        std::atomic<int> next{0};
-        std::vector<std::thread> workers;
-        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
-            workers.emplace_back([&] {
-                for (int i = next++; i < static_cast<int>(files.size()); i = next++) {
-                    auto thumb = vips::VImage::thumbnail(
-                        files[static_cast<std::size_t>(i)].c_str(), side,
-                        vips::VImage::option()->set("height", side)->set("crop", VIPS_INTERESTING_CENTRE));
-                    benchmark::DoNotOptimize(thumb.avg());
-                }
-            });
-        }
-        for (auto& w : workers) w.join();
+        bench::onEveryCore(static_cast<int>(files.size()), [&](int i) {
+            auto thumb = vips::VImage::thumbnail(
+                files[static_cast<std::size_t>(i)].c_str(), side,
+                vips::VImage::option()->set("height", side)->set("crop", VIPS_INTERESTING_CENTRE));
+            benchmark::DoNotOptimize(thumb.avg());
+        });
     }
 }
 BENCHMARK(BM_GridThumbnails_VipsShrinkOnLoad)->Unit(benchmark::kMillisecond)->UseRealTime();

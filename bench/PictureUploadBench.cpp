@@ -4,7 +4,6 @@
 // route on the background client, one picture at a time), beside the same work done by one
 // `vipsthumbnail` run over the fifty files and one `curl` run uploading the fifty results, in the
 // same run. The ratio bench reports the median of three rounds and fails above 1.5x.
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -23,7 +22,10 @@
 #include "foundation/Clock.h"
 #include "foundation/RunLoop.h"
 #include "graphics/Image.h"
+#include "support/Ratio.h"
 #include "support/SignedInLoopback.h"
+#include "support/Skip.h"
+#include "support/UploadPictures.h"
 
 extern char** environ;
 
@@ -36,44 +38,22 @@ constexpr int kWidth = 4000, kHeight = 3000;
 constexpr int kTargetWidth = 600;
 const char* kRoute = "Center/Share/uploadPhoto";
 
-struct World {
-    bench::SignedInLoopback loopback{"velmor-upload-bench"};
-    std::vector<fs::path> pictures;
-    std::string error;
+// Smooth gradients with a little grain: photo-like sizes (a few MB), each file its own.
+fs::path writePhoto(int i, const fs::path& folder) {
+    const fs::path file = folder / ("IMG_" + std::to_string(1000 + i) + ".jpg");
+    bench::photoLikePicture(kWidth, kHeight, i).jpegsave(file.c_str(), vips::VImage::option()->set("Q", 90));
+    return file;
+}
 
-    World() {
-        // Smooth gradients with a little grain: photo-like sizes (a few MB), each file its own.
-        if (VIPS_INIT("PictureUploadBench") != 0) error = "libvips did not start";
-        for (int i = 0; i < kPictures && error.empty(); ++i) {
-            const fs::path file = loopback.home / "pictures" / ("IMG_" + std::to_string(1000 + i) + ".jpg");
-            vips::VImage xy = vips::VImage::xyz(kWidth, kHeight);
-            vips::VImage x = xy[0], y = xy[1];
-            vips::VImage r = x * (255.0 / kWidth);
-            vips::VImage g = y * (255.0 / kHeight);
-            vips::VImage b = ((x + y + i * 37) % 256);
-            vips::VImage grain =
-                vips::VImage::gaussnoise(kWidth, kHeight, vips::VImage::option()->set("sigma", 6.0));
-            vips::VImage rgb = (r.bandjoin(g).bandjoin(b) + grain).cast(VIPS_FORMAT_UCHAR);
-            rgb.jpegsave(file.c_str(), vips::VImage::option()->set("Q", 90));
-            pictures.push_back(file);
-        }
-
-        if (error.empty()) error = loopback.start();
-    }
-    fs::path home() const { return loopback.home; }
-    fixture::FixtureServer& server() { return *loopback.server; }
-    const std::string& token() const { return loopback.token; }
-};
-
-World& world() {
-    static World w;
+bench::PicturesOnLoopback& world() {
+    static bench::PicturesOnLoopback w{"velmor-upload-bench", "PictureUploadBench", kPictures, writePhoto};
     return w;
 }
 
-// The server's uploads since `from` that decode to a picture 600 px wide.
-bool uploadsLookRight(std::size_t from, std::size_t expected) {
+// The server's fifty uploads since `from`, which decode to a picture 600 px wide.
+bool uploadsArrived(std::size_t from) {
     const auto uploads = world().server().requestsFor(kRoute);
-    if (uploads.size() != from + expected) return false;
+    if (uploads.size() != from + kPictures) return false;
     for (std::size_t i = from; i < uploads.size(); i += 7) {
         if (uploads[i].parts.size() != 1) return false;
         const std::string& data = uploads[i].parts[0].data;
@@ -86,7 +66,6 @@ bool uploadsLookRight(std::size_t from, std::size_t expected) {
 
 // The picture worker's steps, one picture at a time, each answer delivered on the main loop.
 double ours(int& failures) {
-    auto& loop = fnd::RunLoop::main();
     const auto start = std::chrono::steady_clock::now();
     for (const auto& file : world().pictures) {
         auto image = gfx::Image::fromFileScaledToWidth(file, kTargetWidth);
@@ -99,18 +78,9 @@ double ours(int& failures) {
             ++failures;
             continue;
         }
-        bool done = false;
-        API::Center::Share::uploadPhoto(json::Value::object(),
-                                        std::string(jpeg.value().begin(), jpeg.value().end()), "image")
-            ->performMultipart([&](const ApiResult&) { done = true; },
-                               [&](const APIError&) {
-                                   ++failures;
-                                   done = true;
-                               });
-        while (!done) {
-            loop.runUntilIdle();
-            if (!done) loop.waitForWork(1.0);
-        }
+        if (!bench::uploadAndWait(API::Center::Share::uploadPhoto(
+                json::Value::object(), std::string(jpeg.value().begin(), jpeg.value().end()), "image")))
+            ++failures;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -157,25 +127,13 @@ double commands(int& failures) {
 }
 
 bool ready(benchmark::State& state) {
-    if (!world().error.empty()) {
-        static std::string message;
-        message = world().error;
-        state.SkipWithError(message.c_str());
-        return false;
-    }
-    return true;
+    return bench::setUpSucceeded(state, world().error);
 }
 
 void BM_FiftyPicturesThroughTheUploadPath(benchmark::State& state) {
     if (!ready(state)) return;
-    int failures = 0;
-    for (auto _ : state) {
-        const std::size_t before = world().server().requestsFor(kRoute).size();
-        state.SetIterationTime(ours(failures));
-        if (!uploadsLookRight(before, kPictures)) ++failures;
-    }
-    if (failures > 0) state.SkipWithError("a picture did not arrive 600 px wide");
-    state.SetItemsProcessed(state.iterations() * kPictures);
+    bench::timeUploads(state, world().server(), kRoute, kPictures, ours, uploadsArrived,
+                       "a picture did not arrive 600 px wide");
 }
 BENCHMARK(BM_FiftyPicturesThroughTheUploadPath)
     ->UseManualTime()
@@ -184,14 +142,8 @@ BENCHMARK(BM_FiftyPicturesThroughTheUploadPath)
 
 void BM_FiftyPicturesThroughVipsthumbnailAndCurl(benchmark::State& state) {
     if (!ready(state)) return;
-    int failures = 0;
-    for (auto _ : state) {
-        const std::size_t before = world().server().requestsFor(kRoute).size();
-        state.SetIterationTime(commands(failures));
-        if (!uploadsLookRight(before, kPictures)) ++failures;
-    }
-    if (failures > 0) state.SkipWithError("a command failed or a picture did not arrive 600 px wide");
-    state.SetItemsProcessed(state.iterations() * kPictures);
+    bench::timeUploads(state, world().server(), kRoute, kPictures, commands, uploadsArrived,
+                       "a command failed or a picture did not arrive 600 px wide");
 }
 BENCHMARK(BM_FiftyPicturesThroughVipsthumbnailAndCurl)
     ->UseManualTime()
@@ -201,27 +153,12 @@ BENCHMARK(BM_FiftyPicturesThroughVipsthumbnailAndCurl)
 // Three rounds, each both ways back to back so machine noise hits them alike; the median ratio.
 void BM_UploadPathOverCommandsRatio(benchmark::State& state) {
     if (!ready(state)) return;
-    std::vector<double> ratios;
     int failures = 0;
-    for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
-            const double theirs = commands(failures);
-            ratios.push_back(ours(failures) / theirs);
-        }
-    }
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios[ratios.size() / 2];
-    state.counters["ratio_median"] = median;
+    const auto ratios = bench::checkMedianRatio(
+        state, 3, [&] { return ours(failures); }, [&] { return commands(failures); }, failures,
+        "an upload or a command failed", 1.5, "the upload path", "vipsthumbnail and curl");
     state.counters["ratio_min"] = ratios.front();
     state.counters["ratio_max"] = ratios.back();
-    if (failures > 0) {
-        state.SkipWithError("an upload or a command failed");
-    } else if (median > 1.5) {
-        static std::string message;
-        message = "the upload path took " + std::to_string(median) +
-                  "x the time of vipsthumbnail and curl (limit 1.5x)";
-        state.SkipWithError(message.c_str());
-    }
 }
 BENCHMARK(BM_UploadPathOverCommandsRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -21,6 +21,8 @@
 #include "foundation/RunLoop.h"
 #include "json/Json.h"
 #include "net/Session.h"
+#include "support/Skip.h"
+#include "support/Timing.h"
 
 namespace {
 
@@ -109,7 +111,6 @@ World& world() {
 
 // Sends the first page through the request layer and runs the main loop until it is delivered.
 double requestLayer(int n, std::size_t& rows) {
-    auto& loop = fnd::RunLoop::main();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
         bool done = false;
@@ -120,10 +121,7 @@ double requestLayer(int n, std::size_t& rows) {
                     done = true;
                 },
                 [&](const APIError&) { done = true; });
-        while (!done) {
-            loop.runUntilIdle();
-            if (!done) loop.waitForWork(1.0);
-        }
+        bench::runMainLoopUntil([&] { return done; });
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -195,10 +193,8 @@ void BM_RequestLayerOverBareCurlRatio(benchmark::State& state) {
     if (rows != static_cast<std::size_t>(state.iterations()) * kRequests * 2 * 10) {
         state.SkipWithError("a page did not arrive with its 10 records");
     } else if (ratio > 1.3) {
-        static std::string message;
-        message = "the request layer took " + std::to_string(ratio) +
-                  "x the time of a bare GET and parse (limit 1.3x)";
-        state.SkipWithError(message.c_str());
+        bench::skipWithMessage(state, "the request layer took " + std::to_string(ratio) +
+                                          "x the time of a bare GET and parse (limit 1.3x)");
     }
 }
 BENCHMARK(BM_RequestLayerOverBareCurlRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -211,7 +207,6 @@ double httpClientOnly(int n) {
         c.maximumConnectionsPerHost = 5;
         return net::Session::create(c);
     }();
-    auto& loop = fnd::RunLoop::main();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
         bool done = false;
@@ -226,10 +221,7 @@ double httpClientOnly(int n) {
             dispatch::main().async([&] { done = true; });
         });
         task->resume();
-        while (!done) {
-            loop.runUntilIdle();
-            if (!done) loop.waitForWork(1.0);
-        }
+        bench::runMainLoopUntil([&] { return done; });
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -16,14 +16,15 @@
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "ViewControllers/TimeLine/TimeLineTextBuilders.h"
 #include "graphics/TextMeasurer.h"
+#include "support/FeedRows.h"
 #include "support/Ratio.h"
+#include "support/Timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::since;
+using bench::timed;
 
 const char* const kTexts[] = {
     "小雨今天自己穿好了鞋子。",
@@ -34,24 +35,10 @@ const char* const kTexts[] = {
 };
 
 json::Value feedRow(int i) {
-    json::Value pics = json::Value::array();
     const int photos[] = {0, 1, 2, 4, 5, 9};
-    for (int p = 0; p < photos[i % 6]; ++p)
-        pics.push_back({{"Size150", "http://127.0.0.1/photos/1.jpg"},
-                        {"Size300", "http://127.0.0.1/photos/1.jpg"},
-                        {"Size800", "http://127.0.0.1/photos/1.jpg"},
-                        {"Size300Height", 225}});
-    json::Value likes = json::Value::array();
-    for (int l = 0; l < i % 4; ++l)
-        likes.push_back({{"UserId", 1002 + l}, {"UserNick", "外婆" + std::to_string(l)}});
-    json::Value comments = json::Value::array();
-    for (int c = 0; c < i % 5; ++c)
-        comments.push_back({{"CommentId", c + 1},
-                            {"UserId", 1002},
-                            {"UserNick", "小雨爸爸"},
-                            {"ReplyUserId", c % 2 ? 1001 : 0},
-                            {"ReplyUserNick", c % 2 ? "小雨妈妈" : ""},
-                            {"Content", "太棒了，继续加油！"}});
+    const json::Value pics = bench::feedPictures(photos[i % 6]);
+    const json::Value likes = bench::feedLikes(i % 4);
+    const json::Value comments = bench::feedComments(i % 5);
     json::Value share{{"ShareId", 5000 + i},
                       {"UserId", 1002},
                       {"UserNick", "小雨爸爸"},
@@ -67,11 +54,7 @@ json::Value feedRow(int i) {
 }
 
 const std::vector<json::Value>& rows() {
-    static const std::vector<json::Value> r = [] {
-        std::vector<json::Value> v;
-        for (int i = 0; i < 200; ++i) v.push_back(feedRow(i));
-        return v;
-    }();
+    static const std::vector<json::Value> r = bench::feedRows(200, feedRow);
     return r;
 }
 
@@ -147,10 +130,6 @@ double makeEntries() {
     auto feeds = timeline::entriesFromRows(rows());
     benchmark::DoNotOptimize(feeds);
     return since(start);
-}
-
-void timed(benchmark::State& state, const std::function<double()>& run) {
-    for (auto _ : state) state.SetIterationTime(run());
 }
 
 void BM_LayOut200Rows(benchmark::State& s) {

@@ -1,7 +1,8 @@
 // What the upload benches share: a home folder of their own, the fixture server on a
 // loopback port, the test settings pointed at it and member 1001 signed in, so that the
-// app's request layer and a bare client post to the same signed addresses. The bench
-// target defines VELMOR_BENCH_SETTINGS and VELMOR_FIXTURES_DIR.
+// app's request layer and a bare client post to the same signed addresses; an upload sent
+// and waited for, and the timing of upload runs checked against what the server received.
+// The bench target defines VELMOR_BENCH_SETTINGS and VELMOR_FIXTURES_DIR.
 #pragma once
 
 #include <filesystem>
@@ -9,11 +10,14 @@
 #include <string>
 #include <system_error>
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include "FixtureServer.h"
+#include "Reusable/APIRequest.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Settings.h"
+#include "Timing.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "net/Reachability.h"
@@ -62,5 +66,34 @@ struct SignedInLoopback {
         return {};
     }
 };
+
+// Sends an upload through the request layer and runs the main loop until it is answered;
+// false when it failed.
+inline bool uploadAndWait(const std::shared_ptr<MultipartAPIRequest>& upload) {
+    bool done = false, failed = false;
+    upload->performMultipart([&](const ApiResult&) { done = true; },
+                             [&](const APIError&) {
+                                 failed = true;
+                                 done = true;
+                             });
+    runMainLoopUntil([&] { return done; });
+    return !failed;
+}
+
+// Iterations timed by `run(failures)`, each checked by `arrived(the server's count of `route`
+// requests before it)`; `pictures` items an iteration, `failure` as the message when a run or a
+// check failed.
+template <typename Run, typename Arrived>
+void timeUploads(benchmark::State& state, fixture::FixtureServer& server, const char* route, int pictures,
+                 const Run& run, const Arrived& arrived, const char* failure) {
+    int failures = 0;
+    for (auto _ : state) {
+        const std::size_t before = server.requestsFor(route).size();
+        state.SetIterationTime(run(failures));
+        if (!arrived(before)) ++failures;
+    }
+    if (failures > 0) state.SkipWithError(failure);
+    state.SetItemsProcessed(state.iterations() * pictures);
+}
 
 }  // namespace bench
