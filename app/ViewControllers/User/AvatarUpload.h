@@ -11,17 +11,20 @@
 #include <optional>
 #include <string>
 
-#include "Picker/ImagePickerControllerDelegate.h"
 #include "Reusable/APIError.h"
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "graphics/Image.h"
+
+class ImagePickerControllerDelegate;
 
 namespace avatar {
 
 inline constexpr int kMinimumSide = 180;
 
 // Opens the crop picker for `delegate` (the photo-width flag off), after removing an
-// earlier crop so that a stale picture is never read back.
+// earlier crop so that a stale picture is never read back. The delegate reads the crop
+// with croppedPhoto() when told of the pick, and answers that it took it even when it
+// refuses the picture, so that the picker always closes.
 void presentPicker(std::weak_ptr<ImagePickerControllerDelegate> delegate);
 // The crop the picker saved, at scale 1 (its size is in pixels); none when missing
 // or unreadable.

@@ -187,13 +187,14 @@ void NProfileViewController::avaterDidTap() {
         sharedFrom(this), static_cast<ImagePickerControllerDelegate*>(this)));
 }
 
-void NProfileViewController::imagePickerController(ui::ViewController& picker,
-                                                   const std::vector<gfx::ImagePtr>&,
-                                                   const std::vector<std::string>&, bool) {
+bool NProfileViewController::imagePickerControllerDidFinishPickingPhotos(ImagePickerController& picker,
+                                                                         const std::vector<gfx::ImagePtr>&,
+                                                                         const std::vector<PickerAsset>&,
+                                                                         bool) {
     auto image = avatar::croppedPhoto();
-    if (!image) return;
+    if (!image) return true;
     // Too small: the alert shows over the picker, which closes itself afterwards.
-    if (!avatar::acceptsSize(*image)) return;
+    if (!avatar::acceptsSize(*image)) return true;
     if (head) {
         if (auto view = head->avaterImageView()) {
             view->setImage(image);
@@ -211,6 +212,7 @@ void NProfileViewController::imagePickerController(ui::ViewController& picker,
             },
             [](const APIError& failure) { avatar::showFailure(failure); });
     });
+    return true;
 }
 
 void NProfileViewController::doneDidTap() {

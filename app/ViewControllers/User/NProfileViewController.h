@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "Picker/ImagePickerControllerDelegate.h"
+#include "Picker/ImagePickerController.h"
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
@@ -55,9 +55,10 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
                                                   const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) override;
-    void imagePickerController(ui::ViewController& picker, const std::vector<gfx::ImagePtr>& photos,
-                               const std::vector<std::string>& sourceAssets,
-                               bool isSelectOriginalPhoto) override;
+    bool imagePickerControllerDidFinishPickingPhotos(ImagePickerController& picker,
+                                                     const std::vector<gfx::ImagePtr>& photos,
+                                                     const std::vector<PickerAsset>& assets,
+                                                     bool isSelectOriginalPhoto) override;
 
 private:
     void setDoneActive(bool active);

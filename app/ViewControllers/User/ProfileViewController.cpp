@@ -120,11 +120,12 @@ void ProfileViewController::avaterDidTap() {
         sharedFrom(this), static_cast<ImagePickerControllerDelegate*>(this)));
 }
 
-void ProfileViewController::imagePickerController(ui::ViewController& picker,
-                                                  const std::vector<gfx::ImagePtr>&,
-                                                  const std::vector<std::string>&, bool) {
+bool ProfileViewController::imagePickerControllerDidFinishPickingPhotos(ImagePickerController& picker,
+                                                                        const std::vector<gfx::ImagePtr>&,
+                                                                        const std::vector<PickerAsset>&,
+                                                                        bool) {
     auto image = avatar::croppedPhoto();
-    if (!image || !avatar::acceptsSize(*image)) return;
+    if (!image || !avatar::acceptsSize(*image)) return true;
     if (auto header = avatarHeader(formSectionWithTag(kAvatarSection))) {
         if (auto view = header->avaterImageView()) view->setImage(image);
     }
@@ -139,6 +140,7 @@ void ProfileViewController::imagePickerController(ui::ViewController& picker,
             },
             [](const APIError& failure) { avatar::showFailure(failure); });
     });
+    return true;
 }
 
 void ProfileViewController::doneDidTap() {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Picker/ImagePickerControllerDelegate.h"
+#include "Picker/ImagePickerController.h"
 #include "ui/FormViewController.h"
 #include "ui/Router.h"
 
@@ -29,9 +29,10 @@ public:
     void viewDidDisappear(bool animated) override;
     virtual void avaterDidTap();
     virtual void doneDidTap();
-    void imagePickerController(ui::ViewController& picker, const std::vector<gfx::ImagePtr>& photos,
-                               const std::vector<std::string>& sourceAssets,
-                               bool isSelectOriginalPhoto) override;
+    bool imagePickerControllerDidFinishPickingPhotos(ImagePickerController& picker,
+                                                     const std::vector<gfx::ImagePtr>& photos,
+                                                     const std::vector<PickerAsset>& assets,
+                                                     bool isSelectOriginalPhoto) override;
 
 private:
     void buildForm();

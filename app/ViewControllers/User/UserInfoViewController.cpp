@@ -153,14 +153,16 @@ void UserInfoViewController::modifyGender() {
     present(sheet, true);
 }
 
-void UserInfoViewController::imagePickerController(ui::ViewController& picker,
-                                                   const std::vector<gfx::ImagePtr>&,
-                                                   const std::vector<std::string>&, bool) {
+bool UserInfoViewController::imagePickerControllerDidFinishPickingPhotos(ImagePickerController& picker,
+                                                                         const std::vector<gfx::ImagePtr>&,
+                                                                         const std::vector<PickerAsset>&,
+                                                                         bool) {
     auto image = avatar::croppedPhoto();
-    if (!image) return;
+    if (!image) return true;
     picker.dismiss(true, [weak = fnd::weakFrom(this), image] {
         if (auto self = weak.lock()) self->uploadAvatarImage(image);
     });
+    return true;
 }
 
 void UserInfoViewController::uploadAvatarImage(const gfx::ImagePtr& image) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Picker/ImagePickerControllerDelegate.h"
+#include "Picker/ImagePickerController.h"
 #include "Reusable/Base/BaseStaticTableViewController.h"
 #include "ViewControllers/Login/StaticRows.h"
 #include "foundation/NotificationCenter.h"
@@ -35,9 +35,10 @@ public:
     virtual double heightForFooterInSection(std::int64_t section);
     virtual void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath);
     virtual void modifyGender();
-    void imagePickerController(ui::ViewController& picker, const std::vector<gfx::ImagePtr>& photos,
-                               const std::vector<std::string>& sourceAssets,
-                               bool isSelectOriginalPhoto) override;
+    bool imagePickerControllerDidFinishPickingPhotos(ImagePickerController& picker,
+                                                     const std::vector<gfx::ImagePtr>& photos,
+                                                     const std::vector<PickerAsset>& assets,
+                                                     bool isSelectOriginalPhoto) override;
     virtual void uploadAvatarImage(const gfx::ImagePtr& image);
 
 private:

@@ -6,6 +6,9 @@
 
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
+#include "Picker/ImagePickerController.h"
+#include "Picker/PhotoPickerController.h"
+#include "Picker/PickerRegistration.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
@@ -36,11 +39,13 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
+#include "photos/ScriptedPhotoLibrary.h"
 #include "services/Analytics.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
 #include "ui/Hud.h"
+#include "ui/ImageCropViewController.h"
 #include "ui/Router.h"
 #include "ui/ViewBadge.h"
 #include "webview/WebViewController.h"
@@ -48,9 +53,8 @@
 namespace {
 
 // The photo picker as the member uses it: it shows, and the test decides what was cropped.
-class FakePicker : public ui::ViewController {
+class FakePicker : public ImagePickerController {
 public:
-    std::string className() const override { return "ImagePickerController"; }
     std::weak_ptr<ImagePickerControllerDelegate> delegate;
 };
 
@@ -159,7 +163,9 @@ protected:
                         .ok());
         auto delegate = picker->delegate.lock();
         ASSERT_TRUE(delegate);
-        delegate->imagePickerController(*picker, {}, {}, false);
+        // As the crop picker does: an empty report, and it closes itself once the delegate took it.
+        ASSERT_TRUE(delegate->imagePickerControllerDidFinishPickingPhotos(*picker, {}, {}, false));
+        picker->dismiss(true);
         // The picker's dismissal ends before the next screen change.
         advance(1);
         drain();
@@ -505,6 +511,62 @@ TEST_F(UserPagesTest, OnlyTheLatestAvatarUploadShows) {
     advance(2);
     drain();
     EXPECT_EQ(profile->avaterImageView()->image(), newer);
+}
+
+// Each avatar screen with the real crop picker: a cancel only closes it, a crop is uploaded.
+TEST_F(UserPagesTest, AvatarScreensTakeTheCropPickersAnswers) {
+    auto library = media::ScriptedPhotoLibrary::installed();
+    ASSERT_TRUE(library);
+    media::ScriptedAsset photo;
+    photo.image = gfx::Image::filled(gfx::Color::rgba(0.8, 0.3, 0.2), gfx::Size{900, 600});
+    library->addAsset(std::move(photo));
+    registerPhotoPicker();
+
+    showMyPage();
+    tap("my.0.0");
+    auto form = std::make_shared<ProfileViewController>();
+    auto completion = std::make_shared<NProfileViewController>();
+    pushed(form);
+    pushed(completion);
+    struct Case {
+        std::string screen;
+        std::function<void()> tapAvatar;
+    };
+    const std::vector<Case> cases = {
+        {"NProfileViewController", [&] { completion->avaterDidTap(); }},
+        {"ProfileViewController", [&] { form->avaterDidTap(); }},
+        {"UserInfoViewController", [&] { tap("profile.0.0"); }},
+    };
+    std::size_t uploads = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        while (nav->topViewController()->className() != c.screen) nav->popViewController(false);
+        advance(1);
+        auto openPicker = [&] {
+            c.tapAvatar();
+            advance(1);
+            return std::dynamic_pointer_cast<ImagePickerController>(nav->presentedViewController());
+        };
+        ASSERT_TRUE(openPicker());
+        ASSERT_TRUE(driver->tapText("取消").ok());
+        advance(1);
+        EXPECT_FALSE(nav->presentedViewController());
+
+        auto picker = openPicker();
+        ASSERT_TRUE(picker);
+        auto grid = std::dynamic_pointer_cast<PhotoPickerController>(picker->topViewController());
+        ASSERT_TRUE(grid);
+        grid->collectionView()->layoutIfNeeded();
+        ASSERT_TRUE(driver->tap(grid->collectionView()->cellForItem(ui::IndexPath::forItem(1, 0))).ok());
+        advance(1);
+        auto crop = std::dynamic_pointer_cast<ui::ImageCropViewController>(picker->topViewController());
+        ASSERT_TRUE(crop);
+        ASSERT_TRUE(crop->crop().ok());
+        advance(1);
+        waitForRequest("Center/User/uploadAvatar", ++uploads);
+        advance(1);
+        EXPECT_FALSE(nav->presentedViewController());
+    }
 }
 
 TEST_F(UserPagesTest, NoticesOpenTheirRecordReplyAndRelativeAndClear) {
