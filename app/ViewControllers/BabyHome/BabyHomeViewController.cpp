@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "Picker/ImagePickerController.h"
+#include "Picker/PickedPhotos.h"
 #include "Reusable/API.h"
 #include "Reusable/Base/FaceInputView.h"
 #include "Reusable/Base/String+Emoji.h"
@@ -87,26 +88,6 @@ void remind(const json::Value& parameters) {
 }
 
 }  // namespace
-
-// The photo picker's result for the page's photo shortcut: the library assets of what was picked.
-class PickedPhotos : public ImagePickerControllerDelegate {
-public:
-    explicit PickedPhotos(std::weak_ptr<BabyHomeViewController> page) : page_(std::move(page)) {}
-    bool imagePickerControllerDidFinishPickingPhotos(ImagePickerController& /*picker*/,
-                                                     const std::vector<gfx::ImagePtr>& /*photos*/,
-                                                     const std::vector<PickerAsset>& assets,
-                                                     bool /*isSelectOriginalPhoto*/) override {
-        auto page = page_.lock();
-        if (!page) return false;
-        page->openComposerWithAssets(assets);
-        return true;
-    }
-
-private:
-    std::weak_ptr<BabyHomeViewController> page_;
-};
-
-namespace {}  // namespace
 
 BabyHomeViewController::BabyHomeViewController() = default;
 
@@ -957,7 +938,9 @@ std::optional<ChildRow> BabyHomeViewController::composerChild() {
 
 void BabyHomeViewController::sendBabyFeed() {
     services::Analytics::shared()->event("Babyhome_TakephotoBtn_Click");
-    if (!pickerDelegate_) pickerDelegate_ = std::make_shared<PickedPhotos>(fnd::weakFrom(this));
+    if (!pickerDelegate_)
+        pickerDelegate_ = std::make_shared<PickedPhotos<BabyHomeViewController>>(
+            fnd::weakFrom(this), &BabyHomeViewController::openComposerWithAssets);
     auto picker = ImagePickerController::initWithMaxImagesCount(20, pickerDelegate_);
     if (!picker) return;
     picker->allowPickingOriginalPhoto = false;

@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "Picker/ImagePickerController.h"
+#include "Picker/PickedPhotos.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/FaceInputView.h"
@@ -515,29 +516,16 @@ void TimeLineViewController::photoDidTap() {
     presentPhotoPicker(false);
 }
 
-// Hands the photos picked for a new record to the feed that opened the picker.
-class FeedPickedPhotos : public ImagePickerControllerDelegate {
-public:
-    explicit FeedPickedPhotos(std::weak_ptr<TimeLineViewController> feed) : feed_(std::move(feed)) {}
-    bool imagePickerControllerDidFinishPickingPhotos(ImagePickerController& /*picker*/,
-                                                     const std::vector<gfx::ImagePtr>& /*photos*/,
-                                                     const std::vector<PickerAsset>& assets,
-                                                     bool /*isSelectOriginalPhoto*/) override {
-        auto feed = feed_.lock();
-        if (!feed) return false;
-        std::vector<std::string> identifiers;
-        for (const auto& asset : assets)
-            if (auto library = libraryAsset(asset)) identifiers.push_back(library->localIdentifier);
-        feed->imagePickerDidFinishPicking(identifiers);
-        return true;
-    }
-
-private:
-    std::weak_ptr<TimeLineViewController> feed_;
-};
-
 void TimeLineViewController::presentPhotoPicker(bool /*fromCameraButton*/) {
-    if (!pickerDelegate_) pickerDelegate_ = std::make_shared<FeedPickedPhotos>(fnd::weakFrom(this));
+    if (!pickerDelegate_) {
+        pickerDelegate_ = std::make_shared<PickedPhotos<TimeLineViewController>>(
+            fnd::weakFrom(this), [](TimeLineViewController& feed, const std::vector<PickerAsset>& assets) {
+                std::vector<std::string> identifiers;
+                for (const auto& asset : assets)
+                    if (auto library = libraryAsset(asset)) identifiers.push_back(library->localIdentifier);
+                feed.imagePickerDidFinishPicking(identifiers);
+            });
+    }
     auto picker = ImagePickerController::initWithMaxImagesCount(9, pickerDelegate_);
     if (!picker) return;
     picker->allowPickingOriginalPhoto = false;

@@ -21,7 +21,7 @@ class TimeLineDetailCellNode;
 class TimeLineDataSource;
 class TimeLineHeaderView;
 
-class FeedPickedPhotos;
+class ImagePickerControllerDelegate;
 
 class TimeLineViewController : public ASTextInputViewController {
 public:
@@ -146,5 +146,5 @@ private:
     std::weak_ptr<Feed> commentedEntry_;
     std::shared_ptr<TimeLineHeaderView> timeLineHeader_;
     std::vector<fnd::ObserverToken> observers_;
-    std::shared_ptr<FeedPickedPhotos> pickerDelegate_;  // the picker holds it weakly
+    std::shared_ptr<ImagePickerControllerDelegate> pickerDelegate_;  // the picker holds it weakly
 };
