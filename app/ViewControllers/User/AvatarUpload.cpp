@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "Reusable/API.h"
+#include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "foundation/Paths.h"
 #include "log/Log.h"
@@ -73,6 +74,22 @@ void upload(const gfx::ImagePtr& image, std::function<void(const std::string&)> 
 void showFailure(const APIError& failure) {
     ToolUntil::showAlert(std::string(), failure.errorModel ? failure.errorModel->msg
                                                            : std::string("无法连接到网络，请稍后重试"));
+}
+
+void sendNameAndGender(const std::string& name, const std::string& gender, std::optional<std::string> hud,
+                       std::function<void()> accepted) {
+    API::Center::User::modifyNickGender({{"name", name}, {"gender", gender}})
+        ->withHUD(std::move(hud))
+        ->perform(
+            [sent = name, accepted = std::move(accepted)](const ApiResult&) {
+                auto& session = AppSession::sharedInstance();
+                if (auto member = session.user()) {
+                    member->userNick = sent;
+                    session.setUser(member);
+                }
+                if (accepted) accepted();
+            },
+            [](const APIError& failure) { showFailure(failure); });
 }
 
 std::shared_ptr<AddBabySectionHeader> loadHeader() {

@@ -1,8 +1,8 @@
 // The avatar pick and upload that the profile screen and both profile forms share:
 // the single-photo crop picker, the crop read back from "cropped.png", the size rule
 // (180 pixels on each side at least) and the multipart upload as "avatar.jpg" with
-// "上传中" showing. Each upload gets a number, so a screen can tell its latest upload
-// from an older one whose answer comes late. Main thread only.
+// "上传中" showing; and the forms' sending of the name and gender. Each upload gets a number, so a screen can
+// tell its latest upload from an older one whose answer comes late. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,9 @@
 
 #include "Reusable/APIError.h"
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
+#include "foundation/SharedFrom.h"
 #include "graphics/Image.h"
+#include "ui/ViewController.h"
 
 class ImagePickerControllerDelegate;
 
@@ -39,6 +41,31 @@ void upload(const gfx::ImagePtr& image, std::function<void(const std::string& av
             std::function<void(const APIError&)> failed);
 // The common failure alert: the server's text, else the network message.
 void showFailure(const APIError& failure);
+
+// Closes the picker, then uploads the image while `form` lives. The answer's address
+// becomes the form's `avaterUrl` only when no newer upload was started meanwhile: each
+// upload takes the next number of the form's counter `uploads`.
+template <class Form>
+void uploadOnceClosed(ui::ViewController& picker, Form& form, std::uint64_t Form::*uploads,
+                      gfx::ImagePtr image) {
+    const std::uint64_t number = ++(form.*uploads);
+    picker.dismiss(true, [weak = fnd::weakFrom(&form), uploads, image = std::move(image), number] {
+        if (!weak.lock()) return;
+        upload(
+            image,
+            [weak, uploads, number](const std::string& avatarUrl) {
+                auto self = weak.lock();
+                if (self && number == (*self).*uploads) self->avaterUrl = avatarUrl;
+            },
+            [](const APIError& failure) { showFailure(failure); });
+    });
+}
+
+// Sends a profile form's name and gender with `hud` showing. Once the server took them
+// the name becomes the session member's nickname and `accepted` runs; failures show the
+// common alert.
+void sendNameAndGender(const std::string& name, const std::string& gender, std::optional<std::string> hud,
+                       std::function<void()> accepted);
 
 // The avatar header of the profile forms (the add-a-child form's header nib); none, logged,
 // when the nib does not load.

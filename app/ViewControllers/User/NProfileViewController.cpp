@@ -1,7 +1,5 @@
 #include "ViewControllers/User/NProfileViewController.h"
 
-#include "Reusable/API.h"
-#include "Reusable/AppSession.h"
 #include "Reusable/Base/mytextFieldCell.h"
 #include "Reusable/Constants.h"
 #include "Reusable/UIViewController+Velmor.h"
@@ -201,17 +199,7 @@ bool NProfileViewController::imagePickerControllerDidFinishPickingPhotos(ImagePi
             view->setClipsToBounds(true);
         }
     }
-    const std::uint64_t upload = ++uploads_;
-    picker.dismiss(true, [weak = fnd::weakFrom(this), image, upload] {
-        if (!weak.lock()) return;
-        avatar::upload(
-            image,
-            [weak, upload](const std::string& avatarUrl) {
-                auto self = weak.lock();
-                if (self && upload == self->uploads_) self->avaterUrl = avatarUrl;
-            },
-            [](const APIError& failure) { avatar::showFailure(failure); });
-    });
+    avatar::uploadOnceClosed(picker, *this, &NProfileViewController::uploads_, image);
     return true;
 }
 
@@ -220,27 +208,18 @@ void NProfileViewController::doneDidTap() {
     auto field = nameField();
     name = field ? field->text() : std::string();
     if (name.empty()) return;
-    API::Center::User::modifyNickGender({{"name", name}, {"gender", gender}})
-        ->withHUD(std::string("加载中"))
-        ->perform(
-            [weak = fnd::weakFrom(this), sent = name](const ApiResult&) {
-                auto& session = AppSession::sharedInstance();
-                if (auto member = session.user()) {
-                    member->userNick = sent;
-                    session.setUser(member);
-                }
-                auto self = weak.lock();
-                if (!self) return;
-                self->view()->endEditing(true);
-                auto nav = self->navigationController();
-                if (!nav) return;
-                if (self->type == 0) {
-                    nav->pushViewController(std::make_shared<NFriendRecommendViewController>(), true);
-                } else {
-                    nav->popViewController(true);
-                }
-            },
-            [](const APIError& failure) { avatar::showFailure(failure); });
+    avatar::sendNameAndGender(name, gender, std::string("加载中"), [weak = fnd::weakFrom(this)] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->view()->endEditing(true);
+        auto nav = self->navigationController();
+        if (!nav) return;
+        if (self->type == 0) {
+            nav->pushViewController(std::make_shared<NFriendRecommendViewController>(), true);
+        } else {
+            nav->popViewController(true);
+        }
+    });
 }
 
 void pushProfileCompletionForm() {

@@ -1,7 +1,5 @@
 #include "ViewControllers/User/ProfileViewController.h"
 
-#include "Reusable/API.h"
-#include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
@@ -129,17 +127,7 @@ bool ProfileViewController::imagePickerControllerDidFinishPickingPhotos(ImagePic
     if (auto header = avatarHeader(formSectionWithTag(kAvatarSection))) {
         if (auto view = header->avaterImageView()) view->setImage(image);
     }
-    const std::uint64_t upload = ++uploads_;
-    picker.dismiss(true, [weak = fnd::weakFrom(this), image, upload] {
-        if (!weak.lock()) return;
-        avatar::upload(
-            image,
-            [weak, upload](const std::string& avatarUrl) {
-                auto self = weak.lock();
-                if (self && upload == self->uploads_) self->avaterUrl = avatarUrl;
-            },
-            [](const APIError& failure) { avatar::showFailure(failure); });
-    });
+    avatar::uploadOnceClosed(picker, *this, &ProfileViewController::uploads_, image);
     return true;
 }
 
@@ -157,23 +145,14 @@ void ProfileViewController::doneDidTap() {
         ToolUntil::showAlert(std::string("提示"), std::string("请选择性别"));
         return;
     }
-    API::Center::User::modifyNickGender({{"name", *name}, {"gender", *gender}})
-        ->withHUD(std::string())
-        ->perform(
-            [weak = fnd::weakFrom(this), sent = *name](const ApiResult&) {
-                auto& session = AppSession::sharedInstance();
-                if (auto member = session.user()) {
-                    member->userNick = sent;
-                    session.setUser(member);
-                }
-                auto self = weak.lock();
-                if (!self) return;
-                self->view()->endEditing(true);
-                if (self->type == 0) {
-                    ui::Router::shared().open("main");
-                } else if (auto nav = self->navigationController()) {
-                    nav->popViewController(true);
-                }
-            },
-            [](const APIError& failure) { avatar::showFailure(failure); });
+    avatar::sendNameAndGender(*name, *gender, std::string(), [weak = fnd::weakFrom(this)] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->view()->endEditing(true);
+        if (self->type == 0) {
+            ui::Router::shared().open("main");
+        } else if (auto nav = self->navigationController()) {
+            nav->popViewController(true);
+        }
+    });
 }
