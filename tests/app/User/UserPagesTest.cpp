@@ -524,6 +524,8 @@ TEST_F(UserPagesTest, AvatarScreensTakeTheCropPickersAnswers) {
 
     showMyPage();
     tap("my.0.0");
+    auto info = top<UserInfoViewController>();
+    ASSERT_TRUE(info);
     auto form = std::make_shared<ProfileViewController>();
     auto completion = std::make_shared<NProfileViewController>();
     pushed(form);
@@ -531,11 +533,14 @@ TEST_F(UserPagesTest, AvatarScreensTakeTheCropPickersAnswers) {
     struct Case {
         std::string screen;
         std::function<void()> tapAvatar;
+        std::function<bool()> uploaded;
     };
     const std::vector<Case> cases = {
-        {"NProfileViewController", [&] { completion->avaterDidTap(); }},
-        {"ProfileViewController", [&] { form->avaterDidTap(); }},
-        {"UserInfoViewController", [&] { tap("profile.0.0"); }},
+        {"NProfileViewController", [&] { completion->avaterDidTap(); },
+         [&] { return !completion->avaterUrl.empty(); }},
+        {"ProfileViewController", [&] { form->avaterDidTap(); }, [&] { return !form->avaterUrl.empty(); }},
+        {"UserInfoViewController", [&] { tap("profile.0.0"); },
+         [&] { return info->tempAvater && info->avaterImageView()->image() == info->tempAvater; }},
     };
     std::size_t uploads = 0;
     for (const auto& c : cases) {
@@ -564,6 +569,10 @@ TEST_F(UserPagesTest, AvatarScreensTakeTheCropPickersAnswers) {
         ASSERT_TRUE(crop->crop().ok());
         advance(1);
         waitForRequest("Center/User/uploadAvatar", ++uploads);
+        EXPECT_TRUE(runUntil([&] {
+            drain();
+            return c.uploaded();
+        }));
         advance(1);
         EXPECT_FALSE(nav->presentedViewController());
     }
