@@ -58,3 +58,11 @@ void insetBelowBars(const ui::ViewController& screen, ui::TableView& table) {
     table.setContentInset(inset);
     table.setContentOffset({0, -64});
 }
+
+void showRows(const std::shared_ptr<StaticRows>& rows, const ui::ViewController& screen,
+              ui::TableView& table) {
+    table.setDataSource(rows);
+    table.setDelegate(rows);
+    insetBelowBars(screen, table);
+    table.reloadData();
+}

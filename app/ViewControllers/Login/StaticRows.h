@@ -48,3 +48,7 @@ private:
 // A table that is its screen's whole view starts under the status and navigation bars;
 // its rows begin below them (the platform's automatic inset for table screens).
 void insetBelowBars(const ui::ViewController& screen, ui::TableView& table);
+
+// The rows as the table's data source and delegate, under the bars as above, loaded.
+void showRows(const std::shared_ptr<StaticRows>& rows, const ui::ViewController& screen,
+              ui::TableView& table);

@@ -25,17 +25,10 @@ void FeedbackViewController::viewDidLoad() {
     row->contentView()->addSubview(text);
     feedTextView_ = text;
 
-    auto send = makeBarTextButton("发送", "feedback.send");
-    send->addTarget(this, &FeedbackViewController::sendTapped, ui::ControlEvent::TouchUpInside);
-    sendButton_ = send;
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(send));
+    sendButton_ = setRightBarTextButton(*this, "发送", "feedback.send", &FeedbackViewController::sendTapped);
 
     rows_->headerHeight = [](std::int64_t) -> std::optional<double> { return 15; };
-    auto table = tableView();
-    table->setDataSource(rows_);
-    table->setDelegate(rows_);
-    insetBelowBars(*this, *table);
-    table->reloadData();
+    showRows(rows_, *this, *tableView());
 
     text->becomeFirstResponder();
     updateSendItem();

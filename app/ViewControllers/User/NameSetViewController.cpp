@@ -39,17 +39,11 @@ void NameSetViewController::viewDidLoad() {
     field->setDelegate(std::static_pointer_cast<NameSetViewController>(shared_from_this()));
     field->addTarget(this, &NameSetViewController::textFieldDidChanged, ui::ControlEvent::EditingChanged);
 
-    auto done = makeBarTextButton("完成", "nameSet.done");
-    done->addTarget(this, &NameSetViewController::doneTapped, ui::ControlEvent::TouchUpInside);
+    auto done = setRightBarTextButton(*this, "完成", "nameSet.done", &NameSetViewController::doneTapped);
     doneButton_ = done;
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(done));
 
     rows_->headerHeight = [](std::int64_t) -> std::optional<double> { return 15; };
-    auto table = tableView();
-    table->setDataSource(rows_);
-    table->setDelegate(rows_);
-    insetBelowBars(*this, *table);
-    table->reloadData();
+    showRows(rows_, *this, *tableView());
 
     if (type == 1) {
         field->setText(babyInfo ? json::getString(*babyInfo, "Name") : std::string());

@@ -77,11 +77,7 @@ void SettingViewController::viewDidLoad() {
         if (auto self = std::static_pointer_cast<SettingViewController>(weak.lock()))
             self->didSelectRowAtIndexPath(table, indexPath);
     };
-    auto table = tableView();
-    table->setDataSource(rows_);
-    table->setDelegate(rows_);
-    insetBelowBars(*this, *table);
-    table->reloadData();
+    showRows(rows_, *this, *tableView());
 
     cache = ui::ImageCache::shared();
     size->setText(profile::cacheSizeText(

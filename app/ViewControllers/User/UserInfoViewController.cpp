@@ -69,11 +69,7 @@ void UserInfoViewController::viewDidLoad() {
     rows_->onSelect = [weak = fnd::weakFrom(this)](ui::TableView& table, const ui::IndexPath& indexPath) {
         if (auto self = weak.lock()) self->didSelectRowAtIndexPath(table, indexPath);
     };
-    auto table = tableView();
-    table->setDataSource(rows_);
-    table->setDelegate(rows_);
-    insetBelowBars(*this, *table);
-    table->reloadData();
+    showRows(rows_, *this, *tableView());
 
     updates_ = fnd::NotificationCenter::defaultCenter().addObserver(
         "updateUserInfo", [weak = fnd::weakFrom(this)](const fnd::Notification&) {

@@ -28,16 +28,10 @@ void AddressInputViewController::viewDidLoad() {
                      ui::ControlEvent::EditingChanged);
     row->contentView()->addSubview(field);
     addTextField = field;
-    auto done = makeBarTextButton("完成", "addrInput.done");
-    done->addTarget(this, &AddressInputViewController::doneDidTap, ui::ControlEvent::TouchUpInside);
-    doneItem_ = done;
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(done));
+    doneItem_ =
+        setRightBarTextButton(*this, "完成", "addrInput.done", &AddressInputViewController::doneDidTap);
     rows_->headerHeight = [](std::int64_t) -> std::optional<double> { return 15; };
-    auto table = tableView();
-    table->setDataSource(rows_);
-    table->setDelegate(rows_);
-    insetBelowBars(*this, *table);
-    table->reloadData();
+    showRows(rows_, *this, *tableView());
     field->becomeFirstResponder();
     textFieldDidChanged();
 }
