@@ -7,6 +7,7 @@
 
 #include "Picker/ImageManager.h"
 #include "Picker/PhotoPreviewController.h"
+#include "Picker/PickerViews.h"
 #include "ui/ActivityViewController.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -114,16 +115,8 @@ void PhotoGroupView::setUp() {
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
     scrollView_->setAccessibilityIdentifier("browser.pages");
-    const auto screen = ui::Screen::main().bounds.size;
-    carousel_ = ui::make<ui::CarouselView>(ui::Rect{-0.5, screen.height - 43.5, screen.width + 1, 43});
-    carousel_->setBackgroundColor(gfx::Color::white());
-    carousel_->setAlpha(0.9);
-    carousel_->layer().borderWidth = 0.5;
-    carousel_->layer().borderColor = gfx::Color::white();
-    carousel_->setItemWidth(30);
-    carousel_->setItemSpacing(1.1);
+    carousel_ = makeThumbnailStrip(ui::Screen::main().bounds.size, "browser.strip");
     carousel_->setDataSource(weak);
-    carousel_->setAccessibilityIdentifier("browser.strip");
     carousel_->onScroll = [weak] {
         if (auto self = weak.lock()) self->stripScrolled();
     };

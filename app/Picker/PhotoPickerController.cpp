@@ -74,13 +74,7 @@ void PhotoPickerController::initSubviews() {
     checkSelectedModels();
     configCollectionView();
     if (!isCrop) configBottomToolBar();
-    notifierBar_ = makeView<ui::Label>(ui::Rect{0, 64, ui::Screen::main().bounds.size.width, 40});
-    notifierBar_->setTextColor(gfx::Color::white());
-    notifierBar_->setFont(gfx::Font::systemFont(16));
-    notifierBar_->setTextAlignment(gfx::TextAlignment::Center);
-    notifierBar_->setBackgroundColor(gfx::Color::black().withAlpha(0.6));
-    notifierBar_->setText("该照片已记录过");
-    notifierBar_->setHidden(true);
+    notifierBar_ = makeRecordedNotice();
     view()->addSubview(notifierBar_);
 }
 
@@ -157,19 +151,7 @@ void PhotoPickerController::configBottomToolBar() {
         originalPhotoButton_->addSubview(originalPhotoLable_);
     }
 
-    okButton_ = makeView<ui::Button>(ui::Rect{W - 100, 9, 88, 30});
-    okButton_->layer().cornerRadius = 15;
-    okButton_->setClipsToBounds(true);
-    okButton_->titleLabel()->setFont(gfx::Font::systemFont(16));
-    okButton_->setTitle("完成");
-    okButton_->setTitleColor(gfx::Color::white());
-    if (picker) {
-        okButton_->setBackgroundImage(gfx::Image::filled(picker->oKButtonTitleColorNormal, ui::Size{88, 30}));
-        okButton_->setBackgroundImage(
-            gfx::Image::filled(picker->oKButtonTitleColorDisabled, ui::Size{88, 30}),
-            ui::ControlState::Disabled);
-    }
-    okButton_->setAccessibilityIdentifier("picker.done");
+    okButton_ = makeDoneButton(W, picker.get(), "picker.done");
     okButton_->addTarget(
         weak,
         [weak](ui::Control&) {
@@ -277,14 +259,7 @@ void PhotoPickerController::refreshBottomToolBarStatus() {
     const bool any = !picker->selectedModels.empty();
     previewButton_->setEnabled(any);
     okButton_->setEnabled(any);
-    if (any) {
-        char text[64];
-        std::snprintf(text, sizeof text, "完成%zu/%lld", picker->selectedModels.size(),
-                      static_cast<long long>(picker->maxImagesCount));
-        okButton_->setTitle(std::string(text));
-    } else {
-        okButton_->setTitle("完成");
-    }
+    okButton_->setTitle(doneButtonTitle(picker->selectedModels.size(), picker->maxImagesCount));
     if (originalPhotoButton_) {
         originalPhotoButton_->setEnabled(any);
         originalPhotoButton_->setSelected(isSelectOriginalPhoto && originalPhotoButton_->isEnabled());
@@ -303,11 +278,7 @@ void PhotoPickerController::originalPhotoButtonClick() {
 
 void PhotoPickerController::getSelectedPhotoBytes() {
     auto picker = pickerOf(*this);
-    if (!picker || !originalPhotoLable_) return;
-    std::weak_ptr<ui::Label> label = originalPhotoLable_;
-    ImageManager::manager().getPhotosBytesWithArray(picker->selectedModels, [label](std::string size) {
-        if (auto l = label.lock()) l->setText("(" + size + ")");
-    });
+    if (picker) showOriginalBytes(picker->selectedModels, originalPhotoLable_);
 }
 
 void PhotoPickerController::didSelectItem(ui::CollectionView&, const ui::IndexPath& indexPath) {

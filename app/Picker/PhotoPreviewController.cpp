@@ -257,14 +257,7 @@ void PhotoPreviewController::configCollectionView() {
 
 void PhotoPreviewController::configStrip() {
     const auto size = view()->bounds().size;
-    carousel_ = makeView<ui::CarouselView>(ui::Rect{-0.5, size.height - 43.5, size.width + 1, 43});
-    carousel_->setBackgroundColor(gfx::Color::white());
-    carousel_->setAlpha(0.9);
-    carousel_->layer().borderColor = gfx::Color::white();
-    carousel_->layer().borderWidth = 0.5;
-    carousel_->setItemWidth(30);
-    carousel_->setItemSpacing(1.1);
-    carousel_->setAccessibilityIdentifier("picker.preview.strip");
+    carousel_ = makeThumbnailStrip(size, "picker.preview.strip");
     auto weak = ui::weakFrom(this);
     carousel_->setDataSource(weak);
     carousel_->onScroll = [weak] {
@@ -343,13 +336,7 @@ void PhotoPreviewController::configCustomNaviBar() {
         ui::ControlEvent::TouchUpInside);
     naviBar_->addSubview(backButton_);
     naviBar_->addSubview(selectButton_);
-    notifierBar_ = makeView<ui::Label>(ui::Rect{0, 64, ui::Screen::main().bounds.size.width, 40});
-    notifierBar_->setTextColor(gfx::Color::white());
-    notifierBar_->setFont(gfx::Font::systemFont(16));
-    notifierBar_->setTextAlignment(gfx::TextAlignment::Center);
-    notifierBar_->setBackgroundColor(gfx::Color::black().withAlpha(0.6));
-    notifierBar_->setText("该照片已记录过");
-    notifierBar_->setHidden(true);
+    notifierBar_ = makeRecordedNotice();
     view()->addSubview(notifierBar_);
     view()->addSubview(naviBar_);
 }
@@ -390,19 +377,7 @@ void PhotoPreviewController::configBottomToolBar() {
         if (isSelectOriginalPhoto) showPhotoBytes();
         toolBar_->addSubview(originalPhotoButton_);
     }
-    okButton_ = makeView<ui::Button>(ui::Rect{size.width - 100, 9, 88, 30});
-    okButton_->titleLabel()->setFont(gfx::Font::systemFont(16));
-    okButton_->setTitle("完成");
-    okButton_->setTitleColor(gfx::Color::white());
-    okButton_->layer().cornerRadius = 15;
-    okButton_->setClipsToBounds(true);
-    okButton_->setAccessibilityIdentifier("picker.preview.done");
-    if (picker) {
-        okButton_->setBackgroundImage(gfx::Image::filled(picker->oKButtonTitleColorNormal, ui::Size{88, 30}));
-        okButton_->setBackgroundImage(
-            gfx::Image::filled(picker->oKButtonTitleColorDisabled, ui::Size{88, 30}),
-            ui::ControlState::Disabled);
-    }
+    okButton_ = makeDoneButton(size.width, picker.get(), "picker.preview.done");
     okButton_->addTarget(
         weak,
         [weak](ui::Control&) {
@@ -503,14 +478,7 @@ void PhotoPreviewController::refreshNaviBarAndBottomBarState() {
     }
     if (okButton_) {
         okButton_->setEnabled(canDeleteAllPhotos || count > 0);
-        if (count > 0) {
-            char text[64];
-            std::snprintf(text, sizeof text, "完成%zu/%lld", count,
-                          static_cast<long long>(picker->maxImagesCount));
-            okButton_->setTitle(std::string(text));
-        } else {
-            okButton_->setTitle("完成");
-        }
+        okButton_->setTitle(doneButtonTitle(count, picker->maxImagesCount));
     }
     if (originalPhotoButton_) {
         originalPhotoButton_->setSelected(isSelectOriginalPhoto);
@@ -526,11 +494,7 @@ void PhotoPreviewController::refreshNaviBarAndBottomBarState() {
 
 void PhotoPreviewController::showPhotoBytes() {
     auto model = currentModel();
-    if (!model || !originalPhotoLable_) return;
-    std::weak_ptr<ui::Label> label = originalPhotoLable_;
-    ImageManager::manager().getPhotosBytesWithArray({model}, [label](std::string size) {
-        if (auto l = label.lock()) l->setText("(" + size + ")");
-    });
+    if (model) showOriginalBytes({model}, originalPhotoLable_);
 }
 
 void PhotoPreviewController::select() {
