@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Picker/ImageManager.h"
+#include "Picker/PickerViews.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Hud.h"
@@ -212,9 +213,5 @@ std::shared_ptr<ui::View> PhotoGroupCell::viewForZooming(ui::ScrollView&) {
 }
 
 void PhotoGroupCell::scrollViewDidZoom(ui::ScrollView& scroll) {
-    const auto b = scroll.bounds().size;
-    const auto c = scroll.contentSize();
-    const double dx = b.width > c.width ? (b.width - c.width) / 2 : 0;
-    const double dy = b.height > c.height ? (b.height - c.height) / 2 : 0;
-    imageContainerView_->setCenter(ui::Point{c.width / 2 + dx, c.height / 2 + dy});
+    imageContainerView_->setCenter(zoomedContentCenter(scroll));
 }

@@ -117,19 +117,8 @@ void PhotoGroupView::setUp() {
     scrollView_->setAccessibilityIdentifier("browser.pages");
     carousel_ = makeThumbnailStrip(ui::Screen::main().bounds.size, "browser.strip");
     carousel_->setDataSource(weak);
-    carousel_->onScroll = [weak] {
-        if (auto self = weak.lock()) self->stripScrolled();
-    };
-    carousel_->onScrollAnimationStarted = [weak] {
-        auto self = weak.lock();
-        if (self && !self->isScrollViewInScroll_) self->isCarouselInScroll_ = true;
-    };
-    carousel_->onScrollAnimationEnded = [weak] {
-        if (auto self = weak.lock()) self->isCarouselInScroll_ = false;
-    };
-    carousel_->onItemTapped = [weak](std::int64_t index) {
-        if (auto self = weak.lock()) self->stripSelected(index);
-    };
+    connectThumbnailStrip(*carousel_, weak, &PhotoGroupView::stripScrolled, &PhotoGroupView::stripSelected,
+                          &PhotoGroupView::isScrollViewInScroll_, &PhotoGroupView::isCarouselInScroll_);
     addSubview(background_);
     addSubview(blurBackground_);
     addSubview(contentView_);

@@ -175,11 +175,7 @@ std::shared_ptr<ui::View> PhotoPreviewCell::viewForZooming(ui::ScrollView&) {
 }
 
 void PhotoPreviewCell::scrollViewDidZoom(ui::ScrollView& scroll) {
-    const auto b = scroll.bounds().size;
-    const auto c = scroll.contentSize();
-    const double dx = b.width > c.width ? (b.width - c.width) / 2 : 0;
-    const double dy = b.height > c.height ? (b.height - c.height) / 2 : 0;
-    imageContainerView_->setCenter(ui::Point{c.width / 2 + dx, c.height / 2 + dy});
+    imageContainerView_->setCenter(zoomedContentCenter(scroll));
 }
 
 void PhotoPreviewCell::layoutSubviews() {
@@ -260,19 +256,9 @@ void PhotoPreviewController::configStrip() {
     carousel_ = makeThumbnailStrip(size, "picker.preview.strip");
     auto weak = ui::weakFrom(this);
     carousel_->setDataSource(weak);
-    carousel_->onScroll = [weak] {
-        if (auto self = weak.lock()) self->stripDidScroll();
-    };
-    carousel_->onScrollAnimationStarted = [weak] {
-        auto self = weak.lock();
-        if (self && !self->isScrollViewInScroll_) self->isCarouselInScroll_ = true;
-    };
-    carousel_->onScrollAnimationEnded = [weak] {
-        if (auto self = weak.lock()) self->isCarouselInScroll_ = false;
-    };
-    carousel_->onItemTapped = [weak](std::int64_t index) {
-        if (auto self = weak.lock()) self->stripItemTapped(index);
-    };
+    connectThumbnailStrip(
+        *carousel_, weak, &PhotoPreviewController::stripDidScroll, &PhotoPreviewController::stripItemTapped,
+        &PhotoPreviewController::isScrollViewInScroll_, &PhotoPreviewController::isCarouselInScroll_);
     view()->addSubview(carousel_);
     carousel_->reloadData();
 }

@@ -53,6 +53,14 @@ std::shared_ptr<ui::CarouselView> makeThumbnailStrip(ui::Size size, const std::s
     return strip;
 }
 
+ui::Point zoomedContentCenter(const ui::ScrollView& scroll) {
+    const auto b = scroll.bounds().size;
+    const auto c = scroll.contentSize();
+    const double dx = b.width > c.width ? (b.width - c.width) / 2 : 0;
+    const double dy = b.height > c.height ? (b.height - c.height) / 2 : 0;
+    return ui::Point{c.width / 2 + dx, c.height / 2 + dy};
+}
+
 void showOriginalBytes(const std::vector<AssetModelPtr>& models, const std::shared_ptr<ui::Label>& label) {
     if (!label) return;
     std::weak_ptr<ui::Label> weak = label;

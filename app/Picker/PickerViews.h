@@ -15,6 +15,7 @@
 #include "ui/CarouselView.h"
 #include "ui/Label.h"
 #include "ui/Make.h"
+#include "ui/ScrollView.h"
 
 class ImagePickerController;
 
@@ -37,6 +38,32 @@ std::string doneButtonTitle(std::size_t count, std::int64_t maximum);
 
 // The strip of thumbnails along the bottom of an area of `size`.
 std::shared_ptr<ui::CarouselView> makeThumbnailStrip(ui::Size size, const std::string& identifier);
+
+// Runs `scrolled` and `tapped` on the page, held weakly, for its strip, and keeps the page's
+// `stripInScroll` flag: up while an animation of the strip's own runs, unless the member is
+// moving the pages (`pagesInScroll`), so that the two do not drive each other.
+template <class Page>
+void connectThumbnailStrip(ui::CarouselView& strip, std::weak_ptr<Page> weak, void (Page::*scrolled)(),
+                           void (Page::*tapped)(std::int64_t), bool Page::*pagesInScroll,
+                           bool Page::*stripInScroll) {
+    strip.onScroll = [weak, scrolled] {
+        if (auto self = weak.lock()) ((*self).*scrolled)();
+    };
+    strip.onScrollAnimationStarted = [weak, pagesInScroll, stripInScroll] {
+        auto self = weak.lock();
+        if (self && !((*self).*pagesInScroll)) (*self).*stripInScroll = true;
+    };
+    strip.onScrollAnimationEnded = [weak, stripInScroll] {
+        if (auto self = weak.lock()) (*self).*stripInScroll = false;
+    };
+    strip.onItemTapped = [weak, tapped](std::int64_t index) {
+        if (auto self = weak.lock()) ((*self).*tapped)(index);
+    };
+}
+
+// Where a zoomed photo's container is centred: in the middle of the content, and of the
+// visible area along a side where the content is the smaller.
+ui::Point zoomedContentCenter(const ui::ScrollView& scroll);
 
 // The size of the models' original photos as "(size)" on `label`, which is held weakly, as
 // the answer may come after the page has gone.
