@@ -17,6 +17,15 @@ std::filesystem::path croppedFile() {
     return fnd::Paths::documents() / "cropped.png";
 }
 
+bool largeEnough(const gfx::Image& image) {
+    const auto size = image.size();
+    return size.width >= kMinimumSide && size.height >= kMinimumSide;
+}
+
+void showTooSmall() {
+    ToolUntil::showAlert(std::string("提示"), std::string("图片尺寸过小"));
+}
+
 }  // namespace
 
 void presentPicker(std::weak_ptr<ImagePickerControllerDelegate> delegate) {
@@ -39,11 +48,14 @@ gfx::ImagePtr croppedPhoto() {
 }
 
 bool acceptsSize(const gfx::Image& image) {
-    const auto size = image.size();
-    if (size.width < kMinimumSide || size.height < kMinimumSide) {
-        ToolUntil::showAlert(std::string("提示"), std::string("图片尺寸过小"));
-        return false;
-    }
+    if (largeEnough(image)) return true;
+    showTooSmall();
+    return false;
+}
+
+bool refusedAsTooSmall(ui::ViewController& picker, const gfx::Image& image) {
+    if (largeEnough(image)) return false;
+    picker.dismiss(true, [] { showTooSmall(); });
     return true;
 }
 

@@ -34,6 +34,9 @@ gfx::ImagePtr croppedPhoto();
 // Whether an image is large enough; when it is not, the alert "提示" / "图片尺寸过小"
 // shows and false is answered.
 bool acceptsSize(const gfx::Image& image);
+// The same check while the picker is still showing: a picture too small closes the picker
+// and then shows the alert (one shown over the picker would close with it), answering true.
+bool refusedAsTooSmall(ui::ViewController& picker, const gfx::Image& image);
 // Encodes the image as JPEG 0.9 and uploads it; `done` gets the answer's "AvatarUrl",
 // `failed` the failure (the caller shows it). An image that cannot be encoded fails
 // without a request.

@@ -190,9 +190,7 @@ bool NProfileViewController::imagePickerControllerDidFinishPickingPhotos(ImagePi
                                                                          const std::vector<PickerAsset>&,
                                                                          bool) {
     auto image = avatar::croppedPhoto();
-    if (!image) return true;
-    // Too small: the alert shows over the picker, which closes itself afterwards.
-    if (!avatar::acceptsSize(*image)) return true;
+    if (!image || avatar::refusedAsTooSmall(picker, *image)) return true;
     if (head) {
         if (auto view = head->avaterImageView()) {
             view->setImage(image);

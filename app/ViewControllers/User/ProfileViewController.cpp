@@ -123,7 +123,7 @@ bool ProfileViewController::imagePickerControllerDidFinishPickingPhotos(ImagePic
                                                                         const std::vector<PickerAsset>&,
                                                                         bool) {
     auto image = avatar::croppedPhoto();
-    if (!image || !avatar::acceptsSize(*image)) return true;
+    if (!image || avatar::refusedAsTooSmall(picker, *image)) return true;
     if (auto header = avatarHeader(formSectionWithTag(kAvatarSection))) {
         if (auto view = header->avaterImageView()) view->setImage(image);
     }

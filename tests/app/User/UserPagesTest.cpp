@@ -513,6 +513,29 @@ TEST_F(UserPagesTest, OnlyTheLatestAvatarUploadShows) {
     EXPECT_EQ(profile->avaterImageView()->image(), newer);
 }
 
+// The alert must outlast the picker: one shown over the picker would close with it.
+TEST_F(UserPagesTest, TheProfileFormsRefuseASmallAvatarOnceThePickerHasClosed) {
+    showMyPage();
+    auto form = pushed(std::make_shared<ProfileViewController>());
+    auto completion = pushed(std::make_shared<NProfileViewController>());
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"NProfileViewController", [&] { completion->avaterDidTap(); }},
+        {"ProfileViewController", [&] { form->avaterDidTap(); }},
+    };
+    for (const auto& [screen, tapAvatar] : cases) {
+        SCOPED_TRACE(screen);
+        while (nav->topViewController()->className() != screen) nav->popViewController(false);
+        advance(1);
+        tapAvatar();
+        advance(1);
+        pickPhoto(400, 179);
+        EXPECT_EQ(waitForAlert(), std::make_pair(std::string("提示"), std::string("图片尺寸过小")));
+        EXPECT_FALSE(std::dynamic_pointer_cast<ImagePickerController>(nav->presentedViewController()));
+        chooseAlert("确定");
+    }
+    EXPECT_EQ(requests("Center/User/uploadAvatar"), 0u);
+}
+
 // Each avatar screen with the real crop picker: a cancel only closes it, a crop is uploaded.
 TEST_F(UserPagesTest, AvatarScreensTakeTheCropPickersAnswers) {
     auto library = media::ScriptedPhotoLibrary::installed();
