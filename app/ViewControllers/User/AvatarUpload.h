@@ -1,8 +1,9 @@
 // The avatar pick and upload that the profile screen and both profile forms share:
 // the single-photo crop picker, the crop read back from "cropped.png", the size rule
 // (180 pixels on each side at least) and the multipart upload as "avatar.jpg" with
-// "上传中" showing; and the forms' sending of the name and gender. Each upload gets a number, so a screen can
-// tell its latest upload from an older one whose answer comes late. Main thread only.
+// "上传中" showing; and the forms' sending of the name and gender. Each upload gets a
+// number, so a screen can tell its latest upload from an older one whose answer comes
+// late. Main thread only.
 #pragma once
 
 #include <cstdint>
