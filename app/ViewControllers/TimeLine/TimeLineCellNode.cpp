@@ -1,6 +1,5 @@
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
 
-#include "AppDelegate.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Share.h"
@@ -8,13 +7,13 @@
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "ViewControllers/TimeLine/TimeLineModel.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "ViewControllers/TimeLine/TimeLineScreens.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "foundation/Dispatch.h"
 #include "log/Log.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/Layout.h"
-#include "ui/AlertController.h"
 #include "ui/Animation.h"
 #include "ui/Hud.h"
 
@@ -34,12 +33,7 @@ void TimeLineCellNode::setUp() {
     BaseTableViewCellNode::setUp();
     setSelectionStyle(CellSelectionStyle::None);
     setAutomaticallyManagesSubnodes(true);
-    std::weak_ptr<TimeLineCellNode> weak = fnd::weakFrom(this);
-    auto hide = [weak](const fnd::Notification&) {
-        if (auto self = weak.lock()) self->hiddenPopBar();
-    };
-    draggingObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(kTimeLineScrollDragging, hide);
-    touchObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(kCellTourch, hide);
+    popBarHiding_ = timeline::hidePopBarOnDragOrTouch(this);
 }
 
 TimeLineCellNode::~TimeLineCellNode() {
@@ -54,24 +48,13 @@ std::shared_ptr<TimeLineContentNode> TimeLineCellNode::contentNode() {
     if (!contentNode_) {
         contentNode_ = ui::make<TimeLineContentNode>();
         contentNode_->setHitTestSlop({0, -11, 0, -11});
-        contentNode_->setLikeDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
-        contentNode_->timeLine()->moreButtonNode()->addTarget(this, &TimeLineCellNode::moreDidTap,
-                                                              ui::ControlEvent::TouchUpInside);
-        contentNode_->setViewController(viewController());
+        timeline::wireRowContent(*contentNode_, this);
     }
     return contentNode_;
 }
 
 std::shared_ptr<PopBarNode> TimeLineCellNode::popBar() {
-    if (!popBar_) {
-        popBar_ = ui::make<PopBarNode>();
-        popBar_->style().layoutPosition = {2, 100};
-        popBar_->style().width = Dimension::points(270);
-        popBar_->style().height = Dimension::points(37);
-        popBar_->setAlpha(0);
-        popBar_->comm()->addTarget(this, &TimeLineCellNode::commDidTap, ui::ControlEvent::TouchUpInside);
-        popBar_->like()->addTarget(this, &TimeLineCellNode::likeDidTap, ui::ControlEvent::TouchUpInside);
-    }
+    if (!popBar_) popBar_ = PopBarNode::makeFor(this);
     return popBar_;
 }
 
@@ -107,13 +90,7 @@ void TimeLineCellNode::touchesBegan(const ui::Touch& touch) {
 }
 
 void TimeLineCellNode::moreDidTap() {
-    auto record = feed_ ? feed_->share() : nullptr;
-    if (record && record->shareId() == 0) {
-        timeline::flashUploading(viewController());
-        return;
-    }
-    popBar()->toggleBeside(*contentNode()->timeLine(), record && record->isLike() != 0);
-    setNeedsLayout();
+    timeline::toggleRowPopBar(*this);
 }
 
 void TimeLineCellNode::hiddenPopBar() {
@@ -188,11 +165,7 @@ void TimeLineCellNode::commDidTap() {
     hiddenPopBar();
     auto host = screen();
     if (!host) return;
-    auto app = AppDelegate::shared();
-    const bool first = app && app->isFristShowCommentTypeView();
-    host->textView()->setPlaceholder(first ? TimeLineViewController::kFirstCommentHint
-                                           : TimeLineViewController::kCommentPlaceholder);
-    host->setReplyComment(nullptr);
+    timeline::prepareNewComment(*host);
     commentLast_.reset();
     commInput();
 }
@@ -232,42 +205,22 @@ void TimeLineCellNode::likeAavaterDidTap(DisplayNode& avatar) {
 void TimeLineCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json& value,
                                   const std::string& /*attributeName*/, Point /*point*/,
                                   gfx::Range /*range*/) {
-    if (!value.is_string()) return;
-    const auto text = value.get<std::string>();
-    if (text.rfind("User_", 0) == 0) {
-        toUserPage(timeline::idAfterPrefix(text, "User_"));
-    } else if (text.rfind("Like_", 0) == 0) {
-        toUserPage(timeline::idAfterPrefix(text, "Like_"));
-    } else if (text.rfind("delete", 0) == 0) {
-        deleteRecord();
-    }
+    const auto link = timeline::rowLinkOf(value);
+    if (link.kind == timeline::RowLink::Kind::Member) toUserPage(link.memberId);
+    if (link.kind == timeline::RowLink::Kind::DeleteRecord) deleteRecord();
 }
 
 void TimeLineCellNode::commentDidTap(CommentNode& line) {
-    if (line.touchLink) return;
-    if (!feed_) return;
-    const auto index = timeline::idAfterPrefix(line.name(), "comment_");
-    if (index < 0 || static_cast<std::size_t>(index) >= feed_->comment().size()) return;
-    auto comment = feed_->comment().atAs<Comment>(static_cast<std::size_t>(index));
-    if (!comment) return;
-    auto host = screen();
-    if (!host) return;
-    const auto me = memberId();
-    if (me && comment->userId() == *me) {
-        auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
-        std::weak_ptr<TimeLineCellNode> weak = fnd::weakFrom(this);
-        sheet->addAction(ui::AlertAction{"删除", ui::AlertActionStyle::Destructive,
-                                         [weak, comment](const ui::AlertAction&) {
-                                             if (auto self = weak.lock()) self->deleteComment(comment);
-                                         }});
-        sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
-        host->present(sheet, true);
-        return;
-    }
-    host->setReplyComment(comment);
-    host->textView()->setPlaceholder("回复 " + comment->userNick() + ":");
-    commentLast_ = std::static_pointer_cast<CommentNode>(line.shared_from_this());
-    commInput();
+    std::weak_ptr<TimeLineCellNode> weak = fnd::weakFrom(this);
+    timeline::commentLineTapped(
+        line, feed_, screen(),
+        [weak](const std::shared_ptr<Comment>& comment) {
+            if (auto self = weak.lock()) self->deleteComment(comment);
+        },
+        [this, &line] {
+            commentLast_ = std::static_pointer_cast<CommentNode>(line.shared_from_this());
+            commInput();
+        });
 }
 
 void TimeLineCellNode::deleteComment(const std::shared_ptr<Comment>& comment) {
@@ -298,24 +251,13 @@ void TimeLineCellNode::deleteRecord() {
         return;
     }
     if (!host) return;
-    auto alert =
-        ui::AlertController::make(std::nullopt, std::string("确定删除分享吗?"), ui::AlertStyle::Alert);
     std::weak_ptr<TimeLineCellNode> weak = fnd::weakFrom(this);
     const std::int64_t shareId = record->shareId();
-    alert->addAction(
-        ui::AlertAction{"删除", ui::AlertActionStyle::Destructive, [weak, shareId](const ui::AlertAction&) {
-                            API::Center::Share::delShare(json::Value{{"shareid", shareId}})
-                                ->withHUD(std::nullopt)
-                                ->perform(
-                                    [weak, shareId](const ApiResult&) {
-                                        auto self = weak.lock();
-                                        if (!self) return;
-                                        auto h = self->screen();
-                                        if (!h) return;
-                                        h->removeRecordRow(*self, shareId);
-                                    },
-                                    [](const APIError& error) { timeline::showFailure(error); });
-                        }});
-    alert->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
-    host->present(alert, true);
+    timeline::confirmRecordDeletion(*host, [weak, shareId] {
+        timeline::deleteRecordOnServer(shareId, [weak, shareId] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto h = self->screen()) h->removeRecordRow(*self, shareId);
+        });
+    });
 }

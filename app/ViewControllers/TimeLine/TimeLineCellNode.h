@@ -11,12 +11,9 @@
 #include "ViewControllers/TimeLine/TimeLineContentNode.h"
 #include "ViewControllers/TimeLine/TimeLineLikeCommentNode.h"
 #include "ViewControllers/TimeLine/TimeLineNode.h"
-#include "foundation/NotificationCenter.h"
+#include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 
 class TimeLineViewController;
-
-inline constexpr const char* kTimeLineScrollDragging = "timeLineScrollDragging";
-inline constexpr const char* kCellTourch = "cellTourch";
 
 class TimeLineCellNode : public BaseTableViewCellNode,
                          public nodes::TextNodeDelegate,
@@ -66,6 +63,5 @@ private:
     std::shared_ptr<TimeLineContentNode> contentNode_;
     std::shared_ptr<PopBarNode> popBar_;
     std::shared_ptr<TimeLineLikeCommentNode> likeCommentNode_;
-    fnd::ObserverToken draggingObserver_;
-    fnd::ObserverToken touchObserver_;
+    timeline::PopBarHiding popBarHiding_;
 };

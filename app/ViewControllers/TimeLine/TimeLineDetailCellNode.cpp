@@ -1,16 +1,15 @@
 #include "ViewControllers/TimeLine/TimeLineDetailCellNode.h"
 
-#include "AppDelegate.h"
 #include "Reusable/API.h"
 #include "Reusable/Constants.h"
 #include "Reusable/Share.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "log/Log.h"
 #include "nodes/CompositeLayouts.h"
-#include "ui/AlertController.h"
 #include "ui/Animation.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -22,12 +21,7 @@ void TimeLineDetailCellNode::setUp() {
     setName("detailCell");
     setSelectionStyle(CellSelectionStyle::None);
     addSubnode(backImage());
-    std::weak_ptr<TimeLineDetailCellNode> weak = fnd::weakFrom(this);
-    auto hide = [weak](const fnd::Notification&) {
-        if (auto self = weak.lock()) self->hiddenPopBar();
-    };
-    draggingObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(kTimeLineScrollDragging, hide);
-    touchObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(kCellTourch, hide);
+    popBarHiding_ = timeline::hidePopBarOnDragOrTouch(this);
 }
 
 TimeLineDetailCellNode::~TimeLineDetailCellNode() {
@@ -83,25 +77,15 @@ std::shared_ptr<TimeLineContentNode> TimeLineDetailCellNode::contentNode() {
     if (!contentNode_) {
         contentNode_ = ui::make<TimeLineContentNode>();
         addSubnode(contentNode_);
-        contentNode_->setLikeDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
-        contentNode_->timeLine()->moreButtonNode()->addTarget(this, &TimeLineDetailCellNode::moreDidTap,
-                                                              ui::ControlEvent::TouchUpInside);
-        contentNode_->setViewController(viewController());
+        timeline::wireRowContent(*contentNode_, this);
     }
     return contentNode_;
 }
 
 std::shared_ptr<PopBarNode> TimeLineDetailCellNode::popBar() {
     if (!popBar_) {
-        popBar_ = ui::make<PopBarNode>();
+        popBar_ = PopBarNode::makeFor(this);
         addSubnode(popBar_);
-        popBar_->style().layoutPosition = {2, 100};
-        popBar_->style().setPreferredSize({270, 37});
-        popBar_->setAlpha(0);
-        popBar_->comm()->addTarget(this, &TimeLineDetailCellNode::commDidTap,
-                                   ui::ControlEvent::TouchUpInside);
-        popBar_->like()->addTarget(this, &TimeLineDetailCellNode::likeDidTap,
-                                   ui::ControlEvent::TouchUpInside);
     }
     return popBar_;
 }
@@ -147,13 +131,7 @@ LayoutElementPtr TimeLineDetailCellNode::layoutSpecThatFits(const SizeRange& /*r
 }
 
 void TimeLineDetailCellNode::moreDidTap() {
-    auto record = feed_ ? feed_->share() : nullptr;
-    if (record && record->shareId() == 0) {
-        babynode::flashUploading(viewController());
-        return;
-    }
-    popBar()->toggleBeside(*contentNode()->timeLine(), record && record->isLike() != 0);
-    setNeedsLayout();
+    timeline::toggleRowPopBar(*this);
 }
 
 void TimeLineDetailCellNode::hiddenPopBar() {
@@ -221,11 +199,7 @@ void TimeLineDetailCellNode::commDidTap() {
     hiddenPopBar();
     auto host = screen();
     if (!host) return;
-    auto app = AppDelegate::shared();
-    const bool first = app && app->isFristShowCommentTypeView();
-    host->textView()->setPlaceholder(first ? TimeLineViewController::kFirstCommentHint
-                                           : TimeLineViewController::kCommentPlaceholder);
-    host->setReplyComment(nullptr);
+    timeline::prepareNewComment(*host);
     commentLast_.reset();
     commInput();
 }
@@ -269,28 +243,16 @@ void TimeLineDetailCellNode::didLoad() {
 }
 
 void TimeLineDetailCellNode::commentDidTap(CommentNode& line) {
-    if (line.touchLink) return;
-    const auto index = timeline::idAfterPrefix(line.name(), "comment_");
-    if (!feed_ || index < 0 || static_cast<std::size_t>(index) >= feed_->comment().size()) return;
-    auto comment = feed_->comment().atAs<Comment>(static_cast<std::size_t>(index));
-    auto host = screen();
-    if (!comment || !host) return;
-    const auto me = babynode::memberId();
-    if (me && *me == comment->userId()) {
-        auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
-        std::weak_ptr<TimeLineDetailCellNode> weak = fnd::weakFrom(this);
-        sheet->addAction(ui::AlertAction{"删除", ui::AlertActionStyle::Destructive,
-                                         [weak, comment](const ui::AlertAction&) {
-                                             if (auto self = weak.lock()) self->removeOwnComment(comment);
-                                         }});
-        sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
-        host->present(sheet, true);
-        return;
-    }
-    host->setReplyComment(comment);
-    host->textView()->setPlaceholder("回复 " + comment->userNick() + ":");
-    commentLast_ = std::static_pointer_cast<CommentNode>(line.shared_from_this());
-    commInput();
+    std::weak_ptr<TimeLineDetailCellNode> weak = fnd::weakFrom(this);
+    timeline::commentLineTapped(
+        line, feed_, screen(),
+        [weak](const std::shared_ptr<Comment>& comment) {
+            if (auto self = weak.lock()) self->removeOwnComment(comment);
+        },
+        [this, &line] {
+            commentLast_ = std::static_pointer_cast<CommentNode>(line.shared_from_this());
+            commInput();
+        });
 }
 
 void TimeLineDetailCellNode::removeOwnComment(const std::shared_ptr<Comment>& comment) {
@@ -320,15 +282,9 @@ void TimeLineDetailCellNode::removeOwnComment(const std::shared_ptr<Comment>& co
 void TimeLineDetailCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json& value,
                                         const std::string& /*attributeName*/, Point /*point*/,
                                         gfx::Range /*range*/) {
-    if (!value.is_string()) return;
-    const auto text = value.get<std::string>();
-    if (text.rfind("User_", 0) == 0) {
-        toUserPage(timeline::idAfterPrefix(text, "User_"));
-    } else if (text.rfind("Like_", 0) == 0) {
-        toUserPage(timeline::idAfterPrefix(text, "Like_"));
-    } else if (text.rfind("delete", 0) == 0) {
-        deleteRecord();
-    }
+    const auto link = timeline::rowLinkOf(value);
+    if (link.kind == timeline::RowLink::Kind::Member) toUserPage(link.memberId);
+    if (link.kind == timeline::RowLink::Kind::DeleteRecord) deleteRecord();
 }
 
 void TimeLineDetailCellNode::deleteRecord() {
@@ -342,25 +298,15 @@ void TimeLineDetailCellNode::deleteRecord() {
     if (!host) return;
     const std::int64_t shareId = record->shareId();
     std::weak_ptr<TimeLineDetailCellNode> weak = fnd::weakFrom(this);
-    auto alert = ui::AlertController::make(std::nullopt, std::string(babynode::kDeleteRecordQuestion),
-                                           ui::AlertStyle::Alert);
-    alert->addAction(
-        ui::AlertAction{"删除", ui::AlertActionStyle::Destructive, [weak, shareId](const ui::AlertAction&) {
-                            if (!weak.lock()) return;
-                            API::Center::Share::delShare(json::Value{{"shareid", shareId}})
-                                ->withHUD(std::nullopt)
-                                ->perform(
-                                    [weak](const ApiResult&) {
-                                        auto self = weak.lock();
-                                        if (!self) return;
-                                        auto h = self->screen();
-                                        if (!h) return;
-                                        if (h->listVc()) h->listVc()->refresh();
-                                        if (auto nav = h->navigationController())
-                                            (void)nav->popViewController(true);
-                                    },
-                                    [](const APIError& error) { babynode::showFailure(error); });
-                        }});
-    alert->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
-    host->present(alert, true);
+    timeline::confirmRecordDeletion(*host, [weak, shareId] {
+        if (!weak.lock()) return;
+        timeline::deleteRecordOnServer(shareId, [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            auto h = self->screen();
+            if (!h) return;
+            if (h->listVc()) h->listVc()->refresh();
+            if (auto nav = h->navigationController()) (void)nav->popViewController(true);
+        });
+    });
 }

@@ -15,7 +15,7 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyLikesNode.h"
 #include "ViewControllers/TimeLine/TimeLineContentNode.h"
 #include "ViewControllers/TimeLine/TimeLineNode.h"
-#include "foundation/NotificationCenter.h"
+#include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "nodes/ImageNode.h"
 
 class TimeLineViewController;
@@ -84,6 +84,5 @@ private:
     std::shared_ptr<BabyCommentNode> commentNode_;
     std::shared_ptr<TimeLineContentNode> contentNode_;
     std::shared_ptr<PopBarNode> popBar_;
-    fnd::ObserverToken draggingObserver_;
-    fnd::ObserverToken touchObserver_;
+    timeline::PopBarHiding popBarHiding_;
 };

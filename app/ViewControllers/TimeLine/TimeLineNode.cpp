@@ -63,6 +63,14 @@ void PopBarNode::setUp() {
     addSubnode(comm_);
 }
 
+std::shared_ptr<PopBarNode> PopBarNode::makeAtRest() {
+    auto bar = ui::make<PopBarNode>();
+    bar->style().layoutPosition = {2, 100};
+    bar->style().setPreferredSize({270, 37});
+    bar->setAlpha(0);
+    return bar;
+}
+
 void PopBarNode::setLikeTitle(bool liked) {
     like_->setTitle(liked ? kUnlikeTitle : kLikeTitle, gfx::Font::systemFont(12), gfx::Color::white());
 }

@@ -40,11 +40,22 @@ public:
     void toggleBeside(const TimeLineNode& timeLine, bool liked);
     // Faded out when it shows.
     void fadeOut();
+    // The bar as a record row first makes it: at rest at (2, 100), 270 x 37 pt, transparent, its
+    // buttons calling the row's `likeDidTap` and `commDidTap`.
+    template <class Row>
+    static std::shared_ptr<PopBarNode> makeFor(Row* row) {
+        auto bar = makeAtRest();
+        bar->comm()->addTarget(row, &Row::commDidTap, ui::ControlEvent::TouchUpInside);
+        bar->like()->addTarget(row, &Row::likeDidTap, ui::ControlEvent::TouchUpInside);
+        return bar;
+    }
 
 protected:
     void setUp() override;
 
 private:
+    static std::shared_ptr<PopBarNode> makeAtRest();
+
     std::shared_ptr<nodes::ButtonNode> like_;
     std::shared_ptr<nodes::ButtonNode> comm_;
 };

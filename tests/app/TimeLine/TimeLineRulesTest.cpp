@@ -13,6 +13,7 @@
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "ViewControllers/TimeLine/TimeLinePhotoGrid.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "ViewControllers/TimeLine/TimeLineTextBuilders.h"
 #include "ViewControllers/TimeLine/TimeLineViewDelegate.h"
 #include "graphics/TextMeasurer.h"
@@ -261,6 +262,27 @@ TEST_F(TimeLineRulesTest, IdsAfterAPrefixAreWholeNumbersOrZero) {
         {"comment_", "comment_", 0},  {"User_99999999999999999999", "User_", 0},
     };
     for (const auto& [text, prefix, id] : cases) EXPECT_EQ(timeline::idAfterPrefix(text, prefix), id) << text;
+}
+
+// A row acts on the links its texts carry: member links open that member, "delete" the record's
+// deletion; the fold link and anything not text are the content's or nobody's.
+TEST_F(TimeLineRulesTest, RowLinksNameAMemberOrTheRecordsDeletion) {
+    using Kind = timeline::RowLink::Kind;
+    const std::vector<std::tuple<nlohmann::json, Kind, std::int64_t>> cases = {
+        {"User_1002", Kind::Member, 1002},
+        {"Like_7", Kind::Member, 7},
+        {"User_x", Kind::Member, 0},
+        {"delete", Kind::DeleteRecord, 0},
+        {"ALL", Kind::None, 0},
+        {"comment_1", Kind::None, 0},
+        {1002, Kind::None, 0},
+        {nullptr, Kind::None, 0},
+    };
+    for (const auto& [value, kind, id] : cases) {
+        const auto link = timeline::rowLinkOf(value);
+        EXPECT_EQ(link.kind, kind) << value.dump();
+        EXPECT_EQ(link.memberId, id) << value.dump();
+    }
 }
 
 // The fold ("全文") shows for a text of more than six lines at the screen's width less 78 points,
