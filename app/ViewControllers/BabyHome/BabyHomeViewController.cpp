@@ -6,7 +6,6 @@
 #include "Picker/ImagePickerController.h"
 #include "Picker/PickedPhotos.h"
 #include "Reusable/API.h"
-#include "Reusable/Base/FaceInputView.h"
 #include "Reusable/Base/String+Emoji.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Base/UINavigationBar+Overlay.h"
@@ -28,6 +27,7 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeCellNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeDetailCellNode.h"
 #include "ViewControllers/Ranking/HappinessRankingTopListCell.h"
+#include "ViewControllers/TimeLine/CommentBar.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
@@ -35,7 +35,6 @@
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NumberFormat.h"
-#include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/TextMeasurer.h"
 #include "log/Log.h"
@@ -176,11 +175,7 @@ void BabyHomeViewController::viewDidLoad() {
     if (!ui::Nib::exists(kHappinessRankingTopListCellNib)) registerHappinessRankingTopListCellNib();
     setDataSourceAs(std::make_shared<BabyHomeDataSource>(
         std::static_pointer_cast<BabyHomeViewController>(shared_from_this())));
-    rightButton()->setTitle(std::string(), ui::ControlState::Normal);
-    rightButton()->setImage(gfx::Image::named("expression"), ui::ControlState::Normal);
-    rightButton()->setAccessibilityIdentifier("babyHome.faceButton");
-    textView()->setAccessibilityIdentifier("babyHome.commentText");
-    textView()->returnKeyType = ui::ReturnKeyType::Send;
+    commentbar::setUpBar(*this, "babyHome");
     auto weak = fnd::weakFrom(this);
     if (type_ == 0) {
         ui::TextInputViewController::setTextInputbarHidden(true, false);
@@ -195,10 +190,8 @@ void BabyHomeViewController::viewDidLoad() {
             back->setAccessibilityIdentifier("babyHome.back");
         currentTitleLabel()->setText(" ");
     } else {
-        auto app = AppDelegate::shared();
-        textView()->setPlaceholder(app && app->isFristShowCommentTypeView() ? kFirstCommentHint
-                                                                            : kCommentHint);
-        if (replyComment_) textView()->setPlaceholder("回复 " + replyComment_->userNick() + ":");
+        textView()->setPlaceholder(commentbar::firstCommentHintDue() ? kFirstCommentHint : kCommentHint);
+        if (replyComment_) textView()->setPlaceholder(commentbar::replyPlaceholder(*replyComment_));
         table->view()->setBackgroundColor(ui::Color::white());
         setTitle(kTitleDetail);
     }
@@ -1159,12 +1152,11 @@ void BabyHomeViewController::openCommentInput(const std::shared_ptr<Feed>& feed,
         ui::Hud::flash(view(), "记录正在上传,请稍后", 0.5);
         return;
     }
-    auto app = AppDelegate::shared();
     if (reply)
-        textView()->setPlaceholder("回复 " + reply->userNick() + ":");
+        textView()->setPlaceholder(commentbar::replyPlaceholder(*reply));
     else
-        textView()->setPlaceholder(type_ == 0 && app && app->isFristShowCommentTypeView() ? kFirstCommentHint
-                                                                                          : kCommentHint);
+        textView()->setPlaceholder(type_ == 0 && commentbar::firstCommentHintDue() ? kFirstCommentHint
+                                                                                   : kCommentHint);
     replyComment_ = std::move(reply);
     auto path = row ? tableViewAs()->indexPathForNode(*row) : std::nullopt;
     commentIndex_ = path ? path->row : 0;
@@ -1189,53 +1181,17 @@ void BabyHomeViewController::didTapScrollView(ui::GestureRecognizer& /*gesture*/
 
 void BabyHomeViewController::dismissKeyboard(bool animated) {
     ui::TextInputViewController::dismissKeyboard(animated);
-    auto face = FaceInputView::sharedInstance();
-    auto tv = textView();
-    if (face && tv->inputView() == face) {
-        if (auto send = face->sendBtn.lock())
-            send->removeTarget(shared_from_this(), ui::ControlEvent::TouchUpInside);
-        tv->setInputView(nullptr);
-        rightButton()->setImage(gfx::Image::named("expression"), ui::ControlState::Normal);
-    }
+    (void)commentbar::takeFacesDown(*this);
 }
 
 bool BabyHomeViewController::canPressRightButton() const {
-    auto face = FaceInputView::sharedInstance();
-    if (face && textView()->inputView() == face) {
-        if (auto send = face->sendBtn.lock())
-            send->setImage(gfx::Image::named(blankText(textView()->text()) ? "right03" : "right04"),
-                           ui::ControlState::Normal);
-    }
+    commentbar::showSendState(*this);
     return true;
 }
 
 void BabyHomeViewController::didPressRightButton() {
-    auto face = FaceInputView::sharedInstance();
+    if (!commentbar::takeFacesDown(*this)) (void)commentbar::putFacesUp(*this);
     auto tv = textView();
-    if (face && tv->inputView() == face) {
-        if (auto send = face->sendBtn.lock())
-            send->removeTarget(shared_from_this(), ui::ControlEvent::TouchUpInside);
-        tv->setInputView(nullptr);
-        rightButton()->setImage(gfx::Image::named("expression"), ui::ControlState::Normal);
-    } else if (face) {
-        auto weak = fnd::weakFrom(this);
-        if (auto send = face->sendBtn.lock()) {
-            send->addTarget(
-                std::weak_ptr<void>(weak),
-                [weak](ui::Control&) {
-                    if (auto self = weak.lock()) self->sendCommend();
-                },
-                ui::ControlEvent::TouchUpInside);
-            send->setImage(gfx::Image::named(blankText(tv->text()) ? "right03" : "right04"),
-                           ui::ControlState::Normal);
-        }
-        face->textInput = tv;
-        auto frame = face->frame();
-        frame.size.height = 4 * gridCellWidth() + 40;
-        face->setFrame(frame);
-        tv->setInputView(face);
-        rightButton()->setImage(gfx::Image::named("keyboard"), ui::ControlState::Normal);
-    }
     tv->reloadInputViews();
     if (!tv->isFirstResponder()) (void)tv->becomeFirstResponder();
 }
@@ -1243,13 +1199,8 @@ void BabyHomeViewController::didPressRightButton() {
 bool BabyHomeViewController::textViewShouldChangeTextInRange(ui::TextView& textView, gfx::Range /*range*/,
                                                              const std::string& replacement) {
     if (!textView.isFirstResponder()) return true;
-    if (!replacement.empty()) {
-        const auto mode = textView.textInputMode();
-        if (!mode || !mode->primaryLanguage || *mode->primaryLanguage == "emoji") {
-            ui::Hud::flash(view(), "不支持输入Emoji表情符号", babyhome::kFlashSeconds);
-            return false;
-        }
-    }
+    if (!replacement.empty() && commentbar::refuseEmojiInput(*this, textView, babyhome::kFlashSeconds))
+        return false;
     if (replacement == "\n") {
         sendCommend();
         return false;
@@ -1264,18 +1215,7 @@ void BabyHomeViewController::textViewDidBeginEditing(ui::TextView& textView) {
 }
 
 void BabyHomeViewController::textViewDidChange(ui::TextView& textView) {
-    // One system emoji that slipped through (a paste) goes per change; sending removes the rest.
-    auto text = textView.attributedText();
-    std::size_t at = 0;
-    for (const auto& cluster : fnd::text::graphemes(text.string())) {
-        const std::size_t units = gfx::utf8ToUtf16(cluster).size();
-        if (fnd::text::isEmoji(cluster)) {
-            text.deleteCharacters({at, units});
-            textView.setAttributedText(std::move(text));
-            break;
-        }
-        at += units;
-    }
+    commentbar::dropPastedEmoji(textView);
     ASTextInputViewController::textViewDidChange(textView);
 }
 

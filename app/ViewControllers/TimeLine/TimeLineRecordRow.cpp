@@ -1,23 +1,18 @@
 #include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 
-#include "AppDelegate.h"
 #include "Reusable/API.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
+#include "ViewControllers/TimeLine/CommentBar.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "ui/AlertController.h"
 
 namespace timeline {
 
 void prepareNewComment(TimeLineViewController& host) {
-    auto app = AppDelegate::shared();
-    const bool first = app && app->isFristShowCommentTypeView();
-    host.textView()->setPlaceholder(first ? TimeLineViewController::kFirstCommentHint
-                                          : TimeLineViewController::kCommentPlaceholder);
+    host.textView()->setPlaceholder(commentbar::firstCommentHintDue()
+                                        ? TimeLineViewController::kFirstCommentHint
+                                        : TimeLineViewController::kCommentPlaceholder);
     host.setReplyComment(nullptr);
-}
-
-std::string replyPlaceholder(const Comment& comment) {
-    return "回复 " + comment.userNick() + ":";
 }
 
 void commentLineTapped(const CommentNode& line, const std::shared_ptr<Feed>& entry,
@@ -35,7 +30,7 @@ void commentLineTapped(const CommentNode& line, const std::shared_ptr<Feed>& ent
         return;
     }
     host->setReplyComment(comment);
-    host->textView()->setPlaceholder(replyPlaceholder(*comment));
+    host->textView()->setPlaceholder(commentbar::replyPlaceholder(*comment));
     reply();
 }
 

@@ -70,8 +70,6 @@ void toggleRowPopBar(Row& row) {
 // The bar's text view prepared for a new comment: the first-comment hint while it is still to be
 // shown, else "评论"; no comment answered.
 void prepareNewComment(TimeLineViewController& host);
-// The placeholder of a reply to `comment`.
-[[nodiscard]] std::string replyPlaceholder(const Comment& comment);
 
 // A tap on comment line `line` of a row showing `entry` on `host`: nothing for a tap on a link or
 // a line that names no comment of the record; for the member's own comment the removal sheet,

@@ -7,13 +7,13 @@
 #include "Picker/PickedPhotos.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
-#include "Reusable/Base/FaceInputView.h"
 #include "Reusable/Base/String+Emoji.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Base/UITextView+Emoji.h"
 #include "Reusable/Constants.h"
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/TimeLine/CommentBar.h"
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
 #include "ViewControllers/TimeLine/TimeLineDataSource.h"
 #include "ViewControllers/TimeLine/TimeLineDetailCellNode.h"
@@ -25,7 +25,6 @@
 #include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "ViewControllers/TimeLine/TimeLineViewDelegate.h"
 #include "foundation/Dispatch.h"
-#include "foundation/Text.h"
 #include "log/Log.h"
 #include "photos/PhotoLibrary.h"
 #include "services/Analytics.h"
@@ -68,19 +67,14 @@ void TimeLineViewController::viewDidLoad() {
             }));
     }
     tableViewAs()->view()->setBackgroundColor(ui::Color::white());
-    rightButton()->setTitle("", ui::ControlState::Normal);
-    rightButton()->setImage(gfx::Image::named("expression"), ui::ControlState::Normal);
-    rightButton()->setAccessibilityIdentifier("timeLine.faceButton");
-    textView()->setAccessibilityIdentifier("timeLine.commentText");
-    textView()->returnKeyType = ui::ReturnKeyType::Send;
+    commentbar::setUpBar(*this, "timeLine");
     if (type_ == 1) {
         setTitle(kTitleDetail);
         param()["shareid"] = shareid_;
         tableViewAs()->view()->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
-        auto app = AppDelegate::shared();
-        textView()->setPlaceholder(app && app->isFristShowCommentTypeView() ? kFirstCommentHint
-                                                                            : kCommentPlaceholder);
-        if (replyComment_) textView()->setPlaceholder("回复 " + replyComment_->userNick() + ":");
+        textView()->setPlaceholder(commentbar::firstCommentHintDue() ? kFirstCommentHint
+                                                                     : kCommentPlaceholder);
+        if (replyComment_) textView()->setPlaceholder(commentbar::replyPlaceholder(*replyComment_));
     } else {
         ui::TextInputViewController::setTextInputbarHidden(true, false);
         setTitle(kTitleFeed);
@@ -262,14 +256,7 @@ void TimeLineViewController::closeCommentInput(bool animated) {
 }
 
 void TimeLineViewController::dismissKeyboard(bool animated) {
-    auto face = FaceInputView::sharedInstance();
-    auto tv = textView();
-    if (face && tv->inputView() == face) {
-        if (auto send = face->sendBtn.lock())
-            send->removeTarget(shared_from_this(), ui::ControlEvent::TouchUpInside);
-        tv->setInputView(nullptr);
-        rightButton()->setImage(gfx::Image::named("expression"), ui::ControlState::Normal);
-    }
+    (void)commentbar::takeFacesDown(*this);
     ui::TextInputViewController::dismissKeyboard(animated);
 }
 
@@ -278,55 +265,23 @@ void TimeLineViewController::setTextInputbarHidden(bool hidden, bool animated) {
 }
 
 bool TimeLineViewController::canPressRightButton() const {
-    auto face = FaceInputView::sharedInstance();
-    if (face && textView()->inputView() == face) {
-        if (auto send = face->sendBtn.lock())
-            send->setImage(gfx::Image::named(blankText(textView()->text()) ? "right03" : "right04"),
-                           ui::ControlState::Normal);
-    }
+    commentbar::showSendState(*this);
     return true;
 }
 
 void TimeLineViewController::didPressRightButton() {
-    auto face = FaceInputView::sharedInstance();
     auto tv = textView();
-    if (face && tv->inputView() == face) {
-        if (auto send = face->sendBtn.lock())
-            send->removeTarget(shared_from_this(), ui::ControlEvent::TouchUpInside);
-        tv->setInputView(nullptr);
-        rightButton()->setImage(gfx::Image::named("expression"), ui::ControlState::Normal);
+    if (commentbar::takeFacesDown(*this)) {
         tv->reloadInputViews();
         return;
     }
-    if (!face) return;
-    std::weak_ptr<TimeLineViewController> weak =
-        std::static_pointer_cast<TimeLineViewController>(shared_from_this());
-    if (auto send = face->sendBtn.lock()) {
-        send->addTarget(
-            std::weak_ptr<void>(weak),
-            [weak](ui::Control&) {
-                if (auto self = weak.lock()) self->sendCommend();
-            },
-            ui::ControlEvent::TouchUpInside);
-        send->setImage(gfx::Image::named(blankText(tv->text()) ? "right03" : "right04"),
-                       ui::ControlState::Normal);
-    }
-    face->textInput = tv;
-    auto frame = face->frame();
-    frame.size.height = 4 * gridCellWidth() + 40;
-    face->setFrame(frame);
-    tv->setInputView(face);
-    rightButton()->setImage(gfx::Image::named("keyboard"), ui::ControlState::Normal);
+    if (!commentbar::putFacesUp(*this)) return;
     if (!tv->isFirstResponder()) (void)tv->becomeFirstResponder();
     tv->reloadInputViews();
 }
 
 bool TimeLineViewController::textViewShouldChange(const std::string& replacement) {
-    const auto mode = textView()->textInputMode();
-    if (!mode || !mode->primaryLanguage || *mode->primaryLanguage == "emoji") {
-        ui::Hud::flash(view(), "不支持输入Emoji表情符号", 0.3);
-        return false;
-    }
+    if (commentbar::refuseEmojiInput(*this, *textView(), 0.3)) return false;
     if (replacement == "\n") {
         sendCommend();
         return false;
@@ -342,18 +297,7 @@ void TimeLineViewController::textViewDidBeginEditing(ui::TextView& textView) {
 }
 
 void TimeLineViewController::textViewDidChange(ui::TextView& textView) {
-    // One system emoji that slipped through (a paste) goes per change; sending removes the rest.
-    auto text = textView.attributedText();
-    std::size_t at = 0;
-    for (const auto& cluster : fnd::text::graphemes(text.string())) {
-        const std::size_t units = gfx::utf8ToUtf16(cluster).size();
-        if (fnd::text::isEmoji(cluster)) {
-            text.deleteCharacters({at, units});
-            textView.setAttributedText(std::move(text));
-            break;
-        }
-        at += units;
-    }
+    commentbar::dropPastedEmoji(textView);
     ASTextInputViewController::textViewDidChange(textView);
 }
 

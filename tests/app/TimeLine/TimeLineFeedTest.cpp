@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "PhotoBrowser/PhotoGroupView.h"
 #include "Reusable/AppSession.h"
+#include "Reusable/Base/FaceInputView.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Base/PlaceholderView.h"
@@ -209,6 +210,38 @@ TEST_F(TimeLineFeedTest, LikeUnlikeCommentReplyAndDeleteTheOwnComment) {
               std::to_string(mine->commentId()));
     EXPECT_EQ(entry->comment().size(), commentsBefore);
     EXPECT_EQ(c->likeCommentNode()->commentTextNodes().size(), linesBefore);
+}
+
+// The face button swaps in the shared face keyboard, whose send button then sends for this screen;
+// sending takes the faces down again and leaves the send button to whoever puts them up next.
+TEST_F(TimeLineFeedTest, TheFaceKeyboardSendsTheCommentAndIsLeftWhenItIsSent) {
+    auto screen = open();
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return loaded(*screen, 10);
+    }));
+    settle();
+    auto c = cell(*screen, rowOfOthers(*screen));
+    ASSERT_TRUE(c);
+    auto face = FaceInputView::sharedInstance();
+    ASSERT_TRUE(face);
+    auto send = face->sendBtn.lock();
+    ASSERT_TRUE(send);
+    const auto sendActions = send->actionCount(ui::ControlEvent::TouchUpInside);
+
+    c->commDidTap();
+    drain();
+    ASSERT_TRUE(driver.typeText("好看").ok());
+    screen->rightButton()->sendActions(ui::ControlEvent::TouchUpInside);
+    drain();
+    EXPECT_EQ(screen->textView()->inputView(), face);
+    EXPECT_EQ(send->actionCount(ui::ControlEvent::TouchUpInside), sendActions + 1);
+
+    send->sendActions(ui::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(answered("Common/Comment/post", 1));
+    EXPECT_EQ(field(server->requestsFor("Common/Comment/post").back(), "content"), "好看");
+    EXPECT_EQ(screen->textView()->inputView(), nullptr);
+    EXPECT_EQ(send->actionCount(ui::ControlEvent::TouchUpInside), sendActions);
 }
 
 TEST_F(TimeLineFeedTest, ACommentAnswerGoesToTheRecordItWasSentForEvenWhenRowsMoved) {
