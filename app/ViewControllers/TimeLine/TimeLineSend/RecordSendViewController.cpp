@@ -7,7 +7,6 @@
 #include "Picker/ImageManager.h"
 #include "Reusable/API.h"
 #include "Reusable/APIRequest.h"
-#include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "Reusable/DataBaseManager.h"
@@ -16,6 +15,7 @@
 #include "Reusable/Pics.h"
 #include "Reusable/Share.h"
 #include "ViewControllers/Login/StaticRows.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposedRecord.h"
 #include "ViewControllers/TimeLine/TimeLineSend/MyBabyListViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendRules.h"
 #include "db/Database.h"
@@ -436,27 +436,15 @@ bool RecordSendViewController::writeRecord(double height, double weight) {
     }
     auto share = std::make_shared<Share>();
     share->setType(2);
-    const auto user = AppSession::sharedInstance().user();
-    share->setUserId(user && user->userId ? *user->userId : 0);
-    share->setUserNick(user && user->userNick ? *user->userNick : std::string());
-    const auto& info = AppSession::sharedInstance().userInfo;
-    share->setUserAvatar(info ? json::getString(*info, "AvatarUrl") : std::string());
+    composing::setAuthor(*share);
     share->setHeight(height);
     share->setWeight(weight);
     auto label = dateLabel.lock();
     share->setDate(label ? label->text() : std::string());
     share->setTimestamp(fnd::Date::now().timeIntervalSince1970());
     share->setBabyIds(composing::joinTexts(selectBabys, "BabyId"));
-    for (const auto& picked : selectedAssets) {
-        auto pic = std::make_shared<Pics>();
-        auto asset = libraryAsset(picked);
-        pic->setSize300Height(asset ? composing::size300Height(asset->pixelWidth, asset->pixelHeight)
-                                    : composing::size300Height(0, 0));
-        pic->setAssetsId(asset ? asset->localIdentifier : std::string());
-        pic->setStatus(Pics::Waiting);
-        pic->setOwner(share);
-        if (auto s = share->pics().append(pic); !s.ok()) return false;
-    }
+    for (const auto& picked : selectedAssets)
+        if (auto s = share->pics().append(composing::pictureFor(picked, share)); !s.ok()) return false;
     share->setStatus(selectedAssets.empty() ? 0 : -1);
     share->setSync(2);
     auto status = handle->write([&]() -> fnd::Status {

@@ -6,7 +6,6 @@
 #include "Picker/ImageManager.h"
 #include "Reusable/API.h"
 #include "Reusable/APIRequest.h"
-#include "Reusable/AppSession.h"
 #include "Reusable/Base/FaceInputView.h"
 #include "Reusable/Base/String+Emoji.h"
 #include "Reusable/Base/ToolUntil.h"
@@ -20,6 +19,7 @@
 #include "ViewControllers/Login/StaticRows.h"
 #include "ViewControllers/TimeLine/TimeLineSend/AddressSearchViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ChoiceRecordTimeViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposedRecord.h"
 #include "ViewControllers/TimeLine/TimeLineSend/MyBabyListViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordTagViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendRules.h"
@@ -65,19 +65,6 @@ media::AssetPtr assetWithIdentifier(const std::string& identifier) {
     auto library = media::PhotoLibrary::shared();
     if (!library || identifier.empty()) return nullptr;
     return library->fetchAssetsWithLocalIdentifiers({identifier}).firstObject();
-}
-
-// A new record's picture for a picked photo: the library keeps the photo; the record
-// only names it.
-std::shared_ptr<Pics> pictureFor(const PickerAsset& picked, const std::shared_ptr<Share>& owner) {
-    auto pic = std::make_shared<Pics>();
-    auto asset = libraryAsset(picked);
-    pic->setSize300Height(asset ? composing::size300Height(asset->pixelWidth, asset->pixelHeight)
-                                : composing::size300Height(0, 0));
-    pic->setAssetsId(asset ? asset->localIdentifier : std::string());
-    pic->setStatus(Pics::Waiting);
-    pic->setOwner(owner);
-    return pic;
 }
 
 }  // namespace
@@ -734,11 +721,7 @@ bool TimeLineSendViewController::writeNewRecord() {
         return false;
     }
     auto share = std::make_shared<Share>();
-    const auto user = AppSession::sharedInstance().user();
-    share->setUserId(user && user->userId ? *user->userId : 0);
-    share->setUserNick(user && user->userNick ? *user->userNick : std::string());
-    const auto& info = AppSession::sharedInstance().userInfo;
-    share->setUserAvatar(info ? json::getString(*info, "AvatarUrl") : std::string());
+    composing::setAuthor(*share);
     share->setType(type == kComposerFamilyCircle ? 1 : type);
     auto text = descTextView.lock();
     share->setTitle(removeEmoji(text ? emojiText(*text) : std::string()));
@@ -756,7 +739,7 @@ bool TimeLineSendViewController::writeNewRecord() {
     for (const auto& tag : tags)
         if (auto s = share->tags().append(tag); !s.ok()) return false;
     for (const auto& picked : selectedAssets)
-        if (auto s = share->pics().append(pictureFor(picked, share)); !s.ok()) return false;
+        if (auto s = share->pics().append(composing::pictureFor(picked, share)); !s.ok()) return false;
     share->setLat(latitude);
     share->setLng(longitude);
     share->setAddr(loacation);
@@ -833,7 +816,7 @@ bool TimeLineSendViewController::writeEdit() {
             }
         }
         for (const auto& picked : selectedAssets)
-            if (auto s = share->pics().append(pictureFor(picked, share)); !s.ok()) return s;
+            if (auto s = share->pics().append(composing::pictureFor(picked, share)); !s.ok()) return s;
         share->setStatus(waiting ? -1 : 0);
         share->setChange(1);
         return handle->addOrUpdate(feed);
