@@ -445,7 +445,7 @@ bool RecordSendViewController::writeRecord(double height, double weight) {
     share->setBabyIds(composing::joinTexts(selectBabys, "BabyId"));
     for (const auto& picked : selectedAssets)
         if (auto s = share->pics().append(composing::pictureFor(picked, share)); !s.ok()) return false;
-    share->setStatus(selectedAssets.empty() ? 0 : -1);
+    share->setStatus(composing::recordStatus(selectedAssets.size()));
     share->setSync(2);
     auto status = handle->write([&]() -> fnd::Status {
         auto entry = std::make_shared<Feed>();
