@@ -10,7 +10,7 @@
 #include "log/Log.h"
 
 BabyHomeDataSource::BabyHomeDataSource(const std::shared_ptr<BabyHomeViewController>& controller)
-    : BaseListTableViewDataSource(std::weak_ptr<ui::ViewController>()), controller_(controller) {}
+    : FeedRowsDataSource(controller) {}
 
 std::shared_ptr<Model> BabyHomeDataSource::createModel() {
     auto page = controller();

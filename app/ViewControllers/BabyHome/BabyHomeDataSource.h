@@ -10,17 +10,17 @@
 
 #include "Reusable/Feed.h"
 #include "Reusable/ModelController/BaseTableViewCell.h"
-#include "Reusable/ModelController/BaseTableViewDataSource.h"
+#include "ViewControllers/TimeLine/FeedRowsDataSource.h"
 
 class BabyHomeViewController;
 
-class BabyHomeDataSource : public BaseListTableViewDataSource {
+class BabyHomeDataSource : public FeedRowsDataSource<BabyHomeViewController> {
 public:
     // initWithController: the only way to make one.
     explicit BabyHomeDataSource(const std::shared_ptr<BabyHomeViewController>& controller);
 
     std::shared_ptr<Model> createModel() override;
-    using BaseListTableViewDataSource::numberOfRows;
+    using FeedRowsDataSource::numberOfRows;
     std::int64_t numberOfRows(nodes::NodeTableView& table, std::int64_t section) override;
     void tableViewWithDidLoadModel(ui::TableView& tableView) override;
     bool hasContent() const override;
@@ -28,19 +28,9 @@ public:
     std::shared_ptr<nodes::CellNode> nodeForRow(nodes::NodeTableView& table,
                                                 const ui::IndexPath& indexPath) override;
 
-    virtual std::vector<std::shared_ptr<Feed>>& feeds() { return feeds_; }
-    virtual const std::vector<std::shared_ptr<Feed>>& feeds() const { return feeds_; }
-    virtual void setFeeds(std::vector<std::shared_ptr<Feed>> feeds) { feeds_ = std::move(feeds); }
-    virtual std::shared_ptr<BabyHomeViewController> controller() const { return controller_.lock(); }
-    virtual void setController(std::weak_ptr<BabyHomeViewController> c) { controller_ = std::move(c); }
-
     // The child's local records (`unsentOnly`: those not yet posted), in the database's order.
     [[nodiscard]] static std::vector<std::shared_ptr<Feed>> childLocalFeeds(const std::string& babyId,
                                                                             bool unsentOnly);
-
-private:
-    std::vector<std::shared_ptr<Feed>> feeds_;
-    std::weak_ptr<BabyHomeViewController> controller_;
 };
 
 class BabyHomeCell : public BaseTableViewCell {

@@ -11,7 +11,7 @@
 #include "log/Log.h"
 
 TimeLineDataSource::TimeLineDataSource(const std::shared_ptr<TimeLineViewController>& controller)
-    : BaseListTableViewDataSource(std::weak_ptr<ui::ViewController>()), controller_(controller) {}
+    : FeedRowsDataSource(controller) {}
 
 std::shared_ptr<Model> TimeLineDataSource::createModel() {
     auto screen = controller();

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "Reusable/Feed.h"
-#include "Reusable/ModelController/BaseTableViewDataSource.h"
+#include "ViewControllers/TimeLine/FeedRowsDataSource.h"
 
 class TimeLineViewController;
 
-class TimeLineDataSource : public BaseListTableViewDataSource {
+class TimeLineDataSource : public FeedRowsDataSource<TimeLineViewController> {
 public:
     // initWithController: the only way to make one; the base's screen stays empty.
     explicit TimeLineDataSource(const std::shared_ptr<TimeLineViewController>& controller);
 
     std::shared_ptr<Model> createModel() override;
-    using BaseListTableViewDataSource::numberOfRows;
+    using FeedRowsDataSource::numberOfRows;
     std::int64_t numberOfRows(nodes::NodeTableView& table, std::int64_t section) override;
     void tableViewWithDidLoadModel(ui::TableView& tableView) override;
     bool hasContent() const override;
@@ -25,20 +25,10 @@ public:
     std::shared_ptr<nodes::CellNode> nodeForRow(nodes::NodeTableView& table,
                                                 const ui::IndexPath& indexPath) override;
 
-    virtual std::vector<std::shared_ptr<Feed>>& feeds() { return feeds_; }
-    virtual const std::vector<std::shared_ptr<Feed>>& feeds() const { return feeds_; }
-    virtual void setFeeds(std::vector<std::shared_ptr<Feed>> feeds) { feeds_ = std::move(feeds); }
-    virtual std::shared_ptr<TimeLineViewController> controller() const { return controller_.lock(); }
-    virtual void setController(std::weak_ptr<TimeLineViewController> c) { controller_ = std::move(c); }
-
     // The member's unsent family-timeline records of the local database.
     [[nodiscard]] static std::vector<std::shared_ptr<Feed>> unsentLocalFeeds();
 
     // The query of the member's unsent family-timeline records.
     static constexpr const char* kUnsentPredicate =
         "share.status != 2 && share.status != 3 && share.sync == 1";
-
-private:
-    std::vector<std::shared_ptr<Feed>> feeds_;
-    std::weak_ptr<TimeLineViewController> controller_;
 };
