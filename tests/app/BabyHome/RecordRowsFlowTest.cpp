@@ -5,8 +5,8 @@
 // leaves the empty row), the failed-upload bar's deletion and the photo browser.
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
 #include "PhotoBrowser/PhotoGroupView.h"
+#include "RecordListTest.h"
 #include "RecordRowsTestPage.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
@@ -30,29 +30,8 @@
 
 namespace {
 
-std::string field(const fixture::RecordedRequest& r, const std::string& key) {
-    for (const auto& [k, v] : r.form) {
-        if (k == key) return v;
-    }
-    for (const auto& [k, v] : r.query) {
-        if (k == key) return v;
-    }
-    return {};
-}
-
-class RecordRowsFlowTest : public AppTest {
+class RecordRowsFlowTest : public RecordListTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        MainBundle::install(VELMOR_APP_RESOURCE_DIR);
-        registerListFrameworkNibs();
-        signIn(1001);
-        User me = *AppSession::sharedInstance().user();
-        me.userNick = "小雨妈妈";
-        AppSession::sharedInstance().setUser(me);
-        DataBaseManager::sharedInstance().setupDatabase();
-    }
-
     std::shared_ptr<RecordRowsTestPage> openPage() {
         auto page = std::make_shared<RecordRowsTestPage>();
         tab(0)->pushViewController(page, false);
@@ -124,8 +103,8 @@ TEST_F(RecordRowsFlowTest, LikeAndUnlikeSendTheirRequestsAndARefusedLikeIsTakenB
     ASSERT_TRUE(answered("Common/Favorite/add", 1));
     ASSERT_TRUE(until([&] { return r->contentNode()->toolBar()->likeBtn()->isUserInteractionEnabled(); }));
     const auto add = server->requestsFor("Common/Favorite/add").back();
-    EXPECT_EQ(field(add, "itemid"), "2902");
-    EXPECT_EQ(field(add, "type"), "1");
+    EXPECT_EQ(requestField(add, "itemid"), "2902");
+    EXPECT_EQ(requestField(add, "type"), "1");
     EXPECT_EQ(
         page->happy->titleForState(ui::ControlState::Normal).value_or(""), "成长值 " + [&] {
             return std::string(page->happy->titleForState(ui::ControlState::Normal).value_or("").substr(10));
@@ -202,8 +181,8 @@ TEST_F(RecordRowsFlowTest, CommentReplyAndTheDeletionOfAnOwnComment) {
     ASSERT_TRUE(answered("Common/Comment/remove", 1));
     ASSERT_TRUE(until([&] { return entry->comment().size() == 1; }));
     const auto removal = server->requestsFor("Common/Comment/remove").back();
-    EXPECT_EQ(field(removal, "itemid"), "2901");
-    EXPECT_EQ(field(removal, "commentid"), "821");
+    EXPECT_EQ(requestField(removal, "itemid"), "2901");
+    EXPECT_EQ(requestField(removal, "commentid"), "821");
     EXPECT_EQ(r->likeCommentNode()->commentLines().size(), 1u);
     EXPECT_EQ(r->likeCommentNode()->commentLines()[0]->name(), "comment_0");
 }
@@ -264,7 +243,7 @@ TEST_F(RecordRowsFlowTest, MoreSheetByRightsAndDeletionRepairsTheNextRowsDate) {
     ASSERT_TRUE(answered("Center/Share/delShare", 1));
     ASSERT_TRUE(until([&] { return page->feeds().size() == before - 1; }));
     settle();
-    EXPECT_EQ(field(server->requestsFor("Center/Share/delShare").back(), "shareid"), "2901");
+    EXPECT_EQ(requestField(server->requestsFor("Center/Share/delShare").back(), "shareid"), "2901");
     EXPECT_EQ(page->items.size(), items - 1);
     EXPECT_EQ(rowOf(*page, 2901), -1);
     EXPECT_TRUE(next->dayFirst() || next->rowFirst());
@@ -407,5 +386,5 @@ TEST_F(RecordRowsFlowTest, TheTimelineDetailBarAndTheDeletionThatLeavesThePage) 
     ASSERT_TRUE(driver.tapAlertAction("删除").ok());
     ASSERT_TRUE(answered("Center/Share/delShare", 1));
     ASSERT_TRUE(until([&] { return tab(0)->topViewController() != screen; }));
-    EXPECT_EQ(field(server->requestsFor("Center/Share/delShare").back(), "shareid"), "3001");
+    EXPECT_EQ(requestField(server->requestsFor("Center/Share/delShare").back(), "shareid"), "3001");
 }

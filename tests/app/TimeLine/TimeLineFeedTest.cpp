@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
 #include "PhotoBrowser/PhotoGroupView.h"
+#include "RecordListTest.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/FaceInputView.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
@@ -25,29 +25,8 @@
 
 namespace {
 
-std::string field(const fixture::RecordedRequest& r, const std::string& key) {
-    for (const auto& [k, v] : r.form) {
-        if (k == key) return v;
-    }
-    for (const auto& [k, v] : r.query) {
-        if (k == key) return v;
-    }
-    return {};
-}
-
-class TimeLineFeedTest : public AppTest {
+class TimeLineFeedTest : public RecordListTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        MainBundle::install(VELMOR_APP_RESOURCE_DIR);
-        registerListFrameworkNibs();
-        signIn(1001);
-        User me = *AppSession::sharedInstance().user();
-        me.userNick = "小雨妈妈";
-        AppSession::sharedInstance().setUser(me);
-        DataBaseManager::sharedInstance().setupDatabase();
-    }
-
     std::shared_ptr<TimeLineViewController> open(std::int64_t type = 0, std::int64_t shareid = 0) {
         auto screen = std::make_shared<TimeLineViewController>();
         screen->setType(type);
@@ -110,8 +89,8 @@ TEST_F(TimeLineFeedTest, TheFeedRouteOpensTheFeedWithItsHeaderAndPagesOn) {
     EXPECT_TRUE(screen->isTextInputbarHidden());
     auto first = server->requestsFor("Center/Feed/getFamilyFeed");
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(field(first.front(), "limit"), "10");
-    EXPECT_EQ(field(first.front(), "offset"), "0");
+    EXPECT_EQ(requestField(first.front(), "limit"), "10");
+    EXPECT_EQ(requestField(first.front(), "offset"), "0");
     // The header holds the member and the unread notice of the father's like.
     ASSERT_TRUE(screen->timeLineHeader());
     EXPECT_EQ(screen->timeLineHeader()->nameLabel()->text(), "小雨妈妈");
@@ -188,9 +167,9 @@ TEST_F(TimeLineFeedTest, LikeUnlikeCommentReplyAndDeleteTheOwnComment) {
     ASSERT_TRUE(answered("Common/Comment/post", 1));
     ASSERT_TRUE(until([&] { return entry->comment().size() > commentsBefore; }));
     auto post = server->requestsFor("Common/Comment/post").back();
-    EXPECT_EQ(field(post, "itemid"), std::to_string(entry->share()->shareId()));
-    EXPECT_EQ(field(post, "content"), "真可爱");
-    EXPECT_EQ(field(post, "replyid"), "");
+    EXPECT_EQ(requestField(post, "itemid"), std::to_string(entry->share()->shareId()));
+    EXPECT_EQ(requestField(post, "content"), "真可爱");
+    EXPECT_EQ(requestField(post, "replyid"), "");
     ASSERT_EQ(entry->comment().size(), commentsBefore + 1);
     auto mine = entry->comment().atAs<Comment>(commentsBefore);
     EXPECT_EQ(mine->content(), "真可爱");
@@ -206,7 +185,7 @@ TEST_F(TimeLineFeedTest, LikeUnlikeCommentReplyAndDeleteTheOwnComment) {
     ASSERT_TRUE(driver.tapAlertAction("删除").ok());
     ASSERT_TRUE(answered("Common/Comment/remove", 1));
     ASSERT_TRUE(until([&] { return entry->comment().size() == commentsBefore; }));
-    EXPECT_EQ(field(server->requestsFor("Common/Comment/remove").back(), "commentid"),
+    EXPECT_EQ(requestField(server->requestsFor("Common/Comment/remove").back(), "commentid"),
               std::to_string(mine->commentId()));
     EXPECT_EQ(entry->comment().size(), commentsBefore);
     EXPECT_EQ(c->likeCommentNode()->commentTextNodes().size(), linesBefore);
@@ -239,7 +218,7 @@ TEST_F(TimeLineFeedTest, TheFaceKeyboardSendsTheCommentAndIsLeftWhenItIsSent) {
 
     send->sendActions(ui::ControlEvent::TouchUpInside);
     ASSERT_TRUE(answered("Common/Comment/post", 1));
-    EXPECT_EQ(field(server->requestsFor("Common/Comment/post").back(), "content"), "好看");
+    EXPECT_EQ(requestField(server->requestsFor("Common/Comment/post").back(), "content"), "好看");
     EXPECT_EQ(screen->textView()->inputView(), nullptr);
     EXPECT_EQ(send->actionCount(ui::ControlEvent::TouchUpInside), sendActions);
 }
@@ -331,7 +310,7 @@ TEST_F(TimeLineFeedTest, DeletingOwnRecordsLeavesTheEmptyRowAndADetailOfAGoneRec
     ASSERT_TRUE(until([&] { return !place->isUserInteractionEnabled(); }));
     settle();
     EXPECT_EQ(detail->title(), "详情");
-    EXPECT_EQ(field(server->requestsFor("Center/Share/getShare").front(), "shareid"), "424242");
+    EXPECT_EQ(requestField(server->requestsFor("Center/Share/getShare").front(), "shareid"), "424242");
     EXPECT_EQ(place->tipTitleLabel()->text(), "该记录已被删除");
     EXPECT_FALSE(place->isUserInteractionEnabled());
     EXPECT_TRUE(place->tipDescLabel()->isHidden());
@@ -359,7 +338,8 @@ TEST_F(TimeLineFeedTest, DeletingOwnRecordsLeavesTheEmptyRowAndADetailOfAGoneRec
     ASSERT_TRUE(answered("Center/Share/delShare", 1));
     ASSERT_TRUE(until([&] { return source(*screen)->feeds().size() == count - 1; }));
     settle();
-    EXPECT_EQ(field(server->requestsFor("Center/Share/delShare").back(), "shareid"), std::to_string(shareId));
+    EXPECT_EQ(requestField(server->requestsFor("Center/Share/delShare").back(), "shareid"),
+              std::to_string(shareId));
     EXPECT_EQ(source(*screen)->feeds().size(), count - 1);
     EXPECT_EQ(screen->tableViewAs()->numberOfRows(0), static_cast<std::int64_t>(count - 1));
 
@@ -396,7 +376,7 @@ TEST_F(TimeLineFeedTest, PullingDownPastTheThresholdRefreshesTheFirstPageAndTheS
     EXPECT_TRUE(screen->isRefreshing());
     settle(0.6);
     ASSERT_TRUE(answered("Center/Feed/getFamilyFeed", before + 1));
-    EXPECT_EQ(field(server->requestsFor("Center/Feed/getFamilyFeed").back(), "offset"), "0");
+    EXPECT_EQ(requestField(server->requestsFor("Center/Feed/getFamilyFeed").back(), "offset"), "0");
     // The page's answer, then 0.5 s and the 0.4 s return.
     ASSERT_TRUE(until([&] {
         advance(0.1);

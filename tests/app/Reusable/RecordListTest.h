@@ -1,0 +1,36 @@
+// The world of the record-list tests over the fixture server: member 1001 signed in as
+// "小雨妈妈", the list framework's nibs registered and the local database open.
+#pragma once
+
+#include <string>
+
+#include "AppTestSupport.h"
+#include "Reusable/AppSession.h"
+#include "Reusable/Base/ListFrameworkRegistration.h"
+#include "Reusable/Base/MainBundle.h"
+#include "Reusable/DataBaseManager.h"
+
+// A form field of a recorded request, else its query item; empty when it has neither.
+inline std::string requestField(const fixture::RecordedRequest& r, const std::string& key) {
+    for (const auto& [k, v] : r.form) {
+        if (k == key) return v;
+    }
+    for (const auto& [k, v] : r.query) {
+        if (k == key) return v;
+    }
+    return {};
+}
+
+class RecordListTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        MainBundle::install(VELMOR_APP_RESOURCE_DIR);
+        registerListFrameworkNibs();
+        signIn(1001);
+        User me = *AppSession::sharedInstance().user();
+        me.userNick = "小雨妈妈";
+        AppSession::sharedInstance().setUser(me);
+        DataBaseManager::sharedInstance().setupDatabase();
+    }
+};
