@@ -34,14 +34,6 @@
 
 namespace {
 
-std::string field(const fixture::RecordedRequest& r, const std::string& key) {
-    for (const auto& [k, v] : r.form)
-        if (k == key) return v;
-    for (const auto& [k, v] : r.query)
-        if (k == key) return v;
-    return {};
-}
-
 bool hasField(const fixture::RecordedRequest& r, const std::string& key) {
     for (const auto& [k, v] : r.form)
         if (k == key) return true;
@@ -106,8 +98,8 @@ TEST_F(BabyHomePageTest, OwnChildOpensByRouteWithItsHeaderAndPagesToTheEndOnce) 
     ASSERT_TRUE(page);
     auto first = server->requestsFor("Center/Feed/getBabyFeed");
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(field(first.front(), "babyid"), "501");
-    EXPECT_EQ(field(first.front(), "limit"), "10");
+    EXPECT_EQ(requestField(first.front(), "babyid"), "501");
+    EXPECT_EQ(requestField(first.front(), "limit"), "10");
     auto header = page->babyHomeHeader();
     EXPECT_EQ(header->tag(), 100);
     EXPECT_EQ(header->isMyBaby(), "1");
@@ -189,7 +181,7 @@ TEST_F(BabyHomePageTest, NotificationsSwitchChildUpdateNumbersAndClearTheTip) {
     center.post("refuseBabyHomeWithBabyId", std::make_shared<std::string>("503"));
     ASSERT_TRUE(until([&] { return json::getInt64(page->babyHomeModel()->babyInfo(), "BabyId") == 503; }));
     settle();
-    EXPECT_EQ(field(server->requestsFor("Center/Feed/getBabyFeed").back(), "babyid"), "503");
+    EXPECT_EQ(requestField(server->requestsFor("Center/Feed/getBabyFeed").back(), "babyid"), "503");
     EXPECT_EQ(page->babyId(), "503");
     EXPECT_EQ(page->babyHomeHeader()->isMyBaby(), "0");
 }
@@ -207,8 +199,8 @@ TEST_F(BabyHomePageTest, RemindingRelativesOfOwnAndOfARelativesChild) {
     page->didSelectRow(*page->remarkTableView(), ui::IndexPath::forRow(0, 0));
     ASSERT_TRUE(until([&] { return !ui::Hud::history().empty(); }));
     auto sent = server->requestsFor("Home/Index/remindFriend").back();
-    EXPECT_EQ(field(sent, "babyid"), "501");
-    EXPECT_EQ(field(sent, "userid"), json::getString(page->familyListArray()[0], "UserId"));
+    EXPECT_EQ(requestField(sent, "babyid"), "501");
+    EXPECT_EQ(requestField(sent, "userid"), json::getString(page->familyListArray()[0], "UserId"));
     EXPECT_EQ(page->maskView()->alpha(), 0);
     ASSERT_FALSE(ui::Hud::history().empty());
     EXPECT_EQ(ui::Hud::history().back().text, "提醒成功");
@@ -225,7 +217,7 @@ TEST_F(BabyHomePageTest, RemindingRelativesOfOwnAndOfARelativesChild) {
     ASSERT_TRUE(driver.tap(other->babyHomeHeader()->hurryUpBtn()).ok());
     ASSERT_TRUE(until([&] { return server->requestsFor("Home/Index/remindFriend").size() > before; }));
     auto childOnly = server->requestsFor("Home/Index/remindFriend").back();
-    EXPECT_EQ(field(childOnly, "babyid"), "503");
+    EXPECT_EQ(requestField(childOnly, "babyid"), "503");
     EXPECT_FALSE(hasField(childOnly, "userid"));
     EXPECT_TRUE(server->requestsFor("Home/Index/getFamilyList").size() == 1);
 }
@@ -247,8 +239,8 @@ TEST_F(BabyHomePageTest, CommentsPostOnceKeepTheirRecordAndAFailureKeepsTheText)
     settle();
     EXPECT_EQ(server->requestsFor("Common/Comment/post").size(), 1u);
     auto post = server->requestsFor("Common/Comment/post").back();
-    EXPECT_EQ(field(post, "itemid"), std::to_string(feed->share()->shareId()));
-    EXPECT_EQ(field(post, "content"), "真棒");
+    EXPECT_EQ(requestField(post, "itemid"), std::to_string(feed->share()->shareId()));
+    EXPECT_EQ(requestField(post, "content"), "真棒");
     EXPECT_FALSE(hasField(post, "replyid"));
     ASSERT_GT(feed->comment().size(), 0u);
     EXPECT_EQ(feed->comment().atAs<Comment>(feed->comment().size() - 1)->content(), "真棒");
@@ -271,7 +263,7 @@ TEST_F(BabyHomePageTest, LikingTheChildAnimatesAndWritesTheGrowthValue) {
     ASSERT_TRUE(driver.tap(like).ok());
     settle(0.3);
     ASSERT_TRUE(until([&] { return !server->requestsFor("Common/Favorite/babyPraise").empty(); }));
-    EXPECT_EQ(field(server->requestsFor("Common/Favorite/babyPraise").back(), "babyid"), "501");
+    EXPECT_EQ(requestField(server->requestsFor("Common/Favorite/babyPraise").back(), "babyid"), "501");
     settle();
     EXPECT_EQ(like->imageForState(ui::ControlState::Normal), gfx::Image::named("like04"));
     EXPECT_EQ(page->babyHomeHeader()->happyBtn()->currentTitle().rfind("成长值 ", 0), 0u);
@@ -425,7 +417,7 @@ TEST_F(BabyHomePageTest, AnOwnChildWithoutRelativesOffersTheNoChildScreen) {
     ASSERT_TRUE(until([&] {
         return std::dynamic_pointer_cast<NoChildViewController>(tab(0)->topViewController()) != nullptr;
     }));
-    EXPECT_EQ(field(server->requestsFor("Home/Index/getFamilyList").back(), "babyid"), "601");
+    EXPECT_EQ(requestField(server->requestsFor("Home/Index/getFamilyList").back(), "babyid"), "601");
     EXPECT_TRUE(page->familyListArray().empty());
     EXPECT_EQ(page->maskView()->alpha(), 0) << "no list opens";
     EXPECT_FALSE(page->maskView()->superview());
@@ -480,10 +472,10 @@ TEST_F(BabyHomePageTest, RepliesCarryTheAnsweredCommentAndANewCommentNone) {
         ASSERT_TRUE(until([&] { return entry->comment().size() == comments + 1; }));
         settle();
         const auto sent = server->requestsFor("Common/Comment/post").back();
-        EXPECT_EQ(field(sent, "itemid"), "2901");
-        EXPECT_EQ(field(sent, "content"), step.text);
+        EXPECT_EQ(requestField(sent, "itemid"), "2901");
+        EXPECT_EQ(requestField(sent, "content"), step.text);
         if (step.replyid)
-            EXPECT_EQ(field(sent, "replyid"), step.replyid);
+            EXPECT_EQ(requestField(sent, "replyid"), step.replyid);
         else
             EXPECT_FALSE(hasField(sent, "replyid"));
         auto posted = entry->comment().atAs<Comment>(entry->comment().size() - 1);
@@ -526,7 +518,7 @@ TEST_F(BabyHomePageTest, GuidesShowOnceLikeTheChildThenOpenTheHeightAndWeightCom
     ASSERT_TRUE(image);
     EXPECT_EQ(image->image(), gfx::Image::named("babyHomePageGuidHasNews_6.png"));
     EXPECT_EQ(tapArea(), (ui::Rect{w / 2, page->babyHomeHeader()->frame().height() - 100, 60, 60}));
-    EXPECT_EQ(field(server->requestsFor("Common/Favorite/babyPraise").back(), "babyid"), "501");
+    EXPECT_EQ(requestField(server->requestsFor("Common/Favorite/babyPraise").back(), "babyid"), "501");
 
     // The record guide's area opens the height-and-weight composer for this child.
     ASSERT_TRUE(driver.tapById("guide.close").ok());

@@ -59,6 +59,17 @@ protected:
     void waitForRequests(std::size_t count);
 };
 
+// A form field of a recorded request, else its query item; empty when it has neither.
+inline std::string requestField(const fixture::RecordedRequest& r, const std::string& key) {
+    for (const auto& [k, v] : r.form) {
+        if (k == key) return v;
+    }
+    for (const auto& [k, v] : r.query) {
+        if (k == key) return v;
+    }
+    return {};
+}
+
 // Outcome recorder of one perform.
 struct Outcome {
     std::vector<ApiResult> successes;

@@ -2,24 +2,11 @@
 // "小雨妈妈", the list framework's nibs registered and the local database open.
 #pragma once
 
-#include <string>
-
 #include "AppTestSupport.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/DataBaseManager.h"
-
-// A form field of a recorded request, else its query item; empty when it has neither.
-inline std::string requestField(const fixture::RecordedRequest& r, const std::string& key) {
-    for (const auto& [k, v] : r.form) {
-        if (k == key) return v;
-    }
-    for (const auto& [k, v] : r.query) {
-        if (k == key) return v;
-    }
-    return {};
-}
 
 class RecordListTest : public AppTest {
 protected:

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
-#include "AppTestSupport.h"
+#include "RecordListTest.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
@@ -28,18 +28,11 @@
 #include "ui/Application.h"
 #include "ui/Router.h"
 
-class ComposerTest : public AppTest {
+class ComposerTest : public RecordListTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        MainBundle::install(VELMOR_APP_RESOURCE_DIR);
-        registerListFrameworkNibs();
-        signIn(1001);
-        User me = *AppSession::sharedInstance().user();
-        me.userNick = "小雨妈妈";
-        AppSession::sharedInstance().setUser(me);
+        RecordListTest::SetUp();
         AppSession::sharedInstance().userInfo = json::Value{{"AvatarUrl", "http://127.0.0.1/a.jpg"}};
-        DataBaseManager::sharedInstance().setupDatabase();
         delegate = std::make_shared<AppDelegate>();
         ui::Application::shared().setDelegate(delegate);
         ToolUntil::setWindowProvider([this] { return window; });
