@@ -56,19 +56,6 @@ protected:
         }
         return -1;
     }
-    bool answered(const std::string& route, std::size_t count) {
-        return runUntil([&] { return server->requestsFor(route).size() >= count; });
-    }
-    bool until(const std::function<bool()>& done) {
-        return runUntil([&] {
-            drain();
-            return done();
-        });
-    }
-    void settle(double seconds = 0.6) {
-        advance(seconds);
-        drain();
-    }
     std::string likeImage(BabyHomeCellNode& r) {
         auto image = r.contentNode()->toolBar()->likeBtn()->imageForState(ui::ControlState::Normal);
         if (image == gfx::Image::named("like_after")) return "like_after";

@@ -2,6 +2,10 @@
 // "小雨妈妈", the list framework's nibs registered and the local database open.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <string>
+
 #include "AppTestSupport.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
@@ -19,5 +23,22 @@ protected:
         me.userNick = "小雨妈妈";
         AppSession::sharedInstance().setUser(me);
         DataBaseManager::sharedInstance().setupDatabase();
+    }
+
+    // Until the server has recorded `count` requests for `route`.
+    bool answered(const std::string& route, std::size_t count) {
+        return runUntil([&] { return server->requestsFor(route).size() >= count; });
+    }
+    // Until the app has acted on what came back.
+    bool until(const std::function<bool()>& done) {
+        return runUntil([&] {
+            drain();
+            return done();
+        });
+    }
+    // Virtual time moved on (animations and delayed steps done), then the main queue drained.
+    void settle(double seconds = 0.6) {
+        advance(seconds);
+        drain();
     }
 };

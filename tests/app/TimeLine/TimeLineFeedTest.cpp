@@ -55,20 +55,6 @@ protected:
         }
         return -1;
     }
-    bool answered(const std::string& route, std::size_t count) {
-        return runUntil([&] { return server->requestsFor(route).size() >= count; });
-    }
-    // Until the app has acted on what came back.
-    bool until(const std::function<bool()>& done) {
-        return runUntil([&] {
-            drain();
-            return done();
-        });
-    }
-    void settle(double seconds = 0.6) {
-        advance(seconds);
-        drain();
-    }
 
     harness::UiDriver driver{window};
 };
