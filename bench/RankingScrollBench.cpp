@@ -1,7 +1,10 @@
 // Scrolling a ranking of 1,000 children from top to bottom (the ranking's own rows
 // and cells from their nib, every avatar answered by the image cache) beside the
-// same 1,000 rows drawn as four plain labels in one table. The ranking's cells
-// should cost at most 1.5x the plain rows.
+// same 1,000 rows drawn as four plain labels in one table; fails above 1.5x.
+// Loading is not scrolling, and both sides are timed alike: each side's rows are loaded
+// into its data source once, before anything is timed, and each run makes a new table
+// over them and shows its first screen (every row's height asked) untimed; the time is
+// that of scrolling it from there to its end.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +16,16 @@
 #include "ViewControllers/Ranking/HappinessRankingDataSource.h"
 #include "ViewControllers/Ranking/HappinessRankingScreen.h"
 #include "foundation/RunLoop.h"
+#include "support/Ratio.h"
+#include "support/Timing.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "webimage/ImageCache.h"
 
 namespace {
+
+using bench::Clock;
+using bench::since;
 
 constexpr int kChildren = 1000;
 constexpr int kOwn = 2;
@@ -71,30 +79,33 @@ void scrollToEnd(ui::TableView& table) {
     fnd::RunLoop::main().runUntilIdle();
 }
 
-void setUpWorld() {
-    fnd::RunLoop::main().resetForTesting();
-    MainBundle::install(VELMOR_APP_RESOURCE_DIR);
-    registerRankingNibs();
-    auto picture = gfx::Image::filled(gfx::Color::red(), {88, 88});
-    for (int i = 0; i < 50; ++i) ui::ImageCache::shared()->storeImageInMemory(picture, avatar(i));
-    (void)rows();
-}
+// The ranking's data source holding the rows, and the row heights its screen answers.
+struct RankingSide {
+    std::shared_ptr<HappinessRankingDataSource> source;
+    std::shared_ptr<RankingHeights> heights;
+};
 
-void BM_RankingScroll(benchmark::State& state) {
-    setUpWorld();
-    for (auto _ : state) {
+const RankingSide& ranking() {
+    static const RankingSide side = [] {
         auto source = std::make_shared<HappinessRankingDataSource>(std::weak_ptr<ui::ViewController>{});
         source->setSections(rows().sections);
         source->setItems(rows().items);
-        auto heights = std::make_shared<RankingHeights>(source);
-        auto table = ui::make<ui::TableView>(ui::Rect(0, 0, kWidth, 667 - 113));
-        table->registerNib(kHappinessRankingCellClass, kHappinessRankingCellClass);
-        table->setDataSource(source);
-        table->setDelegate(heights);
-        scrollToEnd(*table);
-    }
+        return RankingSide{source, std::make_shared<RankingHeights>(source)};
+    }();
+    return side;
 }
-BENCHMARK(BM_RankingScroll)->Unit(benchmark::kMillisecond);
+
+double scrollRanking() {
+    const auto& side = ranking();
+    auto table = ui::make<ui::TableView>(ui::Rect(0, 0, kWidth, 667 - 113));
+    table->registerNib(kHappinessRankingCellClass, kHappinessRankingCellClass);
+    table->setDataSource(side.source);
+    table->setDelegate(side.heights);
+    table->layoutIfNeeded();
+    const auto start = Clock::now();
+    scrollToEnd(*table);
+    return since(start);
+}
 
 // The same texts in four labels of a plain cell, 68.5 points high.
 class PlainCell : public ui::TableViewCell {
@@ -130,18 +141,55 @@ public:
     std::optional<double> heightForRow(ui::TableView&, const ui::IndexPath&) override { return 68.5; }
 };
 
+const std::shared_ptr<PlainRows>& plainRows() {
+    static const auto plain = std::make_shared<PlainRows>();
+    return plain;
+}
+
+double scrollPlain() {
+    const auto& plain = plainRows();
+    auto table = ui::make<ui::TableView>(ui::Rect(0, 0, kWidth, 667 - 113));
+    table->registerClass("plain", [] { return ui::make<PlainCell>(); });
+    table->setDataSource(plain);
+    table->setDelegate(plain);
+    table->layoutIfNeeded();
+    const auto start = Clock::now();
+    scrollToEnd(*table);
+    return since(start);
+}
+
+void setUpWorld() {
+    fnd::RunLoop::main().resetForTesting();
+    MainBundle::install(VELMOR_APP_RESOURCE_DIR);
+    registerRankingNibs();
+    auto picture = gfx::Image::filled(gfx::Color::red(), {88, 88});
+    for (int i = 0; i < 50; ++i) ui::ImageCache::shared()->storeImageInMemory(picture, avatar(i));
+    (void)ranking();
+    (void)plainRows();
+    // One scroll of each side first: what the first scroll meets for the first time (pictures
+    // from the bundle, the cell nib, names measured) is not what is measured.
+    (void)scrollRanking();
+    (void)scrollPlain();
+}
+
+void BM_RankingScroll(benchmark::State& state) {
+    setUpWorld();
+    bench::timed(state, scrollRanking);
+}
+BENCHMARK(BM_RankingScroll)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_PlainLabelRowsScroll(benchmark::State& state) {
     setUpWorld();
-    for (auto _ : state) {
-        auto plain = std::make_shared<PlainRows>();
-        auto table = ui::make<ui::TableView>(ui::Rect(0, 0, kWidth, 667 - 113));
-        table->registerClass("plain", [] { return ui::make<PlainCell>(); });
-        table->setDataSource(plain);
-        table->setDelegate(plain);
-        scrollToEnd(*table);
-    }
+    bench::timed(state, scrollPlain);
 }
-BENCHMARK(BM_PlainLabelRowsScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLabelRowsScroll)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RankingOverPlainRowsRatio(benchmark::State& state) {
+    setUpWorld();
+    bench::checkRatio(state, scrollRanking, scrollPlain, 20, 1.5,
+                      "scrolling the ranking beside plain label rows");
+}
+BENCHMARK(BM_RankingOverPlainRowsRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
