@@ -66,21 +66,42 @@ struct CacheKey {
     bool operator==(const CacheKey&) const = default;
 };
 
+// A lookup's key as the caller holds it: a measurement found in the cache copies neither the
+// text nor the font (whose family name is longer than a string keeps in place).
+struct CacheKeyRef {
+    std::string_view text;
+    const Font& font;
+    const TextLayoutOptions& options;
+};
+
+std::size_t hashKey(std::string_view text, const Font& font, const TextLayoutOptions& options) {
+    std::size_t h = std::hash<std::string_view>()(text);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<std::string>()(font.family()));
+    mix(static_cast<std::size_t>(font.weight()));
+    mix(static_cast<std::size_t>(font.style()));
+    mix(std::hash<double>()(font.pointSize()));
+    mix(std::hash<double>()(options.width));
+    mix(static_cast<std::size_t>(options.maxLines));
+    mix(static_cast<std::size_t>(options.lineBreakMode));
+    mix(static_cast<std::size_t>(options.alignment));
+    mix(std::hash<double>()(options.lineSpacing));
+    return h;
+}
+
 struct CacheKeyHash {
-    std::size_t operator()(const CacheKey& k) const {
-        std::size_t h = std::hash<std::string>()(k.text);
-        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        mix(std::hash<std::string>()(k.font.family()));
-        mix(static_cast<std::size_t>(k.font.weight()));
-        mix(static_cast<std::size_t>(k.font.style()));
-        mix(std::hash<double>()(k.font.pointSize()));
-        mix(std::hash<double>()(k.options.width));
-        mix(static_cast<std::size_t>(k.options.maxLines));
-        mix(static_cast<std::size_t>(k.options.lineBreakMode));
-        mix(static_cast<std::size_t>(k.options.alignment));
-        mix(std::hash<double>()(k.options.lineSpacing));
-        return h;
+    using is_transparent = void;
+    std::size_t operator()(const CacheKey& k) const { return hashKey(k.text, k.font, k.options); }
+    std::size_t operator()(const CacheKeyRef& k) const { return hashKey(k.text, k.font, k.options); }
+};
+
+struct CacheKeyEqual {
+    using is_transparent = void;
+    bool operator()(const CacheKey& a, const CacheKey& b) const { return a == b; }
+    bool operator()(const CacheKeyRef& a, const CacheKey& b) const {
+        return a.text == b.text && a.font == b.font && a.options == b.options;
     }
+    bool operator()(const CacheKey& a, const CacheKeyRef& b) const { return (*this)(b, a); }
 };
 
 }  // namespace
@@ -193,7 +214,7 @@ struct TextMeasurer::Impl {
 
     std::size_t capacity = 4096;
     std::list<std::pair<CacheKey, TextMetrics>> lru;
-    std::unordered_map<CacheKey, decltype(lru)::iterator, CacheKeyHash> index;
+    std::unordered_map<CacheKey, decltype(lru)::iterator, CacheKeyHash, CacheKeyEqual> index;
     std::uint64_t hits = 0;
 
     TextMetrics readLayout(const TextLayoutOptions& o) {
@@ -254,9 +275,8 @@ TextMeasurer::~TextMeasurer() {
 
 TextMetrics TextMeasurer::measure(std::string_view text, const Font& font, const TextLayoutOptions& options) {
     std::lock_guard lock(impl_->mutex);
-    CacheKey key{std::string(text), font, options};
     if (impl_->capacity > 0) {
-        auto found = impl_->index.find(key);
+        auto found = impl_->index.find(CacheKeyRef{text, font, options});
         if (found != impl_->index.end()) {
             ++impl_->hits;
             impl_->lru.splice(impl_->lru.begin(), impl_->lru, found->second);
@@ -268,7 +288,7 @@ TextMetrics TextMeasurer::measure(std::string_view text, const Font& font, const
     impl_->unclip();
     TextMetrics m = impl_->readLayout(options);
     if (impl_->capacity > 0) {
-        impl_->lru.emplace_front(std::move(key), m);
+        impl_->lru.emplace_front(CacheKey{std::string(text), font, options}, m);
         impl_->index.emplace(impl_->lru.front().first, impl_->lru.begin());
         while (impl_->lru.size() > impl_->capacity) {
             impl_->index.erase(impl_->lru.back().first);

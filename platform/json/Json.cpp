@@ -304,7 +304,8 @@ const Value& getObject(const Value& value) {
 const Value* member(const Value& object, std::string_view key) {
     if (!object.is_object()) return nullptr;
     const auto& members = object.get_ref<const Value::object_t&>();
-    const auto it = members.find(std::string(key));
+    // The object's comparator is transparent: no key is copied to look one up.
+    const auto it = members.find(key);
     return it == members.end() ? nullptr : &it->second;
 }
 

@@ -57,7 +57,7 @@ std::int64_t ImageCache::costOf(const gfx::Image& image) {
 
 gfx::ImagePtr ImageCache::imageFromMemoryCache(std::string_view key) {
     std::lock_guard lock(mutex_);
-    auto it = index_.find(std::string(key));
+    auto it = index_.find(key);
     if (it == index_.end()) return nullptr;
     lru_.splice(lru_.begin(), lru_, it->second);
     return it->second->image;
@@ -124,7 +124,7 @@ fnd::Status ImageCache::storeDataToDisk(std::string_view data, std::string_view 
 void ImageCache::removeImage(std::string_view key) {
     {
         std::lock_guard lock(mutex_);
-        if (auto it = index_.find(std::string(key)); it != index_.end()) {
+        if (auto it = index_.find(key); it != index_.end()) {
             totalCost_ -= it->second->cost;
             lru_.erase(it->second);
             index_.erase(it);

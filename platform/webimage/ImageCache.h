@@ -68,8 +68,13 @@ private:
         gfx::ImagePtr image;
         std::int64_t cost = 0;
     };
+    // Keys are looked up as views: a list row asks for its picture on every scrolled row.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
     std::list<Entry> lru_;  // most recent first
-    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::unordered_map<std::string, std::list<Entry>::iterator, KeyHash, std::equal_to<>> index_;
     std::int64_t totalCost_ = 0;
     std::int64_t maxCost_ = 64LL * 1024 * 1024;
 };
