@@ -4,26 +4,45 @@
 
 namespace {
 
-// `to = from`, writing into the texts and members `to` already holds where the two
-// have the same shape. A reused cell mostly gets a row with the same keys as its
-// last one, and a fresh copy would allocate every key and text again.
+// `to = from`, writing into the texts, numbers and members `to` already holds where the two
+// have the same shape. A reused cell mostly gets a row with the same keys as its last one,
+// and a fresh copy would allocate every key and text again.
 void assignReusing(json::Value& to, const json::Value& from) {
     if (to.type() == from.type()) {
-        if (from.is_string()) {
-            to.get_ref<std::string&>() = from.get_ref<const std::string&>();
-            return;
-        }
-        if (from.is_object()) {
-            auto& dst = to.get_ref<json::Value::object_t&>();
-            const auto& src = from.get_ref<const json::Value::object_t&>();
-            const bool sameKeys = dst.size() == src.size() &&
-                                  std::equal(dst.begin(), dst.end(), src.begin(),
-                                             [](const auto& a, const auto& b) { return a.first == b.first; });
-            if (sameKeys) {
-                auto out = dst.begin();
-                for (const auto& [key, value] : src) assignReusing((out++)->second, value);
+        switch (from.type()) {
+            case json::Value::value_t::string:
+                to.get_ref<std::string&>() = from.get_ref<const std::string&>();
                 return;
+            case json::Value::value_t::number_integer:
+                to.get_ref<json::Value::number_integer_t&>() =
+                    from.get_ref<const json::Value::number_integer_t&>();
+                return;
+            case json::Value::value_t::number_unsigned:
+                to.get_ref<json::Value::number_unsigned_t&>() =
+                    from.get_ref<const json::Value::number_unsigned_t&>();
+                return;
+            case json::Value::value_t::number_float:
+                to.get_ref<json::Value::number_float_t&>() =
+                    from.get_ref<const json::Value::number_float_t&>();
+                return;
+            case json::Value::value_t::boolean:
+                to.get_ref<json::Value::boolean_t&>() = from.get_ref<const json::Value::boolean_t&>();
+                return;
+            case json::Value::value_t::object: {
+                auto& dst = to.get_ref<json::Value::object_t&>();
+                const auto& src = from.get_ref<const json::Value::object_t&>();
+                if (dst.size() != src.size()) break;
+                // One walk: members are assigned while the keys agree; at the first key that
+                // differs the whole row is copied after all.
+                auto out = dst.begin();
+                auto in = src.begin();
+                for (; in != src.end() && out->first == in->first; ++in, ++out)
+                    assignReusing(out->second, in->second);
+                if (in == src.end()) return;
+                break;
             }
+            default:
+                break;
         }
     }
     to = from;

@@ -55,7 +55,11 @@ std::shared_ptr<ui::TableViewCell> BaseTableViewDataSource::dequeueFilledCell(ui
                                                                               const ui::IndexPath& indexPath,
                                                                               const json::Value& row,
                                                                               bool setIndex) {
-    const std::string name = cellClassOfRow(row);
+    // Rows are drawn on every scrolled row: a class name held as text is used where it stands.
+    const json::Value* held = json::member(row, kCellClassKey);
+    std::string converted;
+    const std::string& name =
+        held && held->is_string() ? held->get_ref<const std::string&>() : (converted = cellClassOfRow(row));
     if (name.empty() || !table.isRegistered(name)) {
         VLOG_ERROR("row {} of section {}: no cell class registered as \"{}\"; drawing an empty cell",
                    indexPath.row, indexPath.section, fullClassName(name));
