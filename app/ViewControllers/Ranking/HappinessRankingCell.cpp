@@ -1,6 +1,9 @@
 #include "ViewControllers/Ranking/HappinessRankingCell.h"
 
+#include <cmath>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/BaseTableViewController.h"
@@ -25,9 +28,9 @@ void showNamed(ui::ImageView& view, const std::string& name) {
 }
 
 template <typename T>
-bool connectAs(std::weak_ptr<T>& outlet, const std::shared_ptr<ui::View>& view) {
+bool connectAs(std::shared_ptr<T>& outlet, const std::shared_ptr<ui::View>& view) {
     outlet = std::dynamic_pointer_cast<T>(view);
-    return !outlet.expired();
+    return outlet != nullptr;
 }
 
 std::shared_ptr<ui::Label> makeLabel(ui::Rect frame, double size, const char* colour) {
@@ -47,6 +50,57 @@ void setAvatar(const std::shared_ptr<ui::ImageView>& view, const std::string& ad
         return;
     }
     ui::setImageWithURL(view, address, gfx::Image::named(kAvatarPlaceholder));
+}
+
+// The keys a ranking row is drawn from. Rows are redrawn on every scrolled row: one walk over
+// the row's members finds them all, where a lookup per key would search the row's tree each time.
+struct RankingRowKeys {
+    const json::Value* isMyBaby = nullptr;
+    const json::Value* index = nullptr;
+    const json::Value* rank = nullptr;
+    const json::Value* avatarUrl = nullptr;
+    const json::Value* gender = nullptr;
+    const json::Value* babyName = nullptr;
+    const json::Value* happinessNum = nullptr;
+    const json::Value* percent = nullptr;
+    const json::Value* needShowBottomView = nullptr;
+};
+
+RankingRowKeys readRankingRow(const json::Value& row) {
+    using Slot = const json::Value* RankingRowKeys::*;
+    static constexpr std::pair<std::string_view, Slot> kKeys[] = {
+        {"isMyBaby", &RankingRowKeys::isMyBaby},
+        {"index", &RankingRowKeys::index},
+        {"Rank", &RankingRowKeys::rank},
+        {"AvatarUrl", &RankingRowKeys::avatarUrl},
+        {"Gender", &RankingRowKeys::gender},
+        {"BabyName", &RankingRowKeys::babyName},
+        {"HappinessNum", &RankingRowKeys::happinessNum},
+        {"Percent", &RankingRowKeys::percent},
+        {"needShowBottomView", &RankingRowKeys::needShowBottomView},
+    };
+    RankingRowKeys keys;
+    if (!row.is_object()) return keys;
+    for (const auto& [key, value] : row.get_ref<const json::Value::object_t&>()) {
+        for (const auto& [name, slot] : kKeys) {
+            if (key == name) {
+                keys.*slot = &value;
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
+// A member as text, read leniently; none reads as "".
+std::string text(const json::Value* value) {
+    return value ? json::getString(*value) : std::string();
+}
+
+// Whether a member reads as `wanted`, without copying a member that is text already.
+bool readsAs(const json::Value* value, std::string_view wanted) {
+    if (value && value->is_string()) return value->get_ref<const std::string&>() == wanted;
+    return text(value) == wanted;
 }
 
 }  // namespace
@@ -90,35 +144,41 @@ void HappinessRankingCell::awakeFromNib() {
     }
 }
 
+void HappinessRankingCell::setTop(Top top, const char* name, double value) {
+    auto& held = tops_[static_cast<std::size_t>(top)];
+    if (held == value) return;
+    held = value;
+    setConstraintConstant(name, value);
+}
+
+double HappinessRankingCell::top(Top top, double fallback) const {
+    const double held = tops_[static_cast<std::size_t>(top)];
+    return std::isnan(held) ? fallback : held;
+}
+
 void HappinessRankingCell::setInfo() {
     const auto& row = info();
     if (!row) return;
-    const json::Value& r = *row;
-    // Cells are refilled on every scrolled row: each outlet is locked once, each key
-    // looked up once, and views are touched only where they change.
+    const RankingRowKeys keys = readRankingRow(*row);
+    // Cells are refilled on every scrolled row: each outlet is locked once, and views are
+    // touched only where they change.
     auto show = [](const auto& view, bool visible) {
         if (view && view->isHidden() == visible) view->setHidden(!visible);
     };
-    auto text = [](const json::Value* value) { return value ? json::getString(*value) : std::string(); };
     auto whole = [](const json::Value* value) { return value ? rankingWholeNumber(*value) : std::nullopt; };
-    // A reused cell mostly keeps its tops; an unchanged one needs no new layout.
-    auto setTop = [this](const char* name, double value) {
-        if (constraintConstant(name) != value) setConstraintConstant(name, value);
-    };
     static const ui::Color kPlaceColour = ui::Color::fromHex(color333333);
     static const ui::Color kAvatarBackground = ui::Color::white(1, 0.65);
 
-    const auto leftLabel = leftRankLabel();
-    const auto medalView = rankImageView();
-    const auto placeLabel = rankLabel();
-    const json::Value* rankValue = json::member(r, "Rank");
-    const std::string rank = text(rankValue);
+    const auto& leftLabel = leftRankLabel_;
+    const auto& medalView = rankImageView_;
+    const auto& placeLabel = rankLabel_;
+    const std::string rank = text(keys.rank);
     double numberTop = 27;
     bool captions = false;
-    if (text(json::member(r, "isMyBaby")) == "1") {
-        setTop(kUserNameLabelTopConstraint, 15);
-        setTop(kGenderImageViewTopConstraint, 18);
-        if (whole(json::member(r, "index")) == 0) {
+    if (readsAs(keys.isMyBaby, "1")) {
+        setTop(Top::UserName, kUserNameLabelTopConstraint, 15);
+        setTop(Top::GenderImage, kGenderImageViewTopConstraint, 18);
+        if (whole(keys.index) == 0) {
             captions = true;
             numberTop = 37;
         }
@@ -127,12 +187,12 @@ void HappinessRankingCell::setInfo() {
         show(placeLabel, true);
         if (placeLabel) placeLabel->setText("第" + rank + "名");
     } else {
-        setTop(kUserNameLabelTopConstraint, 27);
-        setTop(kGenderImageViewTopConstraint, 30);
+        setTop(Top::UserName, kUserNameLabelTopConstraint, 27);
+        setTop(Top::GenderImage, kGenderImageViewTopConstraint, 30);
         show(placeLabel, false);
         show(leftLabel, true);
         if (leftLabel) leftLabel->setText(rank);
-        const auto place = whole(rankValue);
+        const auto place = whole(keys.rank);
         const bool medal = place && *place >= 1 && *place <= 3;
         show(medalView, medal);
         if (medal) {
@@ -142,42 +202,58 @@ void HappinessRankingCell::setInfo() {
             leftLabel->setTextColor(kPlaceColour);
         }
     }
-    setTop(kHappinesNumLabelTopConstraint, numberTop);
-    setTop(kPercentageLabelTopConstraint, numberTop);
-    show(happinessStaticLabel(), captions);
-    show(activeStaticLabel(), captions);
+    setTop(Top::HappinesNumLabel, kHappinesNumLabelTopConstraint, numberTop);
+    setTop(Top::PercentageLabel, kPercentageLabelTopConstraint, numberTop);
+    show(happinessStaticLabel_, captions);
+    show(activeStaticLabel_, captions);
 
-    if (const auto avatar = userAvaterImagView()) {
+    if (const auto& avatar = userAvaterImagView_) {
         if (avatar->backgroundColor() != kAvatarBackground) avatar->setBackgroundColor(kAvatarBackground);
         if (!avatar->clipsToBounds()) avatar->setClipsToBounds(true);
-        setAvatar(avatar, text(json::member(r, "AvatarUrl")));
+        std::string converted;
+        const std::string& address = keys.avatarUrl && keys.avatarUrl->is_string()
+                                         ? keys.avatarUrl->get_ref<const std::string&>()
+                                         : (converted = text(keys.avatarUrl));
+        setAvatar(avatar, address);
     }
 
-    if (const auto gender = genderImageView()) {
-        const auto kind = whole(json::member(r, "Gender"));
+    if (const auto& gender = genderImageView_) {
+        const auto kind = whole(keys.gender);
         const bool known = kind == 0 || kind == 1;
         show(gender, known);
-        if (known) showNamed(*gender, *kind == 1 ? "boy" : "girl");
+        if (known) {
+            // The two pictures are looked up in the bundle once per cell, not once per row.
+            const bool boy = *kind == 1;
+            const char* name = boy ? "boy" : "girl";
+            auto& picture = genderPictures_[boy ? 1 : 0];
+            if (!picture) picture = gfx::Image::named(name);
+            if (picture && picture->name() == name) {
+                if (gender->image() != picture) gender->setImage(picture);
+            } else {
+                showNamed(*gender, name);
+            }
+        }
     }
 
-    if (const auto name = userNameLabel()) name->setText(text(json::member(r, "BabyName")));
+    if (const auto& name = userNameLabel_) name->setText(text(keys.babyName));
 
-    if (const auto num = happinesNumLabel()) {
-        const json::Value* value = json::member(r, "HappinessNum");
-        const bool zero = whole(value) == 0;
+    if (const auto& num = happinesNumLabel_) {
+        const bool zero = whole(keys.happinessNum) == 0;
         show(num, !zero);
-        if (!zero) num->setText(text(value));
+        if (!zero) num->setText(text(keys.happinessNum));
     }
 
-    if (const auto percent = percentageLabel()) {
-        std::string value = text(json::member(r, "Percent"));
+    if (const auto& percent = percentageLabel_) {
+        std::string value = text(keys.percent);
         const bool zero = value == "0%";
         show(percent, !zero);
         if (!zero) percent->setText(std::move(value));
     }
 
-    show(bottomView(), json::member(r, "needShowBottomView") != nullptr);
-    setNeedsLayout();
+    show(bottomView_, keys.needShowBottomView != nullptr);
+    // Placed now rather than in a layout pass: a scrolled-in row would otherwise mark the cell
+    // and the table for a walk of their subviews. A later change of the cell's size lays it out.
+    placeSubviews();
 }
 
 double HappinessRankingCell::rowHeightForObject(ui::TableView& /*tableView*/, const json::Value& object) {
@@ -204,27 +280,48 @@ bool HappinessRankingCell::connectOutlet(std::string_view name, const std::share
 // after the name's drawn width.
 void HappinessRankingCell::layoutSubviews() {
     BaseTableViewCell::layoutSubviews();
+    placeSubviews();
+}
+
+void HappinessRankingCell::placeSubviews() {
     const double width = bounds().size.width;
-    if (auto name = userNameLabel()) {
-        // Layout runs on every scrolled row; the name is measured again only when it changed.
-        std::string shown = name->text();
-        if (!measuredName_ || measuredName_->text != shown || measuredName_->font != name->font()) {
-            const double measured = gfx::TextMeasurer::shared().width(shown, name->font());
-            measuredName_ = MeasuredName{std::move(shown), name->font(), measured};
+    const auto& name = userNameLabel_;
+    double textWidth = 0;
+    if (name) {
+        // This runs on every scrolled row; the name is measured again only when it changed.
+        const std::string shown = name->text();
+        MeasuredName& measured = measuredName_;
+        if (!measured.valid || measured.text != shown || measured.font != name->font()) {
+            // Written in place: the held text and font keep their storage from row to row.
+            measured.width = gfx::TextMeasurer::shared().width(shown, name->font());
+            measured.text = shown;
+            if (measured.font != name->font()) measured.font = name->font();
+            measured.valid = true;
         }
-        const double textWidth = std::min(measuredName_->width, width - 102 - 140);
-        name->setFrame({102, userNameLabelTopConstraint(), std::max(0.0, textWidth), 16});
-        if (auto gender = genderImageView())
-            gender->setFrame({102 + textWidth + 4, genderImageViewTopConstraint(), 11, 11});
+        textWidth = std::min(measured.width, width - 102 - 140);
+    }
+    // Most rows place every view where the last row did; then nothing is set again.
+    const Placement placement{width,
+                              name != nullptr,
+                              textWidth,
+                              top(Top::UserName, 27),
+                              top(Top::GenderImage, 30),
+                              top(Top::HappinesNumLabel, 27),
+                              top(Top::PercentageLabel, 27)};
+    if (placed_ == placement) return;
+    placed_ = placement;
+    if (name) {
+        name->setFrame({102, placement.nameTop, std::max(0.0, textWidth), 16});
+        if (const auto& gender = genderImageView_)
+            gender->setFrame({102 + textWidth + 4, placement.genderTop, 11, 11});
     }
     const double numX = width - 130;
-    if (auto caption = happinessStaticLabel()) caption->setFrame({numX, 15, 60, 14});
-    if (auto num = happinesNumLabel()) num->setFrame({numX, happinesNumLabelTopConstraint(), 60, 16});
-    if (auto caption = activeStaticLabel()) caption->setFrame({width - 65, 15, 55, 14});
-    if (auto percent = percentageLabel())
-        percent->setFrame({width - 65, percentageLabelTopConstraint(), 55, 16});
-    if (auto line = lineView()) line->setFrame({0, kHeight - 0.5, width, 0.5});
-    if (auto band = bottomView()) band->setFrame({0, kHeight, width, kHeightWithBottomView - kHeight});
+    if (const auto& caption = happinessStaticLabel_) caption->setFrame({numX, 15, 60, 14});
+    if (const auto& num = happinesNumLabel_) num->setFrame({numX, placement.numberTop, 60, 16});
+    if (const auto& caption = activeStaticLabel_) caption->setFrame({width - 65, 15, 55, 14});
+    if (const auto& percent = percentageLabel_) percent->setFrame({width - 65, placement.percentTop, 55, 16});
+    if (const auto& line = lineView_) line->setFrame({0, kHeight - 0.5, width, 0.5});
+    if (const auto& band = bottomView_) band->setFrame({0, kHeight, width, kHeightWithBottomView - kHeight});
 }
 
 // --- HappinessRankingEmptyCell -------------------------------------------------------

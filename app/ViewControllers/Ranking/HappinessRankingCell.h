@@ -5,6 +5,8 @@
 // so a reused cell keeps nothing of its last row. Main thread only.
 #pragma once
 
+#include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
-// The constraint constants (View::constraintConstant on the cell) the nib's layout reads.
+// The constraint constants (View::constraintConstant on the cell) setInfo sets for the nib's layout.
 inline constexpr const char* kUserNameLabelTopConstraint = "userNameLabelTopConstraint";
 inline constexpr const char* kGenderImageViewTopConstraint = "genderImageViewTopConstraint";
 inline constexpr const char* kHappinesNumLabelTopConstraint = "happinesNumLabelTopConstraint";
@@ -29,18 +31,18 @@ public:
         : BaseTableViewCell(style, std::move(reuseIdentifier)) {}
     std::string className() const override { return "HappinessRankingCell"; }
 
-    std::shared_ptr<ui::ImageView> rankImageView() const { return rankImageView_.lock(); }
-    std::shared_ptr<ui::Label> leftRankLabel() const { return leftRankLabel_.lock(); }
-    std::shared_ptr<ui::ImageView> userAvaterImagView() const { return userAvaterImagView_.lock(); }
-    std::shared_ptr<ui::ImageView> genderImageView() const { return genderImageView_.lock(); }
-    std::shared_ptr<ui::Label> userNameLabel() const { return userNameLabel_.lock(); }
-    std::shared_ptr<ui::Label> rankLabel() const { return rankLabel_.lock(); }
-    std::shared_ptr<ui::Label> happinesNumLabel() const { return happinesNumLabel_.lock(); }
-    std::shared_ptr<ui::Label> percentageLabel() const { return percentageLabel_.lock(); }
-    std::shared_ptr<ui::View> bottomView() const { return bottomView_.lock(); }
-    std::shared_ptr<ui::View> lineView() const { return lineView_.lock(); }
-    std::shared_ptr<ui::Label> happinessStaticLabel() const { return happinessStaticLabel_.lock(); }
-    std::shared_ptr<ui::Label> activeStaticLabel() const { return activeStaticLabel_.lock(); }
+    std::shared_ptr<ui::ImageView> rankImageView() const { return rankImageView_; }
+    std::shared_ptr<ui::Label> leftRankLabel() const { return leftRankLabel_; }
+    std::shared_ptr<ui::ImageView> userAvaterImagView() const { return userAvaterImagView_; }
+    std::shared_ptr<ui::ImageView> genderImageView() const { return genderImageView_; }
+    std::shared_ptr<ui::Label> userNameLabel() const { return userNameLabel_; }
+    std::shared_ptr<ui::Label> rankLabel() const { return rankLabel_; }
+    std::shared_ptr<ui::Label> happinesNumLabel() const { return happinesNumLabel_; }
+    std::shared_ptr<ui::Label> percentageLabel() const { return percentageLabel_; }
+    std::shared_ptr<ui::View> bottomView() const { return bottomView_; }
+    std::shared_ptr<ui::View> lineView() const { return lineView_; }
+    std::shared_ptr<ui::Label> happinessStaticLabel() const { return happinessStaticLabel_; }
+    std::shared_ptr<ui::Label> activeStaticLabel() const { return activeStaticLabel_; }
     // The four layout constants, read back from the cell.
     double userNameLabelTopConstraint() const;
     double genderImageViewTopConstraint() const;
@@ -56,25 +58,51 @@ public:
     void layoutSubviews() override;
 
 private:
-    std::weak_ptr<ui::ImageView> rankImageView_;
-    std::weak_ptr<ui::Label> leftRankLabel_;
-    std::weak_ptr<ui::ImageView> userAvaterImagView_;
-    std::weak_ptr<ui::ImageView> genderImageView_;
-    std::weak_ptr<ui::Label> userNameLabel_;
-    std::weak_ptr<ui::Label> rankLabel_;
-    std::weak_ptr<ui::Label> happinesNumLabel_;
-    std::weak_ptr<ui::Label> percentageLabel_;
-    std::weak_ptr<ui::View> bottomView_;
-    std::weak_ptr<ui::View> lineView_;
-    std::weak_ptr<ui::Label> happinessStaticLabel_;
-    std::weak_ptr<ui::Label> activeStaticLabel_;
+    // The nib's layout of the content (layoutSubviews after the base's).
+    void placeSubviews();
+
+    // Held strongly: they are this cell's own subviews (nothing takes them out), and the cell
+    // reaches them on every scrolled row.
+    std::shared_ptr<ui::ImageView> rankImageView_;
+    std::shared_ptr<ui::Label> leftRankLabel_;
+    std::shared_ptr<ui::ImageView> userAvaterImagView_;
+    std::shared_ptr<ui::ImageView> genderImageView_;
+    std::shared_ptr<ui::Label> userNameLabel_;
+    std::shared_ptr<ui::Label> rankLabel_;
+    std::shared_ptr<ui::Label> happinesNumLabel_;
+    std::shared_ptr<ui::Label> percentageLabel_;
+    std::shared_ptr<ui::View> bottomView_;
+    std::shared_ptr<ui::View> lineView_;
+    std::shared_ptr<ui::Label> happinessStaticLabel_;
+    std::shared_ptr<ui::Label> activeStaticLabel_;
+
+    // The four tops as setInfo last set them (NaN before the first row); the constants on the
+    // view carry the same values for whoever reads them, and layout reads these.
+    enum class Top { UserName, GenderImage, HappinesNumLabel, PercentageLabel };
+    void setTop(Top top, const char* name, double value);
+    double top(Top top, double fallback) const;
+    std::array<double, 4> tops_{
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
 
     struct MeasuredName {
+        bool valid = false;
         std::string text;
         gfx::Font font;
         double width = 0;
     };
-    std::optional<MeasuredName> measuredName_;
+    MeasuredName measuredName_;
+    // What the last layout placed the views by.
+    struct Placement {
+        double width = 0;
+        bool hasName = false;
+        double nameWidth = 0;
+        double nameTop = 0, genderTop = 0, numberTop = 0, percentTop = 0;
+        friend bool operator==(const Placement&, const Placement&) = default;
+    };
+    std::optional<Placement> placed_;
+    // The girl's and the boy's picture, from the bundle on first use.
+    std::array<gfx::ImagePtr, 2> genderPictures_;
 };
 
 // The single row of a ranking without any child: add a child, or invite relatives.
