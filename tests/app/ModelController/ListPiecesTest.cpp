@@ -220,8 +220,13 @@ TEST_F(RowClassTest, ACellRefilledFromHeldRowsHoldsExactlyEachNewRow) {
         json::Value{{"Name", "c"}, {"Rank", 3}, {"Tags", json::Value{{"deep", "d"}}}},
         json::Value{{"Name", "d"}, {"Other", nullptr}},
         json::Value{{"Name", "e"}, {"Other", 1.5}, {"Third", true}},
+        json::Value{{"Name", "f"}, {"Other", 2.5}, {"Third", false}},
+        json::Value{{"Name", "g"}, {"Other", -7}, {"Third", 18446744073709551615u}},
+        json::Value{{"Name", "h"}, {"Other", -8}, {"Third", 18446744073709551614u}},
+        // As many keys, one of them another: the members before it were written already.
+        json::Value{{"Name", "i"}, {"Other", -9}, {"Thirds", 1}},
         json::Value::object(),
-        json::Value{{"Name", "f"}},
+        json::Value{{"Name", "j"}},
     };
     for (const auto& row : rows) {
         const json::Value before = row;
@@ -230,7 +235,7 @@ TEST_F(RowClassTest, ACellRefilledFromHeldRowsHoldsExactlyEachNewRow) {
         EXPECT_EQ(*cell->info(), row);
         EXPECT_EQ(row, before);
     }
-    EXPECT_EQ(MeasuredCell::configured, 7);
+    EXPECT_EQ(MeasuredCell::configured, 11);
 }
 
 TEST_F(RowClassTest, AnUnknownCellClassIsLoggedAndDrawnAsAnEmptyCell) {

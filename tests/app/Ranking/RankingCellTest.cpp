@@ -1,5 +1,6 @@
 // How a ranking row, the leading child's header and a period row are drawn.
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,41 @@ TEST_F(RankingCellTest, AReusedCellKeepsNothingOfItsLastRow) {
     // No row at all changes nothing.
     cell->setInfo(std::nullopt);
     EXPECT_EQ(cell->leftRankLabel()->text(), "9");
+}
+
+// A cell keeps where it last placed its views and moves only what changed: refilled row after
+// row, it must place them exactly where a fresh cell filled with the same row does.
+TEST_F(RankingCellTest, AReusedCellPlacesItsViewsWhereAFreshOneDoes) {
+    auto placed = [](HappinessRankingCell& cell) {
+        cell.layoutIfNeeded();
+        return std::vector<ui::Rect>{cell.userNameLabel()->frame(),    cell.genderImageView()->frame(),
+                                     cell.happinesNumLabel()->frame(), cell.percentageLabel()->frame(),
+                                     cell.bottomView()->frame(),       cell.lineView()->frame()};
+    };
+    auto child = [](const char* name, json::Value own, json::Value index) {
+        json::Value row{
+            {"BabyName", name}, {"Rank", 4}, {"Gender", 1}, {"HappinessNum", 12}, {"Percent", "+3%"}};
+        row["isMyBaby"] = std::move(own);
+        if (!index.is_null()) row["index"] = std::move(index);
+        return row;
+    };
+    const json::Value rows[] = {
+        child("乐乐", "1", "0"),                                // first own child: name and numbers lower
+        child("乐乐", "0", nullptr),                            // same name, ranked: tops move back
+        child("一个很长很长很长很长很长的名字", "0", nullptr),  // the name's width is capped
+        child("豆", "0", nullptr),                              // a short name pulls the gender icon left
+        child("豆", "1", "1"),                                  // a later own child keeps the numbers' tops
+        json::Value::object(),                                  // nothing at all
+    };
+    auto reused = makeCell();
+    ASSERT_TRUE(reused);
+    for (const auto& row : rows) {
+        reused->setInfo(row);
+        auto fresh = makeCell();
+        ASSERT_TRUE(fresh);
+        fresh->setInfo(row);
+        EXPECT_EQ(placed(*reused), placed(*fresh)) << row.dump();
+    }
 }
 
 TEST_F(RankingCellTest, AvatarsComeFromTheCacheBeforeAnyDownload) {
