@@ -4,14 +4,9 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
-#include "ui/Keyboard.h"
 
 namespace ui {
-TextField::TextField(Rect frame) : Control(frame) {}
-
-gfx::TextAttributes TextField::baseAttributes() const {
-    return detail::inputTextAttributes(font_, textColor_, alignment_);
-}
+TextField::TextField(Rect frame) : TextEditing(frame, gfx::Font::systemFont(17)) {}
 
 void TextField::restyle() {
     if (content_.text.empty()) return;
@@ -93,6 +88,16 @@ void TextField::setSelectedRange(gfx::Range range) {
     content_.selection = content_.clamped(range);
 }
 
+bool TextField::shouldBeginEditing() {
+    auto d = lockDelegate();
+    return !d || d->textFieldShouldBeginEditing(*this);
+}
+
+bool TextField::shouldEndEditing() {
+    auto d = lockDelegate();
+    return !d || d->textFieldShouldEndEditing(*this);
+}
+
 bool TextField::askChange(gfx::Range range, const std::string& replacement) {
     auto d = lockDelegate();
     return !d || d->textFieldShouldChangeCharacters(*this, range, replacement);
@@ -141,44 +146,11 @@ void TextField::deleteBackward() {
     didChangeByUser();
 }
 
-void TextField::setMarkedText(const std::string& text, gfx::Range selectedRange) {
-    auto self = shared_from_this();
-    const gfx::Range range = content_.typingRange();
-    if (!askChange(range, text)) return;
-    replace(range, text);
-    content_.mark(range.location, detail::utf16Length(text), selectedRange);
-    didChangeByUser();
-}
-
-void TextField::unmarkText() {
-    if (!content_.marked) return;
-    content_.marked.reset();
-    didChangeByUser();
-}
-
-void TextField::reloadInputViews() {
-    ++reloadCount_;
-    Keyboard::shared().reloadInputViews(*this);
-}
-
 bool TextField::canBecomeFirstResponder() const {
     return isEnabled() && !isHidden();
 }
 
-bool TextField::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder()) return false;
-    if (!window()) {
-        focusWhenInWindow_ = true;
-        return false;
-    }
-    focusWhenInWindow_ = false;
-    auto self = shared_from_this();
-    if (auto d = lockDelegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
-    // The keyboard shows after the field has begun editing, as on the phone.
-    Keyboard::ChangeBatch batch;
-    if (!View::becomeFirstResponder()) return false;
-    editing_ = true;
+void TextField::didBeginEditing() {
     if (clearsOnBeginEditing && hasText()) {
         content_.reset(gfx::AttributedString());
     } else {
@@ -186,31 +158,11 @@ bool TextField::becomeFirstResponder() {
     }
     if (auto d = lockDelegate()) d->textFieldDidBeginEditing(*this);
     sendActions(ControlEvent::EditingDidBegin);
-    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, self);
-    return true;
+    fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification,
+                                                  shared_from_this());
 }
 
-bool TextField::resignFirstResponder() {
-    focusWhenInWindow_ = false;
-    if (!isFirstResponder()) return true;
-    auto self = shared_from_this();
-    if (auto d = lockDelegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
-    finishEditing();
-    return true;
-}
-
-void TextField::forceResignFirstResponder() {
-    focusWhenInWindow_ = false;
-    if (!isFirstResponder()) return;
-    auto self = shared_from_this();
-    finishEditing();
-}
-
-void TextField::finishEditing() {
-    content_.marked.reset();  // leaving commits the composition
-    View::resignFirstResponder();
-    if (!editing_) return;
-    editing_ = false;
+void TextField::didEndEditing() {
     if (auto d = lockDelegate()) d->textFieldDidEndEditing(*this);
     sendActions(ControlEvent::EditingDidEnd);
     fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification,
@@ -227,13 +179,6 @@ std::string TextField::displayedText() const {
 
 void TextField::didTapInside() {
     becomeFirstResponder();
-}
-
-void TextField::didMoveToWindow() {
-    if (focusWhenInWindow_ && window()) {
-        focusWhenInWindow_ = false;
-        becomeFirstResponder();
-    }
 }
 
 }  // namespace ui

@@ -5,11 +5,10 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "graphics/TextMeasurer.h"
-#include "ui/Keyboard.h"
 
 namespace ui {
 
-TextView::TextView(Rect frame) : ScrollView(frame) {
+TextView::TextView(Rect frame) : TextEditing(frame, gfx::Font::systemFont(12)) {
     typing_ = baseAttributes();
 }
 
@@ -24,10 +23,6 @@ void TextView::layoutSubviews() {
             ? 0
             : gfx::TextMeasurer::shared().measure(content_.text, font_, options).size.height;
     setContentSize({size.width, textHeight + 2 * kTextInsetTop});
-}
-
-gfx::TextAttributes TextView::baseAttributes() const {
-    return detail::inputTextAttributes(font_, textColor_, alignment_);
 }
 
 void TextView::restyle(const gfx::TextAttributes& attributes) {
@@ -102,6 +97,16 @@ void TextView::setSelectedRange(gfx::Range range) {
     moveSelection(range);
 }
 
+bool TextView::shouldBeginEditing() {
+    auto d = delegate_.lock();
+    return !d || d->textViewShouldBeginEditing(*this);
+}
+
+bool TextView::shouldEndEditing() {
+    auto d = delegate_.lock();
+    return !d || d->textViewShouldEndEditing(*this);
+}
+
 bool TextView::askChange(gfx::Range range, const std::string& replacement) {
     auto d = delegate_.lock();
     return !d || d->textViewShouldChangeTextInRange(*this, range, replacement);
@@ -153,65 +158,17 @@ void TextView::deleteBackward() {
     didChangeByUser();
 }
 
-void TextView::setMarkedText(const std::string& text, gfx::Range selectedRange) {
-    auto self = shared_from_this();
-    const gfx::Range range = content_.typingRange();
-    if (!askChange(range, text)) return;
+void TextView::replaceWithMarked(gfx::Range range, const std::string& text) {
     apply(range, gfx::AttributedString(text, typing_));
-    content_.mark(range.location, detail::utf16Length(text), selectedRange);
-    didChangeByUser();
 }
 
-void TextView::unmarkText() {
-    if (!content_.marked) return;
-    content_.marked.reset();
-    didChangeByUser();
-}
-
-void TextView::reloadInputViews() {
-    ++reloadCount_;
-    Keyboard::shared().reloadInputViews(*this);
-}
-
-bool TextView::becomeFirstResponder() {
-    if (isFirstResponder()) return true;
-    if (!canBecomeFirstResponder()) return false;
-    if (!window()) {
-        focusWhenInWindow_ = true;
-        return false;
-    }
-    focusWhenInWindow_ = false;
-    auto self = shared_from_this();
-    if (auto d = delegate_.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
-    Keyboard::ChangeBatch batch;
-    if (!View::becomeFirstResponder()) return false;
-    editing_ = true;
+void TextView::didBeginEditing() {
     if (auto d = delegate_.lock()) d->textViewDidBeginEditing(*this);
-    fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, self);
-    return true;
+    fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification,
+                                                  shared_from_this());
 }
 
-bool TextView::resignFirstResponder() {
-    focusWhenInWindow_ = false;
-    if (!isFirstResponder()) return true;
-    auto self = shared_from_this();
-    if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
-    finishEditing();
-    return true;
-}
-
-void TextView::forceResignFirstResponder() {
-    focusWhenInWindow_ = false;
-    if (!isFirstResponder()) return;
-    auto self = shared_from_this();
-    finishEditing();
-}
-
-void TextView::finishEditing() {
-    content_.marked.reset();
-    View::resignFirstResponder();
-    if (!editing_) return;
-    editing_ = false;
+void TextView::didEndEditing() {
     if (auto d = delegate_.lock()) d->textViewDidEndEditing(*this);
     fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, shared_from_this());
 }
@@ -226,13 +183,6 @@ void TextView::touchesEnded(const Touch& touch) {
         return;
     }
     becomeFirstResponder();
-}
-
-void TextView::didMoveToWindow() {
-    if (focusWhenInWindow_ && window()) {
-        focusWhenInWindow_ = false;
-        becomeFirstResponder();
-    }
 }
 
 }  // namespace ui
