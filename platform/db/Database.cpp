@@ -674,14 +674,7 @@ fnd::Status Database::beginWrite() {
     VELMOR_TRY(exec("BEGIN IMMEDIATE"));
     inWrite_ = true;
     journal_ = std::make_unique<Journal>();
-    ChangeLog changes;
-    {
-        std::lock_guard lock(coordinator_->mutex);
-        std::uint64_t to = 0;
-        changes = coordinator_->since(seenVersion_, handleId_, to);
-        seenVersion_ = to;
-    }
-    applyChanges(changes, false);
+    catchUpWithOthers();
     return {};
 }
 
@@ -1248,12 +1241,21 @@ fnd::Result<Results> Database::objects(std::string_view typeName, std::string_vi
 
 void Database::refresh() {
     if (!checkThread().ok() || inWrite_) return;
+    catchUpWithOthers();
+}
+
+ChangeLog Database::takeOthersChangesLocked() {
+    std::uint64_t to = 0;
+    ChangeLog changes = coordinator_->since(seenVersion_, handleId_, to);
+    seenVersion_ = to;
+    return changes;
+}
+
+void Database::catchUpWithOthers() {
     ChangeLog changes;
     {
         std::lock_guard lock(coordinator_->mutex);
-        std::uint64_t to = 0;
-        changes = coordinator_->since(seenVersion_, handleId_, to);
-        seenVersion_ = to;
+        changes = takeOthersChangesLocked();
     }
     applyChanges(changes, false);
 }
@@ -1318,10 +1320,7 @@ void Database::deliverOnMain() {
         std::uint64_t to = 0;
         all = coordinator_->since(notifiedVersion_, 0, to);
         notifiedVersion_ = to;
-        if (!inWrite_) {
-            others = coordinator_->since(seenVersion_, handleId_, to);
-            seenVersion_ = to;
-        }
+        if (!inWrite_) others = takeOthersChangesLocked();
     }
     applyChanges(others, false);
     if (all.empty()) return;

@@ -222,6 +222,11 @@ private:
     void bump() { ++contentVersion_; }
 
     // change propagation
+    // What other handles committed since this handle last caught up, now marked seen;
+    // the caller holds the coordinator's mutex.
+    detail::ChangeLog takeOthersChangesLocked();
+    // Brings this handle's objects up to what other handles have committed.
+    void catchUpWithOthers();
     void applyChanges(const detail::ChangeLog& changes, bool includeOwn);
     void deliverOnMain();
 
