@@ -264,32 +264,34 @@ fnd::Status ScriptRunner::waitFor(const ScriptStep& step) {
     return {};
 }
 
-fnd::Status ScriptRunner::screenshot(const ScriptStep& step) {
-    if (step.argument.empty()) return stepError("expected: screenshot <file.png>");
+fnd::Status ScriptRunner::writeWindowFile(const ScriptStep& step, std::string_view usage,
+                                          const WindowWriter& write) {
+    if (step.argument.empty()) return stepError(std::string(usage));
     auto w = driver_.window();
     if (!w) return stepError("there is no window yet (launch first)");
     const auto path = outputPath(step.argument);
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     w->layoutIfNeeded();
-    render::RenderOptions options;
-    options.scale = ui::Screen::main().scale;
-    VELMOR_TRY(render::writePng(*w, path, options));
+    VELMOR_TRY(write(*w, path));
     written_.push_back(path);
     return {};
 }
 
+fnd::Status ScriptRunner::screenshot(const ScriptStep& step) {
+    return writeWindowFile(step, "expected: screenshot <file.png>",
+                           [](const ui::Window& w, const std::filesystem::path& path) {
+                               render::RenderOptions options;
+                               options.scale = ui::Screen::main().scale;
+                               return render::writePng(w, path, options);
+                           });
+}
+
 fnd::Status ScriptRunner::dump(const ScriptStep& step) {
-    if (step.argument.empty()) return stepError("expected: dump <file.txt>");
-    auto w = driver_.window();
-    if (!w) return stepError("there is no window yet (launch first)");
-    const auto path = outputPath(step.argument);
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    w->layoutIfNeeded();
-    VELMOR_TRY(fnd::writeFileAtomically(path, render::dumpViewTree(*w)));
-    written_.push_back(path);
-    return {};
+    return writeWindowFile(step, "expected: dump <file.txt>",
+                           [](const ui::Window& w, const std::filesystem::path& path) {
+                               return fnd::writeFileAtomically(path, render::dumpViewTree(w));
+                           });
 }
 
 }  // namespace harness

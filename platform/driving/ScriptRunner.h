@@ -64,6 +64,10 @@ private:
     fnd::Status waitFor(const ScriptStep& step);
     fnd::Status screenshot(const ScriptStep& step);
     fnd::Status dump(const ScriptStep& step);
+    // The screenshot and dump steps: lays the key window out, writes the file the step
+    // names (its folders made as needed) and remembers it in written().
+    using WindowWriter = std::function<fnd::Status(const ui::Window&, const std::filesystem::path&)>;
+    fnd::Status writeWindowFile(const ScriptStep& step, std::string_view usage, const WindowWriter& write);
 
     MainLoopPump& pump_;
     std::filesystem::path outputFolder_;

@@ -389,10 +389,6 @@ void PanGestureRecognizer::touchEnded(const Touch& t) {
     setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Ended);
 }
 
-void PanGestureRecognizer::touchCancelled(const Touch& t) {
-    GestureRecognizer::touchCancelled(t);
-}
-
 // --- TouchSequence --------------------------------------------------------------------
 
 std::shared_ptr<TouchSequence> TouchSequence::begin(Window& window, Point windowPoint, int tapCount) {

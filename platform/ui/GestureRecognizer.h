@@ -192,7 +192,6 @@ public:
     void touchBegan(const Touch& touch) override;
     void touchMoved(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
-    void touchCancelled(const Touch& touch) override;
 
 protected:
     void didReset() override;
