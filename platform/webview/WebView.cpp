@@ -115,17 +115,15 @@ struct Scan {
     std::vector<std::string> frames;
 };
 
-// A tag scanner, not a parser: enough for the title, anchors and frames.
-Scan scanHTML(std::string_view html) {
-    Scan out;
-    bool inTitle = false;
-    std::string titleText;
-    bool titleDone = false;
+// Walks `html` from tag to tag, passing over comments: `onText` gets the text before each
+// tag (and after the last), `onTag` the inside of a tag and the position of its '>', and
+// answers where reading goes on. An unclosed tag ends the walk.
+template <class OnText, class OnTag>
+void walkTags(std::string_view html, OnText onText, OnTag onTag) {
     std::size_t i = 0;
     while (i < html.size()) {
         const auto lt = html.find('<', i);
-        if (inTitle)
-            titleText += html.substr(i, lt == std::string_view::npos ? std::string_view::npos : lt - i);
+        onText(html.substr(i, lt == std::string_view::npos ? std::string_view::npos : lt - i));
         if (lt == std::string_view::npos) break;
         if (html.substr(lt, 4) == "<!--") {
             const auto end = html.find("-->", lt + 4);
@@ -134,7 +132,20 @@ Scan scanHTML(std::string_view html) {
         }
         const auto gt = html.find('>', lt + 1);
         if (gt == std::string_view::npos) break;
-        const std::string_view tag = html.substr(lt + 1, gt - lt - 1);
+        i = onTag(html.substr(lt + 1, gt - lt - 1), gt);
+    }
+}
+
+// A tag scanner, not a parser: enough for the title, anchors and frames.
+Scan scanHTML(std::string_view html) {
+    Scan out;
+    bool inTitle = false;
+    std::string titleText;
+    bool titleDone = false;
+    const auto onText = [&](std::string_view text) {
+        if (inTitle) titleText += text;
+    };
+    walkTags(html, onText, [&](std::string_view tag, std::size_t gt) -> std::size_t {
         std::size_t nameEnd = 0;
         while (nameEnd < tag.size() && !std::isspace(static_cast<unsigned char>(tag[nameEnd])) &&
                tag[nameEnd] != '/')
@@ -155,11 +166,10 @@ Scan scanHTML(std::string_view html) {
             if (auto src = attribute(tag, "src"); src && !src->empty()) out.frames.push_back(*src);
         } else if (name == "script" || name == "style") {
             // Their text is not markup: skip to the closing tag.
-            i = findIgnoringCase(html, "</" + name, gt);
-            continue;
+            return findIgnoringCase(html, "</" + name, gt);
         }
-        i = gt + 1;
-    }
+        return gt + 1;
+    });
     out.title = collapseWhitespace(decodeEntities(titleText));
     return out;
 }
@@ -204,19 +214,10 @@ WebPageText readableTextOfHTML(std::string_view html) {
         if (!block.empty()) out.blocks.push_back(WebTextBlock{level, std::move(block)});
     };
     bool inTitle = false;
-    std::size_t i = 0;
-    while (i < html.size()) {
-        const auto lt = html.find('<', i);
-        if (!inTitle) text += html.substr(i, lt == std::string_view::npos ? std::string_view::npos : lt - i);
-        if (lt == std::string_view::npos) break;
-        if (html.substr(lt, 4) == "<!--") {
-            const auto end = html.find("-->", lt + 4);
-            i = end == std::string_view::npos ? html.size() : end + 3;
-            continue;
-        }
-        const auto gt = html.find('>', lt + 1);
-        if (gt == std::string_view::npos) break;
-        const std::string_view tag = html.substr(lt + 1, gt - lt - 1);
+    const auto onText = [&](std::string_view part) {
+        if (!inTitle) text += part;
+    };
+    walkTags(html, onText, [&](std::string_view tag, std::size_t gt) -> std::size_t {
         std::size_t nameEnd = tag.empty() || tag[0] != '/' ? 0 : 1;
         while (nameEnd < tag.size() && std::isalnum(static_cast<unsigned char>(tag[nameEnd]))) ++nameEnd;
         const std::string name = lower(tag.substr(0, nameEnd));
@@ -225,10 +226,10 @@ WebPageText readableTextOfHTML(std::string_view html) {
         } else if (name == "/title") {
             inTitle = false;
         } else if (name == "script" || name == "style" || name == "head") {
-            // None of it is read on the page.
+            // None of it is read on the page; an unclosed end tag ends the page.
             const auto close = findIgnoringCase(html, "</" + name, gt);
-            i = close >= html.size() ? html.size() : std::min(html.size(), html.find('>', close) + 1);
-            continue;
+            const auto closeEnd = html.find('>', close);
+            return closeEnd == std::string_view::npos ? html.size() : closeEnd + 1;
         } else if (breaksBlock(name)) {
             flush();
             if (int h = headingLevel(name)) level = h;
@@ -240,8 +241,8 @@ WebPageText readableTextOfHTML(std::string_view html) {
                     out.background = hexColour(*style);
             }
         }
-        i = gt + 1;
-    }
+        return gt + 1;
+    });
     flush();
     return out;
 }

@@ -274,6 +274,7 @@ TEST(WebPageText, ReadsHeadingsAndParagraphsInOrderAndNothingElse) {
          {{0, "yes"}}},
         {"bare text and an unclosed heading", "plain <h3>open", {{0, "plain"}, {3, "open"}}},
         {"nothing readable", "<html><head><title>t</title></head><body> </body></html>", {}},
+        {"a script whose end tag is cut off ends the page", "<p>kept</p><script>x()</script", {{0, "kept"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
