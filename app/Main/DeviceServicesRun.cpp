@@ -1,10 +1,9 @@
 #include "DeviceServicesRun.h"
 
-#include <cstdlib>
 #include <memory>
 
 #include "Reusable/Settings.h"
-#include "foundation/Paths.h"
+#include "RunSettings.h"
 #include "log/Log.h"
 #include "services/SharingClient.h"
 #include "services/SmsComposer.h"
@@ -13,14 +12,6 @@
 namespace DeviceServicesRun {
 
 namespace {
-
-json::Value readSettings() {
-    const char* file = std::getenv("VELMOR_SETTINGS");
-    auto text = fnd::readFile(file && *file ? file : "config/settings.json");
-    if (!text.ok()) return json::Value::object();
-    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    return parsed.is_object() ? parsed : json::Value::object();
-}
 
 std::optional<services::AuthorizationStatus> authorization(const std::string& name) {
     using services::AuthorizationStatus;
@@ -77,7 +68,7 @@ services::ServiceSettings fromSettings(const json::Value& settings) {
 }
 
 void install() {
-    const auto settings = fromSettings(readSettings());
+    const auto settings = fromSettings(RunSettings::read());
     services::AddressBook::install(std::make_shared<services::VCardAddressBook>(
         settings.addressBookFile, settings.addressBookAuthorization));
     services::SharingClient::install(std::make_shared<services::LoggingSharingClient>(

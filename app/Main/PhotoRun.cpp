@@ -1,10 +1,10 @@
 #include "PhotoRun.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Base/ToolUntil.h"
+#include "RunSettings.h"
 #include "foundation/Paths.h"
 #include "json/Json.h"
 #include "log/Log.h"
@@ -17,14 +17,6 @@ namespace fs = std::filesystem;
 namespace PhotoRun {
 
 namespace {
-
-json::Value readSettings() {
-    const char* file = std::getenv("VELMOR_SETTINGS");
-    auto text = fnd::readFile(file && *file ? file : "config/settings.json");
-    if (!text.ok()) return json::Value::object();
-    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    return parsed.is_object() ? parsed : json::Value::object();
-}
 
 // The sample library of the build, copied once into the home's documents.
 fnd::Result<fs::path> sampleLibrary() {
@@ -73,13 +65,13 @@ void askForPhotoAccess(std::function<void(bool granted)> answer) {
 }
 
 void addDeviceNames(ui::DeviceSettings& device) {
-    const auto settings = readSettings();
+    const auto settings = RunSettings::read();
     if (auto v = json::optString(settings, "genericModel")) device.genericModel = *v;
     if (auto v = json::optString(settings, "displayName")) device.displayName = *v;
 }
 
 fnd::Status install() {
-    const auto settings = readSettings();
+    const auto settings = RunSettings::read();
     media::PhotoSettings photos;
     if (auto folder = json::optString(settings, "photoFolder"); folder && !folder->empty()) {
         photos.photoFolder = *folder;

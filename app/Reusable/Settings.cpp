@@ -131,9 +131,13 @@ void Settings::install(Settings settings) {
     gInstalled.push_back(gCurrent);
 }
 
-fnd::Status Settings::installFromEnvironment() {
+std::filesystem::path Settings::fileFromEnvironment() {
     const char* env = std::getenv("VELMOR_SETTINGS");
-    VELMOR_TRY_ASSIGN(Settings s, loadFromFile(env && *env ? env : "config/settings.json"));
+    return env && *env ? env : "config/settings.json";
+}
+
+fnd::Status Settings::installFromEnvironment() {
+    VELMOR_TRY_ASSIGN(Settings s, loadFromFile(fileFromEnvironment()));
     install(std::move(s));
     return {};
 }

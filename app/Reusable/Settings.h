@@ -58,6 +58,8 @@ public:
     static const Settings& current();
     // Installs the settings for the process (start-up, or a test's set-up).
     static void install(Settings settings);
-    // Reads the file named by $VELMOR_SETTINGS (else "config/settings.json") and installs it.
+    // The settings file of the run: the one $VELMOR_SETTINGS names, else "config/settings.json".
+    static std::filesystem::path fileFromEnvironment();
+    // Reads fileFromEnvironment() and installs it.
     [[nodiscard]] static fnd::Status installFromEnvironment();
 };
