@@ -35,22 +35,14 @@ void BaseStaticTableViewController::setupPlaceholderViews() {
 }
 
 void BaseStaticTableViewController::createBgView() {
-    auto cover = ui::make<ui::View>(view()->bounds());
-    cover->setBackgroundColor(ui::Color::white());
-    cover->setHidden(true);
-    view()->addSubview(cover);
-    bgView_ = cover;
+    bgView_ = addPlaceholderCover(*view());
 }
 
 void BaseStaticTableViewController::createLoadingPlace() {
     auto place = loadPlaceholderView(this);
     loadingView_ = place;
     if (!place) return;
-    place->setFrame(reactForPlace());
-    if (auto desc = place->tipDescLabel()) desc->setHidden(true);
-    if (auto activity = place->activityView()) activity->startAnimating();
-    if (auto image = place->tipImageView()) image->setImage(imageForLoading());
-    if (auto title = place->tipTitleLabel()) title->setText(titleForLoading());
+    setUpLoadingPlaceholder(*place, reactForPlace(), imageForLoading(), titleForLoading());
     if (bgView_) bgView_->addSubview(place);
 }
 
@@ -58,11 +50,7 @@ void BaseStaticTableViewController::createErrorPlace() {
     auto place = loadPlaceholderView(this);
     errorView_ = place;
     if (!place) return;
-    if (auto image = place->tipImageView()) image->setImage(imageForErro());
-    if (auto title = place->tipTitleLabel()) title->setText(titleForErro());
-    place->setFrame(reactForPlace());
-    if (auto activity = place->activityView()) activity->setHidden(true);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    setUpErrorPlaceholder(*place, reactForPlace(), imageForErro(), titleForErro());
     place->tapGestureRecognizer()->addTarget(this, &BaseStaticTableViewController::refresh);
     if (bgView_) bgView_->addSubview(place);
 }

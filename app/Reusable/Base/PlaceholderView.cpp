@@ -111,3 +111,28 @@ std::shared_ptr<PlaceholderView> loadPlaceholderView(ui::ViewController* owner) 
     return views.value().empty() ? nullptr
                                  : std::dynamic_pointer_cast<PlaceholderView>(views.value().front());
 }
+
+std::shared_ptr<ui::View> addPlaceholderCover(ui::View& screenView) {
+    auto cover = ui::make<ui::View>(screenView.bounds());
+    cover->setBackgroundColor(ui::Color::white());
+    cover->setHidden(true);
+    screenView.addSubview(cover);
+    return cover;
+}
+
+void setUpLoadingPlaceholder(PlaceholderView& place, ui::Rect frame, const gfx::ImagePtr& image,
+                             const std::string& title) {
+    place.setFrame(frame);
+    if (auto desc = place.tipDescLabel()) desc->setHidden(true);
+    if (auto activity = place.activityView()) activity->startAnimating();
+    if (auto imageView = place.tipImageView()) imageView->setImage(image);
+    if (auto titleLabel = place.tipTitleLabel()) titleLabel->setText(title);
+}
+
+void setUpErrorPlaceholder(PlaceholderView& place, ui::Rect frame, const gfx::ImagePtr& image,
+                           const std::string& title) {
+    place.setFrame(frame);
+    if (auto imageView = place.tipImageView()) imageView->setImage(image);
+    if (auto titleLabel = place.tipTitleLabel()) titleLabel->setText(title);
+    if (auto activity = place.activityView()) activity->setHidden(true);
+}

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "graphics/Image.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -64,3 +66,13 @@ void registerPlaceholderViewNib();
 // The first view of the nib "PlaceholderView" loaded with `owner`; none when the nib
 // is missing or its first view is no PlaceholderView.
 std::shared_ptr<PlaceholderView> loadPlaceholderView(ui::ViewController* owner);
+
+// The screens' placeholder parts, each as the screens build them: the cover (a hidden white
+// view over `screenView`'s bounds, added to it) that the placeholders lie on; a loading
+// placeholder at `frame` with its spinner turning and no description; an error placeholder
+// at `frame` with no spinner. The screen adds its retry to the error placeholder's recogniser.
+std::shared_ptr<ui::View> addPlaceholderCover(ui::View& screenView);
+void setUpLoadingPlaceholder(PlaceholderView& place, ui::Rect frame, const gfx::ImagePtr& image,
+                             const std::string& title);
+void setUpErrorPlaceholder(PlaceholderView& place, ui::Rect frame, const gfx::ImagePtr& image,
+                           const std::string& title);

@@ -105,10 +105,7 @@ std::optional<double> MyBabyDetailViewController::heightForHeader(ui::TableView&
 }
 
 void MyBabyDetailViewController::createBgView() {
-    bgView = ui::make<ui::View>(view()->bounds());
-    bgView->setBackgroundColor(ui::Color::white());
-    bgView->setHidden(true);
-    view()->addSubview(bgView);
+    bgView = addPlaceholderCover(*view());
 }
 
 ui::Rect MyBabyDetailViewController::reactForPlace() {
@@ -118,11 +115,7 @@ ui::Rect MyBabyDetailViewController::reactForPlace() {
 void MyBabyDetailViewController::createLoadingPlace() {
     loadingView = loadPlaceholderView(this);
     if (!loadingView) return;
-    loadingView->setFrame(reactForPlace());
-    if (auto d = loadingView->tipDescLabel()) d->setHidden(true);
-    if (auto a = loadingView->activityView()) a->startAnimating();
-    if (auto i = loadingView->tipImageView()) i->setImage(imageForLoading());
-    if (auto t = loadingView->tipTitleLabel()) t->setText(titleForLoading());
+    setUpLoadingPlaceholder(*loadingView, reactForPlace(), imageForLoading(), titleForLoading());
     bgView->addSubview(loadingView);
 }
 
@@ -130,10 +123,7 @@ void MyBabyDetailViewController::createErrorPlace() {
     auto place = loadPlaceholderView(this);
     errorView = place;
     if (!place) return;
-    place->setFrame(reactForPlace());
-    if (auto i = place->tipImageView()) i->setImage(imageForErro());
-    if (auto t = place->tipTitleLabel()) t->setText(titleForErro());
-    if (auto a = place->activityView()) a->setHidden(true);
+    setUpErrorPlaceholder(*place, reactForPlace(), imageForErro(), titleForErro());
     place->tapGestureRecognizer()->addTarget(this, &MyBabyDetailViewController::refresh);
     bgView->addSubview(place);
 }
