@@ -48,10 +48,7 @@ protected:
         AppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         ui::Router::shared().resetForTesting();
-        delegate = std::make_shared<AppDelegate>();
-        delegate->window = window;
-        ui::Application::shared().setDelegate(delegate);
-        delegate->installShellHooks();
+        delegate = installAppDelegate();
         registerShellStoryboards();
         registerUserStoryboard();
         URLNavigationMap::registerRoutes();

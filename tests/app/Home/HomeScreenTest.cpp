@@ -39,10 +39,7 @@ protected:
         registerListFrameworkNibs();
         ui::Router::shared().resetForTesting();
         URLNavigationMap::registerRoutes();
-        delegate = std::make_shared<AppDelegate>();
-        delegate->window = window;
-        ui::Application::shared().setDelegate(delegate);
-        delegate->installShellHooks();
+        delegate = installAppDelegate();
         analytics = services::ScriptedAnalytics::installed();
     }
     void TearDown() override {

@@ -29,19 +29,10 @@ namespace {
 
 using Values = ui::RouteParameters;
 
-class PushTest : public AppTest {
+class PushTest : public ShellAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        push = services::ScriptedPushClient::installed();
-        sharing = services::ScriptedSharingClient::installed();
-        analytics = services::ScriptedAnalytics::installed();
-        ui::Router::shared().resetForTesting();
-        delegate = std::make_shared<AppDelegate>();
-        delegate->window = window;
-        ui::Application::shared().setDelegate(delegate);
-        delegate->installShellHooks();
-        registerShellStoryboards();
+        ShellAppTest::SetUp();
         URLNavigationMap::registerRoutes();
         push->start({}, delegate);
         for (const char* name : {"refuseBabyHomeWithBabyId", "refreshInvitationFamilyView"}) {
@@ -54,8 +45,7 @@ protected:
     }
     void TearDown() override {
         observers.clear();
-        ui::Application::shared().setDelegate(nullptr);
-        AppTest::TearDown();
+        ShellAppTest::TearDown();
     }
 
     // With a token the fixture server issued, so that requests the screens send stay signed in.
@@ -106,10 +96,6 @@ protected:
     }
     std::vector<std::uint8_t> bytes(const std::string& text) const { return {text.begin(), text.end()}; }
 
-    std::shared_ptr<services::ScriptedPushClient> push;
-    std::shared_ptr<services::ScriptedSharingClient> sharing;
-    std::shared_ptr<services::ScriptedAnalytics> analytics;
-    std::shared_ptr<AppDelegate> delegate;
     fnd::ObserverBag observers;
     std::vector<std::string> posted;
 };

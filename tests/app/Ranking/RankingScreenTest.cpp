@@ -44,10 +44,7 @@ protected:
         registerRankingNibs();
         ui::Router::shared().resetForTesting();
         URLNavigationMap::registerRoutes();
-        delegate = std::make_shared<AppDelegate>();
-        delegate->window = window;
-        ui::Application::shared().setDelegate(delegate);
-        delegate->installShellHooks();
+        delegate = installAppDelegate();
         signIn();
     }
     void TearDown() override {

@@ -1,12 +1,19 @@
 #include "AppTestSupport.h"
 
+#include "AppDelegate.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
 #include "Reusable/RequestClient.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
+#include "ViewControllers/TabBar/TabBarViewController.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "foundation/UserDefaults.h"
+#include "services/Analytics.h"
+#include "services/PushClient.h"
+#include "services/SharingClient.h"
+#include "ui/Application.h"
 #include "ui/Hud.h"
+#include "ui/Router.h"
 
 void AppTest::SetUp() {
     harness::TestEnvironment::SetUp();
@@ -102,6 +109,14 @@ void AppTest::TearDown() {
     harness::TestEnvironment::TearDown();
 }
 
+std::shared_ptr<AppDelegate> AppTest::installAppDelegate() {
+    auto delegate = std::make_shared<AppDelegate>();
+    delegate->window = window;
+    ui::Application::shared().setDelegate(delegate);
+    delegate->installShellHooks();
+    return delegate;
+}
+
 void AppTest::signIn(std::int64_t userId) {
     const std::string token = server->signInForTesting(userId);
     auto member = User::initWithJson(
@@ -127,4 +142,19 @@ void AppTest::setDeviceId(const std::string& deviceId) {
 
 void AppTest::waitForRequests(std::size_t count) {
     ASSERT_TRUE(runUntil([&] { return server->requestCount() >= count; }));
+}
+
+void ShellAppTest::SetUp() {
+    AppTest::SetUp();
+    push = services::ScriptedPushClient::installed();
+    sharing = services::ScriptedSharingClient::installed();
+    analytics = services::ScriptedAnalytics::installed();
+    ui::Router::shared().resetForTesting();
+    delegate = installAppDelegate();
+    registerShellStoryboards();
+}
+
+void ShellAppTest::TearDown() {
+    ui::Application::shared().setDelegate(nullptr);
+    AppTest::TearDown();
 }

@@ -19,6 +19,13 @@
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
 
+class AppDelegate;
+namespace services {
+class ScriptedAnalytics;
+class ScriptedPushClient;
+class ScriptedSharingClient;
+}  // namespace services
+
 struct ShellRecorder {
     std::vector<std::string> routes;
     // The application delegate's tab bar: four tabs, each a navigation controller.
@@ -57,6 +64,24 @@ protected:
     void setDeviceId(const std::string& deviceId);
     // Waits until the server recorded `count` requests in all.
     void waitForRequests(std::size_t count);
+    // The application delegate as the process makes it: over this test's window, the
+    // application's delegate, its shell hooks installed. The test clears the application's
+    // delegate in its TearDown.
+    std::shared_ptr<AppDelegate> installAppDelegate();
+};
+
+// The application shell as the process starts it: the push, sharing and analytics clients
+// scripted, a fresh router, the application delegate and the shell's storyboards. The
+// screen routes are the test's to register once its own set-up is done.
+class ShellAppTest : public AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::shared_ptr<services::ScriptedPushClient> push;
+    std::shared_ptr<services::ScriptedSharingClient> sharing;
+    std::shared_ptr<services::ScriptedAnalytics> analytics;
+    std::shared_ptr<AppDelegate> delegate;
 };
 
 // A form field of a recorded request, else its query item; empty when it has neither.

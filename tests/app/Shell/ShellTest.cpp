@@ -32,19 +32,10 @@
 
 namespace {
 
-class ShellTest : public AppTest {
+class ShellTest : public ShellAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        push = services::ScriptedPushClient::installed();
-        sharing = services::ScriptedSharingClient::installed();
-        analytics = services::ScriptedAnalytics::installed();
-        ui::Router::shared().resetForTesting();
-        delegate = std::make_shared<AppDelegate>();
-        delegate->window = window;
-        ui::Application::shared().setDelegate(delegate);
-        delegate->installShellHooks();
-        registerShellStoryboards();
+        ShellAppTest::SetUp();
         ui::StoryboardDefinition login;
         login.initialScene = "login";
         login.scenes["login"] = [] {
@@ -52,10 +43,6 @@ protected:
         };
         ui::Storyboard::registerStoryboard("Login", std::move(login));
         URLNavigationMap::registerRoutes();
-    }
-    void TearDown() override {
-        ui::Application::shared().setDelegate(nullptr);
-        AppTest::TearDown();
     }
 
     // A launch stack as the window's root, the launch screen loaded.
@@ -80,11 +67,6 @@ protected:
         if (nick) fields["UserNick"] = *nick;
         AppSession::sharedInstance().setUser(User::initWithJson(fields));
     }
-
-    std::shared_ptr<services::ScriptedPushClient> push;
-    std::shared_ptr<services::ScriptedSharingClient> sharing;
-    std::shared_ptr<services::ScriptedAnalytics> analytics;
-    std::shared_ptr<AppDelegate> delegate;
 };
 
 TEST_F(ShellTest, ScreenRoutesPushTheirScreenWithTheValuesTheyCarry) {

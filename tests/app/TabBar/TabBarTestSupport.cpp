@@ -7,10 +7,7 @@
 
 void TabBarTest::SetUp() {
     AppTest::SetUp();
-    delegate = std::make_shared<AppDelegate>();
-    delegate->window = window;
-    ui::Application::shared().setDelegate(delegate);
-    delegate->installShellHooks();
+    delegate = installAppDelegate();
     tabs = TabBarViewController::makeWithTabs();
     window->setRootViewController(tabs);
     tabs->loadViewIfNeeded();

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "render/DesktopKeys.h"
-#include "testing/TestEnvironment.h"
+#include "testing/ui/WindowTest.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
@@ -15,18 +15,13 @@
 
 namespace {
 
-class DesktopKeysTest : public harness::TestEnvironment {
+class DesktopKeysTest : public harness::WindowTest {
 protected:
     void SetUp() override {
-        harness::TestEnvironment::SetUp();
-        window = ui::make<ui::Window>();
-        auto root = std::make_shared<ui::ViewController>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        harness::WindowTest::SetUp();
         field = ui::make<ui::TextField>(ui::Rect{20, 100, 200, 40});
         root->view()->addSubview(field);
     }
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::TextField> field;
 };
 

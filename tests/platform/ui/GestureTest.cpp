@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
+#include "testing/ui/WindowTest.h"
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/FullScreenBackSwipe.h"
@@ -37,14 +37,10 @@ const char* stateName(ui::GestureState s) {
     return "?";
 }
 
-class GestureTest : public harness::TestEnvironment {
+class GestureTest : public harness::WindowTest {
 protected:
     void SetUp() override {
-        harness::TestEnvironment::SetUp();
-        window = ui::make<ui::Window>();
-        root = std::make_shared<ui::ViewController>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        harness::WindowTest::SetUp();
         area = ui::make<ui::View>(ui::Rect(0, 100, 375, 300));
         root->view()->addSubview(area);
     }
@@ -59,8 +55,6 @@ protected:
     harness::UiDriver::Advance advancer() {
         return [this](fnd::TimeInterval s) { advance(s); };
     }
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> root;
     std::shared_ptr<ui::View> area;
     harness::UiDriver driver;
     Log log;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/NotificationCenter.h"
-#include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
+#include "testing/ui/WindowTest.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Hud.h"
@@ -31,23 +31,14 @@ std::string rangeText(gfx::Range r) {
     return out;
 }
 
-class TextInputTest : public harness::TestEnvironment {
+class TextInputTest : public harness::WindowTest {
 protected:
-    void SetUp() override {
-        harness::TestEnvironment::SetUp();
-        window = ui::make<ui::Window>();
-        root = std::make_shared<ui::ViewController>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-    }
     template <typename T>
     std::shared_ptr<T> add(ui::Rect frame) {
         auto v = ui::make<T>(frame);
         root->view()->addSubview(v);
         return v;
     }
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> root;
     harness::UiDriver driver;
     Log log;
 };
