@@ -158,7 +158,11 @@ void DisplayNode::attachView(const DisplayNodePtr& child, std::size_t index) {
     // A hidden subnode draws nothing and takes no touches: its views wait until it shows, so rows
     // with parts hidden most of the time do not pay for them.
     if (child->hidden_ && !child->view_) return;
-    view_->insertSubview(child->loadView(), viewIndexFor(index));
+    const std::size_t at = viewIndexFor(index);
+    if (child->view_)
+        view_->insertSubview(child->view_, at);
+    else
+        child->loadView(view_.get(), at);
 }
 
 std::size_t DisplayNode::viewIndexFor(std::size_t index) const {
@@ -312,20 +316,25 @@ std::shared_ptr<ui::View> DisplayNode::makeView() {
 std::shared_ptr<ui::View> DisplayNode::view() {
     VELMOR_ASSERT_MAIN_THREAD();
     if (view_) return view_;
-    loadView();
     // Asked for while hidden below a loaded supernode: it joins that view as it would have.
     if (auto s = supernode(); s && s->view_) {
         const auto it = std::find(s->subnodes_.begin(), s->subnodes_.end(), shared_from_this());
-        if (it != s->subnodes_.end())
-            s->view_->insertSubview(view_,
-                                    s->viewIndexFor(static_cast<std::size_t>(it - s->subnodes_.begin())));
+        if (it != s->subnodes_.end()) {
+            loadView(s->view_.get(), s->viewIndexFor(static_cast<std::size_t>(it - s->subnodes_.begin())));
+            return view_;
+        }
     }
+    loadView();
     return view_;
 }
 
-const std::shared_ptr<ui::View>& DisplayNode::loadView() {
+const std::shared_ptr<ui::View>& DisplayNode::loadView(ui::View* parent, std::size_t index) {
     if (view_) return view_;
     view_ = makeView();
+    // Joined before it is sized and filled: a view sized while it stands alone is a root of its
+    // own and schedules a layout pass of its own, one per node of a row that shows.
+    if (parent) parent->insertSubview(view_, index);
+    addContentViews(*view_);
     view_->setFrame(frame_);
     applyToView(*view_);
     for (std::size_t i = 0; i < subnodes_.size(); ++i) attachView(subnodes_[i], i);

@@ -144,7 +144,9 @@ protected:
     virtual std::shared_ptr<ui::View> makeView();
     // Mirrors the node's state onto its loaded view; subclasses add their content.
     virtual void applyToView(ui::View& view);
-    // Views a node keeps below its subnodes' views (a text node's label).
+    // Views a node keeps below its subnodes' views (a text node's label), added to its view
+    // once that view has joined its supernode's, before the node's state is mirrored onto it.
+    virtual void addContentViews(ui::View& /*view*/) {}
     virtual std::size_t contentViewCount() const { return 0; }
     // After unloadView() let the view go: drop what points into it.
     virtual void didUnload() {}
@@ -166,8 +168,8 @@ private:
     void attachView(const DisplayNodePtr& child, std::size_t index);
     // Where the view of the subnode at `index` goes among this node's subviews.
     std::size_t viewIndexFor(std::size_t index) const;
-    // Makes the view and those of the shown subnodes, without joining the supernode's view.
-    const std::shared_ptr<ui::View>& loadView();
+    // Makes the view (in `parent` at `index`, when given) and those of the shown subnodes.
+    const std::shared_ptr<ui::View>& loadView(ui::View* parent = nullptr, std::size_t index = 0);
     void syncSubnodes(const std::vector<Sublayout>& placed);
 
     std::string name_;

@@ -60,13 +60,11 @@ Size ImageNode::calculateSizeThatFits(Size) {
     return image_ ? image_->size() : Size{};
 }
 
-std::shared_ptr<ui::View> ImageNode::makeView() {
-    auto v = ControlNode::makeView();
+void ImageNode::addContentViews(ui::View& view) {
     auto iv = ui::make<ui::ImageView>();
     iv->setUserInteractionEnabled(false);
     imageView_ = iv;
-    v->addSubview(iv);
-    return v;
+    view.insertSubview(iv, 0);
 }
 
 void ImageNode::applyToView(ui::View& view) {

@@ -42,7 +42,7 @@ public:
     Size calculateSizeThatFits(Size constrainedSize) override;
 
 protected:
-    std::shared_ptr<ui::View> makeView() override;
+    void addContentViews(ui::View& view) override;
     void didUnload() override {
         ControlNode::didUnload();
         imageView_.reset();

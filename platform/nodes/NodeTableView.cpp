@@ -34,10 +34,12 @@ public:
     void show(const std::shared_ptr<CellNode>& n, double width, double height) {
         if (node_ != n) detach();
         node_ = n;
-        auto v = n->view();
-        if (v->superview() != contentView()) contentView()->addSubview(v);
+        // Placed before its views are made, so each view starts at its final frame and is
+        // filled once, not made at zero size and then resized and refilled.
         n->setFrame({0, 0, width, height});
         n->layoutIfNeeded();
+        auto v = n->view();
+        if (v->superview() != contentView()) contentView()->addSubview(v);
         setSelectionStyle(cellStyle(n->selectionStyle()));
         setBackgroundColor(n->backgroundColor());
     }

@@ -292,13 +292,11 @@ void TextNode::touchesCancelled(const ui::Touch& t) {
     ControlNode::touchesCancelled(t);
 }
 
-std::shared_ptr<ui::View> TextNode::makeView() {
-    auto v = ControlNode::makeView();
+void TextNode::addContentViews(ui::View& view) {
     auto label = ui::make<ui::Label>();
     label->setUserInteractionEnabled(false);
     label_ = label;
-    v->addSubview(label);
-    return v;
+    view.insertSubview(label, 0);
 }
 
 void TextNode::applyToView(ui::View& view) {

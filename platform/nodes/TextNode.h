@@ -92,7 +92,7 @@ public:
 
 protected:
     LayoutPtr calculateLeafLayout(const SizeRange& range) override;
-    std::shared_ptr<ui::View> makeView() override;
+    void addContentViews(ui::View& view) override;
     void didUnload() override {
         ControlNode::didUnload();
         label_.reset();

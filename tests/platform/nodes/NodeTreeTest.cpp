@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/RunLoop.h"
 #include "graphics/Image.h"
 #include "nodes/ButtonNode.h"
 #include "nodes/CompositeLayouts.h"
@@ -11,6 +12,7 @@
 #include "nodes/TextNode.h"
 #include "testing/TestEnvironment.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
 
 namespace {
 
@@ -214,6 +216,59 @@ TEST_F(NodeTreeTest, BackingViewMirrorsTheNodeAndLoadsOnce) {
     EXPECT_TRUE(view->isHidden());
     child->removeFromSupernode();
     EXPECT_TRUE(view->subviews().empty());
+}
+
+// A row's views are made in place: each joins its supernode's view before it is sized and filled,
+// so a whole tree asks for one layout pass, its content view stays below its subnodes' views and
+// every view starts at its node's frame.
+TEST_F(NodeTreeTest, ATreesViewsAreMadeInPlaceAndAskForOneLayoutPass) {
+    auto title = TextNode::make();
+    title->setAttributedText(gfx::AttributedString("title"));
+    auto badge = box(8, 8, "badge");
+    title->addSubnode(badge);
+    auto picture = ImageNode::make();
+    picture->setImage(gfx::Image::filled(gfx::Color::red(), {20, 20}));
+    auto inner = TextNode::make();
+    inner->setAttributedText(gfx::AttributedString("inner"));
+    auto group = DisplayNode::make();
+    group->setLayoutSpecBlock([inner](DisplayNode&, const SizeRange&) {
+        return InsetLayoutSpec::make({2, 2, 2, 2}, inner);
+    });
+    group->addSubnode(inner);
+    auto root = DisplayNode::make();
+    root->setLayoutSpecBlock([=](DisplayNode&, const SizeRange&) {
+        return StackLayoutSpec::vertical({title, picture, group}, 4);
+    });
+    for (const auto& n : std::vector<DisplayNodePtr>{title, picture, group}) root->addSubnode(n);
+    root->layoutToFit({{100, 0}, {100, kInfinity}});
+    badge->setFrame({1, 1, 8, 8});
+    drain();
+
+    const auto pending = fnd::RunLoop::main().pendingCount();
+    auto view = root->view();
+    EXPECT_EQ(fnd::RunLoop::main().pendingCount(), pending + 1) << "one pass for the tree, none per node";
+    for (const auto& n : std::vector<DisplayNodePtr>{title, badge, picture, group, inner})
+        EXPECT_EQ(n->view()->frame(), n->frame()) << n->className();
+    auto titleViews = title->view()->subviews();
+    ASSERT_EQ(titleViews.size(), 2u);
+    auto label = std::dynamic_pointer_cast<ui::Label>(titleViews[0]);
+    ASSERT_TRUE(label) << "the label sits below the subnode's view";
+    EXPECT_EQ(label->frame(), title->bounds());
+    ASSERT_TRUE(label->attributedText());
+    EXPECT_EQ(label->attributedText()->string(), "title");
+    EXPECT_EQ(titleViews[1], badge->view());
+    ASSERT_FALSE(picture->view()->subviews().empty());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::ImageView>(picture->view()->subviews()[0]));
+
+    // Views made again after they were let go come back the same way.
+    root->unloadView();
+    drain();
+    const auto again = fnd::RunLoop::main().pendingCount();
+    view = root->view();
+    EXPECT_EQ(fnd::RunLoop::main().pendingCount(), again + 1);
+    ASSERT_EQ(title->view()->subviews().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::Label>(title->view()->subviews()[0]));
+    EXPECT_EQ(inner->view()->frame(), inner->frame());
 }
 
 class ScriptedLoader : public ImageLoading {
