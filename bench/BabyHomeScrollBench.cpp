@@ -1,5 +1,7 @@
 // A child's page holding 1,000 records, scrolled from top to end (every row made and laid out
-// as it meets the screen), beside laying out the same rows alone; fails above 1.5x.
+// as it meets the screen), beside laying out the same rows alone; fails above 1.5x. The list
+// framework's nibs are registered first, as the app does at start-up, so that the page finds its
+// placeholder view instead of logging its absence on every load.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Constants.h"
 #include "Reusable/Share.h"
 #include "ViewControllers/BabyHome/BabyHomeDataSource.h"
@@ -39,6 +42,14 @@ std::vector<std::shared_ptr<Feed>> records() {
         v.push_back(f);
     }
     return v;
+}
+
+void setUpOnce() {
+    static const bool done = [] {
+        registerListFrameworkNibs();
+        return true;
+    }();
+    (void)done;
 }
 
 const std::vector<std::shared_ptr<Feed>>& feeds() {
@@ -82,15 +93,18 @@ double layOutRows() {
 }
 
 void BM_ScrollThousandRecordPage(benchmark::State& s) {
+    setUpOnce();
     for (auto _ : s) s.SetIterationTime(scrollPage());
 }
 void BM_LayOutThousandRows(benchmark::State& s) {
+    setUpOnce();
     for (auto _ : s) s.SetIterationTime(layOutRows());
 }
 BENCHMARK(BM_ScrollThousandRecordPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayOutThousandRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ScrollOverLayOutRatio(benchmark::State& state) {
+    setUpOnce();
     bench::checkRatio(state, scrollPage, layOutRows, 3, 1.5, "scrolling the page beside laying out its rows");
 }
 BENCHMARK(BM_ScrollOverLayOutRatio)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -111,8 +111,13 @@ gfx::TextLayoutOptions TextNode::optionsFor(double width, int maxLines) const {
     return o;
 }
 
+const gfx::AttributedString& TextNode::truncationAttributedText() const {
+    static const gfx::AttributedString* const standard = new gfx::AttributedString("\u2026");
+    return truncationText_ ? *truncationText_ : *standard;
+}
+
 bool TextNode::customToken() const {
-    return truncationText_.string() != "\u2026";
+    return truncationText_ && truncationText_->string() != "\u2026";
 }
 
 gfx::AttributedString TextNode::displayedText(double width) const {
@@ -127,7 +132,7 @@ gfx::AttributedString TextNode::displayedText(double width) const {
     std::size_t lo = 0, hi = u16.size();
     auto headWithToken = [&](std::size_t n) {
         auto s = text_.attributedSubstring({0, n});
-        s.append(truncationText_);
+        s.append(*truncationText_);
         return s;
     };
     while (lo < hi) {

@@ -60,7 +60,7 @@ public:
     gfx::LineBreakMode truncationMode() const { return truncationMode_; }
     void setTruncationMode(gfx::LineBreakMode mode);
     // Shown at the end of a text cut at its line limit (default "…").
-    const gfx::AttributedString& truncationAttributedText() const { return truncationText_; }
+    const gfx::AttributedString& truncationAttributedText() const;
     void setTruncationAttributedText(gfx::AttributedString token);
 
     const std::vector<std::string>& linkAttributeNames() const { return linkNames_; }
@@ -111,7 +111,8 @@ private:
     gfx::Font defaultFont_ = gfx::Font::systemFont(12);
     int maxLines_ = 0;
     gfx::LineBreakMode truncationMode_ = gfx::LineBreakMode::TruncatingTail;
-    gfx::AttributedString truncationText_{"\u2026"};
+    // None: the default token, which every text node shares rather than holding a copy.
+    std::optional<gfx::AttributedString> truncationText_;
     std::vector<std::string> linkNames_;
     std::weak_ptr<TextNodeDelegate> delegate_;
     gfx::TextMetrics lastMetrics_;
