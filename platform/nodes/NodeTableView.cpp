@@ -31,13 +31,18 @@ public:
     NodeTableCell() : TableViewCell(ui::TableViewCellStyle::Default, kReuseIdentifier) {}
     std::string className() const override { return "NodeTableCell"; }
 
-    void show(const std::shared_ptr<CellNode>& n, double width, double height) {
+    // `measured`: the node's layout from its measurement, placed as it is when it has the row's
+    // size, so a row is not laid out again at its exact size only to be shown.
+    void show(const std::shared_ptr<CellNode>& n, double width, double height, const LayoutPtr& measured) {
         if (node_ != n) detach();
         node_ = n;
         // Placed before its views are made, so each view starts at its final frame and is
         // filled once, not made at zero size and then resized and refilled.
         n->setFrame({0, 0, width, height});
-        n->layoutIfNeeded();
+        if (measured && n->needsLayout() && measured->size == Size{width, height})
+            n->applyLayout(measured);
+        else
+            n->layoutIfNeeded();
         auto v = n->view();
         if (v->superview() != contentView()) contentView()->addSubview(v);
         setSelectionStyle(cellStyle(n->selectionStyle()));
@@ -233,7 +238,8 @@ double NodeTableView::width() const {
 
 void NodeTableView::measure(Row& row) {
     const double w = width();
-    row.height = row.node->layoutThatFits({{w, 0}, {w, kInfinity}})->size.height;
+    row.layout = row.node->layoutThatFits({{w, 0}, {w, kInfinity}});
+    row.height = row.layout->size.height;
     row.measuredWidth = w;
 }
 
@@ -248,7 +254,9 @@ void NodeTableView::showNode(ui::TableViewCell& cell, const IndexPath& ip) {
     auto* c = dynamic_cast<NodeTableCell*>(&cell);
     auto node = nodeForRow(ip);
     if (!c || !node) return;
-    c->show(node, width(), heightForRow(ip));
+    const double height = heightForRow(ip);  // measures again first when the node asked for it
+    const Row& row = sections_[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)];
+    c->show(node, width(), height, row.measuredWidth == width() ? row.layout : nullptr);
     dropFarViews();
 }
 

@@ -116,6 +116,7 @@ private:
     friend class detail::NodeTableAdapter;
     struct Row {
         std::shared_ptr<CellNode> node;
+        LayoutPtr layout;  // the node's layout at measuredWidth
         double height = 0;
         double measuredWidth = -1;
         bool fresh = false;  // to be made from the data source at commit

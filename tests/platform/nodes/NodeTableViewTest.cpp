@@ -105,6 +105,7 @@ TEST_F(NodeTableViewTest, ReloadMakesNodesMeasuresThemAtTheTableWidthAndShowsThe
     auto second = std::static_pointer_cast<Row>(table->nodeForRow(IndexPath::forRow(1, 0)));
     EXPECT_EQ(second->frame(), (ui::Rect{0, 0, 375, 60}));
     EXPECT_EQ(second->box()->frame(), (ui::Rect{10, 10, 355, 40}));
+    EXPECT_EQ(second->layoutCalculationCountForTesting(), 1u) << "shown with the layout it was measured with";
     EXPECT_TRUE(second->view()->isDescendantOf(table->view().get()));
     EXPECT_EQ(source->displayed.size(), 3u);
     EXPECT_FALSE(table->indexPathForNode(*CellNode::make()));
