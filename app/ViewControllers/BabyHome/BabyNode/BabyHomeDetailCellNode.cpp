@@ -423,25 +423,12 @@ void BabyHomeDetailCellNode::commentDidTap(CommentNode& line) {
 
 void BabyHomeDetailCellNode::removeOwnComment(const std::shared_ptr<Comment>& comment) {
     auto entry = feed_;
-    auto record = entry ? entry->share() : nullptr;
-    json::Value params{
-        {"itemid", record ? record->shareId() : 0}, {"type", 1}, {"commentid", comment->commentId()}};
     auto self = std::static_pointer_cast<BabyHomeDetailCellNode>(shared_from_this());
-    API::Common::Comment::remove(params)
-        ->withHUD(std::nullopt)
-        ->perform(
-            [self, entry, comment](const ApiResult&) {
-                if (!entry) return;
-                auto removed = timeline::removeComment(*entry, comment);
-                if (!removed.ok()) {
-                    babynode::reportWriteFailure(removed.error());
-                    return;
-                }
-                if (removed.value() && self->feed_ == entry) {
-                    self->commentNode()->removeComment(static_cast<std::int64_t>(*removed.value()));
-                    self->commentNode()->setNeedsLayout();
-                }
-                if (auto* host = self->rowPage()) host->refreshListPage();
-            },
-            [](const APIError& error) { babynode::showFailure(error); });
+    babynode::removeOwnComment(entry, comment, [self, entry](std::optional<std::size_t> line) {
+        if (line && self->feed_ == entry) {
+            self->commentNode()->removeComment(static_cast<std::int64_t>(*line));
+            self->commentNode()->setNeedsLayout();
+        }
+        if (auto* host = self->rowPage()) host->refreshListPage();
+    });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Comment.h"
@@ -196,6 +197,26 @@ void offerOwnCommentRemoval(ui::ViewController& screen, std::function<void()> re
                                      [remove = std::move(remove)](const ui::AlertAction&) { remove(); }});
     sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
     screen.present(sheet, true);
+}
+
+void removeOwnComment(const std::shared_ptr<Feed>& entry, const std::shared_ptr<Comment>& comment,
+                      std::function<void(std::optional<std::size_t>)> removed) {
+    if (!entry || !comment) return;
+    auto record = entry->share();
+    json::Value params{
+        {"itemid", record ? record->shareId() : 0}, {"type", 1}, {"commentid", comment->commentId()}};
+    API::Common::Comment::remove(params)
+        ->withHUD(std::nullopt)
+        ->perform(
+            [entry, comment, removed = std::move(removed)](const ApiResult&) {
+                auto line = timeline::removeComment(*entry, comment);
+                if (!line.ok()) {
+                    reportWriteFailure(line.error());
+                    return;
+                }
+                if (removed) removed(line.value());
+            },
+            [](const APIError& error) { showFailure(error); });
 }
 
 }  // namespace babynode

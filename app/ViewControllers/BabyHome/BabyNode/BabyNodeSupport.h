@@ -112,5 +112,11 @@ void openMemberPage(const std::shared_ptr<ui::ViewController>& screen, std::int6
                                                      const std::string& lineName);
 // The sheet a member gets for a tap on an own comment: "删除" runs `remove`, "取消" nothing.
 void offerOwnCommentRemoval(ui::ViewController& screen, std::function<void()> remove);
+// Asks the server to remove the member's own `comment` of `entry`. Once it has, the comment is
+// taken out of the record where it stands then (lines may have come and gone while the request
+// ran) and `removed` learns the line it was at, if it was still there; a local write that fails
+// is reported instead, a refused request shown.
+void removeOwnComment(const std::shared_ptr<Feed>& entry, const std::shared_ptr<Comment>& comment,
+                      std::function<void(std::optional<std::size_t>)> removed);
 
 }  // namespace babynode
