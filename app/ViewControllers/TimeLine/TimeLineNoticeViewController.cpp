@@ -21,9 +21,10 @@ namespace {
 constexpr double kTextLeft = 65;
 constexpr double kSideWidth = 60;
 
-// A value of the opener's "babyid" as the detail page and the clear request take it.
-std::string idText(const json::Value& value) {
-    return json::getString(value);
+gfx::TextAttributes inFont(const gfx::Font& font) {
+    gfx::TextAttributes attributes;
+    attributes.font = font;
+    return attributes;
 }
 
 }  // namespace
@@ -95,15 +96,15 @@ void TimeLineNoticeCell::awakeFromNib() {
 
 gfx::AttributedString TimeLineNoticeCell::noticeText(const NoticeDrawing& drawing, const gfx::Font& font) {
     if (drawing.like) {
-        gfx::AttributedString heart("love", {.font = font});
+        gfx::AttributedString heart("love", inFont(font));
         gfx::TextAttachment attachment;
         attachment.image = gfx::Image::named("praisef");
         attachment.bounds = {0, -2, font.pointSize(), font.pointSize()};
         heart.replaceCharacters({0, heart.length()},
-                                gfx::AttributedString::withAttachment(attachment, {.font = font}));
+                                gfx::AttributedString::withAttachment(attachment, inFont(font)));
         return heart;
     }
-    gfx::AttributedString text(drawing.comment, {.font = font});
+    gfx::AttributedString text(drawing.comment, inFont(font));
     ToolUntil::emojiAttributedText(text, font);
     return text;
 }
@@ -122,7 +123,7 @@ void TimeLineNoticeCell::setInfo() {
         if (pic) pic->setHidden(true);
         if (share) {
             share->setHidden(false);
-            gfx::AttributedString text(d.shareText, {.font = font});
+            gfx::AttributedString text(d.shareText, inFont(font));
             ToolUntil::emojiAttributedText(text, font);
             share->setAttributedText(text);
         }
