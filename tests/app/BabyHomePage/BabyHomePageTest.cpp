@@ -65,16 +65,6 @@ protected:
         settle();
         return page;
     }
-    bool until(const std::function<bool()>& done) {
-        return runUntil([&] {
-            drain();
-            return done();
-        });
-    }
-    void settle(double seconds = 0.6) {
-        advance(seconds);
-        drain();
-    }
     std::size_t rows(const BabyHomeViewController& page) { return page.babyHomeDataSource()->feeds().size(); }
     // The first screen of what is presented over the tabs.
     template <class T>

@@ -3,6 +3,7 @@
 // in place of the application shell.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,18 @@ protected:
     // application's delegate, its shell hooks installed. The test clears the application's
     // delegate in its TearDown.
     std::shared_ptr<AppDelegate> installAppDelegate();
+    // Until the app has acted on what came back: the main queue drained before each check.
+    bool until(const std::function<bool()>& done) {
+        return runUntil([&] {
+            drain();
+            return done();
+        });
+    }
+    // Virtual time moved on (animations and delayed steps done), then the main queue drained.
+    void settle(double seconds = 0.6) {
+        advance(seconds);
+        drain();
+    }
 };
 
 // The application shell as the process starts it: the push, sharing and analytics clients

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 
 #include "AppTestSupport.h"
@@ -28,17 +27,5 @@ protected:
     // Until the server has recorded `count` requests for `route`.
     bool answered(const std::string& route, std::size_t count) {
         return runUntil([&] { return server->requestsFor(route).size() >= count; });
-    }
-    // Until the app has acted on what came back.
-    bool until(const std::function<bool()>& done) {
-        return runUntil([&] {
-            drain();
-            return done();
-        });
-    }
-    // Virtual time moved on (animations and delayed steps done), then the main queue drained.
-    void settle(double seconds = 0.6) {
-        advance(seconds);
-        drain();
     }
 };

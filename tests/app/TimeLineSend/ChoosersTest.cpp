@@ -47,12 +47,6 @@ protected:
                        : ui::Storyboard::named(board).value()->instantiateInitialViewController();
         return std::dynamic_pointer_cast<T>(made.value());
     }
-    bool until(const std::function<bool()>& done) {
-        return runUntil([&] {
-            drain();
-            return done();
-        });
-    }
     bool onTop(const ui::ViewControllerPtr& page) const { return tab(0)->topViewController() == page; }
     std::vector<std::string> ids(const std::vector<ChildRow>& rows) {
         std::vector<std::string> out;

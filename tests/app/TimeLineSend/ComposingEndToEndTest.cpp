@@ -21,12 +21,6 @@ namespace {
 
 class ComposingEndToEndTest : public ComposerTest {
 protected:
-    bool until(const std::function<bool()>& done) {
-        return runUntil([&] {
-            drain();
-            return done();
-        });
-    }
     // Lets the upload queue take its steps (uploads, then the post) until `route` was posted
     // `count` times: each round lets the loopback answers in, then moves the clock a step.
     bool posted(const std::string& route, std::size_t count) {

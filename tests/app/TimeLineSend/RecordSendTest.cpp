@@ -27,12 +27,6 @@ protected:
         drain();
         return page;
     }
-    bool until(const std::function<bool()>& done) {
-        return runUntil([&] {
-            drain();
-            return done();
-        });
-    }
     void fill(RecordSendViewController& page, const std::string& height, const std::string& weight) {
         page.heightField.lock()->setText(height);
         page.weightField.lock()->setText(weight);
