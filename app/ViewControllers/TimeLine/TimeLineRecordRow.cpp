@@ -19,10 +19,8 @@ void commentLineTapped(const CommentNode& line, const std::shared_ptr<Feed>& ent
                        const std::shared_ptr<TimeLineViewController>& host,
                        std::function<void(const std::shared_ptr<Comment>&)> remove,
                        const std::function<void()>& reply) {
-    if (line.touchLink || !entry) return;
-    const auto index = idAfterPrefix(line.name(), "comment_");
-    if (index < 0 || static_cast<std::size_t>(index) >= entry->comment().size()) return;
-    auto comment = entry->comment().atAs<Comment>(static_cast<std::size_t>(index));
+    if (line.touchLink) return;
+    auto comment = babynode::commentOfLine(entry, line.name());
     if (!comment || !host) return;
     const auto me = babynode::memberId();
     if (me && comment->userId() == *me) {

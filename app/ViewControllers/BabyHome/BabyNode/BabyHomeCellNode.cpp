@@ -13,6 +13,7 @@
 #include "ViewControllers/BabyHome/BabyNode/RecordPhotoTiles.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "db/Database.h"
 #include "log/Log.h"
 #include "nodes/CompositeLayouts.h"
@@ -469,22 +470,13 @@ void BabyHomeCellNode::confirmDelete() {
     if (shareId < 1 || allowDel < 1) return;
     auto vc = page();
     if (!vc) return;
-    auto alert = ui::AlertController::make(std::nullopt, std::string(babynode::kDeleteRecordQuestion),
-                                           ui::AlertStyle::Alert);
     auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
-    alert->addAction(
-        ui::AlertAction{"删除", ui::AlertActionStyle::Destructive,
-                        [self, shareId](const ui::AlertAction&) { self->deleteShare(shareId); }});
-    alert->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
-    vc->present(alert, true);
+    timeline::confirmRecordDeletion(*vc, [self, shareId] { self->deleteShare(shareId); });
 }
 
 void BabyHomeCellNode::deleteShare(std::int64_t shareId) {
     auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
-    API::Center::Share::delShare(json::Value{{"shareid", shareId}})
-        ->withHUD(std::nullopt)
-        ->perform([self](const ApiResult&) { self->removeFromList(); },
-                  [](const APIError& error) { babynode::showFailure(error); });
+    timeline::deleteRecordOnServer(shareId, [self] { self->removeFromList(); });
 }
 
 void BabyHomeCellNode::removeFromList() {

@@ -9,6 +9,7 @@
 #include "ViewControllers/BabyHome/BabyNode/RecordPhotoTiles.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/NodeTableView.h"
 #include "ui/AlertController.h"
@@ -241,26 +242,16 @@ void BabyHomeDetailCellNode::deleteRecord() {
     }
     if (!vc) return;
     const std::int64_t shareId = record->shareId();
-    auto alert = ui::AlertController::make(std::nullopt, std::string(babynode::kDeleteRecordQuestion),
-                                           ui::AlertStyle::Alert);
     auto self = std::static_pointer_cast<BabyHomeDetailCellNode>(shared_from_this());
-    alert->addAction(
-        ui::AlertAction{"删除", ui::AlertActionStyle::Destructive, [self, shareId](const ui::AlertAction&) {
-                            API::Center::Share::delShare(json::Value{{"shareid", shareId}})
-                                ->withHUD(std::nullopt)
-                                ->perform(
-                                    [self](const ApiResult&) {
-                                        auto page = self->viewController();
-                                        auto* host = self->rowPage();
-                                        if (!page || !host) return;
-                                        host->refreshListPage();
-                                        if (auto nav = page->navigationController())
-                                            (void)nav->popViewController(true);
-                                    },
-                                    [](const APIError& error) { babynode::showFailure(error); });
-                        }});
-    alert->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
-    vc->present(alert, true);
+    timeline::confirmRecordDeletion(*vc, [self, shareId] {
+        timeline::deleteRecordOnServer(shareId, [self] {
+            auto page = self->viewController();
+            auto* host = self->rowPage();
+            if (!page || !host) return;
+            host->refreshListPage();
+            if (auto nav = page->navigationController()) (void)nav->popViewController(true);
+        });
+    });
 }
 
 void BabyHomeDetailCellNode::likeDidTap(ControlNode& sender) {
