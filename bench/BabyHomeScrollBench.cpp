@@ -1,7 +1,9 @@
 // A child's page holding 1,000 records, scrolled from top to end (every row made and laid out
 // as it meets the screen), beside laying out the same rows alone; fails above 1.5x. The list
 // framework's nibs are registered first, as the app does at start-up, so that the page finds its
-// placeholder view instead of logging its absence on every load.
+// placeholder view instead of logging its absence on every load. Like the app, the bench keeps
+// one window: each run puts a fresh page in it and, once timed, takes the page out and runs the
+// main loop, so that no run keeps an earlier page (and its 1,000 rows) alive.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "ViewControllers/BabyHome/BabyHomeMerge.h"
 #include "ViewControllers/BabyHome/BabyHomeRows.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
+#include "foundation/RunLoop.h"
 #include "support/Ratio.h"
 #include "ui/Window.h"
 
@@ -58,14 +61,11 @@ const std::vector<std::shared_ptr<Feed>>& feeds() {
 }
 
 // The page's node table scrolled from its top to its end, a screen at a time.
-double scrollPage() {
-    auto window = ui::make<ui::Window>(ui::Rect(0, 0, screenWidth(), screenHeight()));
+double scrollPage(ui::Window& window) {
     auto page = std::make_shared<BabyHomeViewController>();
-    window->setRootViewController(page);
-    window->makeKeyAndVisible();
+    window.setRootViewController(page);
     page->loadViewIfNeeded();
-    auto source = page->babyHomeDataSource();
-    source->setFeeds(feeds());
+    page->babyHomeDataSource()->setFeeds(feeds());
     auto table = page->tableViewAs();
     const auto start = Clock::now();
     table->reloadData();
@@ -78,6 +78,19 @@ double scrollPage() {
         view->layoutIfNeeded();
     }
     return since(start);
+}
+
+// One run of the page in the bench's one window, cleared afterwards as the app's turn would.
+double scrollFreshPage() {
+    static const auto window = [] {
+        auto w = ui::make<ui::Window>(ui::Rect(0, 0, screenWidth(), screenHeight()));
+        w->makeKeyAndVisible();
+        return w;
+    }();
+    const double elapsed = scrollPage(*window);
+    window->setRootViewController(nullptr);
+    fnd::RunLoop::main().runUntilIdle();
+    return elapsed;
 }
 
 // The same rows, made and laid out at the page's width without the page.
@@ -94,7 +107,7 @@ double layOutRows() {
 
 void BM_ScrollThousandRecordPage(benchmark::State& s) {
     setUpOnce();
-    for (auto _ : s) s.SetIterationTime(scrollPage());
+    for (auto _ : s) s.SetIterationTime(scrollFreshPage());
 }
 void BM_LayOutThousandRows(benchmark::State& s) {
     setUpOnce();
@@ -105,7 +118,8 @@ BENCHMARK(BM_LayOutThousandRows)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 void BM_ScrollOverLayOutRatio(benchmark::State& state) {
     setUpOnce();
-    bench::checkRatio(state, scrollPage, layOutRows, 3, 1.5, "scrolling the page beside laying out its rows");
+    bench::checkRatio(state, scrollFreshPage, layOutRows, 3, 1.5,
+                      "scrolling the page beside laying out its rows");
 }
 BENCHMARK(BM_ScrollOverLayOutRatio)->Unit(benchmark::kMillisecond)->Iterations(2);
 
