@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "BundleTestSupport.h"
 #include "Reusable/Base/BaseRxNavViewController.h"
 #include "Reusable/Base/UINavigationBar+Overlay.h"
 #include "Reusable/Base/UITabBar+redBadge.h"
@@ -9,7 +9,7 @@
 #include "ui/Storyboard.h"
 #include "ui/Window.h"
 
-using BarLooks = AppTest;
+using BarLooks = BundleTest;
 
 TEST_F(BarLooks, OverlayPictureAndStatusStripOrder) {
     auto bar = ui::make<ui::NavigationBar>();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "BundleTestSupport.h"
 #include "Reusable/Base/CommentNode.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "nodes/CompositeLayouts.h"
@@ -16,10 +16,10 @@ struct LinkRecorder : nodes::TextNodeDelegate {
     }
 };
 
-class CommentLine : public AppTest {
+class CommentLine : public BundleTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        BundleTest::SetUp();
         window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
         window->makeKeyAndVisible();
         node = CommentNode::make();

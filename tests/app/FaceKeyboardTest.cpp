@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "BundleTestSupport.h"
 #include "Reusable/Base/FaceInputView.h"
 #include "Reusable/Base/UITextView+Emoji.h"
 #include "testing/ui/UiDriver.h"
@@ -8,10 +8,10 @@
 
 namespace {
 
-class FaceKeyboard : public AppTest {
+class FaceKeyboard : public BundleTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        BundleTest::SetUp();
         window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
         window->setRootViewController(std::make_shared<ui::ViewController>());
         window->makeKeyAndVisible();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "BundleTestSupport.h"
 #include "Reusable/Base/EmojiModel.h"
 #include "Reusable/Base/EmojiPackageManager.h"
 
@@ -28,7 +28,7 @@ std::vector<std::size_t> deletePositions(const std::vector<EmojiModel>& list) {
 
 }  // namespace
 
-using FacePackages = AppTest;
+using FacePackages = BundleTest;
 
 TEST_F(FacePackages, DeleteKeyEveryTwentyFacesAndAtTheEnd) {
     struct Case {

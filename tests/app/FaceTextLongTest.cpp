@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "BundleTestSupport.h"
 #include "Reusable/Base/EmojiTextAttachment.h"
 #include "Reusable/Base/NSAttributedString+Emoji.h"
 #include "Reusable/Base/ToolUntil.h"
@@ -134,7 +134,7 @@ std::string mixedFaces(int faces) {
 
 }  // namespace
 
-using FaceTextLong = AppTest;
+using FaceTextLong = BundleTest;
 
 TEST_F(FaceTextLong, BothConversionsGiveWhatReplacingInPlaceGave) {
     const gfx::Font font = gfx::Font::systemFont(15);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "BundleTestSupport.h"
 #include "Reusable/Base/EmojiTextAttachment.h"
 #include "Reusable/Base/NSAttributedString+Emoji.h"
 #include "Reusable/Base/String+Emoji.h"
@@ -50,7 +50,7 @@ TEST(FaceScanner, EnclosedText) {
     }
 }
 
-using FaceText = AppTest;
+using FaceText = BundleTest;
 
 TEST_F(FaceText, LabelShowsKnownFacesAsUntaggedPictures) {
     ui::Label label;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "BundleTestSupport.h"
 #include "Reusable/Base/ActionSheetView.h"
 #include "Reusable/Base/HZSigmentView.h"
 #include "Reusable/Base/LoveView.h"
@@ -15,10 +15,10 @@
 
 namespace {
 
-class SharedViews : public AppTest {
+class SharedViews : public BundleTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        BundleTest::SetUp();
         window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
         window->setRootViewController(std::make_shared<ui::ViewController>());
         window->makeKeyAndVisible();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "BundleTestSupport.h"
 #include "Reusable/Base/ACTimeTool.h"
 #include "Reusable/Base/RsaPublicKey.h"
 #include "Reusable/Base/ToolUntil.h"
@@ -27,7 +27,7 @@ std::string publicKeyOneLine() {
 
 }  // namespace
 
-using Password = AppTest;
+using Password = BundleTest;
 
 TEST_F(Password, EncryptedForTheServerKey) {
     const std::string pem = publicKeyOneLine();
@@ -89,7 +89,7 @@ TEST(TimeText, MinutesAndSeconds) {
     EXPECT_EQ(ACTimeTool::stringWithTime(std::nan("")), "00:00");
 }
 
-using Alerts = AppTest;
+using Alerts = BundleTest;
 
 TEST_F(Alerts, OnePathOnTheVisibleController) {
     auto window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});

@@ -15,7 +15,7 @@
 #include "ui/Router.h"
 
 void BabyTest::SetUp() {
-    AppTest::SetUp();
+    ServerAppTest::SetUp();
     MainBundle::install(VELMOR_APP_RESOURCE_DIR);
     registerBabyProfiles();
     URLNavigationMap::registerRoutes();
@@ -34,7 +34,7 @@ void BabyTest::TearDown() {
     nav.reset();
     opener.reset();
     picker.reset();
-    AppTest::TearDown();
+    ServerAppTest::TearDown();
 }
 
 void BabyTest::show(const ui::ViewControllerPtr& screen) {

@@ -1,4 +1,4 @@
-// The child-profile screens' test world: the fixture server of AppTest with the
+// The child-profile screens' test world: the fixture server of ServerAppTest with the
 // mother signed in, the app's pictures and nibs, the route map, a navigation stack in
 // the test window, a scripted avatar picker and the UI driver.
 #pragma once
@@ -22,7 +22,7 @@ public:
     std::weak_ptr<BabyAvatarPickerClient> client;
 };
 
-class BabyTest : public AppTest {
+class BabyTest : public ServerAppTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -40,10 +40,10 @@ bool hasField(const fixture::RecordedRequest& r, const std::string& key) {
     return false;
 }
 
-class BabyHomePageTest : public AppTest {
+class BabyHomePageTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         registerListFrameworkNibs();
         signIn(1001);

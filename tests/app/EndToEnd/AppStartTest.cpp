@@ -49,12 +49,12 @@ public:
     }
 };
 
-class AppStartTest : public AppTest {
+class AppStartTest : public ServerAppTest {
 protected:
     void TearDown() override {
         ui::Application::shared().terminate();
         ui::Application::shared().setDelegate(nullptr);
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
     std::shared_ptr<ui::Window> launch() {
         auto launched = AppLauncher::launch();

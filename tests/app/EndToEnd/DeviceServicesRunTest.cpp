@@ -16,13 +16,13 @@ namespace {
 
 using services::AuthorizationStatus;
 
-class DeviceServicesRunTest : public AppTest {
+class DeviceServicesRunTest : public ServerAppTest {
 protected:
     void TearDown() override {
         ::unsetenv("VELMOR_SETTINGS");
         ui::Application::shared().terminate();
         ui::Application::shared().setDelegate(nullptr);
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
 };
 

@@ -38,10 +38,10 @@ namespace {
 
 constexpr const char* kNewNumber = "13912345678";
 
-class EndToEndTest : public AppTest {
+class EndToEndTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         services::ScriptedPushClient::installed();
         services::ScriptedSharingClient::installed();
         services::ScriptedAnalytics::installed();
@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         ui::Application::shared().setDelegate(nullptr);
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
 
     // As the process entry does: the window and its first controller from "Main", then launch.

@@ -27,10 +27,10 @@
 
 namespace {
 
-class RelationEditorsTest : public AppTest {
+class RelationEditorsTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         registerShellStoryboards();
         registerUserStoryboard();
@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         observers.clear();
         driver.reset();
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
     template <typename T>
     std::shared_ptr<T> scene(const char* name) {

@@ -42,10 +42,10 @@ namespace {
 
 using Flashes = std::vector<std::pair<std::string, double>>;
 
-class RelativesFlowTest : public AppTest {
+class RelativesFlowTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         ui::Router::shared().resetForTesting();
         delegate = installAppDelegate();
@@ -65,7 +65,7 @@ protected:
         observers.clear();
         driver.reset();
         ui::Application::shared().setDelegate(nullptr);
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
 
     std::shared_ptr<ui::NavigationController> nav() const { return tab(0); }

@@ -31,10 +31,10 @@ namespace {
 
 constexpr const char* kListRoute = "Home/Index/getBabys";
 
-class HomeScreenTest : public AppTest {
+class HomeScreenTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         registerListFrameworkNibs();
         ui::Router::shared().resetForTesting();
@@ -45,7 +45,7 @@ protected:
     void TearDown() override {
         ui::Application::shared().setDelegate(nullptr);
         ui::WebImageManager::resetSharedForTesting();
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
 
     // The tab bar as the "main" route installs it, the home tab in front, its first load done.

@@ -36,10 +36,10 @@ services::Person person(const char* last, const char* first, std::vector<std::st
     return p;
 }
 
-class InvitationScreensTest : public AppTest {
+class InvitationScreensTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         registerListFrameworkNibs();
         registerInvitationClasses();
@@ -68,7 +68,7 @@ protected:
     void TearDown() override {
         ui::Application::shared().setDelegate(nullptr);
         ui::WebImageManager::resetSharedForTesting();
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
 
     template <typename T>

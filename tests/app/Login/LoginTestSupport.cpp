@@ -13,7 +13,7 @@
 #include "ui/Storyboard.h"
 
 void LoginTest::SetUp() {
-    AppTest::SetUp();
+    ServerAppTest::SetUp();
     registerListFrameworkNibs();
     registerLoginStoryboard();
     RsaPublicKey::installSetting(settings.rsaPublicKey);

@@ -1,4 +1,4 @@
-// The sign-in screens' test world: the request-layer world of AppTest with the
+// The sign-in screens' test world: the request-layer world of ServerAppTest with the
 // "Login" storyboard registered, the server's key installed, a recording "main"
 // route and add-a-child form, and the UI driver on the test window.
 #pragma once
@@ -23,7 +23,7 @@ public:
     std::int64_t enterType;
 };
 
-class LoginTest : public AppTest {
+class LoginTest : public ServerAppTest {
 protected:
     void SetUp() override;
 

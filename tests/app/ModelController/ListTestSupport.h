@@ -227,10 +227,10 @@ inline ApiResult listAnswer(int from, int n, bool cached = false) {
 }
 
 // The list world over the fixture server.
-class ListTest : public AppTest {
+class ListTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         registerListFrameworkNibs();
         registerCellClass<FeedCell>("FeedCell");
         signIn();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../AppTestSupport.h"
+#include "../BundleTestSupport.h"
 #include "Picker/AlbumModel.h"
 #include "Picker/AssetModel.h"
 #include "Picker/ImageManager.h"
@@ -19,10 +19,10 @@ gfx::ImagePtr solid(int w, int h, gfx::Color c = gfx::Color::rgba(0.8, 0.1, 0.1)
     return gfx::Image::filled(c, gfx::Size{static_cast<double>(w), static_cast<double>(h)});
 }
 
-class PhotoLibraryTest : public AppTest {
+class PhotoLibraryTest : public BundleTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        BundleTest::SetUp();
         library = media::ScriptedPhotoLibrary::installed();
         ASSERT_TRUE(library);
         auto& defaults = fnd::UserDefaults::standard();

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../AppTestSupport.h"
+#include "../BundleTestSupport.h"
 #include "Picker/ImageManager.h"
 #include "Picker/ImagePickerController.h"
 #include "foundation/UserDefaults.h"
@@ -52,10 +52,10 @@ struct RecordingPickerDelegate : ImagePickerControllerDelegate {
     }
 };
 
-class PickerTest : public AppTest {
+class PickerTest : public BundleTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        BundleTest::SetUp();
         library = media::ScriptedPhotoLibrary::installed();
         camera = media::ScriptedCamera::installed();
         window = ui::make<ui::Window>();
@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        AppTest::TearDown();
+        BundleTest::TearDown();
     }
 
     static gfx::ImagePtr solid(int w, int h, double red = 0.8) {

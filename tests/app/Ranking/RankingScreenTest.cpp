@@ -28,10 +28,10 @@ namespace {
 constexpr const char* kTabRoute = "Center/Happiness/happinessList";
 constexpr const char* kDatedRoute = "Center/Happiness/historyHappinessList";
 
-class RankingScreenTest : public AppTest {
+class RankingScreenTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         // The help page comes from the fixture server, standing in for the mobile web site.
         settings.webSiteURL = server->baseURL();
@@ -51,7 +51,7 @@ protected:
         ui::Application::shared().setDelegate(nullptr);
         // The image loader's kept-alive connections would hold the server's stop.
         ui::WebImageManager::resetSharedForTesting();
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
 
     // The tab bar as the "main" route installs it; the ranking tab not yet opened.

@@ -20,7 +20,7 @@
 
 namespace {
 
-class AppSessionTest : public AppTest {
+class AppSessionTest : public ServerAppTest {
 protected:
     AppSession& session() { return AppSession::sharedInstance(); }
     static User member(const std::string& token) {

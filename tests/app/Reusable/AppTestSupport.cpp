@@ -15,7 +15,7 @@
 #include "ui/Hud.h"
 #include "ui/Router.h"
 
-void AppTest::SetUp() {
+void ServerAppTest::SetUp() {
     harness::TestEnvironment::SetUp();
     auto loaded = Settings::loadFromFile(VELMOR_TEST_SETTINGS);
     ASSERT_TRUE(loaded.ok()) << loaded.error().message;
@@ -98,18 +98,18 @@ void AppTest::SetUp() {
     ui::Hud::resetHistoryForTesting();
 }
 
-std::shared_ptr<ui::NavigationController> AppTest::tab(std::size_t index) const {
+std::shared_ptr<ui::NavigationController> ServerAppTest::tab(std::size_t index) const {
     return std::dynamic_pointer_cast<ui::NavigationController>(shell->tabs->viewControllers().at(index));
 }
 
-void AppTest::TearDown() {
+void ServerAppTest::TearDown() {
     // Close the clients' kept-alive connections first, or stopping the server waits for them.
     resetRequestClientsForTesting();
     if (server) server->stop();
     harness::TestEnvironment::TearDown();
 }
 
-std::shared_ptr<AppDelegate> AppTest::installAppDelegate() {
+std::shared_ptr<AppDelegate> ServerAppTest::installAppDelegate() {
     auto delegate = std::make_shared<AppDelegate>();
     delegate->window = window;
     ui::Application::shared().setDelegate(delegate);
@@ -117,7 +117,7 @@ std::shared_ptr<AppDelegate> AppTest::installAppDelegate() {
     return delegate;
 }
 
-void AppTest::signIn(std::int64_t userId) {
+void ServerAppTest::signIn(std::int64_t userId) {
     const std::string token = server->signInForTesting(userId);
     auto member = User::initWithJson(
         json::Value{{"UserId", userId},
@@ -130,22 +130,22 @@ void AppTest::signIn(std::int64_t userId) {
     userDefaults().setString("homeVieShowGuidView", "1");
 }
 
-void AppTest::signInWithStaleToken() {
+void ServerAppTest::signInWithStaleToken() {
     auto member =
         User::initWithJson(json::Value{{"UserId", 9}, {"UserNick", "爸爸"}, {"Auth", "stale-token"}});
     AppSession::sharedInstance().setUser(member);
 }
 
-void AppTest::setDeviceId(const std::string& deviceId) {
+void ServerAppTest::setDeviceId(const std::string& deviceId) {
     fnd::UserDefaults::standard().setString(deviceIdKey, deviceId);
 }
 
-void AppTest::waitForRequests(std::size_t count) {
+void ServerAppTest::waitForRequests(std::size_t count) {
     ASSERT_TRUE(runUntil([&] { return server->requestCount() >= count; }));
 }
 
 void ShellAppTest::SetUp() {
-    AppTest::SetUp();
+    ServerAppTest::SetUp();
     push = services::ScriptedPushClient::installed();
     sharing = services::ScriptedSharingClient::installed();
     analytics = services::ScriptedAnalytics::installed();
@@ -156,5 +156,5 @@ void ShellAppTest::SetUp() {
 
 void ShellAppTest::TearDown() {
     ui::Application::shared().setDelegate(nullptr);
-    AppTest::TearDown();
+    ServerAppTest::TearDown();
 }

@@ -1,6 +1,8 @@
 // A test world for the request layer: the harness environment, the test settings
 // pointed at a loopback fixture server that shares their signing key, and recorders
-// in place of the application shell.
+// in place of the application shell. It installs no main bundle: a test that draws the
+// app's resources installs them itself (the server-less world is BundleTest,
+// BundleTestSupport.h).
 #pragma once
 
 #include <functional>
@@ -45,7 +47,7 @@ struct ShellRecorder {
     std::vector<std::string> cleanupOrder;
 };
 
-class AppTest : public harness::TestEnvironment {
+class ServerAppTest : public harness::TestEnvironment {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -83,10 +85,14 @@ protected:
     }
 };
 
+// The name this world had before the server-less one got its own; kept so tests written
+// against it still build.
+using AppTest = ServerAppTest;
+
 // The application shell as the process starts it: the push, sharing and analytics clients
 // scripted, a fresh router, the application delegate and the shell's storyboards. The
 // screen routes are the test's to register once its own set-up is done.
-class ShellAppTest : public AppTest {
+class ShellAppTest : public ServerAppTest {
 protected:
     void SetUp() override;
     void TearDown() override;

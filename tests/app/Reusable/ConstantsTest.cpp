@@ -12,7 +12,7 @@
 
 namespace {
 
-class ConstantsTest : public AppTest {};
+class ConstantsTest : public ServerAppTest {};
 
 TEST_F(ConstantsTest, ScreenMetricsKeepTheirFirstReading) {
     const auto saved = ui::Screen::main().bounds;

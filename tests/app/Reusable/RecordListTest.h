@@ -11,10 +11,10 @@
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/DataBaseManager.h"
 
-class RecordListTest : public AppTest {
+class RecordListTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         registerListFrameworkNibs();
         signIn(1001);

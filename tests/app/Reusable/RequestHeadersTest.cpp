@@ -8,7 +8,7 @@
 
 namespace {
 
-class RequestHeadersTest : public AppTest {
+class RequestHeadersTest : public ServerAppTest {
 protected:
     net::HTTPHeaders build(const HeaderDictionary& own) {
         return baseClient().headerBuilder->buildHeaders(AuthorizationRequirement::None, own);

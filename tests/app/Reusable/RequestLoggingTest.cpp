@@ -12,10 +12,10 @@
 
 namespace {
 
-class RequestLoggingTest : public AppTest {
+class RequestLoggingTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
         sink_->set_pattern("%l|%v<<");
         vlog::logger().sinks().push_back(sink_);
@@ -24,7 +24,7 @@ protected:
     void TearDown() override {
         auto& sinks = vlog::logger().sinks();
         std::erase(sinks, sink_);
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
     std::string logged() {
         vlog::logger().flush();

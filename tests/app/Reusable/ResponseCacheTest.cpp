@@ -27,7 +27,7 @@ TEST(CacheKey, DropsTimeAndHashWhateverTheirCase) {
     for (const auto& c : cases) EXPECT_EQ(responseCacheKey(c.url), c.key) << c.url;
 }
 
-class ResponseCacheTest : public AppTest {
+class ResponseCacheTest : public ServerAppTest {
 protected:
     std::filesystem::path folder() const { return fnd::Paths::caches() / "com.Tamzuko.Velmor" / "url"; }
     std::size_t storedFiles() const {

@@ -14,7 +14,7 @@
 
 namespace {
 
-class ResponseEnvelopeTest : public AppTest {
+class ResponseEnvelopeTest : public ServerAppTest {
 protected:
     // A request for a path outside the signed routes, answered as told.
     std::shared_ptr<APIRequest> rawRequest(const std::string& name, fixture::RawAnswer answer) {

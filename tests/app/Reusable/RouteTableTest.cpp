@@ -111,7 +111,7 @@ const UploadRow kUploadRoutes[] = {
     {&API::Center::User::uploadCover, "Center/User/uploadCover", "cover"},
 };
 
-class RouteTableTest : public AppTest {};
+class RouteTableTest : public ServerAppTest {};
 
 TEST_F(RouteTableTest, EightyThreeRoutesWithTheirPathsMethodsAndClients) {
     std::set<std::string> paths;

@@ -14,7 +14,7 @@
 
 namespace {
 
-class RouteWalkTest : public AppTest {
+class RouteWalkTest : public ServerAppTest {
 protected:
     Outcome send(const RouteInfo& route, json::Value parameters) {
         Outcome o;

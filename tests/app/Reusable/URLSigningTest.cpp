@@ -28,7 +28,7 @@ TEST(SigningInput, ConcatenatesTheEightPiecesInOrder) {
               "kv1.2.3Center/Feed/getFamilyFeed10DEVdefault42");
 }
 
-class URLSigningTest : public AppTest {};
+class URLSigningTest : public ServerAppTest {};
 
 TEST_F(URLSigningTest, BuildsTheSignedURLTheServerComputes) {
     struct Case {

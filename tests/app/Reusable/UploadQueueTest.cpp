@@ -13,10 +13,10 @@
 
 namespace {
 
-class UploadQueueTest : public AppTest {
+class UploadQueueTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         DataBaseManager::installSessionHooks();
         library = media::ScriptedPhotoLibrary::installed();
         ASSERT_TRUE(library);
@@ -32,7 +32,7 @@ protected:
             EXPECT_TRUE(runUntil([m] { return !m->workerBusyForTesting(); }));
         }
         headerToken.reset();
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
 
     // Virtual time moves only once the workers have settled: a worker schedules its next
@@ -42,7 +42,7 @@ protected:
         if (auto* m = manager()) {
             EXPECT_TRUE(runUntil([m] { return !m->workerBusyForTesting(); }));
         }
-        AppTest::advance(seconds);
+        ServerAppTest::advance(seconds);
     }
 
     DataPostManager* manager() {

@@ -6,7 +6,7 @@
 #include "ui/ViewBadge.h"
 
 void TabBarTest::SetUp() {
-    AppTest::SetUp();
+    ServerAppTest::SetUp();
     delegate = installAppDelegate();
     tabs = TabBarViewController::makeWithTabs();
     window->setRootViewController(tabs);
@@ -16,7 +16,7 @@ void TabBarTest::SetUp() {
 
 void TabBarTest::TearDown() {
     ui::Application::shared().setDelegate(nullptr);
-    AppTest::TearDown();
+    ServerAppTest::TearDown();
 }
 
 TabMark TabBarTest::mark(std::size_t index) const {

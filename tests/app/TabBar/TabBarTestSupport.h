@@ -1,4 +1,4 @@
-// A test world for the main screens: the harness and fixture server of AppTest, a
+// A test world for the main screens: the harness and fixture server of ServerAppTest, a
 // real application delegate installed as the shared one, and a tab bar built as
 // the "main" route builds it, shown in the key window.
 #pragma once
@@ -23,7 +23,7 @@ struct TabMark {
     }
 };
 
-class TabBarTest : public AppTest {
+class TabBarTest : public ServerAppTest {
 protected:
     void SetUp() override;
     void TearDown() override;

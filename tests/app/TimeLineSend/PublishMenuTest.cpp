@@ -11,10 +11,10 @@
 
 namespace {
 
-class PublishMenuTest : public AppTest {
+class PublishMenuTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         host = ui::make<ui::View>(window->bounds());
         window->addSubview(host);

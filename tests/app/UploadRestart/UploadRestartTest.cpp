@@ -45,10 +45,10 @@ struct LocalState {
     std::map<std::string, std::vector<std::int64_t>> photoIds;
 };
 
-class UploadRestartTest : public AppTest {
+class UploadRestartTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         photos = env().home() / "photos";
         std::filesystem::create_directories(photos);
         int n = 0;
@@ -71,7 +71,7 @@ protected:
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
 
     // On the server's thread: kills the child at its kill point, before the request is answered.

@@ -58,10 +58,10 @@ public:
     std::weak_ptr<ImagePickerControllerDelegate> delegate;
 };
 
-class UserPagesTest : public AppTest {
+class UserPagesTest : public ServerAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ServerAppTest::SetUp();
         settings.webSiteURL = server->baseURL();
         Settings::install(settings);
         registerListFrameworkNibs();
@@ -88,7 +88,7 @@ protected:
 
     void TearDown() override {
         ToolUntil::setImagePickerFactory(nullptr);
-        AppTest::TearDown();
+        ServerAppTest::TearDown();
     }
 
     // The my tab in its own navigation controller as the window's root.
