@@ -286,16 +286,19 @@ TEST_F(RelationEditorsTest, TheCellsDrawEachRowAfreshWhenReused) {
         header->setInfo(h.row);
         const bool firstShown = !header->firstNameLabel()->isHidden();
         EXPECT_EQ(firstShown ? header->firstNameLabel()->text() : std::string(), h.first);
-        if (!h.twoLines && h.row.contains("Name")) EXPECT_TRUE(firstShown);
+        if (!h.twoLines && h.row.contains("Name")) {
+            EXPECT_TRUE(firstShown);
+        }
         EXPECT_EQ(header->secondNameLabel()->isHidden() ? std::string() : header->secondNameLabel()->text(),
                   h.second);
         EXPECT_EQ(!header->phoneNumLabel()->isHidden(), h.phone);
         EXPECT_EQ(header->constraintConstant(RelationshipSettingInvitationCell::kPhoneNumLabelTopConstraint),
                   h.phoneTop);
-        if (!h.twoLines)
+        if (!h.twoLines) {
             EXPECT_EQ(
                 header->constraintConstant(RelationshipSettingInvitationCell::kFirstNameLabelTopConstraint),
                 32);
+        }
     }
 }
 

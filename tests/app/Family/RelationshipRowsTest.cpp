@@ -71,7 +71,9 @@ TEST_F(RelationshipRowsTest, TheInvitationModeAlwaysHasItsSixRowsAndAFooterCarry
         EXPECT_EQ(json::getString(rows[1], "title"), "与我小孩的关系");
         EXPECT_EQ(json::getString(rows[3], "type"), "remarkName");
         EXPECT_EQ(json::getString(rows[5], "RelataionSetting"), "Invitation");
-        if (answer.is_object() && answer.contains("Type")) EXPECT_EQ(json::getString(rows[5], "Type"), "2");
+        if (answer.is_object() && answer.contains("Type")) {
+            EXPECT_EQ(json::getString(rows[5], "Type"), "2");
+        }
     }
 }
 
@@ -155,8 +157,9 @@ TEST_F(RelationshipRowsTest, AcceptingReadsIsFriendAndAcceptTypeAsTextOrAsDictio
         EXPECT_EQ(json::getString(rows[0], "cellClass"), "RelationshipSettingCell");
         if (c.reminder && c.answer.contains("Reminder")) {
             for (const auto& row : rows)
-                if (json::getString(row, "type") == "staticRemarkName")
+                if (json::getString(row, "type") == "staticRemarkName") {
                     EXPECT_EQ(json::getString(row, "title"), "已是亲友");
+                }
         }
     }
     // The information mode's footer: only for the number 0.

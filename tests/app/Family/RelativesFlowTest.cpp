@@ -168,8 +168,12 @@ TEST_F(RelativesFlowTest, ARelativesPageChangesRelationAndRemarkNameAndDeletesTh
     for (const auto& view : driver->findByClass("RelationListCell")) {
         auto cell = std::dynamic_pointer_cast<RelationListCell>(view);
         if (cell->titleLabel()->text() == "外公") grandpa = cell;
-        if (cell->titleLabel()->text() == "爸爸") EXPECT_FALSE(cell->checkImageIView()->isHidden());
-        if (cell->titleLabel()->text() == "妈妈") EXPECT_TRUE(cell->checkImageIView()->isHidden());
+        if (cell->titleLabel()->text() == "爸爸") {
+            EXPECT_FALSE(cell->checkImageIView()->isHidden());
+        }
+        if (cell->titleLabel()->text() == "妈妈") {
+            EXPECT_TRUE(cell->checkImageIView()->isHidden());
+        }
     }
     tapView(grandpa);
     answered("Center/Friend/setRelation");

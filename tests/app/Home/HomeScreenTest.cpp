@@ -120,7 +120,9 @@ TEST_F(HomeScreenTest, TheSignedInHomeShowsTheHeaderRowsCountsAndDots) {
         total += count;
         SCOPED_TRACE(i);
         EXPECT_EQ(ui::hasVisibleBadge(*cell->badgeView()), count >= 1);
-        if (count >= 1) EXPECT_EQ(ui::existingBadge(*cell->badgeView())->text(), std::to_string(count));
+        if (count >= 1) {
+            EXPECT_EQ(ui::existingBadge(*cell->badgeView())->text(), std::to_string(count));
+        }
     }
     ASSERT_GE(total, 1);
     EXPECT_EQ(homeBadge(), total >= 100 ? "99+" : std::to_string(total));
@@ -288,7 +290,9 @@ TEST_F(HomeScreenTest, OpeningAChildFromARowTheCardOrTheCarouselClearsItsCounts)
     const std::string current = json::getString(home->attention()[home->currentSeelctedIndex], "BabyId");
     home->homeTopViewTapAction();
     ASSERT_TRUE(runUntil(opened));
-    if (home->hashBaby().count(current)) EXPECT_EQ(home->hashBaby()[current]["Num"], "0");
+    if (home->hashBaby().count(current)) {
+        EXPECT_EQ(home->hashBaby()[current]["Num"], "0");
+    }
     back(3);
     // A side avatar only selects; the centred one opens.
     const auto side = home->currentSeelctedIndex == 0 ? 1 : 0;

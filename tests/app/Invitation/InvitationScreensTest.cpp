@@ -255,7 +255,9 @@ TEST_F(InvitationScreensTest, PhoneNumberScreenSuggestsValidatesLooksUpAndWaits)
         SCOPED_TRACE(c.typed);
         screen->searchBar()->setText(c.typed);
         screen->searchBarSearchButtonClicked(*screen->searchBar());
-        if (!c.valid) EXPECT_EQ(ui::Hud::history().back().text, "请输入正确的电话号码");
+        if (!c.valid) {
+            EXPECT_EQ(ui::Hud::history().back().text, "请输入正确的电话号码");
+        }
     }
     advance(0.5);  // the flashes are gone
     waitFor("Center/Invite/getMobileInfo");

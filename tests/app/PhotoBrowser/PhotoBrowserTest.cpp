@@ -69,7 +69,9 @@ TEST(PhotoBrowserRules, DragDecisionsAndTheirTiming) {
     for (const auto& c : cases) {
         const auto d = PhotoGroupView::dragDecision(c.dy, c.v);
         EXPECT_EQ(d.close, c.close) << c.dy << " at " << c.v;
-        if (d.close) EXPECT_EQ(d.upward, c.upward) << c.dy << " at " << c.v;
+        if (d.close) {
+            EXPECT_EQ(d.upward, c.upward) << c.dy << " at " << c.v;
+        }
     }
     EXPECT_DOUBLE_EQ(PhotoGroupView::backgroundAlphaForDrag(130), 0.5);
     EXPECT_DOUBLE_EQ(PhotoGroupView::backgroundAlphaForDrag(-40), 1.0);
@@ -87,8 +89,9 @@ TEST(PhotoBrowserRules, PageAndStripRounding) {
     EXPECT_EQ(PhotoPreviewController::pageForOffset(187.4, 375), 0);
     const std::pair<double, std::int64_t> strip[] = {{0, 0},    {0.5, 0}, {0.51, 1}, {1.5, 1},
                                                      {1.51, 2}, {3.7, 4}, {9, 4}};
-    for (const auto& [offset, item] : strip)
+    for (const auto& [offset, item] : strip) {
         EXPECT_EQ(PhotoPreviewController::nearestStripItem(offset, 5), item) << offset;
+    }
     EXPECT_EQ(PhotoPreviewController::nearestStripItem(0.7, 1), 0);
 }
 

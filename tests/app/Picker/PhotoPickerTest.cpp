@@ -239,7 +239,9 @@ TEST_F(PickerTest, DoneReportsInSelectionOrderWhateverOrderTheImagesCome) {
         ASSERT_TRUE(
             library->answerImageRequest(requests[before + k].id, media::ImageAnswer::DegradedThenFinal));
         advance(0.1);
-        if (k != 1) EXPECT_TRUE(delegate->events.empty());
+        if (k != 1) {
+            EXPECT_TRUE(delegate->events.empty());
+        }
     }
     advance(1);
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"photos", "infos"}));

@@ -148,8 +148,9 @@ TEST_F(ShellTest, MainRouteInstallsAFreshTabBarEachTimeWithFourTabsInOrder) {
     ASSERT_EQ(first->viewControllers().size(), 4u);
     EXPECT_EQ(first->viewControllers()[1]->tabBarItem().title, "排行榜");
     // Each tab has its own navigation stack, so what a route opens goes over the tab that shows.
-    for (const auto& tab : first->viewControllers())
+    for (const auto& tab : first->viewControllers()) {
         EXPECT_TRUE(std::dynamic_pointer_cast<ui::NavigationController>(tab)) << tab->className();
+    }
     first->setSelectedIndex(3);
     EXPECT_TRUE(ui::Router::shared().open("feed"));
     auto my = std::dynamic_pointer_cast<ui::NavigationController>(first->viewControllers()[3]);
@@ -505,7 +506,12 @@ TEST_F(GuideTest, BottomDistancesFollowTheDeviceModel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
-        ASSERT_TRUE(ui::Device::current().configure({c.model, "iOS", "9.3", c.width}).ok());
+        ui::DeviceSettings device;
+        device.model = c.model;
+        device.systemName = "iOS";
+        device.systemVersion = "9.3";
+        device.screenWidth = c.width;
+        ASSERT_TRUE(ui::Device::current().configure(device).ok());
         auto guide = std::make_shared<GuideViewController>();
         guide->loadViewIfNeeded();
         EXPECT_EQ(guide->loginButtonBottomConstraint, c.loginBottom);

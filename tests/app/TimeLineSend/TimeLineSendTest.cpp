@@ -149,7 +149,9 @@ TEST_F(TimeLineSendTest, RecordTimeByKindPhotosAndChoice) {
         EXPECT_EQ(screen->recordTimeLabel.lock()->text(), c.label);
         EXPECT_EQ(screen->timeType, c.kind);
         EXPECT_EQ(screen->realRecordTime(), composing::stripTimeKind(c.label));
-        if (c.kind == 1) EXPECT_EQ(screen->selectCustomTime, c.answer->second);
+        if (c.kind == 1) {
+            EXPECT_EQ(screen->selectCustomTime, c.answer->second);
+        }
         shell->tabs->dismiss(false);
         drain();
     }
@@ -193,7 +195,9 @@ TEST_F(TimeLineSendTest, PhotoGridHeightsAndAddCellUpToTwentyPhotos) {
             for (std::size_t i = 0; i < screen->images.size(); ++i) {
                 const auto& b = screen->images[i];
                 if (!b->isHidden() && b->isSelected()) add = i;
-                if (i < static_cast<std::size_t>(n)) EXPECT_FALSE(b->isHidden() || b->isSelected()) << i;
+                if (i < static_cast<std::size_t>(n)) {
+                    EXPECT_FALSE(b->isHidden() || b->isSelected()) << i;
+                }
             }
             const bool full = count == 20 || (mode == kComposerFamilyCircle && count == 9);
             if (full) {
@@ -202,7 +206,9 @@ TEST_F(TimeLineSendTest, PhotoGridHeightsAndAddCellUpToTwentyPhotos) {
                 EXPECT_EQ(add, std::optional<std::size_t>(n));
             }
             // More than nine new photos keep the record off the family circle.
-            if (mode == kComposerOrdinary) EXPECT_EQ(screen->syncSwitch.lock()->isEnabled(), count <= 9);
+            if (mode == kComposerOrdinary) {
+                EXPECT_EQ(screen->syncSwitch.lock()->isEnabled(), count <= 9);
+            }
         }
         shell->tabs->dismiss(false);
         drain();

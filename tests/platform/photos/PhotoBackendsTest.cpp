@@ -13,12 +13,17 @@ class PhotoBackendsTest : public harness::TestEnvironment {};
 
 TEST_F(PhotoBackendsTest, RealRunInstallsTheFolderLibraryOrAnEmptyOneWhenTheFolderIsMissing) {
     std::filesystem::create_directories(env().home() / "Photos");
-    ASSERT_TRUE(installRealRunPhotoBackends({env().home() / "Photos", env().home() / "shot.jpg"}).ok());
+    PhotoSettings real;
+    real.photoFolder = env().home() / "Photos";
+    real.cameraImage = env().home() / "shot.jpg";
+    ASSERT_TRUE(installRealRunPhotoBackends(real).ok());
     EXPECT_TRUE(std::dynamic_pointer_cast<FolderPhotoLibrary>(PhotoLibrary::shared()));
     EXPECT_TRUE(std::dynamic_pointer_cast<FileCamera>(Camera::shared()));
     EXPECT_FALSE(ScriptedPhotoLibrary::installed());
 
-    PhotoSettings missing{env().home() / "nowhere", {}, AuthorizationStatus::Denied};
+    PhotoSettings missing;
+    missing.photoFolder = env().home() / "nowhere";
+    missing.authorizationStatus = AuthorizationStatus::Denied;
     EXPECT_FALSE(installRealRunPhotoBackends(missing).ok());
     ASSERT_TRUE(PhotoLibrary::shared());
     EXPECT_EQ(PhotoLibrary::shared()->fetchAllAssets().count(), 0u);

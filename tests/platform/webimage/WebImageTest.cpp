@@ -209,7 +209,9 @@ TEST_F(WebImageTest, ADownloadReportsItsBytesAsTheyArriveAndAllBeforeTheImage) {
     EXPECT_EQ(reportsBeforeImage, progress.size());
     for (std::size_t i = 0; i < progress.size(); ++i) {
         EXPECT_EQ(progress[i].second, total) << i;
-        if (i > 0) EXPECT_GE(progress[i].first, progress[i - 1].first) << i;
+        if (i > 0) {
+            EXPECT_GE(progress[i].first, progress[i - 1].first) << i;
+        }
     }
     EXPECT_LT(progress.front().first, total);
     EXPECT_EQ(progress.back().first, total);
