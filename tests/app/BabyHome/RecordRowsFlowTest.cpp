@@ -32,14 +32,20 @@ namespace {
 
 class RecordRowsFlowTest : public RecordListTest {
 protected:
+    void TearDown() override {
+        // The row and page go while the world they live in is still up, as a test's own would.
+        r.reset();
+        page.reset();
+        RecordListTest::TearDown();
+    }
     std::shared_ptr<RecordRowsTestPage> openPage() {
-        auto page = std::make_shared<RecordRowsTestPage>();
-        tab(0)->pushViewController(page, false);
+        auto opened = std::make_shared<RecordRowsTestPage>();
+        tab(0)->pushViewController(opened, false);
         drain();
-        page->loadBabyFeed(501);
-        EXPECT_TRUE(until([&] { return !page->feeds().empty(); }));
+        opened->loadBabyFeed(501);
+        EXPECT_TRUE(until([&] { return !opened->feeds().empty(); }));
         settle();
-        return page;
+        return opened;
     }
     std::shared_ptr<BabyHomeCellNode> row(RecordRowsTestPage& page, std::int64_t at) {
         page.tableViewAs()->waitUntilAllUpdatesAreCommitted();
@@ -56,6 +62,15 @@ protected:
         }
         return -1;
     }
+    // Opens the page and finds the row of the record `shareId` on it (`page`, `at`, `r`); a
+    // page without that record fails the test.
+    void openRecordRow(std::int64_t shareId) {
+        page = openPage();
+        at = rowOf(*page, shareId);
+        ASSERT_GE(at, 0);
+        r = row(*page, at);
+        ASSERT_TRUE(r);
+    }
     std::string likeImage(BabyHomeCellNode& r) {
         auto image = r.contentNode()->toolBar()->likeBtn()->imageForState(ui::ControlState::Normal);
         if (image == gfx::Image::named("like_after")) return "like_after";
@@ -64,16 +79,16 @@ protected:
     }
 
     harness::UiDriver driver{window};
+    // The page under test and the row a test drives on it.
+    std::shared_ptr<RecordRowsTestPage> page;
+    std::int64_t at = -1;
+    std::shared_ptr<BabyHomeCellNode> r;
 };
 
 }  // namespace
 
 TEST_F(RecordRowsFlowTest, LikeAndUnlikeSendTheirRequestsAndARefusedLikeIsTakenBack) {
-    auto page = openPage();
-    const auto at = rowOf(*page, 2902);
-    ASSERT_GE(at, 0);
-    auto r = row(*page, at);
-    ASSERT_TRUE(r);
+    ASSERT_NO_FATAL_FAILURE(openRecordRow(2902));
     auto entry = r->feed();
     ASSERT_EQ(entry->like().size(), 0u);
     EXPECT_EQ(likeImage(*r), "like_before");
@@ -129,11 +144,7 @@ TEST_F(RecordRowsFlowTest, LikeAndUnlikeSendTheirRequestsAndARefusedLikeIsTakenB
 }
 
 TEST_F(RecordRowsFlowTest, CommentReplyAndTheDeletionOfAnOwnComment) {
-    auto page = openPage();
-    const auto at = rowOf(*page, 2901);
-    ASSERT_GE(at, 0);
-    auto r = row(*page, at);
-    ASSERT_TRUE(r);
+    ASSERT_NO_FATAL_FAILURE(openRecordRow(2901));
     auto entry = r->feed();
     ASSERT_EQ(entry->comment().size(), 2u);
     const auto& lines = r->likeCommentNode()->commentLines();
@@ -175,11 +186,7 @@ TEST_F(RecordRowsFlowTest, CommentReplyAndTheDeletionOfAnOwnComment) {
 }
 
 TEST_F(RecordRowsFlowTest, MoreSheetByRightsAndDeletionRepairsTheNextRowsDate) {
-    auto page = openPage();
-    const auto at = rowOf(*page, 2901);
-    ASSERT_GE(at, 0);
-    auto r = row(*page, at);
-    ASSERT_TRUE(r);
+    ASSERT_NO_FATAL_FAILURE(openRecordRow(2901));
     ASSERT_TRUE(r->dayFirst() || r->rowFirst());
     auto next = row(*page, at + 1);
     ASSERT_TRUE(next);
@@ -238,7 +245,7 @@ TEST_F(RecordRowsFlowTest, MoreSheetByRightsAndDeletionRepairsTheNextRowsDate) {
 }
 
 TEST_F(RecordRowsFlowTest, DeletingTheOnlyRowLeavesTheEmptyRow) {
-    auto page = std::make_shared<RecordRowsTestPage>();
+    page = std::make_shared<RecordRowsTestPage>();
     tab(0)->pushViewController(page, false);
     drain();
     auto share = std::make_shared<Share>();
@@ -249,7 +256,7 @@ TEST_F(RecordRowsFlowTest, DeletingTheOnlyRowLeavesTheEmptyRow) {
     auto entry = std::make_shared<Feed>();
     entry->setShare(share);
     page->showEntries({entry});
-    auto r = row(*page, 0);
+    r = row(*page, 0);
     ASSERT_TRUE(r);
     r->deleteShare(3001);
     ASSERT_TRUE(answered("Center/Share/delShare", 1));
@@ -278,14 +285,14 @@ TEST_F(RecordRowsFlowTest, TheFailedUploadBarThrowsTheLocalRecordAway) {
     entry->setShare(record);
     ASSERT_TRUE(handle->write([&] { return handle->add(entry); }).ok());
     // A server row without "ShareId" must stay: the local record has no server id.
-    auto page = std::make_shared<RecordRowsTestPage>();
+    page = std::make_shared<RecordRowsTestPage>();
     tab(0)->pushViewController(page, false);
     drain();
     page->items = {json::Value{{"Share", json::Value{{"Title", "别人的"}}}}};
     auto other = std::make_shared<Feed>();
     other->setShare(std::make_shared<Share>());
     page->showEntries({entry, other});
-    auto r = row(*page, 0);
+    r = row(*page, 0);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->contentNode()->status(), 3);
     auto del = r->contentNode()->errorNode()->delBtn();
@@ -304,9 +311,7 @@ TEST_F(RecordRowsFlowTest, TheFailedUploadBarThrowsTheLocalRecordAway) {
 }
 
 TEST_F(RecordRowsFlowTest, ThePhotoBrowserOpensOnTheTappedPicture) {
-    auto page = openPage();
-    auto r = row(*page, rowOf(*page, 2901));
-    ASSERT_TRUE(r);
+    ASSERT_NO_FATAL_FAILURE(openRecordRow(2901));
     auto& photos = r->contentNode()->photos();
     ASSERT_EQ(photos.size(), 9u);
     // Twelve pictures: "+4" over the ninth tile; every picture in the browser.
