@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <arpa/inet.h>
@@ -41,6 +42,15 @@ protected:
         server_ = fixture::FixtureServer::start(s, &error);
         ASSERT_TRUE(server_) << error;
         client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    }
+    // A second server over this one's fixtures and key that keeps no state file, changed as
+    // `adjust` says.
+    std::unique_ptr<fixture::FixtureServer> startAnother(
+        const std::function<void(fixture::ServerSettings&)>& adjust) {
+        fixture::ServerSettings s = server_->settings();
+        s.stateFile.clear();
+        adjust(s);
+        return fixture::FixtureServer::start(s);
     }
 
     // The path and query of a signed URL (the client adds the host).
@@ -414,10 +424,7 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
 }
 
 TEST_F(FixtureServerTest, SampleDatesCountBackFromTheNowItIsGiven) {
-    fixture::ServerSettings s = server_->settings();
-    s.stateFile.clear();
-    s.now = 1767225600;  // 2026-01-01
-    auto fixed = fixture::FixtureServer::start(s);
+    auto fixed = startAnother([](fixture::ServerSettings& s) { s.now = 1767225600; });  // 2026-01-01
     ASSERT_TRUE(fixed);
     httplib::Client client("127.0.0.1", fixed->port());
     const std::string token = fixed->signInForTesting(1001);
@@ -435,10 +442,7 @@ TEST_F(FixtureServerTest, SampleDatesCountBackFromTheNowItIsGiven) {
 }
 
 TEST_F(FixtureServerTest, RankingsRankEveryChildAndRefuseADateWithoutOne) {
-    fixture::ServerSettings s = server_->settings();
-    s.stateFile.clear();
-    s.now = 1767225600;  // 2026-01-01
-    auto fixed = fixture::FixtureServer::start(s);
+    auto fixed = startAnother([](fixture::ServerSettings& s) { s.now = 1767225600; });  // 2026-01-01
     ASSERT_TRUE(fixed);
     httplib::Client client("127.0.0.1", fixed->port());
     auto fetch = [&](std::int64_t member, const std::string& route, const std::string& query) {
@@ -480,10 +484,7 @@ TEST_F(FixtureServerTest, RankingsRankEveryChildAndRefuseADateWithoutOne) {
 
 TEST_F(FixtureServerTest, AdminPathsAnswerOnlyWhenEnabled) {
     EXPECT_EQ(client_->Get("/__admin/requests")->status, 404);
-    fixture::ServerSettings s = server_->settings();
-    s.stateFile.clear();
-    s.adminPaths = true;
-    auto admin = fixture::FixtureServer::start(s);
+    auto admin = startAnother([](fixture::ServerSettings& s) { s.adminPaths = true; });
     ASSERT_TRUE(admin);
     httplib::Client client("127.0.0.1", admin->port());
     const std::string route = "Center/User/getUserInfo";
