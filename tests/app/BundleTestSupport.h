@@ -6,6 +6,8 @@
 #include "Reusable/Base/EmojiPackageManager.h"
 #include "Reusable/Base/MainBundle.h"
 #include "testing/TestEnvironment.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
 
 class BundleTest : public harness::TestEnvironment {
 protected:
@@ -13,5 +15,13 @@ protected:
         harness::TestEnvironment::SetUp();
         MainBundle::install(VELMOR_APP_RESOURCE_DIR);
         EmojiPackageManager::resetForTesting();
+    }
+
+    // A shown key window the size of the standard phone (375 x 667) over a plain controller.
+    static std::shared_ptr<ui::Window> phoneWindow() {
+        auto window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+        window->makeKeyAndVisible();
+        return window;
     }
 };

@@ -12,9 +12,7 @@ class FaceKeyboard : public BundleTest {
 protected:
     void SetUp() override {
         BundleTest::SetUp();
-        window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
-        window->setRootViewController(std::make_shared<ui::ViewController>());
-        window->makeKeyAndVisible();
+        window = phoneWindow();
         keyboard = FaceInputView::sharedInstance();
         ASSERT_TRUE(runUntil([&] { return keyboard->emojis.has_value(); }));
         keyboard->setFrame(

@@ -19,9 +19,7 @@ class SharedViews : public BundleTest {
 protected:
     void SetUp() override {
         BundleTest::SetUp();
-        window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
-        window->setRootViewController(std::make_shared<ui::ViewController>());
-        window->makeKeyAndVisible();
+        window = phoneWindow();
     }
     std::shared_ptr<ui::Window> window;
 };

@@ -140,9 +140,7 @@ TEST_F(Alerts, OnePathOnTheVisibleController) {
 }
 
 TEST_F(Alerts, GuideOverlayTapArea) {
-    auto window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
-    window->setRootViewController(std::make_shared<ui::ViewController>());
-    window->makeKeyAndVisible();
+    auto window = phoneWindow();
     ToolUntil::showGuideOverlay("guide", {}, [] {});
     auto overlay = window->viewWithTag(kGuideViewTag);
     ASSERT_TRUE(overlay);
