@@ -79,7 +79,10 @@ DayTexts dayTexts(std::string_view date) {
         if (at == std::string_view::npos) break;
         from = at + 1;
     }
-    const fnd::DateFormatter formatter("yyyy-MM-dd");
+    // Building an ICU formatter costs far more than a parse, and every row of a long page asks
+    // for its day; rows may be measured off the main thread, so each thread keeps its own (it
+    // still follows a change of the device time zone, see fnd::DateSettings).
+    thread_local const fnd::DateFormatter formatter("yyyy-MM-dd");
     const auto parsed = formatter.parse(date);
     // A day the server wrote otherwise names no day: nothing is shown rather than a wrong one.
     if (!parsed || parts.size() < 3) return {};
@@ -179,9 +182,7 @@ void showFailure(const APIError& error) {
 }
 
 void openMemberPage(const std::shared_ptr<ui::ViewController>& screen, std::int64_t memberId) {
-    if (memberId <= 0 || !screen) return;
-    if (auto nav = screen->navigationController())
-        nav->pushViewController(timeline::memberPage(memberId), true);
+    timeline::openMemberPage(screen, memberId);
 }
 
 std::shared_ptr<Comment> commentOfLine(const std::shared_ptr<Feed>& entry, const std::string& lineName) {
