@@ -193,9 +193,7 @@ void TimeLineCellNode::commInput() {
 }
 
 void TimeLineCellNode::toUserPage(std::int64_t memberId) {
-    auto vc = viewController();
-    if (!vc) return;
-    if (auto nav = vc->navigationController()) nav->pushViewController(timeline::memberPage(memberId), true);
+    timeline::openMemberPage(viewController(), memberId);
 }
 
 void TimeLineCellNode::likeAavaterDidTap(DisplayNode& avatar) {

@@ -163,11 +163,7 @@ void TimeLineContentNode::proccessTime(const std::string& time) {
 }
 
 void TimeLineContentNode::toUserPage(std::int64_t memberId) {
-    auto vc = viewController();
-    if (!vc) return;
-    auto nav = vc->navigationController();
-    if (!nav) return;
-    nav->pushViewController(timeline::memberPage(memberId), true);
+    timeline::openMemberPage(viewController(), memberId);
 }
 
 void TimeLineContentNode::avaterDidTap() {

@@ -3,8 +3,6 @@
 #include "Reusable/AppSession.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
-#include "log/Log.h"
-#include "ui/Label.h"
 #include "ui/Storyboard.h"
 
 namespace {
@@ -12,20 +10,6 @@ namespace {
 constexpr const char* kTimeLineStoryboard = "TimeLine";
 constexpr const char* kUserStoryboard = "User";
 constexpr const char* kUserInfoScene = "UserInfo";
-
-// What a stand-in was given, under its name.
-void showGiven(ui::ViewController& screen, const std::string& text) {
-    const auto& root = screen.view();
-    auto label =
-        ui::make<ui::Label>(ui::Rect{20, root->bounds().height() / 2 + 30, root->bounds().width() - 40, 40});
-    label->setText(text);
-    label->setNumberOfLines(0);
-    label->setTextAlignment(gfx::TextAlignment::Center);
-    label->setTextColor(ui::Color::fromHex("808080"));
-    label->setFont(gfx::Font::systemFont(13));
-    label->setAccessibilityIdentifier("routeScreen.values");
-    root->addSubview(label);
-}
 
 }  // namespace
 
@@ -60,6 +44,11 @@ ui::ViewControllerPtr memberPage(std::int64_t memberId) {
     auto page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::FamilyInformation);
     page->fid = std::to_string(memberId);
     return page;
+}
+
+void openMemberPage(const ui::ViewControllerPtr& screen, std::int64_t memberId) {
+    if (memberId <= 0 || !screen) return;
+    if (auto nav = screen->navigationController()) nav->pushViewController(memberPage(memberId), true);
 }
 
 }  // namespace timeline

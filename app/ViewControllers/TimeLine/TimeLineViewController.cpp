@@ -447,7 +447,7 @@ void TimeLineViewController::toUserPage() {
     auto source = timeLineDataSource();
     auto page = source ? std::dynamic_pointer_cast<TimeLineModel>(source->model()) : nullptr;
     const auto id = page ? json::getInt64(page->userInfo(), "UserId") : 0;
-    if (auto nav = navigationController()) nav->pushViewController(timeline::memberPage(id), true);
+    timeline::openMemberPage(std::static_pointer_cast<ui::ViewController>(shared_from_this()), id);
 }
 
 void TimeLineViewController::moreDidTap() {

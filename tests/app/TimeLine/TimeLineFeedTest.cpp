@@ -1,6 +1,9 @@
 // The family timeline over the fixture server, driven as the member drives it: opened by its
 // route, paged, liked, commented on, answered to and cleaned up, with records from this device.
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/Pics.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
 #include "ViewControllers/TimeLine/TimeLineDataSource.h"
@@ -175,6 +179,55 @@ TEST_F(TimeLineFeedTest, LikeUnlikeCommentReplyAndDeleteTheOwnComment) {
               std::to_string(mine->commentId()));
     EXPECT_EQ(entry->comment().size(), commentsBefore);
     EXPECT_EQ(c->likeCommentNode()->commentTextNodes().size(), linesBefore);
+}
+
+// Every way into a member's page from the feed (a name link in the row, the poster's name in the
+// content, the header's avatar) opens the page of a real member and nothing for an id that names
+// nobody: a link whose id is 0 or not a number, a header whose member is not known yet.
+TEST_F(TimeLineFeedTest, MemberLinksOpenTheMembersPageAndNothingForAnIdThatNamesNobody) {
+    auto screen = open();
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return loaded(*screen, 10);
+    }));
+    settle();
+    auto c = cell(*screen, 0);
+    ASSERT_TRUE(c);
+    const auto nameLink = [](nodes::TextNode& node, nodes::TextNodeDelegate& owner, const std::string& id) {
+        owner.tappedLink(node, "User_" + id, std::string(gfx::kLinkAttributeName), {}, {});
+    };
+    struct Tap {
+        const char* where;
+        std::function<void(const std::string& id)> tap;
+    };
+    const std::vector<Tap> taps = {
+        {"list row", [&](const std::string& id) { nameLink(*c->contentNode()->titleLabel(), *c, id); }},
+        {"content node",
+         [&](const std::string& id) { nameLink(*c->contentNode()->titleLabel(), *c->contentNode(), id); }},
+        {"header avatar",
+         [&](const std::string& id) {
+             auto page = std::dynamic_pointer_cast<TimeLineModel>(source(*screen)->model());
+             page->userInfoRef()["UserId"] = id;
+             EXPECT_TRUE(driver.tap(screen->timeLineHeader()->avaterBtn()).ok());
+         }},
+    };
+    for (const auto& t : taps) {
+        for (const std::string nobody : {"0", "-4", "abc", ""}) {
+            SCOPED_TRACE(std::string(t.where) + " with id \"" + nobody + "\"");
+            t.tap(nobody);
+            settle();
+            EXPECT_EQ(tab(0)->topViewController(), screen);
+        }
+        SCOPED_TRACE(t.where);
+        t.tap("1002");
+        settle();
+        auto relative =
+            std::dynamic_pointer_cast<RelationshipSettingViewController>(tab(0)->topViewController());
+        ASSERT_TRUE(relative);
+        EXPECT_EQ(relative->fid, "1002");
+        tab(0)->popViewController(false);
+        settle();
+    }
 }
 
 // The face button swaps in the shared face keyboard, whose send button then sends for this screen;
