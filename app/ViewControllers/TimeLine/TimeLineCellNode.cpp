@@ -3,6 +3,7 @@
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/TimeLineDataSource.h"
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "ViewControllers/TimeLine/TimeLineModel.h"
@@ -14,7 +15,6 @@
 #include "log/Log.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/Layout.h"
-#include "ui/Animation.h"
 #include "ui/Hud.h"
 
 using namespace nodes;
@@ -99,12 +99,7 @@ void TimeLineCellNode::hiddenPopBar() {
 
 void TimeLineCellNode::refuseLike() {
     auto block = likeCommentNode();
-    block->likeTextNode()->setAlpha(0);
-    block->setNeedsLayout();
-    std::weak_ptr<TextNode> likes = block->likeTextNode();
-    ui::Animator::animate(0.3, [likes] {
-        if (auto l = likes.lock()) l->setAlpha(1);
-    });
+    recordrows::fadeInLikes(*block, *block->likeTextNode());
 }
 
 void TimeLineCellNode::likeDidTap(ControlNode& /*sender*/) {

@@ -11,6 +11,7 @@
 #include "Reusable/Pics.h"
 #include "Reusable/Share.h"
 #include "Reusable/Tags.h"
+#include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/TimeLinePhotoGrid.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineScreens.h"
@@ -19,7 +20,6 @@
 #include "graphics/TextMeasurer.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/Layout.h"
-#include "ui/Animation.h"
 #include "ui/Screen.h"
 
 using namespace nodes;
@@ -240,23 +240,7 @@ void TimeLineContentNode::tappedLink(TextNode& /*node*/, const nlohmann::json& v
     if (!value.is_string()) return;
     const auto text = value.get<std::string>();
     if (text == "ALL") {
-        const bool unlimited = descLabel_->maximumNumberOfLines() == kCollapsedLines;
-        descLabel_->setMaximumNumberOfLines(unlimited ? 0 : kCollapsedLines);
-        allBtn_->setAttributedText(timeline::allButtonText(unlimited ? "收起" : "全文"));
-        std::weak_ptr<TextNode> desc = descLabel_;
-        ui::Animator::animate(
-            0.15,
-            [desc] {
-                if (auto d = desc.lock()) d->setAlpha(0);
-            },
-            [desc](bool) {
-                auto d = desc.lock();
-                if (!d) return;
-                d->setNeedsLayout();
-                ui::Animator::animate(0.15, [desc] {
-                    if (auto dd = desc.lock()) dd->setAlpha(1);
-                });
-            });
+        recordrows::toggleFold(*descLabel_, *allBtn_, timeline::allButtonText);
         return;
     }
     if (text.rfind("User_", 0) == 0) toUserPage(timeline::idAfterPrefix(text, "User_"));

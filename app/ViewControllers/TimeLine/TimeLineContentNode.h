@@ -8,6 +8,7 @@
 
 #include "Reusable/Base/CommentNode.h"
 #include "Reusable/Feed.h"
+#include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/TimeLineNode.h"
 #include "nodes/ImageNode.h"
 #include "nodes/TextNode.h"
@@ -15,7 +16,7 @@
 
 class TimeLineContentNode : public nodes::DisplayNode, public nodes::TextNodeDelegate {
 public:
-    static constexpr int kCollapsedLines = 6;
+    static constexpr int kCollapsedLines = recordrows::kCollapsedLines;
     // The description column's width is the screen's less this.
     static constexpr double kTextInset = 78;
     static constexpr double kAvatarSide = 40;

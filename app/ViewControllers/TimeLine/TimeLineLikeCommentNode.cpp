@@ -3,6 +3,7 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "Reusable/Like.h"
+#include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
 #include "ViewControllers/TimeLine/TimeLineTextBuilders.h"
 #include "nodes/CompositeLayouts.h"
@@ -60,19 +61,7 @@ void TimeLineLikeCommentNode::addComment(const Comment& comment) {
                                        comment.replyUserNick(), comment.content()});
     ToolUntil::emojiAttributedText(text, gfx::Font::systemFont(14));
     line->setAttributedText(std::move(text));
-    if (auto c = cell()) {
-        line->setDelegate(std::weak_ptr<TextNodeDelegate>(c));
-        std::weak_ptr<TimeLineCellNode> weakCell = c;
-        std::weak_ptr<CommentNode> weakLine = line;
-        line->addTarget(
-            std::weak_ptr<void>(c),
-            [weakCell, weakLine](ControlNode&) {
-                auto row = weakCell.lock();
-                auto tapped = weakLine.lock();
-                if (row && tapped) row->commentDidTap(*tapped);
-            },
-            ui::ControlEvent::TouchUpInside);
-    }
+    if (auto c = cell()) recordrows::wireCommentLine(line, c);
     commentTextNodes_.push_back(std::move(line));
 }
 

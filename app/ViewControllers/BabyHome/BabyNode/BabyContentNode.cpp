@@ -45,11 +45,7 @@ void BabyContentNode::setTags(std::vector<std::string> tags) {
 
 std::shared_ptr<TextNode> BabyContentNode::allBtn() {
     if (!allBtn_) {
-        allBtn_ = TextNode::make();
-        allBtn_->setName("allBtn");
-        allBtn_->setAttributedText(createAllBtnText(babynode::kAllTitle));
-        allBtn_->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
-        allBtn_->setUserInteractionEnabled(true);
+        allBtn_ = babynode::makeAllButton();
         addSubnode(allBtn_);
     }
     return allBtn_;
@@ -65,10 +61,7 @@ std::shared_ptr<BabyTagsNode> BabyContentNode::tagsNode() {
 
 std::shared_ptr<TextNode> BabyContentNode::descLabel() {
     if (!descLabel_) {
-        descLabel_ = TextNode::make();
-        descLabel_->setName("descLabel");
-        descLabel_->setTruncationMode(gfx::LineBreakMode::WordWrapping);
-        descLabel_->style().flexShrink = 1;
+        descLabel_ = babynode::makeDescLabel();
         addSubnode(descLabel_);
     }
     return descLabel_;

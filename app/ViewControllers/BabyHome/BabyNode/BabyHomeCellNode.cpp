@@ -11,6 +11,7 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordCellScreens.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordPhotoTiles.h"
+#include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineRecordRow.h"
@@ -19,7 +20,6 @@
 #include "nodes/CompositeLayouts.h"
 #include "nodes/NodeTableView.h"
 #include "ui/AlertController.h"
-#include "ui/Animation.h"
 #include "ui/NavigationController.h"
 
 using namespace nodes;
@@ -96,10 +96,7 @@ void BabyHomeCellNode::setInfo() {
     content->errorNode()->delBtn()->setDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
     setLikeImage(record->isLike() != 0);
     if (content->tags().empty()) {
-        std::vector<std::string> names;
-        for (std::size_t i = 0; i < record->tags().size(); ++i) {
-            if (auto tag = record->tagAt(i)) names.push_back(tag->tagName());
-        }
+        auto names = babynode::tagNames(*record);
         if (!names.empty()) content->setTags(std::move(names));
     }
     if (content->photos().empty()) proccessPhoto(*record);
@@ -123,16 +120,10 @@ void BabyHomeCellNode::proccessDay(const Share& record) {
 
 void BabyHomeCellNode::proccessUserInfo(const Share& record) {
     auto poster = contentNode()->userInfoNode();
+    babynode::showPoster(*poster, record, " ");
     auto avatar = poster->avaterImage();
-    avatar->setURL(babynode::isWebAddress(record.userAvatar()) ? record.userAvatar() : std::string());
     avatar->removeTarget(shared_from_this(), ui::ControlEvent::TouchUpInside);
     avatar->addTarget(this, &BabyHomeCellNode::avaterDidTap, ui::ControlEvent::TouchUpInside);
-    poster->nameLabel()->setAttributedText(babynode::styledText("(" + record.userNick() + ")", 12, "999999"));
-    if (!babynode::blank(record.relation()))
-        poster->relationLabel()->setAttributedText(babynode::styledText(record.relation(), 15, color333333));
-    poster->timeLabel()->setAttributedText(babynode::iconText("babyHomeTime", " ", record.time()));
-    if (!babynode::blank(record.addr()))
-        poster->locatinLabel()->setAttributedText(babynode::iconText("location", " ", record.addr()));
 }
 
 gfx::AttributedString BabyHomeCellNode::proccessDesc(const std::string& text) {
@@ -286,25 +277,7 @@ void BabyHomeCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json& valu
 
 void BabyHomeCellNode::expandText() {
     auto content = contentNode();
-    auto desc = content->descLabel();
-    const bool open = desc->maximumNumberOfLines() == babynode::kCollapsedLines;
-    desc->setMaximumNumberOfLines(open ? 0 : babynode::kCollapsedLines);
-    content->allBtn()->setAttributedText(
-        BabyContentNode::createAllBtnText(open ? babynode::kFoldTitle : babynode::kAllTitle));
-    std::weak_ptr<TextNode> weakDesc = desc;
-    ui::Animator::animate(
-        0.15,
-        [weakDesc] {
-            if (auto d = weakDesc.lock()) d->setAlpha(0);
-        },
-        [weakDesc](bool) {
-            auto d = weakDesc.lock();
-            if (!d) return;
-            d->setNeedsLayout();
-            ui::Animator::animate(0.15, [weakDesc] {
-                if (auto dd = weakDesc.lock()) dd->setAlpha(1);
-            });
-        });
+    recordrows::toggleFold(*content->descLabel(), *content->allBtn(), BabyContentNode::createAllBtnText);
 }
 
 void BabyHomeCellNode::confirmLocalDelete() {
@@ -336,12 +309,7 @@ void BabyHomeCellNode::didLoad() {
 
 void BabyHomeCellNode::refuseLike() {
     auto block = likeCommentNode();
-    block->likeTextNode()->setAlpha(0);
-    block->setNeedsLayout();
-    std::weak_ptr<TextNode> likes = block->likeTextNode();
-    ui::Animator::animate(0.3, [likes] {
-        if (auto l = likes.lock()) l->setAlpha(1);
-    });
+    recordrows::fadeInLikes(*block, *block->likeTextNode());
 }
 
 void BabyHomeCellNode::addLike() {

@@ -7,13 +7,13 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordCellScreens.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordPhotoTiles.h"
+#include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/NodeTableView.h"
 #include "ui/AlertController.h"
-#include "ui/Animation.h"
 #include "ui/NavigationController.h"
 
 using namespace nodes;
@@ -78,10 +78,7 @@ std::shared_ptr<BabyCommentNode> BabyHomeDetailCellNode::commentNode() {
 
 std::shared_ptr<TextNode> BabyHomeDetailCellNode::descLabel() {
     if (!descLabel_) {
-        descLabel_ = TextNode::make();
-        descLabel_->setName("descLabel");
-        descLabel_->setTruncationMode(gfx::LineBreakMode::WordWrapping);
-        descLabel_->style().flexShrink = 1;
+        descLabel_ = babynode::makeDescLabel();
         addSubnode(descLabel_);
     }
     return descLabel_;
@@ -98,11 +95,7 @@ std::shared_ptr<BabyUserInfoNode> BabyHomeDetailCellNode::userInfoNode() {
 
 std::shared_ptr<TextNode> BabyHomeDetailCellNode::allBtn() {
     if (!allBtn_) {
-        allBtn_ = TextNode::make();
-        allBtn_->setName("allBtn");
-        allBtn_->setAttributedText(createAllBtnText(babynode::kAllTitle));
-        allBtn_->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
-        allBtn_->setUserInteractionEnabled(true);
+        allBtn_ = babynode::makeAllButton();
         allBtn_->setDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
         addSubnode(allBtn_);
     }
@@ -138,25 +131,14 @@ void BabyHomeDetailCellNode::setInfo() {
     bar->commBtn()->addTarget(this, &BabyHomeDetailCellNode::commDidTap, ui::ControlEvent::TouchUpInside);
     bar->moreBtn()->addTarget(this, &BabyHomeDetailCellNode::moreDidTap, ui::ControlEvent::TouchUpInside);
     auto poster = userInfoNode();
-    poster->avaterImage()->setURL(babynode::isWebAddress(record->userAvatar()) ? record->userAvatar()
-                                                                               : std::string());
+    // The detail line puts the place straight after its pin.
+    babynode::showPoster(*poster, *record, "");
     poster->avaterImage()->addTarget(this, &BabyHomeDetailCellNode::avaterDidTap,
                                      ui::ControlEvent::TouchUpInside);
-    poster->nameLabel()->setAttributedText(
-        babynode::styledText("(" + record->userNick() + ")", 12, "999999"));
-    if (!babynode::blank(record->relation()))
-        poster->relationLabel()->setAttributedText(babynode::styledText(record->relation(), 15, color333333));
     descLabel()->setAttributedText(proccessDesc(record->title()));
     canDescExp();
     setLikeImage(record->isLike() != 0);
-    poster->timeLabel()->setAttributedText(babynode::iconText("babyHomeTime", " ", record->time()));
-    if (!babynode::blank(record->addr()))
-        poster->locatinLabel()->setAttributedText(babynode::iconText("location", "", record->addr()));
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < record->tags().size(); ++i) {
-        if (auto tag = record->tagAt(i)) names.push_back(tag->tagName());
-    }
-    setTags(std::move(names));
+    setTags(babynode::tagNames(*record));
     initPhotos(*record);
     likeNode()->setLikes(likesOf(*feed_));
     commentNode()->setComments(commentsOf(*feed_));
@@ -351,24 +333,7 @@ void BabyHomeDetailCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json
     if (!value.is_string()) return;
     const auto text = value.get<std::string>();
     if (text == "ALL") {
-        auto desc = descLabel();
-        const bool open = desc->maximumNumberOfLines() == babynode::kCollapsedLines;
-        desc->setMaximumNumberOfLines(open ? 0 : babynode::kCollapsedLines);
-        allBtn()->setAttributedText(createAllBtnText(open ? babynode::kFoldTitle : babynode::kAllTitle));
-        std::weak_ptr<TextNode> weakDesc = desc;
-        ui::Animator::animate(
-            0.15,
-            [weakDesc] {
-                if (auto d = weakDesc.lock()) d->setAlpha(0);
-            },
-            [weakDesc](bool) {
-                auto d = weakDesc.lock();
-                if (!d) return;
-                d->setNeedsLayout();
-                ui::Animator::animate(0.15, [weakDesc] {
-                    if (auto dd = weakDesc.lock()) dd->setAlpha(1);
-                });
-            });
+        recordrows::toggleFold(*descLabel(), *allBtn(), createAllBtnText);
     } else if (text.rfind("User_", 0) == 0) {
         toUserPage(timeline::idAfterPrefix(text, "User_"));
     } else if (text.rfind("Like_", 0) == 0) {

@@ -5,6 +5,7 @@
 #include "Reusable/Like.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeCellNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
+#include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "graphics/Font.h"
 #include "ui/Screen.h"
 
@@ -142,19 +143,7 @@ void BabyHomeLikeCommentNode::addComment(const Comment& comment) {
     line->style().alignSelf = AlignSelf::Stretch;
     line->style().minHeight = Dimension::points(21);
     line->setAttributedText(commentText(comment));
-    if (auto c = cell()) {
-        line->setDelegate(std::weak_ptr<TextNodeDelegate>(c));
-        std::weak_ptr<BabyHomeCellNode> weakCell = c;
-        std::weak_ptr<CommentNode> weakLine = line;
-        line->addTarget(
-            std::weak_ptr<void>(c),
-            [weakCell, weakLine](ControlNode&) {
-                auto row = weakCell.lock();
-                auto tapped = weakLine.lock();
-                if (row && tapped) row->commentDidTap(*tapped);
-            },
-            ui::ControlEvent::TouchUpInside);
-    }
+    if (auto c = cell()) recordrows::wireCommentLine(line, c);
     addSubnode(line);
     auto entry = InsetLayoutSpec::make({0, 10, 0, 10}, line);
     entry->style().alignSelf = AlignSelf::Stretch;

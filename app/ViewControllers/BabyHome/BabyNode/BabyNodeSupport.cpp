@@ -9,6 +9,7 @@
 #include "Reusable/Comment.h"
 #include "Reusable/Constants.h"
 #include "Reusable/Share.h"
+#include "Reusable/Tags.h"
 #include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineScreens.h"
 #include "db/Database.h"
@@ -61,6 +62,31 @@ gfx::AttributedString allButtonText(std::string_view title) {
     auto text = styledText(title, 15, kDetailLinkHex);
     text.addCustomAttribute({0, text.length()}, gfx::kLinkAttributeName, "ALL");
     return text;
+}
+
+std::shared_ptr<nodes::TextNode> makeDescLabel() {
+    auto label = nodes::TextNode::make();
+    label->setName("descLabel");
+    label->setTruncationMode(gfx::LineBreakMode::WordWrapping);
+    label->style().flexShrink = 1;
+    return label;
+}
+
+std::shared_ptr<nodes::TextNode> makeAllButton() {
+    auto button = nodes::TextNode::make();
+    button->setName("allBtn");
+    button->setAttributedText(allButtonText(kAllTitle));
+    button->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
+    button->setUserInteractionEnabled(true);
+    return button;
+}
+
+std::vector<std::string> tagNames(const Share& record) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < record.tags().size(); ++i) {
+        if (auto tag = record.tagAt(i)) names.push_back(tag->tagName());
+    }
+    return names;
 }
 
 int measuredLines(const gfx::AttributedString& text, double screenWidth) {

@@ -15,10 +15,13 @@
 #include "Reusable/APIError.h"
 #include "Reusable/Feed.h"
 #include "Reusable/Like.h"
+#include "Reusable/Share.h"
+#include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "foundation/Clock.h"
 #include "foundation/Result.h"
 #include "graphics/AttributedString.h"
 #include "graphics/Geometry.h"
+#include "nodes/TextNode.h"
 #include "ui/ViewController.h"
 
 namespace babynode {
@@ -26,13 +29,13 @@ namespace babynode {
 inline constexpr const char* kDeleteRecordQuestion = "确定删除分享吗?";
 inline constexpr const char* kFirstCommentHint = "增加评论，小孩成长值会增加哦！";
 inline constexpr const char* kCommentHint = "爱我你就夸夸我^_^";
-inline constexpr const char* kAllTitle = "全文";
-inline constexpr const char* kFoldTitle = "收起";
+inline constexpr const char* kAllTitle = recordrows::kAllTitle;
+inline constexpr const char* kFoldTitle = recordrows::kFoldTitle;
 // A change of a record of this device that the database did not take.
 inline constexpr const char* kWriteFailed = "保存失败，请稍后重试";
 inline constexpr const char* kListLinkHex = "1C779A";
 inline constexpr const char* kDetailLinkHex = "1D779A";
-inline constexpr int kCollapsedLines = 6;
+inline constexpr int kCollapsedLines = recordrows::kCollapsedLines;
 // The record text is measured at the screen width less this.
 inline constexpr double kTextMeasureInset = 53;
 
@@ -52,6 +55,12 @@ inline constexpr double kTextMeasureInset = 53;
 [[nodiscard]] gfx::AttributedString recordText(std::string_view title);
 // The "全文" / "收起" link: 15 points, colour 1D779A, one link "ALL" over the whole text.
 [[nodiscard]] gfx::AttributedString allButtonText(std::string_view title);
+// The record text's node, "descLabel": word wrapping, shrinking with its column.
+[[nodiscard]] std::shared_ptr<nodes::TextNode> makeDescLabel();
+// The "全文"/"收起" link's node, "allBtn": reading "全文" and taking taps on its link.
+[[nodiscard]] std::shared_ptr<nodes::TextNode> makeAllButton();
+// The names of the record's tags, in their order.
+[[nodiscard]] std::vector<std::string> tagNames(const Share& record);
 // The number of lines `text` needs at the collapse rule's width (screen width less 53).
 [[nodiscard]] int measuredLines(const gfx::AttributedString& text, double screenWidth);
 

@@ -56,3 +56,17 @@ LayoutElementPtr BabyUserInfoNode::layoutSpecThatFits(const SizeRange& /*range*/
     row->style().flexShrink = 1;
     return row;
 }
+
+namespace babynode {
+
+void showPoster(BabyUserInfoNode& poster, const Share& record, std::string_view placeGap) {
+    poster.avaterImage()->setURL(isWebAddress(record.userAvatar()) ? record.userAvatar() : std::string());
+    poster.nameLabel()->setAttributedText(styledText("(" + record.userNick() + ")", 12, "999999"));
+    if (!blank(record.relation()))
+        poster.relationLabel()->setAttributedText(styledText(record.relation(), 15, color333333));
+    poster.timeLabel()->setAttributedText(iconText("babyHomeTime", " ", record.time()));
+    if (!blank(record.addr()))
+        poster.locatinLabel()->setAttributedText(iconText("location", placeGap, record.addr()));
+}
+
+}  // namespace babynode

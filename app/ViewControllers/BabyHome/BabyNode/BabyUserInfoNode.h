@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
+#include "Reusable/Share.h"
 #include "nodes/DisplayNode.h"
 #include "nodes/ImageNode.h"
 #include "nodes/TextNode.h"
@@ -36,3 +38,10 @@ private:
     std::shared_ptr<nodes::TextNode> locatinLabel_;
     std::shared_ptr<nodes::TextNode> timeLabel_;
 };
+
+namespace babynode {
+// `record`'s poster in `poster`: the avatar (from an http or https address only), "(nick)", the
+// relation and the place when they are not blank, and the time; the place follows its pin after
+// `placeGap`.
+void showPoster(BabyUserInfoNode& poster, const Share& record, std::string_view placeGap);
+}  // namespace babynode
