@@ -4,7 +4,7 @@
 #include "Reusable/API.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "ViewControllers/BabyHome/BabyHomeRules.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "log/Log.h"
 #include "ui/Nib.h"
 #include "ui/Screen.h"

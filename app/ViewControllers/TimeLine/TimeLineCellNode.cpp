@@ -3,13 +3,13 @@
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/RecordRows/MemberPage.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/TimeLineDataSource.h"
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "ViewControllers/TimeLine/TimeLineModel.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineRecordRow.h"
-#include "ViewControllers/TimeLine/TimeLineScreens.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "foundation/Dispatch.h"
 #include "log/Log.h"
@@ -18,16 +18,6 @@
 #include "ui/Hud.h"
 
 using namespace nodes;
-
-namespace {
-
-std::optional<std::int64_t> memberId() {
-    const auto user = AppSession::sharedInstance().user();
-    if (!user) return std::nullopt;
-    return user->userId;
-}
-
-}  // namespace
 
 void TimeLineCellNode::setUp() {
     BaseTableViewCellNode::setUp();
@@ -112,7 +102,7 @@ void TimeLineCellNode::likeDidTap(ControlNode& /*sender*/) {
     auto record = entry ? entry->share() : nullptr;
     if (!entry || !record) return;
     button->setSelected(true);
-    const auto me = memberId().value_or(0);
+    const auto me = timeline::memberId().value_or(0);
     json::Value params{{"itemid", record->shareId()}, {"type", 1}};
     std::weak_ptr<TimeLineCellNode> weak = fnd::weakFrom(this);
     std::weak_ptr<ButtonNode> weakButton = button;
@@ -188,7 +178,7 @@ void TimeLineCellNode::commInput() {
 }
 
 void TimeLineCellNode::toUserPage(std::int64_t memberId) {
-    timeline::openMemberPage(viewController(), memberId);
+    recordrows::openMemberPage(viewController(), memberId);
 }
 
 void TimeLineCellNode::likeAavaterDidTap(DisplayNode& avatar) {

@@ -11,15 +11,16 @@
 #include "Reusable/Pics.h"
 #include "Reusable/Share.h"
 #include "Reusable/Tags.h"
+#include "ViewControllers/RecordRows/MemberPage.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/TimeLinePhotoGrid.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
-#include "ViewControllers/TimeLine/TimeLineScreens.h"
 #include "ViewControllers/TimeLine/TimeLineTextBuilders.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "graphics/TextMeasurer.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/Layout.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 using namespace nodes;
@@ -163,7 +164,7 @@ void TimeLineContentNode::proccessTime(const std::string& time) {
 }
 
 void TimeLineContentNode::toUserPage(std::int64_t memberId) {
-    timeline::openMemberPage(viewController(), memberId);
+    recordrows::openMemberPage(viewController(), memberId);
 }
 
 void TimeLineContentNode::avaterDidTap() {

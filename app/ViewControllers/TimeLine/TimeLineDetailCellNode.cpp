@@ -4,8 +4,9 @@
 #include "Reusable/Constants.h"
 #include "Reusable/Share.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
+#include "ViewControllers/RecordRows/MemberPage.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "log/Log.h"
@@ -159,10 +160,10 @@ void TimeLineDetailCellNode::likeDidTap(ControlNode& /*sender*/) {
     auto clear = [button] { button->setSelected(false); };
     auto failed = [clear](const APIError& error) {
         clear();
-        babynode::showFailure(error);
+        timeline::showFailure(error);
     };
     // The like to remove is taken now and found again by identity when the answer comes.
-    auto own = entry ? babynode::ownLike(*entry) : nullptr;
+    auto own = entry ? timeline::ownLike(*entry) : nullptr;
     if (own) {
         API::Common::Favorite::remove(params)->perform(
             [weak, entry, own, clear](const ApiResult&) {
@@ -170,7 +171,7 @@ void TimeLineDetailCellNode::likeDidTap(ControlNode& /*sender*/) {
                 auto self = weak.lock();
                 if (!self) return;
                 if (auto status = timeline::applyUnlike(*entry, own); !status.ok())
-                    babynode::reportWriteFailure(status.error());
+                    timeline::reportWriteFailure(status.error());
                 if (self->feed_ != entry) return;
                 self->likeNode()->setLikes(likesOf(*entry));
                 self->likeNode()->setNeedsLayout();
@@ -184,7 +185,7 @@ void TimeLineDetailCellNode::likeDidTap(ControlNode& /*sender*/) {
             clear();
             auto self = weak.lock();
             if (!self || !entry) return;
-            (void)babynode::addOwnLike(entry);
+            (void)timeline::addOwnLike(entry);
             if (self->feed_ == entry) {
                 self->likeNode()->setLikes(likesOf(*entry));
                 self->likeNode()->setNeedsLayout();
@@ -230,7 +231,7 @@ void TimeLineDetailCellNode::likeAavaterDidTap(DisplayNode& avatar) {
 }
 
 void TimeLineDetailCellNode::toUserPage(std::int64_t memberId) {
-    babynode::openMemberPage(viewController(), memberId);
+    recordrows::openMemberPage(viewController(), memberId);
 }
 
 void TimeLineDetailCellNode::avaterDidTap() {
@@ -266,7 +267,7 @@ void TimeLineDetailCellNode::removeOwnComment(const std::shared_ptr<Comment>& co
             if (!entry) return;
             auto removed = timeline::removeComment(*entry, comment);
             if (!removed.ok()) {
-                babynode::reportWriteFailure(removed.error());
+                timeline::reportWriteFailure(removed.error());
                 return;
             }
             if (removed.value() && self->feed_ == entry) {
@@ -276,7 +277,7 @@ void TimeLineDetailCellNode::removeOwnComment(const std::shared_ptr<Comment>& co
             }
             if (auto host = self->screen(); host && host->listVc()) host->listVc()->refresh();
         },
-        [](const APIError& error) { babynode::showFailure(error); });
+        [](const APIError& error) { timeline::showFailure(error); });
 }
 
 void TimeLineDetailCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json& value,
@@ -290,7 +291,7 @@ void TimeLineDetailCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json
 void TimeLineDetailCellNode::deleteRecord() {
     auto record = feed_ ? feed_->share() : nullptr;
     if (!record) {
-        babynode::flashUploading(viewController());
+        timeline::flashUploading(viewController());
         return;
     }
     if (record->allowDel() < 1 || record->shareId() < 1) return;

@@ -1,7 +1,7 @@
 #include "ViewControllers/TimeLine/TimeLineHeaderView.h"
 
 #include "Reusable/API.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "log/Log.h"
 #include "ui/Nib.h"
 #include "webimage/ImageView+WebCache.h"

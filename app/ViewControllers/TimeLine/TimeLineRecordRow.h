@@ -13,9 +13,9 @@
 #include "Reusable/Comment.h"
 #include "Reusable/Feed.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineContentNode.h"
 #include "ViewControllers/TimeLine/TimeLineNode.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/SharedFrom.h"
 #include "json/Json.h"
@@ -87,11 +87,5 @@ struct RowLink {
     std::int64_t memberId = 0;
 };
 [[nodiscard]] RowLink rowLinkOf(const nlohmann::json& value);
-
-// The question before a record is deleted, on `host`: "删除" runs `confirmed`, "取消" nothing.
-void confirmRecordDeletion(ui::ViewController& host, std::function<void()> confirmed);
-// Asks the server to delete record `shareId`, with the HUD; `deleted` runs once it has, a failure
-// shows its alert.
-void deleteRecordOnServer(std::int64_t shareId, std::function<void()> deleted);
 
 }  // namespace timeline

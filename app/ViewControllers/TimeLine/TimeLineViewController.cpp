@@ -13,6 +13,8 @@
 #include "Reusable/Constants.h"
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/RecordRows/MemberPage.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/TimeLine/CommentBar.h"
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
 #include "ViewControllers/TimeLine/TimeLineDataSource.h"
@@ -20,7 +22,6 @@
 #include "ViewControllers/TimeLine/TimeLineHeaderView.h"
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
 #include "ViewControllers/TimeLine/TimeLineModel.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineScreens.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "ViewControllers/TimeLine/TimeLineViewDelegate.h"
@@ -447,7 +448,7 @@ void TimeLineViewController::toUserPage() {
     auto source = timeLineDataSource();
     auto page = source ? std::dynamic_pointer_cast<TimeLineModel>(source->model()) : nullptr;
     const auto id = page ? json::getInt64(page->userInfo(), "UserId") : 0;
-    timeline::openMemberPage(std::static_pointer_cast<ui::ViewController>(shared_from_this()), id);
+    recordrows::openMemberPage(std::static_pointer_cast<ui::ViewController>(shared_from_this()), id);
 }
 
 void TimeLineViewController::moreDidTap() {

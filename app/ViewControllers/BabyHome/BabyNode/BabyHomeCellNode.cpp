@@ -11,9 +11,10 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordCellScreens.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordPhotoTiles.h"
+#include "ViewControllers/RecordRows/MemberPage.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "db/Database.h"
 #include "log/Log.h"
@@ -183,7 +184,7 @@ LayoutElementPtr BabyHomeCellNode::layoutSpecThatFits(const SizeRange& /*range*/
 void BabyHomeCellNode::commDidTap() {
     auto record = feed_ ? feed_->share() : nullptr;
     if (record && record->shareId() == 0) {
-        babynode::flashUploading(page());
+        timeline::flashUploading(page());
         return;
     }
     auto vc = page();
@@ -230,14 +231,14 @@ void BabyHomeCellNode::scrollRectToVisible() {
 
 void BabyHomeCellNode::commentDidTap(CommentNode& line) {
     if (line.touchLink) return;
-    auto comment = babynode::commentOfLine(feed_, line.name());
+    auto comment = timeline::commentOfLine(feed_, line.name());
     auto vc = page();
     auto* host = rowPage();
     if (!comment || !vc || !host) return;
-    const auto me = babynode::memberId();
+    const auto me = timeline::memberId();
     if (me && *me == comment->userId()) {
         std::weak_ptr<BabyHomeCellNode> weak = fnd::weakFrom(this);
-        babynode::offerOwnCommentRemoval(*vc, [weak, comment] {
+        timeline::offerOwnCommentRemoval(*vc, [weak, comment] {
             if (auto self = weak.lock()) self->removeOwnComment(comment);
         });
         return;
@@ -251,7 +252,7 @@ void BabyHomeCellNode::commentDidTap(CommentNode& line) {
 void BabyHomeCellNode::removeOwnComment(const std::shared_ptr<Comment>& comment) {
     auto entry = feed_;
     auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
-    babynode::removeOwnComment(entry, comment, [self, entry](std::optional<std::size_t> line) {
+    timeline::removeOwnComment(entry, comment, [self, entry](std::optional<std::size_t> line) {
         if (line && self->feed_ == entry)
             self->likeCommentNode()->removeComment(static_cast<std::int64_t>(*line));
     });
@@ -283,7 +284,7 @@ void BabyHomeCellNode::expandText() {
 void BabyHomeCellNode::confirmLocalDelete() {
     auto vc = page();
     if (!vc) return;
-    auto alert = ui::AlertController::make(std::nullopt, std::string(babynode::kDeleteRecordQuestion),
+    auto alert = ui::AlertController::make(std::nullopt, std::string(timeline::kDeleteRecordQuestion),
                                            ui::AlertStyle::Alert);
     std::weak_ptr<BabyHomeCellNode> weak = fnd::weakFrom(this);
     alert->addAction(
@@ -299,7 +300,7 @@ void BabyHomeCellNode::avaterDidTap() {
 }
 
 void BabyHomeCellNode::toUserPage(std::int64_t memberId) {
-    babynode::openMemberPage(page(), memberId);
+    recordrows::openMemberPage(page(), memberId);
 }
 
 void BabyHomeCellNode::didLoad() {
@@ -314,16 +315,16 @@ void BabyHomeCellNode::refuseLike() {
 
 void BabyHomeCellNode::addLike() {
     setLikeImage(true);
-    lastLikeChange_ = babynode::addOwnLike(feed_);
+    lastLikeChange_ = timeline::addOwnLike(feed_);
     likeCommentNode()->setFeed(feed_);
     refuseLike();
 }
 
 void BabyHomeCellNode::removeLike() {
-    auto own = babynode::ownLike(*feed_);
+    auto own = timeline::ownLike(*feed_);
     if (!own) return;
     setLikeImage(false);
-    lastLikeChange_ = babynode::removeOwnLike(feed_, own);
+    lastLikeChange_ = timeline::removeOwnLike(feed_, own);
     likeCommentNode()->setFeed(feed_);
     refuseLike();
 }
@@ -331,12 +332,12 @@ void BabyHomeCellNode::removeLike() {
 void BabyHomeCellNode::likeDidTap(ControlNode& sender) {
     auto record = feed_ ? feed_->share() : nullptr;
     if (record && record->shareId() == 0) {
-        babynode::flashUploading(page());
+        timeline::flashUploading(page());
         return;
     }
-    if (!record || !babynode::memberId()) return;
+    if (!record || !timeline::memberId()) return;
     auto entry = feed_;
-    const bool liked = babynode::ownLike(*entry) != nullptr;
+    const bool liked = timeline::ownLike(*entry) != nullptr;
     lastLikeChange_ = {};
     if (liked) {
         removeLike();
@@ -351,13 +352,13 @@ void BabyHomeCellNode::likeDidTap(ControlNode& sender) {
     auto failed = [button, weak, entry, change, liked](const APIError& error) {
         button->setUserInteractionEnabled(true);
         // The server refused: no row shows a like it does not hold.
-        babynode::undoLikeChange(entry, change);
+        timeline::undoLikeChange(entry, change);
         if (auto self = weak.lock(); self && self->feed_ == entry) {
             self->setLikeImage(liked);
             self->likeCommentNode()->setFeed(entry);
             self->refuseLike();
         }
-        babynode::showFailure(error);
+        timeline::showFailure(error);
     };
     if (liked) {
         API::Common::Favorite::remove(params)->perform(
@@ -384,7 +385,7 @@ void BabyHomeCellNode::likeDidTap(ControlNode& sender) {
 void BabyHomeCellNode::moreDidTap() {
     auto record = feed_ ? feed_->share() : nullptr;
     if (!record || record->shareId() == 0 || record->status() != 2) {
-        babynode::flashUploading(page());
+        timeline::flashUploading(page());
         return;
     }
     auto vc = page();
@@ -406,7 +407,7 @@ void BabyHomeCellNode::moreDidTap() {
                                 if (auto self = weak.lock()) {
                                     self->confirmDelete();
                                 } else {
-                                    babynode::flashUploading(nullptr);
+                                    timeline::flashUploading(nullptr);
                                 }
                             }});
     sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
@@ -530,5 +531,5 @@ void BabyHomeCellNode::deleteLocalShare() {
         return database->remove(entry);
     });
     // The row has gone already; a record the database kept shows again at the next start.
-    if (!status.ok()) babynode::reportWriteFailure(status.error());
+    if (!status.ok()) timeline::reportWriteFailure(status.error());
 }

@@ -19,6 +19,7 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeLikeCommentNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeRowPage.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "nodes/ButtonNode.h"
 #include "nodes/TextNode.h"
 
@@ -104,5 +105,5 @@ private:
     std::shared_ptr<BabyDateNode> dateNode_;
     std::shared_ptr<BabyContentNode> contentNode_;
     std::shared_ptr<BabyHomeLikeCommentNode> likeCommentNode_;
-    babynode::LikeChange lastLikeChange_;
+    timeline::LikeChange lastLikeChange_;
 };

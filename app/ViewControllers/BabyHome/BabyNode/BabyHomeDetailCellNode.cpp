@@ -7,9 +7,10 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordCellScreens.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordPhotoTiles.h"
+#include "ViewControllers/RecordRows/MemberPage.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/NodeTableView.h"
@@ -219,7 +220,7 @@ void BabyHomeDetailCellNode::deleteRecord() {
     auto vc = viewController();
     auto record = feed_ ? feed_->share() : nullptr;
     if (!record || record->shareId() < 1 || record->allowDel() < 1) {
-        babynode::flashUploading(vc);
+        timeline::flashUploading(vc);
         return;
     }
     if (!vc) return;
@@ -237,16 +238,16 @@ void BabyHomeDetailCellNode::deleteRecord() {
 }
 
 void BabyHomeDetailCellNode::likeDidTap(ControlNode& sender) {
-    if (!feed_ || !feed_->share() || !babynode::memberId()) return;
+    if (!feed_ || !feed_->share() || !timeline::memberId()) return;
     auto entry = feed_;
     auto record = entry->share();
-    const bool liked = babynode::ownLike(*entry) != nullptr;
-    babynode::LikeChange change;
+    const bool liked = timeline::ownLike(*entry) != nullptr;
+    timeline::LikeChange change;
     if (liked) {
-        change = babynode::removeOwnLike(entry, babynode::ownLike(*entry));
+        change = timeline::removeOwnLike(entry, timeline::ownLike(*entry));
         setLikeImage(false);
     } else {
-        change = babynode::addOwnLike(entry);
+        change = timeline::addOwnLike(entry);
         setLikeImage(true);
     }
     likeNode()->setLikes(likesOf(*entry));
@@ -263,13 +264,13 @@ void BabyHomeDetailCellNode::likeDidTap(ControlNode& sender) {
     };
     auto failed = [button, weak, entry, change, liked](const APIError& error) {
         button->setUserInteractionEnabled(true);
-        babynode::undoLikeChange(entry, change);
+        timeline::undoLikeChange(entry, change);
         if (auto self = weak.lock(); self && self->feed_ == entry) {
             self->setLikeImage(liked);
             self->likeNode()->setLikes(likesOf(*entry));
             self->likeNode()->setNeedsLayout();
         }
-        babynode::showFailure(error);
+        timeline::showFailure(error);
     };
     if (liked) {
         API::Common::Favorite::remove(params)->perform(done, failed);
@@ -280,10 +281,10 @@ void BabyHomeDetailCellNode::likeDidTap(ControlNode& sender) {
 
 void BabyHomeDetailCellNode::removeLike() {
     if (!feed_) return;
-    auto own = babynode::ownLike(*feed_);
+    auto own = timeline::ownLike(*feed_);
     if (!own) return;
     setLikeImage(false);
-    (void)babynode::removeOwnLike(feed_, own);
+    (void)timeline::removeOwnLike(feed_, own);
     likeNode()->setLikes(likesOf(*feed_));
     likeNode()->setNeedsLayout();
 }
@@ -291,7 +292,7 @@ void BabyHomeDetailCellNode::removeLike() {
 void BabyHomeDetailCellNode::addLike() {
     if (!feed_) return;
     setLikeImage(true);
-    (void)babynode::addOwnLike(feed_);
+    (void)timeline::addOwnLike(feed_);
     likeNode()->setLikes(likesOf(*feed_));
     likeNode()->setNeedsLayout();
 }
@@ -350,7 +351,7 @@ void BabyHomeDetailCellNode::avaterDidTap() {
 }
 
 void BabyHomeDetailCellNode::toUserPage(std::int64_t memberId) {
-    babynode::openMemberPage(viewController(), memberId);
+    recordrows::openMemberPage(viewController(), memberId);
 }
 
 void BabyHomeDetailCellNode::didLoad() {
@@ -360,14 +361,14 @@ void BabyHomeDetailCellNode::didLoad() {
 
 void BabyHomeDetailCellNode::commentDidTap(CommentNode& line) {
     if (line.touchLink) return;
-    auto comment = babynode::commentOfLine(feed_, line.name());
+    auto comment = timeline::commentOfLine(feed_, line.name());
     auto vc = viewController();
     auto* host = rowPage();
     if (!comment || !vc || !host) return;
-    const auto me = babynode::memberId();
+    const auto me = timeline::memberId();
     if (me && *me == comment->userId()) {
         std::weak_ptr<BabyHomeDetailCellNode> weak = fnd::weakFrom(this);
-        babynode::offerOwnCommentRemoval(*vc, [weak, comment] {
+        timeline::offerOwnCommentRemoval(*vc, [weak, comment] {
             if (auto self = weak.lock()) self->removeOwnComment(comment);
         });
         return;
@@ -380,7 +381,7 @@ void BabyHomeDetailCellNode::commentDidTap(CommentNode& line) {
 void BabyHomeDetailCellNode::removeOwnComment(const std::shared_ptr<Comment>& comment) {
     auto entry = feed_;
     auto self = std::static_pointer_cast<BabyHomeDetailCellNode>(shared_from_this());
-    babynode::removeOwnComment(entry, comment, [self, entry](std::optional<std::size_t> line) {
+    timeline::removeOwnComment(entry, comment, [self, entry](std::optional<std::size_t> line) {
         if (line && self->feed_ == entry) {
             self->commentNode()->removeComment(static_cast<std::int64_t>(*line));
             self->commentNode()->setNeedsLayout();

@@ -3,24 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Reusable/API.h"
-#include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
-#include "Reusable/Comment.h"
 #include "Reusable/Constants.h"
 #include "Reusable/Share.h"
 #include "Reusable/Tags.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
-#include "ViewControllers/TimeLine/TimeLineScreens.h"
-#include "db/Database.h"
 #include "foundation/DateFormatter.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
 #include "graphics/TextMeasurer.h"
-#include "log/Log.h"
-#include "ui/AlertController.h"
-#include "ui/Hud.h"
-#include "ui/NavigationController.h"
 
 namespace babynode {
 
@@ -134,116 +124,6 @@ std::vector<std::vector<std::size_t>> photoRows(std::size_t count) {
         rows.back().push_back(i);
     }
     return rows;
-}
-
-std::optional<std::int64_t> memberId() {
-    const auto user = AppSession::sharedInstance().user();
-    if (!user) return std::nullopt;
-    return user->userId;
-}
-
-std::shared_ptr<Like> ownLike(const Feed& entry) {
-    const auto me = memberId();
-    if (!me) return nullptr;
-    return timeline::ownLike(entry, *me);
-}
-
-std::shared_ptr<Like> newOwnLike(const std::shared_ptr<Feed>& entry) {
-    const auto user = AppSession::sharedInstance().user();
-    const auto& info = AppSession::sharedInstance().userInfo;
-    return timeline::makeOwnLike(entry, user ? user->userId.value_or(0) : 0,
-                                 user ? user->userNick.value_or("") : std::string(),
-                                 info ? json::getString(*info, "AvatarUrl") : std::string());
-}
-
-LikeChange addOwnLike(const std::shared_ptr<Feed>& entry) {
-    LikeChange change;
-    change.added = newOwnLike(entry);
-    if (auto status = timeline::applyLike(*entry, change.added); !status.ok()) {
-        reportWriteFailure(status.error());
-        change.added.reset();
-    }
-    return change;
-}
-
-LikeChange removeOwnLike(const std::shared_ptr<Feed>& entry, const std::shared_ptr<Like>& own) {
-    LikeChange change;
-    change.removed = true;
-    change.nick = own->userNick();
-    change.avatar = own->userAvatar();
-    auto database = entry->database();
-    fnd::Status status = database ? database->write([&]() -> fnd::Status {
-        if (auto record = entry->share()) record->setIsLike(0);
-        return database->remove(own);
-    })
-                                  : timeline::applyUnlike(*entry, own);
-    if (!status.ok()) reportWriteFailure(status.error());
-    return change;
-}
-
-void undoLikeChange(const std::shared_ptr<Feed>& entry, const LikeChange& change) {
-    fnd::Status status;
-    if (change.removed) {
-        auto like = newOwnLike(entry);
-        like->setUserNick(change.nick);
-        like->setUserAvatar(change.avatar);
-        status = timeline::applyLike(*entry, like);
-    } else if (change.added) {
-        status = timeline::applyUnlike(*entry, change.added);
-    }
-    if (!status.ok()) VLOG_ERROR("refused like not undone: {}", status.error().message);
-}
-
-void reportWriteFailure(const fnd::Error& error) {
-    VLOG_ERROR("record change not saved: {}", error.message);
-    ToolUntil::showAlert(std::string(), std::string(kWriteFailed));
-}
-
-void flashUploading(const std::shared_ptr<ui::ViewController>& screen) {
-    timeline::flashUploading(screen);
-}
-
-void showFailure(const APIError& error) {
-    timeline::showFailure(error);
-}
-
-void openMemberPage(const std::shared_ptr<ui::ViewController>& screen, std::int64_t memberId) {
-    timeline::openMemberPage(screen, memberId);
-}
-
-std::shared_ptr<Comment> commentOfLine(const std::shared_ptr<Feed>& entry, const std::string& lineName) {
-    const auto index = timeline::idAfterPrefix(lineName, "comment_");
-    if (!entry || !entry->share()) return nullptr;
-    if (index < 0 || static_cast<std::size_t>(index) >= entry->comment().size()) return nullptr;
-    return entry->comment().atAs<Comment>(static_cast<std::size_t>(index));
-}
-
-void offerOwnCommentRemoval(ui::ViewController& screen, std::function<void()> remove) {
-    auto sheet = ui::AlertController::make(std::nullopt, std::nullopt, ui::AlertStyle::ActionSheet);
-    sheet->addAction(ui::AlertAction{"删除", ui::AlertActionStyle::Destructive,
-                                     [remove = std::move(remove)](const ui::AlertAction&) { remove(); }});
-    sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
-    screen.present(sheet, true);
-}
-
-void removeOwnComment(const std::shared_ptr<Feed>& entry, const std::shared_ptr<Comment>& comment,
-                      std::function<void(std::optional<std::size_t>)> removed) {
-    if (!entry || !comment) return;
-    auto record = entry->share();
-    json::Value params{
-        {"itemid", record ? record->shareId() : 0}, {"type", 1}, {"commentid", comment->commentId()}};
-    API::Common::Comment::remove(params)
-        ->withHUD(std::nullopt)
-        ->perform(
-            [entry, comment, removed = std::move(removed)](const ApiResult&) {
-                auto line = timeline::removeComment(*entry, comment);
-                if (!line.ok()) {
-                    reportWriteFailure(line.error());
-                    return;
-                }
-                if (removed) removed(line.value());
-            },
-            [](const APIError& error) { showFailure(error); });
 }
 
 }  // namespace babynode

@@ -6,7 +6,7 @@
 #include "Reusable/Constants.h"
 #include "Reusable/Pics.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
-#include "ViewControllers/TimeLine/TimeLineRecordActions.h"
+#include "ViewControllers/RecordRows/RecordActions.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/TextNode.h"
 #include "photos/PhotoLibrary.h"
