@@ -10,7 +10,7 @@
 
 #include "Reusable/Feed.h"
 #include "Reusable/ModelController/BaseTableViewCell.h"
-#include "ViewControllers/TimeLine/FeedRowsDataSource.h"
+#include "ViewControllers/RecordRows/FeedRowsDataSource.h"
 
 class BabyHomeViewController;
 

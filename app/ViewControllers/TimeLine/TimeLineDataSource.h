@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Reusable/Feed.h"
-#include "ViewControllers/TimeLine/FeedRowsDataSource.h"
+#include "ViewControllers/RecordRows/FeedRowsDataSource.h"
 
 class TimeLineViewController;
 

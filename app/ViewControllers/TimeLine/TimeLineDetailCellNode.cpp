@@ -3,7 +3,6 @@
 #include "Reusable/API.h"
 #include "Reusable/Constants.h"
 #include "Reusable/Share.h"
-#include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
 #include "ViewControllers/RecordRows/MemberPage.h"
 #include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"

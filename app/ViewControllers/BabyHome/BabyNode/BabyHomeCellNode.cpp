@@ -15,7 +15,6 @@
 #include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
-#include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "db/Database.h"
 #include "log/Log.h"
 #include "nodes/CompositeLayouts.h"

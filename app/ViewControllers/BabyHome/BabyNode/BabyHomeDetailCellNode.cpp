@@ -11,7 +11,6 @@
 #include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "ViewControllers/TimeLine/ASTextInputViewController.h"
-#include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/NodeTableView.h"
 #include "ui/AlertController.h"

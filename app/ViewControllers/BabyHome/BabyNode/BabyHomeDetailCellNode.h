@@ -11,13 +11,13 @@
 #include "Reusable/Base/CommentNode.h"
 #include "Reusable/Feed.h"
 #include "Reusable/ModelController/BaseTableViewCellNode.h"
-#include "ViewControllers/BabyHome/BabyNode/BabyCommentNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyContentNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeRowPage.h"
-#include "ViewControllers/BabyHome/BabyNode/BabyLikesNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyTagsNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyToolBarNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyUserInfoNode.h"
+#include "ViewControllers/RecordRows/BabyCommentNode.h"
+#include "ViewControllers/RecordRows/BabyLikesNode.h"
 #include "nodes/TextNode.h"
 
 class BabyHomeDetailCellNode : public BaseTableViewCellNode,

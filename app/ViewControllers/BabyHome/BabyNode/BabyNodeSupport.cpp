@@ -14,24 +14,6 @@
 
 namespace babynode {
 
-bool blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
-bool isWebAddress(std::string_view text) {
-    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
-}
-
-gfx::AttributedString styledText(std::string_view text, double size, std::string_view hex,
-                                 std::optional<gfx::TextAlignment> alignment) {
-    gfx::TextAttributes attributes;
-    attributes.font = gfx::Font::systemFont(size);
-    attributes.foregroundColor = gfx::Color::fromHex(std::string(hex));
-    if (alignment) attributes.paragraphStyle = gfx::ParagraphStyle{*alignment};
-    return gfx::AttributedString(text, attributes);
-}
-
 gfx::AttributedString iconText(const std::string& image, std::string_view gap, std::string_view text) {
     // The icon stands in for the first five characters of "icon_" + gap + text.
     auto result = styledText(std::string("icon_").append(gap).append(text), 10, "999999");

@@ -13,6 +13,7 @@
 
 #include "Reusable/Share.h"
 #include "ViewControllers/RecordRows/RecordRowNodes.h"
+#include "ViewControllers/RecordRows/RecordText.h"
 #include "graphics/AttributedString.h"
 #include "graphics/Geometry.h"
 #include "nodes/TextNode.h"
@@ -23,20 +24,16 @@ inline constexpr const char* kFirstCommentHint = "增加评论，小孩成长值
 inline constexpr const char* kCommentHint = "爱我你就夸夸我^_^";
 inline constexpr const char* kAllTitle = recordrows::kAllTitle;
 inline constexpr const char* kFoldTitle = recordrows::kFoldTitle;
-inline constexpr const char* kListLinkHex = "1C779A";
-inline constexpr const char* kDetailLinkHex = "1D779A";
+inline constexpr const char* kListLinkHex = recordrows::kListLinkHex;
+inline constexpr const char* kDetailLinkHex = recordrows::kDetailLinkHex;
 inline constexpr int kCollapsedLines = recordrows::kCollapsedLines;
 // The record text is measured at the screen width less this.
 inline constexpr double kTextMeasureInset = 53;
 
-// Empty or white space only.
-[[nodiscard]] bool blank(std::string_view text);
-// An address the record nodes load: http or https, nothing else.
-[[nodiscard]] bool isWebAddress(std::string_view text);
+using recordrows::blank;
+using recordrows::isWebAddress;
+using recordrows::styledText;
 
-// `text` in the system font of `size` points and the colour `hex`, optionally aligned.
-[[nodiscard]] gfx::AttributedString styledText(std::string_view text, double size, std::string_view hex,
-                                               std::optional<gfx::TextAlignment> alignment = std::nullopt);
 // The bundle image `image` inline (x 0, y -2, 12 x 12), then `gap` and `text`, all in the system
 // font of 10 points, colour 999999.
 [[nodiscard]] gfx::AttributedString iconText(const std::string& image, std::string_view gap,

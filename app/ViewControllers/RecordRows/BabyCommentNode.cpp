@@ -1,8 +1,8 @@
-#include "ViewControllers/BabyHome/BabyNode/BabyCommentNode.h"
+#include "ViewControllers/RecordRows/BabyCommentNode.h"
 
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
-#include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
+#include "ViewControllers/RecordRows/RecordText.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
 #include "nodes/ImageNode.h"
@@ -48,7 +48,7 @@ void BabyCommentNode::setUp() {
 }
 
 gfx::AttributedString BabyCommentNode::contentText(const Comment& comment) {
-    const std::string replied = babynode::blank(comment.replyUserNick())
+    const std::string replied = recordrows::blank(comment.replyUserNick())
                                     ? std::to_string(comment.replyUserId())
                                     : comment.replyUserNick();
     const std::string prefix = comment.replyUserId() != 0 ? "回复" + replied + ":" : std::string();
@@ -60,7 +60,7 @@ gfx::AttributedString BabyCommentNode::contentText(const Comment& comment) {
     if (comment.replyUserId() > 0) {
         const gfx::Range name{2, gfx::utf8ToUtf16(replied).size()};
         gfx::TextAttributes colour;
-        colour.foregroundColor = gfx::Color::fromHex(babynode::kDetailLinkHex);
+        colour.foregroundColor = gfx::Color::fromHex(recordrows::kDetailLinkHex);
         text.addAttributes(name, colour);
         text.addCustomAttribute(name, gfx::kLinkAttributeName,
                                 "User_" + std::to_string(comment.replyUserId()));
@@ -98,7 +98,7 @@ void BabyCommentNode::addComment(const Comment& comment) {
     avatar->setClipsToBounds(true);
     avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
     avatar->setPlaceholderColor(std::nullopt);
-    avatar->setURL(babynode::isWebAddress(comment.userAvatar()) ? comment.userAvatar() : std::string());
+    avatar->setURL(recordrows::isWebAddress(comment.userAvatar()) ? comment.userAvatar() : std::string());
     avatar->addTarget(this, &BabyCommentNode::likeAavaterDidTap, ui::ControlEvent::TouchUpInside);
     addSubnode(avatar);
     row.push_back(timeline ? LayoutElementPtr(InsetLayoutSpec::make({0, 2, 0, 0}, avatar)) : avatar);
@@ -108,12 +108,12 @@ void BabyCommentNode::addComment(const Comment& comment) {
     nick->setMaximumNumberOfLines(1);
     nick->setTruncationMode(gfx::LineBreakMode::WordWrapping);
     nick->style().flexShrink = 1;
-    nick->setAttributedText(babynode::styledText(comment.userNick(), 14, "1d779a"));
+    nick->setAttributedText(recordrows::styledText(comment.userNick(), 14, "1d779a"));
     addSubnode(nick);
     auto time = TextNode::make();
     time->setName("commentTime");
     time->setMaximumNumberOfLines(1);
-    time->setAttributedText(babynode::styledText(comment.time(), 10, "999999", gfx::TextAlignment::Right));
+    time->setAttributedText(recordrows::styledText(comment.time(), 10, "999999", gfx::TextAlignment::Right));
     addSubnode(time);
     auto header = StackLayoutSpec::make(StackDirection::Horizontal, 0, JustifyContent::Start, AlignItems::End,
                                         {nick, makeSpacer(), time});

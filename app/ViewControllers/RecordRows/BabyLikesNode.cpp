@@ -1,8 +1,8 @@
-#include "ViewControllers/BabyHome/BabyNode/BabyLikesNode.h"
+#include "ViewControllers/RecordRows/BabyLikesNode.h"
 
 #include "Reusable/Constants.h"
 #include "Reusable/Feed.h"
-#include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
+#include "ViewControllers/RecordRows/RecordText.h"
 #include "graphics/Image.h"
 #include "log/Log.h"
 
@@ -85,7 +85,7 @@ void BabyLikesNode::setupLikes() {
         avatar->setCornerRadius(side / 2);
         avatar->setClipsToBounds(true);
         avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
-        avatar->setURL(babynode::isWebAddress(like->userAvatar()) ? like->userAvatar() : std::string());
+        avatar->setURL(recordrows::isWebAddress(like->userAvatar()) ? like->userAvatar() : std::string());
         avatar->addTarget(this, &BabyLikesNode::likeAavaterDidTap, ui::ControlEvent::TouchUpInside);
         addSubnode(avatar);
         avatars_.push_back(std::move(avatar));
