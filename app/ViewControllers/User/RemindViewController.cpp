@@ -70,11 +70,10 @@ void MessageCell::setInfo() {
     const json::Value row = info().value_or(json::Value::object());
     const double width = bounds().size.width > 0 ? bounds().size.width : screenWidth();
     auto content = contentLable();
-    gfx::ParagraphStyle paragraph;
-    paragraph.lineSpacing = 6;
-    gfx::AttributedString text(
-        json::getString(row, "TaskName"),
-        {.font = content ? content->font() : gfx::Font::systemFont(14), .paragraphStyle = paragraph});
+    gfx::TextAttributes attributes;
+    attributes.font = content ? content->font() : gfx::Font::systemFont(14);
+    attributes.paragraphStyle.emplace().lineSpacing = 6;
+    gfx::AttributedString text(json::getString(row, "TaskName"), attributes);
     if (auto title = titleLabel()) title->setText(json::getString(row, "Title"));
     double y = 38;
     if (content) {
