@@ -2,7 +2,6 @@
 // pass-through message turned local notification, payload held for the launch
 // screen) and the one table that turns a payload into an opened screen.
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "AppDelegate.h"
@@ -10,6 +9,7 @@
 #include "Reusable/APIRequest.h"
 #include "Reusable/Constants.h"
 #include "Reusable/UIViewController+Velmor.h"
+#include "Reusable/WebAddress.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
@@ -50,20 +50,6 @@ std::optional<std::string> typeText(const json::Value& payload) {
     if (type->is_number_integer()) return std::to_string(type->get<std::int64_t>());
     if (type->is_number_unsigned()) return std::to_string(type->get<std::uint64_t>());
     return std::nullopt;
-}
-
-// A web page opens only over http(s) with a host, and with nothing a URL may not hold.
-bool isWebAddress(const std::string& address) {
-    const auto schemeEnd = address.find("://");
-    if (schemeEnd == std::string::npos) return false;
-    std::string scheme = address.substr(0, schemeEnd);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (scheme != "http" && scheme != "https") return false;
-    const auto hostStart = schemeEnd + 3;
-    if (hostStart >= address.size() || address[hostStart] == '/' || address[hostStart] == '?') return false;
-    return std::none_of(address.begin(), address.end(),
-                        [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
 }
 
 // ICU reads broken sequences as U+FFFD, so only valid text survives the round trip.

@@ -2,7 +2,7 @@
 
 #include "AppDelegate.h"
 #include "Reusable/Constants.h"
-#include "ViewControllers/Discovery/WebAddress.h"
+#include "Reusable/WebAddress.h"
 #include "ui/Make.h"
 #include "ui/ViewBadge.h"
 #include "webimage/ImageView+WebCache.h"

@@ -1,13 +1,13 @@
 // The pure rules of the discover tab and the story screens, as tables.
 #include <gtest/gtest.h>
 
+#include "Reusable/WebAddress.h"
 #include "ViewControllers/Discovery/DiscoveryViewController.h"
 #include "ViewControllers/Discovery/ListenStory/ListenStoryCell.h"
 #include "ViewControllers/Discovery/ListenStory/ListenStoryDataSource.h"
 #include "ViewControllers/Discovery/ListenStory/SearchStoryViewController.h"
 #include "ViewControllers/Discovery/ListenStory/SearchStoryViewModel.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
-#include "ViewControllers/Discovery/WebAddress.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST(StoryRulesTest, OnlyWebAddressesAreOpened) {
         {"http://a b", false},
         {"ftp://x/y", false},
     };
-    for (const auto& [address, ok] : cases) EXPECT_EQ(isStoryWebAddress(address), ok) << address;
+    for (const auto& [address, ok] : cases) EXPECT_EQ(isWebAddress(address), ok) << address;
 }
 
 }  // namespace

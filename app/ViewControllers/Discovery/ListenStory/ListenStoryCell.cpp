@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "Reusable/Constants.h"
+#include "Reusable/WebAddress.h"
 #include "ViewControllers/Discovery/ListenStory/ListenStoryDataSource.h"
 #include "ViewControllers/Discovery/ListenStory/ListenStoryViewController.h"
-#include "ViewControllers/Discovery/WebAddress.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Make.h"
 #include "webimage/ImageView+WebCache.h"

@@ -2,9 +2,9 @@
 
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
+#include "Reusable/WebAddress.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
-#include "ViewControllers/Discovery/WebAddress.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/Hud.h"

@@ -12,8 +12,8 @@
 #include "Reusable/Base/ActionSheetView.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
+#include "Reusable/WebAddress.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayButton.h"
-#include "ViewControllers/Discovery/WebAddress.h"
 #include "foundation/Dispatch.h"
 #include "foundation/SecureStore.h"
 #include "foundation/Testing.h"
@@ -421,7 +421,7 @@ void StoryPlayer::applyStory(const json::Value& result) {
         v.webView->loadHTMLString(json::getString(s, "Content"));
         v.webView->setDelegate(weak_from_this());
         ShareUrl = json::getString(share, "Url");
-        if (isStoryWebAddress(cover)) {
+        if (isWebAddress(cover)) {
             ui::WebImageManager::shared()->loadImage(
                 cover, ui::WebImageOptions::None, nullptr,
                 [weak = weak_from_this()](const ui::WebImageResult& loaded) {
@@ -479,7 +479,7 @@ void StoryPlayer::playMusic() {
     changeBtnImage();
 
     const std::string address = story().mp3.value_or("");
-    if (!isStoryWebAddress(address)) {
+    if (!isWebAddress(address)) {
         // No audio can come from such an address: the story stands as one whose audio failed.
         VLOG_WARN("story without a playable audio address");
         if (player) player->replaceCurrentItem(nullptr);
@@ -816,7 +816,7 @@ void StoryPlayer::configNowPlayingInfoCenter() {
         nowPlayingCoverCached_ = false;
     }
     if (!nowPlayingCoverCached_) {
-        if (!isStoryWebAddress(cover)) {
+        if (!isWebAddress(cover)) {
             info.artwork = media::NowPlayingArtwork{"bgImage", ""};
         } else if (ui::WebImageManager::shared()->imageCache()->imageFromMemoryCache(cover)) {
             nowPlayingCoverCached_ = true;
@@ -840,7 +840,7 @@ bool StoryPlayer::nowPlayingInfoIsCurrent() {
     if (!artwork) return false;
     if (cover == nowPlayingCover_ && nowPlayingCoverCached_) {
         if (!artwork->imageName.empty() || artwork->url != cover) return false;
-    } else if (isStoryWebAddress(cover) || artwork->imageName != "bgImage" || !artwork->url.empty()) {
+    } else if (isWebAddress(cover) || artwork->imageName != "bgImage" || !artwork->url.empty()) {
         return false;
     }
     if (shown->albumTitle != record.album || shown->artist != record.reader || shown->title != record.name ||
@@ -960,7 +960,7 @@ services::WebPageMessage makeMessage(services::ShareScene scene, const std::stri
 void StoryPlayer::shareMessage(services::ShareScene scene, const std::string& logText,
                                const std::string& title, const std::string& description,
                                const gfx::ImagePtr& image, const std::string& url) {
-    if (!isStoryWebAddress(url)) {
+    if (!isWebAddress(url)) {
         flash("分享失败", 0.25);
         return;
     }
@@ -998,7 +998,7 @@ void StoryPlayer::shareWeibo(const std::string& title, const std::string& descri
     auto sharing = services::SharingClient::shared();
     auto weak = weak_from_this();
     if (sharing->isAppInstalled(account)) {
-        if (!isStoryWebAddress(url)) {
+        if (!isWebAddress(url)) {
             flash("分享失败", 0.25);
             return;
         }
@@ -1025,7 +1025,7 @@ void StoryPlayer::shareWeibo(const std::string& title, const std::string& descri
             });
         return;
     }
-    if (!isStoryWebAddress(url)) {
+    if (!isWebAddress(url)) {
         flash("分享失败", 0.25);
         return;
     }

@@ -1,12 +1,12 @@
-// Addresses from the server's answers (pictures, audio, pages, icons) are opened only
-// over http(s) with a host and nothing a URL may not hold.
+// Addresses from the server's answers and from push payloads (pictures, audio, pages, icons) are
+// opened only over http(s) with a host and nothing a URL may not hold.
 #pragma once
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 
-inline bool isStoryWebAddress(const std::string& address) {
+inline bool isWebAddress(const std::string& address) {
     const auto schemeEnd = address.find("://");
     if (schemeEnd == std::string::npos) return false;
     std::string scheme = address.substr(0, schemeEnd);
@@ -21,5 +21,5 @@ inline bool isStoryWebAddress(const std::string& address) {
 
 // The address itself when it may be opened, else the empty text (which loads nothing).
 inline std::string webAddressOrEmpty(const std::string& address) {
-    return isStoryWebAddress(address) ? address : std::string();
+    return isWebAddress(address) ? address : std::string();
 }
