@@ -1,8 +1,5 @@
 #include "Reusable/Comment.h"
 
-#include "Reusable/Feed.h"
-#include "Reusable/RecordSupport.h"
-
 const db::ObjectSchema& Comment::schema() {
     static const auto s =
         db::ObjectSchema::of<Comment>("Comment")
@@ -27,18 +24,7 @@ const db::ObjectSchema& Comment::schema() {
     return s;
 }
 
-Comment::Comment() : Object(schema()) {
-    set("iden", records::newIden());
-    set("createdAt", fnd::Date::now());
-}
-
-std::shared_ptr<Feed> Comment::owner() const {
-    return linkAs<Feed>("owner");
-}
-
-void Comment::setOwner(const std::shared_ptr<Feed>& feed) {
-    setLinkTo("owner", feed);
-}
+Comment::Comment() : FeedChild(schema()) {}
 
 void Comment::fill(const json::Value& json) {
     setUserNick(json::getString(json, kCommentUserNickKey));

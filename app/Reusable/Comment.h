@@ -4,17 +4,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Reusable/FeedChild.h"
 #include "db/Object.h"
 #include "json/Json.h"
 
-class Feed;
-
-class Comment : public db::Object {
+class Comment : public FeedChild {
 public:
     static constexpr const char* kCommentUserNickKey = "UserNick";
     static constexpr const char* kCommentReplyAvatarKey = "ReplyAvatar";
@@ -50,14 +48,6 @@ public:
     void setUserAvatar(std::string v) { set("userAvatar", std::move(v)); }
     std::string time() const { return string("time"); }
     void setTime(std::string v) { set("time", std::move(v)); }
-    std::int64_t status() const { return int64("status"); }
-    void setStatus(std::int64_t v) { set("status", v); }
-    std::shared_ptr<Feed> owner() const;
-    void setOwner(const std::shared_ptr<Feed>& feed);
-    fnd::Date createdAt() const { return date("createdAt"); }
-    void setCreatedAt(fnd::Date v) { set("createdAt", v); }
-    std::string iden() const { return string("iden"); }
-    void setIden(std::string v) { set("iden", std::move(v)); }
 
     // Never fails; writes all nine keyed fields, nothing else.
     void fill(const json::Value& json);

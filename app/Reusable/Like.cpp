@@ -1,8 +1,5 @@
 #include "Reusable/Like.h"
 
-#include "Reusable/Feed.h"
-#include "Reusable/RecordSupport.h"
-
 const db::ObjectSchema& Like::schema() {
     static const auto s = db::ObjectSchema::of<Like>("Like")
                               .string("userNick")
@@ -19,18 +16,7 @@ const db::ObjectSchema& Like::schema() {
     return s;
 }
 
-Like::Like() : Object(schema()) {
-    set("iden", records::newIden());
-    set("createdAt", fnd::Date::now());
-}
-
-std::shared_ptr<Feed> Like::owner() const {
-    return linkAs<Feed>("owner");
-}
-
-void Like::setOwner(const std::shared_ptr<Feed>& feed) {
-    setLinkTo("owner", feed);
-}
+Like::Like() : FeedChild(schema()) {}
 
 void Like::fill(const json::Value& json) {
     setUserNick(json::getString(json, kLikeUserNickKey));

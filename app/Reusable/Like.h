@@ -4,17 +4,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Reusable/FeedChild.h"
 #include "db/Object.h"
 #include "json/Json.h"
 
-class Feed;
-
-class Like : public db::Object {
+class Like : public FeedChild {
 public:
     static constexpr const char* kLikeUserNickKey = "UserNick";
     static constexpr const char* kLikeUserAvatarKey = "UserAvatar";
@@ -32,16 +30,8 @@ public:
     void setUserAvatar(std::string v) { set("userAvatar", std::move(v)); }
     std::int64_t userId() const { return int64("userId"); }
     void setUserId(std::int64_t v) { set("userId", v); }
-    std::int64_t status() const { return int64("status"); }
-    void setStatus(std::int64_t v) { set("status", v); }
     std::int64_t type() const { return int64("type"); }
     void setType(std::int64_t v) { set("type", v); }
-    std::shared_ptr<Feed> owner() const;
-    void setOwner(const std::shared_ptr<Feed>& feed);
-    fnd::Date createdAt() const { return date("createdAt"); }
-    void setCreatedAt(fnd::Date v) { set("createdAt", v); }
-    std::string iden() const { return string("iden"); }
-    void setIden(std::string v) { set("iden", std::move(v)); }
 
     // Never fails; touches only the three keyed fields.
     void fill(const json::Value& json);
