@@ -267,6 +267,20 @@ void StoryPlayer::clearRecord() {
     setStory(std::move(record));
 }
 
+// The story's texts, cover, page and record go, and the last cover is forgotten; what else the
+// screen shows is the caller's to set.
+void StoryPlayer::blankStory() {
+    auto& v = *playerView;
+    for (auto* label : {v.likeNumLabel.get(), v.durationTimeLabel.get(), v.currentTimeLabel.get(),
+                        playerTitle.get(), v.playNumLabel.get()})
+        label->setText("");
+    ui::setImageWithURL(v.bgImg, "");
+    clearRecord();
+    v.webView->setHidden(true);
+    v.webView->setDelegate({});
+    userDefaults().remove(kLastIamgeKey);
+}
+
 void StoryPlayer::creatPlayer(const std::string& storyId) {
     auto& button = StoryPlayButton::sharedInstance();
     auto& playButton = *playerView->playBtn;
@@ -323,16 +337,8 @@ void StoryPlayer::clearView() {
     v.likeImg->setHidden(false);
     loadingBgView->setHidden(true);
     loadingView->setHidden(true);
-    for (auto* label : {v.likeNumLabel.get(), v.durationTimeLabel.get(), v.currentTimeLabel.get(),
-                        playerTitle.get(), v.playNumLabel.get()})
-        label->setText("");
-    ui::setImageWithURL(v.bgImg, "");
-    clearRecord();
-    v.webView->setHidden(true);
-    v.webView->setDelegate({});
-    auto& defaults = userDefaults();
-    defaults.remove(kLastIamgeKey);
-    defaults.synchronize();
+    blankStory();
+    userDefaults().synchronize();
     changeBtnImage();
     clearNowPlayingInfoCenter();
     VLOG_DEBUG("*** clear end ******");
@@ -444,15 +450,8 @@ void StoryPlayer::applyFailure(const APIError& failure) {
     if (player) player->pause();
     auto& v = *playerView;
     v.slider->setValue(0);
-    for (auto* label : {v.likeNumLabel.get(), v.durationTimeLabel.get(), v.currentTimeLabel.get(),
-                        playerTitle.get(), v.playNumLabel.get()})
-        label->setText("");
-    ui::setImageWithURL(v.bgImg, "");
-    clearRecord();
-    v.webView->setHidden(true);
-    v.webView->setDelegate({});
+    blankStory();
     auto& defaults = userDefaults();
-    defaults.remove(kLastIamgeKey);
     defaults.remove(kLastStoryIDKey);
     defaults.synchronize();
     v.playBtn->setUserInteractionEnabled(false);

@@ -174,6 +174,7 @@ private:
     void init();
     void buildView();
     void clearRecord();
+    void blankStory();
     void applyStory(const json::Value& result);
     void applyFailure(const struct APIError& failure);
     void loopStory();
