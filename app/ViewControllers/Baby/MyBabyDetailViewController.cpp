@@ -364,12 +364,7 @@ void MyBabyDetailViewController::genderChanged(ui::FormRow& row) {
         return;
     if (!babyInfo) return;
     if (babyInfo->contains("Gender") && json::getInt64(*babyInfo, "Gender") == gender) return;
-    auto id = recordId();
-    if (!id) return;
-    sendEdit(API::Center::Baby::modifyBabyGender(json::Value{{"babyid", *id}, {"gender", gender}}),
-             [gender](json::Value& info) {
-                 if (info.contains("Gender")) info["Gender"] = gender;
-             });
+    sendFieldEdit(&API::Center::Baby::modifyBabyGender, "gender", "Gender", gender);
 }
 
 void MyBabyDetailViewController::birthdayEnded(ui::FormRow& row) {
@@ -384,12 +379,7 @@ void MyBabyDetailViewController::birthdayEnded(ui::FormRow& row) {
     if (!date || !babyInfo) return;
     const std::string text = dateFormatter_->format(*date);
     if (babyInfo->contains("Birthday") && json::getString(*babyInfo, "Birthday") == text) return;
-    auto id = recordId();
-    if (!id) return;
-    sendEdit(API::Center::Baby::modifyBabyBirthday(json::Value{{"babyid", *id}, {"birthday", text}}),
-             [text](json::Value& info) {
-                 if (info.contains("Birthday")) info["Birthday"] = text;
-             });
+    sendFieldEdit(&API::Center::Baby::modifyBabyBirthday, "birthday", "Birthday", text);
 }
 
 void MyBabyDetailViewController::relationChanged(ui::FormRow& row) {
@@ -405,6 +395,16 @@ void MyBabyDetailViewController::relationChanged(ui::FormRow& row) {
                  // The name the member chose, also for a record whose stored name was neither.
                  info["ParentName"] = usertype == 1 ? kMother : kFather;
              });
+}
+
+void MyBabyDetailViewController::sendFieldEdit(RequestMaker makeRequest, const char* parameter,
+                                               const char* key, json::Value value) {
+    auto id = recordId();
+    if (!id) return;
+    auto request = makeRequest(json::Value{{"babyid", *id}, {parameter, value}});
+    sendEdit(request, [key, value = std::move(value)](json::Value& info) {
+        if (info.contains(key)) info[key] = value;
+    });
 }
 
 void MyBabyDetailViewController::moreDidTap() {

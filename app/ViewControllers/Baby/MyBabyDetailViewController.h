@@ -69,6 +69,10 @@ private:
     // Sends one edit of the record; `apply` writes the accepted change into babyInfo, a
     // refusal shows the stored record again.
     void sendEdit(const std::shared_ptr<APIRequest>& request, std::function<void(json::Value& info)> apply);
+    using RequestMaker = std::shared_ptr<APIRequest> (*)(json::Value parameters);
+    // An edit of one field: sends `parameter` with the child's id and, once taken, writes the
+    // value under `key` where the record holds that key.
+    void sendFieldEdit(RequestMaker makeRequest, const char* parameter, const char* key, json::Value value);
     void leaveAfterDeletion();
 
     std::shared_ptr<fnd::DateFormatter> dateFormatter_;
