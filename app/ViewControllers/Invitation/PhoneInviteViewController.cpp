@@ -125,14 +125,18 @@ void PhoneInviteViewController::showSuggestionMode() {
     table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
 }
 
+// A shown look-up answer gives its table back to the suggestions.
+void PhoneInviteViewController::leaveLookUpResult() {
+    if (!dataSource()) return;
+    setDataSource(nullptr);
+    placeholderStates()->endLoading(false);
+    view()->bringSubviewToFront(tableView());
+    if (auto empty = placeholderStates()->emptyView()) empty->setHidden(true);
+    showSuggestionMode();
+}
+
 void PhoneInviteViewController::searchBarTextDidChange(ui::SearchBar& bar, const std::string&) {
-    if (dataSource()) {
-        setDataSource(nullptr);
-        placeholderStates()->endLoading(false);
-        view()->bringSubviewToFront(tableView());
-        if (auto empty = placeholderStates()->emptyView()) empty->setHidden(true);
-        showSuggestionMode();
-    }
+    leaveLookUpResult();
     const std::string key = invitation::suggestionKey(bar.text());
     if (fnd::text::graphemeCount(key) >= 2) {
         getSearchResultWithKeyString(key);
@@ -145,13 +149,7 @@ void PhoneInviteViewController::searchBarTextDidChange(ui::SearchBar& bar, const
 void PhoneInviteViewController::searchBarTextDidBeginEditing(ui::SearchBar& bar) {
     const std::string key = invitation::suggestionKey(bar.text());
     if (fnd::text::graphemeCount(key) < 2) return;
-    if (dataSource()) {
-        setDataSource(nullptr);
-        placeholderStates()->endLoading(false);
-        view()->bringSubviewToFront(tableView());
-        if (auto empty = placeholderStates()->emptyView()) empty->setHidden(true);
-        showSuggestionMode();
-    }
+    leaveLookUpResult();
     getSearchResultWithKeyString(key);
 }
 

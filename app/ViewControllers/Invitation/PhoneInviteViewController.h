@@ -75,6 +75,7 @@ public:
 
 private:
     void showSuggestionMode();
+    void leaveLookUpResult();
     void lookUp(json::Value parameters);
     // The answer for the contact whose number was tapped (captured at the tap).
     void typeHasChangeFor(const std::string& mobile, const std::string& type);
