@@ -19,10 +19,7 @@ Hx Hx::initWithJson(const json::Value& value) {
 
 std::optional<Hx> Hx::initWithCoder(const KeyedArchive& archive) {
     if (!isArchiveOf(archive, "Hx")) return std::nullopt;
-    Hx hx;
-    hx.user = json::optString(archive, hx.kHxUserKey);
-    hx.pwd = json::optString(archive, hx.kHxPwdKey);
-    return hx;
+    return initWithJson(archive);
 }
 
 json::Value Hx::dictionaryRepresentation() const {
