@@ -1,6 +1,7 @@
 #include "ViewControllers/Discovery/DiscoveryCell.h"
 
 #include "AppDelegate.h"
+#include "Reusable/CellRow.h"
 #include "Reusable/Constants.h"
 #include "Reusable/WebAddress.h"
 #include "ui/Make.h"
@@ -56,7 +57,7 @@ void DiscoveryCell::setBottomInset(double inset) {
 }
 
 void DiscoveryCell::setInfo() {
-    const json::Value row = info().value_or(json::Value::object());
+    const json::Value& row = rowObject(info());
     auto delegate = AppDelegate::shared();
     if (json::getString(row, "type") == "family") {
         setAccessibilityIdentifier("discover.family");

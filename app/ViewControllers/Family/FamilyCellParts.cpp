@@ -1,5 +1,6 @@
 #include "ViewControllers/Family/FamilyCellParts.h"
 
+#include "Reusable/CellRow.h"
 #include "Reusable/Constants.h"
 #include "ui/Make.h"
 #include "webimage/ImageView+WebCache.h"
@@ -47,9 +48,8 @@ double widthOf(const ui::View& view) {
     return view.bounds().size.width > 0 ? view.bounds().size.width : screenWidth();
 }
 
-json::Value rowOf(const BaseTableViewCell& cell) {
-    const auto& row = cell.info();
-    return row && row->is_object() ? *row : json::Value::object();
+const json::Value& rowOf(const BaseTableViewCell& cell) {
+    return rowObject(cell.info());
 }
 
 }  // namespace family

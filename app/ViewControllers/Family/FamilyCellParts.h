@@ -25,8 +25,9 @@ void showAvatar(const std::shared_ptr<ui::ImageView>& view, const std::string& a
 void addAll(ui::View& parent, std::initializer_list<std::shared_ptr<ui::View>> views);
 // The view's width, the screen's while the table has not sized it yet.
 [[nodiscard]] double widthOf(const ui::View& view);
-// The cell's row, an empty dictionary when it holds none or no dictionary.
-[[nodiscard]] json::Value rowOf(const BaseTableViewCell& cell);
+// The cell's row in place (rows are refilled on every scrolled line), an empty dictionary when
+// it holds none or no dictionary. Valid until the cell's row is set again.
+[[nodiscard]] const json::Value& rowOf(const BaseTableViewCell& cell);
 
 }  // namespace family
 

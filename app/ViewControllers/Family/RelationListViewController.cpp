@@ -2,6 +2,7 @@
 
 #include "Reusable/API.h"
 #include "Reusable/Base/ToolUntil.h"
+#include "Reusable/CellRow.h"
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
 #include "ViewControllers/Family/FamilyCellParts.h"
@@ -55,7 +56,7 @@ void RelationListCell::layoutSubviews() {
 }
 
 void RelationListCell::setInfo() {
-    const json::Value row = info().value_or(json::Value::object());
+    const json::Value& row = rowObject(info());
     titleLabel_->setText(json::getString(row, "Name"));
     subTitleLabel_->setText(json::getString(row, "Description"));
     auto picker = std::dynamic_pointer_cast<RelationListViewController>(viewController());

@@ -38,7 +38,7 @@ void RelationshipSettingCell::layoutSubviews() {
 
 void RelationshipSettingCell::setInfo() {
     if (!info() || !info()->is_object()) return;
-    const json::Value row = *info();
+    const json::Value& row = *info();
     showAvatar(avaterImageView_, json::getString(row, "Avatar"));
     titleNameLabel_->setText(json::member(row, "UserName") ? json::getString(row, "UserName")
                                                            : json::getString(row, "UserNick"));
@@ -73,7 +73,7 @@ void RelationshipEditCell::layoutSubviews() {
 
 void RelationshipEditCell::setInfo() {
     if (!info() || !info()->is_object()) return;
-    const json::Value row = *info();
+    const json::Value& row = *info();
     const bool relation = json::getString(row, "type") == "relation";
     setAccessibilityIdentifier(relation ? "relationship.relation" : "relationship.remarkName");
     titleLabel_->setText(json::getString(row, "title"));
@@ -107,7 +107,7 @@ void RelationshipStaticCell::layoutSubviews() {
 }
 
 void RelationshipStaticCell::setInfo() {
-    const json::Value row = rowOf(*this);
+    const json::Value& row = rowOf(*this);
     titleLabel_->setText(json::getString(row, "title"));
     bottomLineView_->setHidden(json::getString(row, "type") == "staticRemarkName");
 }
@@ -137,7 +137,7 @@ void RelationshipSettingInvitationCell::layoutSubviews() {
 }
 
 void RelationshipSettingInvitationCell::setInfo() {
-    const json::Value row = rowOf(*this);
+    const json::Value& row = rowOf(*this);
     showAvatar(avaterImageView_, json::getString(row, "Avatar"));
     const std::string name = json::getString(row, "Name");
     const std::string nick = json::getString(row, "UserNick");
@@ -258,7 +258,7 @@ void RelationshipFotterCell::layoutSubviews() {
 
 void RelationshipFotterCell::setInfo() {
     resetLayout();
-    const json::Value row = rowOf(*this);
+    const json::Value& row = rowOf(*this);
     const std::string mode = json::getString(row, "RelataionSetting");
     if (mode == "Invitation") {
         topLineView_->setHidden(true);
@@ -344,7 +344,7 @@ void UserFriendCell::layoutSubviews() {
 }
 
 void UserFriendCell::setInfo() {
-    const json::Value row = rowOf(*this);
+    const json::Value& row = rowOf(*this);
     const std::string type = json::getString(row, "type");
     setAccessibilityIdentifier("userFriend." + type);
     if (type == "family") {

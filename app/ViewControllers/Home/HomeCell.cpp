@@ -1,6 +1,7 @@
 #include "ViewControllers/Home/HomeCell.h"
 
 #include "Reusable/API.h"
+#include "Reusable/CellRow.h"
 #include "ViewControllers/Home/HomeRules.h"
 #include "ViewControllers/Home/HomeViewController.h"
 #include "ViewControllers/Home/PraiseBurst.h"
@@ -92,7 +93,7 @@ double HomeCell::rowHeightForObject(ui::TableView& /*tableView*/, const json::Va
 }
 
 void HomeCell::setInfo() {
-    const json::Value row = info().value_or(json::Value::object());
+    const json::Value& row = rowObject(info());
     auto text = [&](const char* key) { return json::getString(home::member(row, key)); };
     const std::string avatar = text("AvatarUrl");
     VLOG_DEBUG("home row avatar {}", avatar);
@@ -102,7 +103,7 @@ void HomeCell::setInfo() {
     if (recordLabel_) recordLabel_->setText(text("HappinessNum"));
     const bool pinned = home::wholeNumber(home::member(row, "IsTop")) == 1;
     contentView()->setBackgroundColor(pinned ? ui::Color::fromHex("f8f8f8") : ui::Color::white());
-    const json::Value like = home::member(row, "LikeStatus");
+    const json::Value& like = home::member(row, "LikeStatus");
     if (zanButton_) {
         const bool liked = !like.is_null() && json::getString(like) == "1";
         zanButton_->setImage(gfx::Image::named(liked ? "like_on" : "like"));

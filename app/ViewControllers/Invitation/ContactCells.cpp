@@ -1,6 +1,7 @@
 #include "ViewControllers/Invitation/ContactCells.h"
 
 #include "Reusable/AppSession.h"
+#include "Reusable/CellRow.h"
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/BaseTableViewController.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
@@ -133,11 +134,13 @@ void AddressBookInviteCell::awakeFromNib() {
 void AddressBookInviteCell::setInfo() {
     if (!avaterImageView()) return;
     setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
-    const json::Value row = info() && info()->is_object() ? *info() : json::Value::object();
-    state_ = invitation::addressBookRowState(row, memberId(), {});
+    const json::Value& row = rowObject(info());
+    // The member is decoded from the store on each read: once a row is enough.
+    const auto me = memberId();
+    state_ = invitation::addressBookRowState(row, me, {});
     if (auto source = std::dynamic_pointer_cast<InvitedMobilesSource>(viewController())) {
         // The invited numbers win over the server's state; an own row keeps no highlight.
-        if (invitation::addressBookRowState(row, memberId(), source->currentNeedChangeStatusMobileArray()) ==
+        if (invitation::addressBookRowState(row, me, source->currentNeedChangeStatusMobileArray()) ==
                 invitation::ContactRowState::AwaitingVerification &&
             state_ != invitation::ContactRowState::AwaitingVerification) {
             if (state_ == invitation::ContactRowState::Own)
@@ -195,7 +198,7 @@ void NFriendRecommendCell::awakeFromNib() {
 void NFriendRecommendCell::setInfo() {
     if (!avaterImageView()) return;
     setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
-    const json::Value row = info() && info()->is_object() ? *info() : json::Value::object();
+    const json::Value& row = rowObject(info());
     state_ = invitation::recommendedRowState(row, memberId());
     auto status = inviteStatusLabel();
     auto button = inviteButton();
@@ -277,7 +280,7 @@ void FriendlyRecommendViewCell::setHighlighted(bool highlighted, bool animated) 
 }
 
 void FriendlyRecommendViewCell::setInfo() {
-    const json::Value row = info() && info()->is_object() ? *info() : json::Value::object();
+    const json::Value& row = rowObject(info());
     loadAvatar(userAvaterImageView(), row, "AvatarUrl");
     if (auto l = titleLabel()) l->setText(json::getString(row, "UserNick"));
     if (auto l = subTitleLabel()) l->setText(json::getString(row, "Description"));

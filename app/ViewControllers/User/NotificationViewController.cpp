@@ -1,6 +1,7 @@
 #include "ViewControllers/User/NotificationViewController.h"
 
 #include "Reusable/API.h"
+#include "Reusable/CellRow.h"
 #include "Reusable/Constants.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
@@ -89,7 +90,7 @@ bool NotificationStateCell::connectOutlet(std::string_view name, const std::shar
 
 void NotificationStateCell::setInfo() {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    const json::Value row = info().value_or(json::Value::object());
+    const json::Value& row = rowObject(info());
     if (json::getString(row, "type") != kStateRowType) return;
     if (auto title = titleLabel()) {
         title->setText("接受新消息通知");
@@ -109,7 +110,7 @@ bool NotificationCell::connectOutlet(std::string_view name, const std::shared_pt
 }
 
 void NotificationCell::setInfo() {
-    const json::Value row = info().value_or(json::Value::object());
+    const json::Value& row = rowObject(info());
     if (json::getString(row, "type") == kStateRowType) {
         setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         return;

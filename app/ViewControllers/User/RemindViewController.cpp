@@ -1,6 +1,7 @@
 #include "ViewControllers/User/RemindViewController.h"
 
 #include "Reusable/API.h"
+#include "Reusable/CellRow.h"
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
@@ -67,7 +68,7 @@ void MessageCell::awakeFromNib() {
 }
 
 void MessageCell::setInfo() {
-    const json::Value row = info().value_or(json::Value::object());
+    const json::Value& row = rowObject(info());
     const double width = bounds().size.width > 0 ? bounds().size.width : screenWidth();
     auto content = contentLable();
     gfx::TextAttributes attributes;

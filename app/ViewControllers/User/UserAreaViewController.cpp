@@ -2,6 +2,7 @@
 
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
+#include "Reusable/CellRow.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/User/AvatarUpload.h"
 #include "ViewControllers/User/ProfileRules.h"
@@ -65,7 +66,7 @@ bool UserAreaCell::connectOutlet(std::string_view name, const std::shared_ptr<ui
 }
 
 void UserAreaCell::setInfo() {
-    const json::Value row = info().value_or(json::Value::object());
+    const json::Value& row = rowObject(info());
     if (auto name = nameLabel()) name->setText(json::getString(row, "Name"));
     setAccessibilityIdentifier("area." + json::getString(row, "Id"));
     auto screen = std::dynamic_pointer_cast<UserAreaViewController>(viewController());

@@ -1,6 +1,7 @@
 #include "ViewControllers/Discovery/ListenStory/SearchStoryViewModel.h"
 
 #include "Reusable/API.h"
+#include "Reusable/CellRow.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Discovery/ListenStory/ListenStoryModel.h"
 #include "ViewControllers/Discovery/ListenStory/SearchStoryViewController.h"
@@ -59,7 +60,7 @@ gfx::AttributedString searchTitle(const std::string& title, const std::string& s
 }
 
 void SearchStoryCell::setInfo() {
-    const json::Value row = info().value_or(json::Value::object());
+    const json::Value& row = rowObject(info());
     countLable->setHidden(false);
     std::string search;
     if (auto screen = std::dynamic_pointer_cast<SearchStoryViewController>(viewController()))
