@@ -4,8 +4,6 @@
 // placeholder view instead of logging its absence on every load. Like the app, the bench keeps
 // one window: each run puts a fresh page in it and, once timed, takes the page out and runs the
 // main loop, so that no run keeps an earlier page (and its 1,000 rows) alive.
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,16 +16,14 @@
 #include "ViewControllers/BabyHome/BabyHomeMerge.h"
 #include "ViewControllers/BabyHome/BabyHomeRows.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
-#include "foundation/RunLoop.h"
+#include "support/OneWindow.h"
 #include "support/Ratio.h"
-#include "ui/Window.h"
+#include "support/Timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::since;
 
 std::vector<std::shared_ptr<Feed>> records() {
     const char* texts[] = {"小雨今天自己穿好了鞋子。", "外婆给小雨织了一条红围巾，小雨戴上就不肯摘。",
@@ -60,37 +56,25 @@ const std::vector<std::shared_ptr<Feed>>& feeds() {
     return r;
 }
 
-// The page's node table scrolled from its top to its end, a screen at a time.
-double scrollPage(ui::Window& window) {
-    auto page = std::make_shared<BabyHomeViewController>();
-    window.setRootViewController(page);
-    page->loadViewIfNeeded();
-    page->babyHomeDataSource()->setFeeds(feeds());
-    auto table = page->tableViewAs();
-    const auto start = Clock::now();
-    table->reloadData();
-    table->waitUntilAllUpdatesAreCommitted();
-    auto view = table->view();
-    view->layoutIfNeeded();
-    const double step = view->bounds().height();
-    for (double y = 0; y + step < view->contentSize().height; y += step) {
-        view->setContentOffset({0, y});
-        view->layoutIfNeeded();
-    }
-    return since(start);
-}
-
-// One run of the page in the bench's one window, cleared afterwards as the app's turn would.
+// A fresh page in the bench's one window, its node table scrolled from its top to its end, a
+// screen at a time.
 double scrollFreshPage() {
-    static const auto window = [] {
-        auto w = ui::make<ui::Window>(ui::Rect(0, 0, screenWidth(), screenHeight()));
-        w->makeKeyAndVisible();
-        return w;
-    }();
-    const double elapsed = scrollPage(*window);
-    window->setRootViewController(nullptr);
-    fnd::RunLoop::main().runUntilIdle();
-    return elapsed;
+    return bench::showing(std::make_shared<BabyHomeViewController>(), [](BabyHomeViewController& page) {
+        page.loadViewIfNeeded();
+        page.babyHomeDataSource()->setFeeds(feeds());
+        auto table = page.tableViewAs();
+        const auto start = Clock::now();
+        table->reloadData();
+        table->waitUntilAllUpdatesAreCommitted();
+        auto view = table->view();
+        view->layoutIfNeeded();
+        const double step = view->bounds().height();
+        for (double y = 0; y + step < view->contentSize().height; y += step) {
+            view->setContentOffset({0, y});
+            view->layoutIfNeeded();
+        }
+        return since(start);
+    });
 }
 
 // The same rows, made and laid out at the page's width without the page.

@@ -18,11 +18,10 @@
 #include "graphics/Image.h"
 #include "photos/FolderPhotoLibrary.h"
 #include "photos/ScriptedPhotoLibrary.h"
+#include "support/OneWindow.h"
 #include "support/PhotoFolder.h"
 #include "support/Timing.h"
-#include "ui/Make.h"
 #include "ui/Screen.h"
-#include "ui/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -37,22 +36,20 @@ const fs::path& photoFolder() {
     return folder;
 }
 
-std::shared_ptr<ui::Window> window() {
-    static auto w = [] {
+// The composers' home (their database and defaults); set before the first composer is made.
+void useComposerHome() {
+    static const bool done = [] {
         fnd::Paths::setHome(fs::temp_directory_path() / "velmor-bench-composer-home");
-        auto made = ui::make<ui::Window>();
-        made->makeKeyAndVisible();
-        return made;
+        return true;
     }();
-    return w;
+    (void)done;
 }
 
-// A composer whose view is loaded and shown, as the storyboard makes it.
+// A composer as the storyboard makes it, to be shown in the bench's one window.
 std::shared_ptr<TimeLineSendViewController> composer() {
+    useComposerHome();
     registerTimeLineSendStoryboards();
-    auto screen = std::make_shared<TimeLineSendViewController>();
-    window()->addSubview(screen->view());
-    return screen;
+    return std::make_shared<TimeLineSendViewController>();
 }
 
 bool gridDone(const TimeLineSendViewController& screen) {
@@ -67,16 +64,18 @@ void BM_ComposerGrid_TwentyPicked(benchmark::State& state) {
     media::PhotoLibrary::install(library);
     std::vector<PickerAsset> picked;
     for (const auto& asset : library->fetchAllAssets()) picked.emplace_back(asset);
-    auto screen = composer();
-    for (auto _ : state) {
-        state.PauseTiming();
-        screen->selectedAssets.clear();
-        screen->updatePhoto();
-        state.ResumeTiming();
-        screen->selectedAssets = picked;
-        screen->updatePhoto();
-        bench::runMainLoopUntil([&] { return gridDone(*screen); });
-    }
+    bench::showing(composer(), [&](TimeLineSendViewController& screen) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            screen.selectedAssets.clear();
+            screen.updatePhoto();
+            state.ResumeTiming();
+            screen.selectedAssets = picked;
+            screen.updatePhoto();
+            bench::runMainLoopUntil([&] { return gridDone(screen); });
+        }
+        return true;
+    });
     state.counters["picked"] = static_cast<double>(picked.size());
 }
 BENCHMARK(BM_ComposerGrid_TwentyPicked)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -110,21 +109,21 @@ void BM_ComposerSave_TwentyPhotos(benchmark::State& state) {
         asset.pixelHeight = 3000;
         picked.emplace_back(library->addAsset(asset));
     }
-    (void)window();
+    useComposerHome();
     DataBaseManager::sharedInstance().setupDatabase();
     std::size_t requests = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto screen = composer();
-        screen->selectedAssets = picked;
-        screen->selectBabys = {{{"BabyId", json::Value("501")}, {"BabyName", json::Value("小雨")}}};
-        screen->descTextView.lock()->setText("二十张");
-        const auto before = library->requests().size();
-        state.ResumeTiming();
-        screen->sendDidTap();
-        state.PauseTiming();
-        requests += library->requests().size() - before;
-        screen->view()->removeFromSuperview();
+        requests += bench::showing(composer(), [&](TimeLineSendViewController& screen) {
+            screen.selectedAssets = picked;
+            screen.selectBabys = {{{"BabyId", json::Value("501")}, {"BabyName", json::Value("小雨")}}};
+            screen.descTextView.lock()->setText("二十张");
+            const auto before = library->requests().size();
+            state.ResumeTiming();
+            screen.sendDidTap();
+            state.PauseTiming();
+            return library->requests().size() - before;
+        });
         state.ResumeTiming();
     }
     state.counters["imageRequests"] = static_cast<double>(requests);
