@@ -89,9 +89,7 @@ void BM_ComposerGrid_VipsNineThumbnails(benchmark::State& state) {
     const int side = static_cast<int>(2 * photoGridCellWidth() * ui::Screen::main().scale);
     for (auto _ : state) {
         bench::onEveryCore(kShown, [&](int i) {
-            auto thumb = vips::VImage::thumbnail(
-                files[static_cast<std::size_t>(i)].c_str(), side,
-                vips::VImage::option()->set("height", side)->set("crop", VIPS_INTERESTING_CENTRE));
+            auto thumb = bench::squareThumbnail(files[static_cast<std::size_t>(i)], side);
             if (i == 8) thumb = thumb.gaussblur(20);
             benchmark::DoNotOptimize(thumb.avg());
         });

@@ -8,22 +8,12 @@
 #include <vips/vips8>
 
 #include "graphics/Image.h"
+#include "support/PhotoFolder.h"
 
 namespace {
 
 const std::vector<std::uint8_t>& photo() {
-    static std::vector<std::uint8_t> jpeg = [] {
-        const int w = 4000, h = 3000;
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-                p[0] = static_cast<std::uint8_t>(x * 255 / w), p[1] = static_cast<std::uint8_t>(y * 255 / h);
-                p[2] = static_cast<std::uint8_t>((x ^ y) & 255), p[3] = 255;
-            }
-        }
-        return gfx::Image::fromRgba(w, h, px).value()->jpegData(0.9).value();
-    }();
+    static const std::vector<std::uint8_t> jpeg = bench::cameraPhotoJpeg(0);
     return jpeg;
 }
 

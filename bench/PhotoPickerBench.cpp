@@ -63,9 +63,7 @@ void BM_GridThumbnails_VipsShrinkOnLoad(benchmark::State& state) {
     for (auto _ : state) {
         // The library decodes on its pool; the baseline gets the same parallelism.
         bench::onEveryCore(static_cast<int>(files.size()), [&](int i) {
-            auto thumb = vips::VImage::thumbnail(
-                files[static_cast<std::size_t>(i)].c_str(), side,
-                vips::VImage::option()->set("height", side)->set("crop", VIPS_INTERESTING_CENTRE));
+            auto thumb = bench::squareThumbnail(files[static_cast<std::size_t>(i)], side);
             benchmark::DoNotOptimize(thumb.avg());
         });
     }

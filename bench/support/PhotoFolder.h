@@ -1,5 +1,5 @@
-// What the photo benches share: a folder of camera-sized photos made once, and the baselines'
-// way of thumbnailing them on as many threads as the photo library decodes on.
+// What the photo benches share: camera-sized photos (alone or a folder of them) made once, and
+// the baselines' way of thumbnailing them on as many threads as the photo library decodes on.
 #pragma once
 
 #include <algorithm>
@@ -11,30 +11,37 @@
 #include <thread>
 #include <vector>
 
+#include <vips/vips8>
+
 #include "graphics/Image.h"
 
 namespace bench {
 
-// A fresh temporary folder `name` of `distinct` 12-megapixel JPEGs (gradients told apart by
-// a red step of `redStep` each), every one linked `links` times: many files, little disk.
+// A 12-megapixel JPEG at quality 0.9: a gradient, its red raised by `red`.
+inline std::vector<std::uint8_t> cameraPhotoJpeg(int red) {
+    const int w = 4000, h = 3000;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 255 / w + red);
+            p[1] = static_cast<std::uint8_t>(y * 255 / h);
+            p[2] = static_cast<std::uint8_t>((x ^ y) & 255);
+            p[3] = 255;
+        }
+    }
+    return gfx::Image::fromRgba(w, h, px).value()->jpegData(0.9).value();
+}
+
+// A fresh temporary folder `name` of `distinct` camera photos (told apart by a red step of
+// `redStep` each), every one linked `links` times: many files, little disk.
 inline std::filesystem::path makePhotoFolder(const std::string& name, int distinct, int links, int redStep) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const int w = 4000, h = 3000;
     for (int k = 0; k < distinct; ++k) {
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-                p[0] = static_cast<std::uint8_t>(x * 255 / w + k * redStep);
-                p[1] = static_cast<std::uint8_t>(y * 255 / h);
-                p[2] = static_cast<std::uint8_t>((x ^ y) & 255);
-                p[3] = 255;
-            }
-        }
-        auto jpeg = gfx::Image::fromRgba(w, h, px).value()->jpegData(0.9).value();
+        const auto jpeg = cameraPhotoJpeg(k * redStep);
         const fs::path first = dir / ("photo" + std::to_string(k) + "-0.jpg");
         std::FILE* f = std::fopen(first.c_str(), "wb");
         std::fwrite(jpeg.data(), 1, jpeg.size(), f);
@@ -44,6 +51,14 @@ inline std::filesystem::path makePhotoFolder(const std::string& name, int distin
                                  dir / ("photo" + std::to_string(k) + "-" + std::to_string(copy) + ".jpg"));
     }
     return dir;
+}
+
+// The baselines' thumbnail: libvips' shrink-on-load to a square of `side` pixels, cropped at its
+// centre.
+inline vips::VImage squareThumbnail(const std::filesystem::path& file, int side) {
+    return vips::VImage::thumbnail(
+        file.c_str(), side,
+        vips::VImage::option()->set("height", side)->set("crop", VIPS_INTERESTING_CENTRE));
 }
 
 // `work(i)` for i from 0 to `count` - 1, spread over one thread per core; returns when all ran.
