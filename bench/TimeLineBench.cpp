@@ -59,15 +59,11 @@ const std::vector<json::Value>& rows() {
 }
 
 double layOutRows() {
-    const auto entries = timeline::entriesFromRows(rows());
-    const auto start = Clock::now();
-    for (const auto& e : entries) {
+    return bench::layOutEach(timeline::entriesFromRows(rows()), [](const auto& entries, std::size_t i) {
         auto cell = ui::make<TimeLineCellNode>();
-        cell->setFeed(e);
-        auto layout = cell->layoutThatFits({{screenWidth(), 0}, {screenWidth(), nodes::kInfinity}});
-        benchmark::DoNotOptimize(layout);
-    }
-    return since(start);
+        cell->setFeed(entries[i]);
+        return cell;
+    });
 }
 
 // The same texts, built and measured at the widths the rows give them, without the rows.
