@@ -95,8 +95,9 @@ double measureTexts() {
             measurer.measure(babynode::recordText(record->title()), f, {.width = width}));
         benchmark::DoNotOptimize(measurer.measure(babynode::styledText(record->babyAge(), 18, "333333"), f));
         benchmark::DoNotOptimize(measurer.measure(babynode::styledText(record->lunar(), 12, "999999"), f));
-        benchmark::DoNotOptimize(
-            measurer.measure(babynode::styledText("(" + record->userNick() + ")", 12, "999999"), f));
+        // Begun as a std::string: GCC 12 sees a false overlap (-Wrestrict) in "(" + a temporary.
+        benchmark::DoNotOptimize(measurer.measure(
+            babynode::styledText(std::string("(") + record->userNick() + ")", 12, "999999"), f));
         benchmark::DoNotOptimize(measurer.measure(babynode::styledText(record->relation(), 15, "333333"), f));
         benchmark::DoNotOptimize(
             measurer.measure(babynode::iconText("babyHomeTime", " ", record->time()), f));
