@@ -3,7 +3,6 @@
 // label conversion, each beside a plain scan of the same text that only finds the
 // names with the same scanner. The ratio benches fail above 3x. The same over 50,000
 // bracketed words that name no face, which used to be the slowest case.
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,24 +15,18 @@
 #include "Reusable/Base/UILabel+Emoji.h"
 #include "foundation/Text.h"
 #include "graphics/AttributedString.h"
+#include "support/FaceNames.h"
 #include "support/Ratio.h"
+#include "support/Timing.h"
 
 namespace {
 
 constexpr double kLimit = 3.0;
 
-std::vector<std::string> faceNames() {
-    std::vector<std::string> names;
-    for (const auto& face : *EmojiPackageManager::packages().front().emojis) {
-        if (face.chs) names.push_back(*face.chs);
-    }
-    return names;
-}
-
 // Every face in keyboard order, again and again, with a word of text every few faces.
 const std::string& faceText() {
     static const std::string text = [] {
-        const auto names = faceNames();
+        const auto names = bench::faceNames();
         std::string t;
         for (int i = 0; i < 10000; ++i) {
             t += names[static_cast<std::size_t>(i) % names.size()];
@@ -64,10 +57,8 @@ gfx::TextAttributes cellAttributes() {
     return a;
 }
 
-using Clock = std::chrono::steady_clock;
-double since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::since;
 
 // The regex the attributed conversion uses, taking each name's text.
 double regexScan(const std::string& text) {
@@ -134,7 +125,7 @@ void warmUp() {
 
 void timed(benchmark::State& state, const std::function<double()>& run) {
     warmUp();
-    for (auto _ : state) state.SetIterationTime(run());
+    bench::timed(state, run);
 }
 
 void BM_RegexScan(benchmark::State& s) {

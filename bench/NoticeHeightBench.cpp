@@ -3,17 +3,17 @@
 // width, beside as many plain texts of the same length measured the same way. The ratio
 // bench fails above 1.5x. The measurer's plain-text cache is emptied before each round
 // so that neither side is answered from it.
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "Reusable/Base/EmojiPackageManager.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "graphics/TextMeasurer.h"
+#include "support/FaceNames.h"
 #include "support/Ratio.h"
+#include "support/Timing.h"
 
 namespace {
 
@@ -21,18 +21,10 @@ constexpr double kLimit = 1.5;
 constexpr int kNotices = 1000;
 constexpr double kTextWidth = 375 - 65 - 60 - 15;
 
-std::vector<std::string> faceNames() {
-    std::vector<std::string> names;
-    for (const auto& face : *EmojiPackageManager::packages().front().emojis) {
-        if (face.chs) names.push_back(*face.chs);
-    }
-    return names;
-}
-
 // Comments as the family writes them: a few words and one to three faces.
 const std::vector<json::Value>& notices() {
     static const std::vector<json::Value> rows = [] {
-        const auto names = faceNames();
+        const auto names = bench::faceNames();
         std::vector<json::Value> out;
         for (int i = 0; i < kNotices; ++i) {
             std::string text = "第" + std::to_string(i) + "条评论，宝宝今天真棒";
@@ -46,37 +38,32 @@ const std::vector<json::Value>& notices() {
     return rows;
 }
 
-using Clock = std::chrono::steady_clock;
-double since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+using bench::Clock;
+using bench::since;
+
+// Seconds to measure every notice's line, as `line(row, font)` makes it, at the row's text
+// width, from an empty cache.
+template <typename Line>
+double heights(const Line& line) {
+    auto& measurer = gfx::TextMeasurer::shared();
+    measurer.clearCache();
+    const gfx::Font font = gfx::Font::systemFont(14);
+    const auto start = Clock::now();
+    double total = 0;
+    for (const auto& row : notices())
+        total += measurer.measure(line(row, font), font, {.width = kTextWidth}).size.height;
+    benchmark::DoNotOptimize(total);
+    return since(start);
 }
 
 double faceHeights() {
-    auto& measurer = gfx::TextMeasurer::shared();
-    measurer.clearCache();
-    const gfx::Font font = gfx::Font::systemFont(14);
-    const auto start = Clock::now();
-    double total = 0;
-    for (const auto& row : notices()) {
-        const gfx::AttributedString line = TimeLineNoticeCell::noticeText(noticeDrawing(row), font);
-        total += measurer.measure(line, font, {.width = kTextWidth}).size.height;
-    }
-    benchmark::DoNotOptimize(total);
-    return since(start);
+    return heights([](const json::Value& row, const gfx::Font& font) {
+        return TimeLineNoticeCell::noticeText(noticeDrawing(row), font);
+    });
 }
 
 double plainHeights() {
-    auto& measurer = gfx::TextMeasurer::shared();
-    measurer.clearCache();
-    const gfx::Font font = gfx::Font::systemFont(14);
-    const auto start = Clock::now();
-    double total = 0;
-    for (const auto& row : notices()) {
-        const std::string text = json::getString(row, "Comment");
-        total += measurer.measure(text, font, {.width = kTextWidth}).size.height;
-    }
-    benchmark::DoNotOptimize(total);
-    return since(start);
+    return heights([](const json::Value& row, const gfx::Font&) { return json::getString(row, "Comment"); });
 }
 
 void warmUp() {
