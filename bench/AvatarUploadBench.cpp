@@ -58,24 +58,16 @@ bool uploadsArrived(std::size_t from) {
 
 // The forms' own steps: the crop read back, its size checked, JPEG 0.9, the upload route.
 double ours(int& failures) {
-    const auto start = std::chrono::steady_clock::now();
-    for (const auto& file : world().pictures) {
-        auto image = gfx::Image::fromFile(file);
-        if (!image.ok() || !baby::avatarIsLargeEnough(image.value()->size())) {
-            ++failures;
-            continue;
-        }
-        auto jpeg = image.value()->jpegData(0.9);
-        if (!jpeg.ok()) {
-            ++failures;
-            continue;
-        }
-        if (!bench::uploadAndWait(API::Center::Baby::uploadAvatar(
-                json::Value{{"babyid", "0"}}, std::string(jpeg.value().begin(), jpeg.value().end()),
-                "avatar")))
-            ++failures;
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return bench::uploadEach(
+        world().pictures, failures,
+        [](const fs::path& file) -> gfx::ImagePtr {
+            auto image = gfx::Image::fromFile(file);
+            if (!image.ok() || !baby::avatarIsLargeEnough(image.value()->size())) return nullptr;
+            return image.value();
+        },
+        [](std::string jpeg) {
+            return API::Center::Baby::uploadAvatar(json::Value{{"babyid", "0"}}, std::move(jpeg), "avatar");
+        });
 }
 
 // The same work with the libraries alone: libvips reads, checks and encodes, libcurl posts

@@ -66,23 +66,15 @@ bool uploadsArrived(std::size_t from) {
 
 // The picture worker's steps, one picture at a time, each answer delivered on the main loop.
 double ours(int& failures) {
-    const auto start = std::chrono::steady_clock::now();
-    for (const auto& file : world().pictures) {
-        auto image = gfx::Image::fromFileScaledToWidth(file, kTargetWidth);
-        if (!image.ok()) {
-            ++failures;
-            continue;
-        }
-        auto jpeg = image.value()->jpegData(0.9);
-        if (!jpeg.ok()) {
-            ++failures;
-            continue;
-        }
-        if (!bench::uploadAndWait(API::Center::Share::uploadPhoto(
-                json::Value::object(), std::string(jpeg.value().begin(), jpeg.value().end()), "image")))
-            ++failures;
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return bench::uploadEach(
+        world().pictures, failures,
+        [](const fs::path& file) -> gfx::ImagePtr {
+            auto image = gfx::Image::fromFileScaledToWidth(file, kTargetWidth);
+            return image.ok() ? image.value() : nullptr;
+        },
+        [](std::string jpeg) {
+            return API::Center::Share::uploadPhoto(json::Value::object(), std::move(jpeg), "image");
+        });
 }
 
 bool run(std::vector<std::string> args) {

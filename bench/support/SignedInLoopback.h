@@ -1,7 +1,8 @@
 // What the upload benches share: a home folder of their own, the fixture server on a
 // loopback port, the test settings pointed at it and member 1001 signed in, so that the
 // app's request layer and a bare client post to the same signed addresses; an upload sent
-// and waited for, and the timing of upload runs checked against what the server received.
+// and waited for (alone, or pictures one by one), and the timing of upload runs checked against
+// what the server received.
 // The bench target defines VELMOR_BENCH_SETTINGS and VELMOR_FIXTURES_DIR.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "Timing.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "graphics/Image.h"
 #include "net/Reachability.h"
 
 namespace bench {
@@ -78,6 +81,29 @@ inline bool uploadAndWait(const std::shared_ptr<MultipartAPIRequest>& upload) {
                              });
     runMainLoopUntil([&] { return done; });
     return !failed;
+}
+
+// Seconds for every picture read by `read(file)` (no image: the picture failed), encoded as JPEG
+// at quality 0.9 and sent by the upload `upload(bytes)` makes, one at a time, each answer awaited
+// on the main loop; `failures` counts what failed.
+template <typename Read, typename Upload>
+double uploadEach(const std::vector<std::filesystem::path>& pictures, int& failures, const Read& read,
+                  const Upload& upload) {
+    const auto start = Clock::now();
+    for (const auto& file : pictures) {
+        const gfx::ImagePtr image = read(file);
+        if (!image) {
+            ++failures;
+            continue;
+        }
+        auto jpeg = image->jpegData(0.9);
+        if (!jpeg.ok()) {
+            ++failures;
+            continue;
+        }
+        if (!uploadAndWait(upload(std::string(jpeg.value().begin(), jpeg.value().end())))) ++failures;
+    }
+    return since(start);
 }
 
 // Iterations timed by `run(failures)`, each checked by `arrived(the server's count of `route`
