@@ -62,13 +62,19 @@ void BM_PrepareContactList(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareContactList)->Unit(benchmark::kMillisecond);
 
+// The three lists a keystroke searches: 20 rows as the family's, the next 40 as the users', and
+// every contact.
+struct SearchLists {
+    const std::vector<json::Value>& rows = prepared();
+    const std::vector<json::Value> family = std::vector<json::Value>(rows.begin(), rows.begin() + 20);
+    const std::vector<json::Value> users = std::vector<json::Value>(rows.begin() + 20, rows.begin() + 60);
+};
+
 void BM_SearchKeystroke(benchmark::State& state) {
-    const auto& rows = prepared();
-    const std::vector<json::Value> family(rows.begin(), rows.begin() + 20);
-    const std::vector<json::Value> users(rows.begin() + 20, rows.begin() + 60);
+    const SearchLists lists;
     for (auto _ : state) {
-        auto matches = invitation::filterRowsWithKeyString("zh", family);
-        for (const auto* list : {&users, &rows}) {
+        auto matches = invitation::filterRowsWithKeyString("zh", lists.family);
+        for (const auto* list : {&lists.users, &lists.rows}) {
             auto more = invitation::filterRowsWithKeyString("zh", *list);
             matches.insert(matches.end(), more.begin(), more.end());
         }
@@ -79,12 +85,10 @@ void BM_SearchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_BytePrefixScan(benchmark::State& state) {
-    const auto& rows = prepared();
-    const std::vector<json::Value> family(rows.begin(), rows.begin() + 20);
-    const std::vector<json::Value> users(rows.begin() + 20, rows.begin() + 60);
+    const SearchLists lists;
     for (auto _ : state) {
         std::vector<json::Value> matches;
-        for (const auto* list : {&family, &users, &rows})
+        for (const auto* list : {&lists.family, &lists.users, &lists.rows})
             for (const auto& r : *list) {
                 const std::string pinyin = json::getString(r, "pinyin");
                 const std::string name = json::getString(r, "Name");
