@@ -21,6 +21,7 @@
 
 #include "FixtureServer.h"
 #include "net/Session.h"
+#include "support/Skip.h"
 
 namespace {
 
@@ -170,12 +171,9 @@ void BM_SessionOverEasyHandleRatio(benchmark::State& state) {
     state.counters["ratio"] = ratio;
     // Shown, not limited: the caller's own wake-up after each answer is in it.
     state.counters["ratio_caller_sleeps"] = sleeping / bare;
-    if (ratio > 1.3) {
-        static std::string message;
-        message =
-            "net::Session took " + std::to_string(ratio) + "x the time of a bare easy handle (limit 1.3x)";
-        state.SkipWithError(message.c_str());
-    }
+    if (ratio > 1.3)
+        bench::skipWithMessage(state, "net::Session took " + std::to_string(ratio) +
+                                          "x the time of a bare easy handle (limit 1.3x)");
 }
 BENCHMARK(BM_SessionOverEasyHandleRatio)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

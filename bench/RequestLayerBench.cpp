@@ -13,14 +13,12 @@
 
 #include "FixtureServer.h"
 #include "Reusable/API.h"
-#include "Reusable/AppSession.h"
-#include "Reusable/Settings.h"
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
-#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "json/Json.h"
 #include "net/Session.h"
+#include "support/SignedInLoopback.h"
 #include "support/Skip.h"
 #include "support/Timing.h"
 
@@ -66,41 +64,21 @@ json::Value feedPage() {
     return {{"Status", 200}, {"Result", {{"Feed", feed}}}};
 }
 
+// The signed-in loopback over the sample fixtures plus the benchmark's page of the family feed.
 struct World {
-    std::unique_ptr<fixture::FixtureServer> server;
-    std::string token;
-    std::string bareURL;
+    bench::SignedInLoopback loopback{"velmor-bench"};
+    std::unique_ptr<fixture::FixtureServer>& server = loopback.server;
+    const std::string& token = loopback.token;
     std::size_t answerBytes = 0;
+    std::string error;
 
     World() {
-        const auto home =
-            std::filesystem::temp_directory_path() / ("velmor-bench-" + std::to_string(::getpid()));
-        fnd::Paths::setHome(home);
-        (void)fnd::RunLoop::main();  // this thread is the main thread
-
-        // The sample fixtures plus the benchmark's page of the family feed.
-        const auto fixtures = home / "fixtures";
+        const auto fixtures = loopback.home / "fixtures";
         std::filesystem::remove_all(fixtures);
-        std::filesystem::create_directories(home);
         std::filesystem::copy(VELMOR_FIXTURES_DIR, fixtures, std::filesystem::copy_options::recursive);
         (void)fnd::writeFileAtomically(fixtures / kRoute / "bench.json", json::dump(feedPage()));
-
-        auto settings = Settings::loadFromFile(VELMOR_BENCH_SETTINGS).value();
-        fixture::ServerSettings serverSettings;
-        serverSettings.fixturesDir = fixtures;
-        serverSettings.signKey = settings.apiSignKey;
-        serverSettings.appId = settings.apiAppId;
-        serverSettings.version = settings.appVersion;
-        serverSettings.channel = settings.apiChannel;
-        server = fixture::FixtureServer::start(serverSettings);
-        server->selectAnswer(kRoute, "bench");
-        settings.apiBaseURL = server->baseURL();
-        Settings::install(settings);
-
-        // No real probe: a monitor that found the settings' host missing would cancel the requests.
-        AppSession::setReachabilityFactoryForTesting([] { return net::Reachability::scriptedForTesting(); });
-        token = server->signInForTesting(1001);
-        AppSession::sharedInstance().setUser(User::initWithJson({{"UserId", 1001}, {"Auth", token}}));
+        error = loopback.start(fixtures);
+        if (error.empty()) server->selectAnswer(kRoute, "bench");
     }
 };
 
@@ -158,28 +136,34 @@ double bareCurl(int n, std::size_t& rows) {
     return seconds;
 }
 
-void BM_FeedPageThroughRequestLayer(benchmark::State& state) {
-    world();
+bool ready(benchmark::State& state) {
+    return bench::setUpSucceeded(state, world().error);
+}
+
+// Iterations of kRequests pages each, timed by `pages(count, rows)`.
+template <typename Pages>
+void timePages(benchmark::State& state, const Pages& pages) {
+    if (!ready(state)) return;
     std::size_t rows = 0;
-    for (auto _ : state) state.SetIterationTime(requestLayer(kRequests, rows));
+    for (auto _ : state) state.SetIterationTime(pages(kRequests, rows));
     state.SetItemsProcessed(state.iterations() * kRequests);
     state.counters["rows_per_page"] = static_cast<double>(rows) / (state.iterations() * kRequests);
+}
+
+void BM_FeedPageThroughRequestLayer(benchmark::State& state) {
+    timePages(state, requestLayer);
 }
 BENCHMARK(BM_FeedPageThroughRequestLayer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FeedPageThroughBareCurl(benchmark::State& state) {
-    world();
-    std::size_t rows = 0;
-    for (auto _ : state) state.SetIterationTime(bareCurl(kRequests, rows));
-    state.SetItemsProcessed(state.iterations() * kRequests);
-    state.counters["rows_per_page"] = static_cast<double>(rows) / (state.iterations() * kRequests);
+    timePages(state, bareCurl);
     state.counters["answer_bytes"] = static_cast<double>(world().answerBytes);
 }
 BENCHMARK(BM_FeedPageThroughBareCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Both in one measurement, alternating, so machine noise hits them alike.
 void BM_RequestLayerOverBareCurlRatio(benchmark::State& state) {
-    world();
+    if (!ready(state)) return;
     double ours = 0, bare = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
@@ -227,7 +211,7 @@ double httpClientOnly(int n) {
 }
 
 void BM_FeedPageThroughHTTPClientOnly(benchmark::State& state) {
-    world();
+    if (!ready(state)) return;
     for (auto _ : state) state.SetIterationTime(httpClientOnly(kRequests));
     state.SetItemsProcessed(state.iterations() * kRequests);
 }

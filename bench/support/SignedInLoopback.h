@@ -47,12 +47,13 @@ struct SignedInLoopback {
     SignedInLoopback(const SignedInLoopback&) = delete;
     SignedInLoopback& operator=(const SignedInLoopback&) = delete;
 
-    // Empty once the server listens and the member is signed in; else what failed.
-    std::string start() {
+    // Empty once the server listens, answering from `fixturesDir`, and the member is signed in;
+    // else what failed.
+    std::string start(const std::filesystem::path& fixturesDir = VELMOR_FIXTURES_DIR) {
         auto settings = Settings::loadFromFile(VELMOR_BENCH_SETTINGS);
         if (!settings.ok()) return settings.error().message;
         fixture::ServerSettings serverSettings;
-        serverSettings.fixturesDir = VELMOR_FIXTURES_DIR;
+        serverSettings.fixturesDir = fixturesDir;
         serverSettings.signKey = settings.value().apiSignKey;
         serverSettings.appId = settings.value().apiAppId;
         serverSettings.version = settings.value().appVersion;
