@@ -17,6 +17,9 @@ namespace {
 constexpr int kRecords = 10000;
 constexpr int kPictures = 9;
 
+// The app's picture table (Reusable/Pics), declared again rather than taken from the app: the
+// app's class gives every new picture a random iden in its constructor, work the hand-written
+// side does not do and that is not the database's.
 class Pic : public db::Object {
 public:
     static const db::ObjectSchema& schema() {
