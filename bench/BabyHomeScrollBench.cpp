@@ -16,7 +16,6 @@
 #include "ViewControllers/BabyHome/BabyHomeMerge.h"
 #include "ViewControllers/BabyHome/BabyHomeRows.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
-#include "support/FeedRows.h"
 #include "support/OneWindow.h"
 #include "support/Ratio.h"
 #include "support/Timing.h"
@@ -80,9 +79,14 @@ double scrollFreshPage() {
 
 // The same rows, made and laid out at the page's width without the page.
 double layOutRows() {
-    return bench::layOutEach(feeds(), [](const auto& list, std::size_t i) {
-        return babyhome::makeRecordRow(nullptr, list[i], babyhome::rowFlags(list, i));
-    });
+    const auto& list = feeds();
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto row = babyhome::makeRecordRow(nullptr, list[i], babyhome::rowFlags(list, i));
+        benchmark::DoNotOptimize(
+            row->layoutThatFits({{screenWidth(), 0}, {screenWidth(), nodes::kInfinity}}));
+    }
+    return since(start);
 }
 
 void BM_ScrollThousandRecordPage(benchmark::State& s) {

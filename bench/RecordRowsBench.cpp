@@ -70,7 +70,9 @@ const std::vector<json::Value>& rows() {
 }
 
 double layOutRows() {
-    return bench::layOutEach(timeline::entriesFromRows(rows()), [](const auto& entries, std::size_t i) {
+    const auto entries = timeline::entriesFromRows(rows());
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         auto cell = ui::make<BabyHomeCellNode>();
         if (i == 0) {
             cell->setRowFirst(true);
@@ -78,8 +80,10 @@ double layOutRows() {
             cell->setDayFirst(true);
         }
         cell->setFeed(entries[i]);
-        return cell;
-    });
+        auto layout = cell->layoutThatFits({{screenWidth(), 0}, {screenWidth(), nodes::kInfinity}});
+        benchmark::DoNotOptimize(layout);
+    }
+    return since(start);
 }
 
 // The rows' texts, built and measured at the widths the rows give them, without the rows.

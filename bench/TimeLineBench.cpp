@@ -59,11 +59,15 @@ const std::vector<json::Value>& rows() {
 }
 
 double layOutRows() {
-    return bench::layOutEach(timeline::entriesFromRows(rows()), [](const auto& entries, std::size_t i) {
+    const auto entries = timeline::entriesFromRows(rows());
+    const auto start = Clock::now();
+    for (const auto& e : entries) {
         auto cell = ui::make<TimeLineCellNode>();
-        cell->setFeed(entries[i]);
-        return cell;
-    });
+        cell->setFeed(e);
+        auto layout = cell->layoutThatFits({{screenWidth(), 0}, {screenWidth(), nodes::kInfinity}});
+        benchmark::DoNotOptimize(layout);
+    }
+    return since(start);
 }
 
 // The same texts, built and measured at the widths the rows give them, without the rows.

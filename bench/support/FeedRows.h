@@ -1,17 +1,11 @@
-// The parts of the feed rows the record-list benches are made of (a record's pictures, its
-// likers and its comments, as the server sends them), and the timing of their rows' layout.
+// The parts of the feed rows the record-list benches are made of: a record's pictures, its
+// likers and its comments, as the server sends them.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
-#include "Reusable/Constants.h"
-#include "Timing.h"
 #include "json/Json.h"
-#include "nodes/Layout.h"
 
 namespace bench {
 
@@ -53,18 +47,6 @@ std::vector<json::Value> feedRows(int count, const MakeRow& row) {
     std::vector<json::Value> rows;
     for (int i = 0; i < count; ++i) rows.push_back(row(i));
     return rows;
-}
-
-// Seconds to make the row `row(entries, i)` of every entry and lay it out at the screen's width.
-template <typename Entries, typename MakeRow>
-double layOutEach(const Entries& entries, const MakeRow& row) {
-    const auto start = Clock::now();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto layout =
-            row(entries, i)->layoutThatFits({{screenWidth(), 0}, {screenWidth(), nodes::kInfinity}});
-        benchmark::DoNotOptimize(layout);
-    }
-    return since(start);
 }
 
 }  // namespace bench
