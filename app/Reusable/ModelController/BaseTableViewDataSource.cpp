@@ -38,9 +38,14 @@ std::shared_ptr<ui::TableViewCell> BaseTableViewDataSource::cellForRow(ui::Table
     return ui::make<ui::TableViewCell>();
 }
 
-std::optional<json::Value> BaseTableViewDataSource::objectForRowAtIndexPath(
-    const ui::IndexPath& /*indexPath*/) {
-    return std::nullopt;
+std::optional<json::Value> BaseTableViewDataSource::objectForRowAtIndexPath(const ui::IndexPath& indexPath) {
+    const json::Value* row = rowAtIndexPath(indexPath);
+    if (!row) return std::nullopt;
+    return rowAsDictionary(*row);
+}
+
+const json::Value* BaseTableViewDataSource::rowAtIndexPath(const ui::IndexPath& /*indexPath*/) const {
+    return nullptr;
 }
 
 std::any BaseTableViewDataSource::asObjectForRowAtIndexPath(const ui::IndexPath& /*indexPath*/) {
@@ -55,11 +60,8 @@ std::shared_ptr<ui::TableViewCell> BaseTableViewDataSource::dequeueFilledCell(ui
                                                                               const ui::IndexPath& indexPath,
                                                                               const json::Value& row,
                                                                               bool setIndex) {
-    // Rows are drawn on every scrolled row: a class name held as text is used where it stands.
-    const json::Value* held = json::member(row, kCellClassKey);
     std::string converted;
-    const std::string& name =
-        held && held->is_string() ? held->get_ref<const std::string&>() : (converted = cellClassOfRow(row));
+    const std::string& name = cellClassOfRow(row, converted);
     if (name.empty() || !table.isRegistered(name)) {
         VLOG_ERROR("row {} of section {}: no cell class registered as \"{}\"; drawing an empty cell",
                    indexPath.row, indexPath.section, fullClassName(name));
@@ -85,20 +87,23 @@ std::int64_t BaseListTableViewDataSource::numberOfRows(nodes::NodeTableView& /*t
     return static_cast<std::int64_t>(items_.size());
 }
 
+const json::Value* BaseListTableViewDataSource::rowAtIndexPath(const ui::IndexPath& indexPath) const {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(items_.size())) return nullptr;
+    return &items_[static_cast<std::size_t>(indexPath.row)];
+}
+
 std::shared_ptr<ui::TableViewCell> BaseListTableViewDataSource::cellForRow(ui::TableView& table,
                                                                            const ui::IndexPath& indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(items_.size())) {
-        return ui::make<ui::TableViewCell>();
-    }
-    return dequeueFilledCell(table, indexPath, items_[static_cast<std::size_t>(indexPath.row)], true);
+    const json::Value* row = rowAtIndexPath(indexPath);
+    if (!row) return ui::make<ui::TableViewCell>();
+    return dequeueFilledCell(table, indexPath, *row, true);
 }
 
 std::shared_ptr<nodes::CellNode> BaseListTableViewDataSource::nodeForRow(nodes::NodeTableView& /*table*/,
                                                                          const ui::IndexPath& indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(items_.size())) {
-        return ui::make<BaseTableViewCellNode>();
-    }
-    const auto& row = items_[static_cast<std::size_t>(indexPath.row)];
+    const json::Value* held = rowAtIndexPath(indexPath);
+    if (!held) return ui::make<BaseTableViewCellNode>();
+    const json::Value& row = *held;
     auto made = fromClassName(cellClassOfRow(row));
     if (!made.ok()) {
         VLOG_ERROR("row {}: drawing an empty cell node", indexPath.row);
@@ -109,12 +114,6 @@ std::shared_ptr<nodes::CellNode> BaseListTableViewDataSource::nodeForRow(nodes::
     node->setInfo(rowAsDictionary(row));
     node->setIndex(indexPath.row);
     return node;
-}
-
-std::optional<json::Value> BaseListTableViewDataSource::objectForRowAtIndexPath(
-    const ui::IndexPath& indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<std::int64_t>(items_.size())) return std::nullopt;
-    return rowAsDictionary(items_[static_cast<std::size_t>(indexPath.row)]);
 }
 
 bool BaseListTableViewDataSource::hasContent() const {
@@ -140,7 +139,7 @@ std::int64_t BaseSectionTableViewDataSource::numberOfRows(ui::TableView& /*table
     return static_cast<std::int64_t>(items_[static_cast<std::size_t>(section)].size());
 }
 
-const json::Value* BaseSectionTableViewDataSource::rowAt(const ui::IndexPath& indexPath) const {
+const json::Value* BaseSectionTableViewDataSource::rowAtIndexPath(const ui::IndexPath& indexPath) const {
     if (indexPath.section < 0 || indexPath.section >= static_cast<std::int64_t>(items_.size()))
         return nullptr;
     const auto& rows = items_[static_cast<std::size_t>(indexPath.section)];
@@ -151,16 +150,9 @@ const json::Value* BaseSectionTableViewDataSource::rowAt(const ui::IndexPath& in
 std::shared_ptr<ui::TableViewCell> BaseSectionTableViewDataSource::cellForRow(
     ui::TableView& table, const ui::IndexPath& indexPath) {
     // The row is read in place: the cell keeps the only copy it needs.
-    const json::Value* row = rowAt(indexPath);
+    const json::Value* row = rowAtIndexPath(indexPath);
     if (!row) return ui::make<ui::TableViewCell>();
     return dequeueFilledCell(table, indexPath, *row, false);
-}
-
-std::optional<json::Value> BaseSectionTableViewDataSource::objectForRowAtIndexPath(
-    const ui::IndexPath& indexPath) {
-    const json::Value* row = rowAt(indexPath);
-    if (!row) return std::nullopt;
-    return rowAsDictionary(*row);
 }
 
 bool BaseSectionTableViewDataSource::hasContent() const {

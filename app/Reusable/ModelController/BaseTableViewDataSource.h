@@ -47,8 +47,12 @@ public:
     virtual bool hasContent() const;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
                                                   const ui::IndexPath& indexPath) override;
-    // The row at an index path, as a dictionary; none in the base.
+    // The row at an index path, as a dictionary (a copy of rowAtIndexPath); none in the base.
     virtual std::optional<json::Value> objectForRowAtIndexPath(const ui::IndexPath& indexPath);
+    // The row at an index path where the data source holds it, for callers that only read it
+    // during the call (row heights ask for every row at each reload); none in the base and
+    // outside the rows.
+    virtual const json::Value* rowAtIndexPath(const ui::IndexPath& indexPath) const;
     // The node-table counterpart of the row lookup; empty in the base.
     virtual std::any asObjectForRowAtIndexPath(const ui::IndexPath& indexPath);
 
@@ -80,7 +84,7 @@ public:
     std::int64_t numberOfRows(nodes::NodeTableView& table, std::int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
                                                   const ui::IndexPath& indexPath) override;
-    std::optional<json::Value> objectForRowAtIndexPath(const ui::IndexPath& indexPath) override;
+    const json::Value* rowAtIndexPath(const ui::IndexPath& indexPath) const override;
     bool hasContent() const override;
 
 private:
@@ -102,13 +106,10 @@ public:
     std::int64_t numberOfRows(ui::TableView& table, std::int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
                                                   const ui::IndexPath& indexPath) override;
-    std::optional<json::Value> objectForRowAtIndexPath(const ui::IndexPath& indexPath) override;
+    const json::Value* rowAtIndexPath(const ui::IndexPath& indexPath) const override;
     bool hasContent() const override;
 
 private:
-    // The row at an index path where it is held; none outside the rows.
-    const json::Value* rowAt(const ui::IndexPath& indexPath) const;
-
     std::vector<std::vector<json::Value>> items_;
     std::vector<std::string> sections_;
 };

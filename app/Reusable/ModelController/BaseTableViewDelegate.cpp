@@ -62,18 +62,21 @@ double BaseTableViewVarHeightDelegate::heightForRowAtIndexPath(ui::TableView& ta
                                                                const ui::IndexPath& indexPath) {
     auto ds = std::dynamic_pointer_cast<BaseTableViewDataSource>(table.dataSource());
     if (!ds) return 0;
-    auto row = ds->objectForRowAtIndexPath(indexPath);
-    if (!row) return 0;
-    const std::string name = cellClassOfRow(*row);
-    auto cls = cellFromName(name);
-    if (!cls.ok()) return table.rowHeight();
-    const double height = cls.value().rowHeightForObject(table, *row);
+    // Every row is asked at each reload: the row is read where the data source holds it.
+    const json::Value* held = ds->rowAtIndexPath(indexPath);
+    if (!held) return 0;
+    const json::Value& row = rowDictionaryOf(*held);
+    std::string converted;
+    const std::string& name = cellClassOfRow(row, converted);
+    const CellClass* cls = registeredCellClass(name);
+    if (!cls) return table.rowHeight();
+    const double height = cls->rowHeightForObject(table, row);
     if (height != -1) return height;
     auto screen = std::dynamic_pointer_cast<BaseTableViewController>(controller());
     return table.heightForCell(name, indexPath, [&](ui::TableViewCell& cell) {
         if (auto* base = dynamic_cast<BaseTableViewCell*>(&cell)) {
             base->setViewController(screen);
-            base->setInfoFrom(*row);
+            base->setInfoFrom(row);
         }
     });
 }

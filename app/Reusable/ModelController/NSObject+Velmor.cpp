@@ -39,14 +39,26 @@ void registerCellNodeClass(const std::string& fullName,
     registry().nodes[fullName] = std::move(make);
 }
 
-fnd::Result<CellClass> cellFromName(const std::string& shortName) {
-    const auto full = fullClassName(shortName);
+const CellClass* registeredCellClass(const std::string& shortName) {
+    // The lookup key keeps its storage between calls, so a lookup per row allocates nothing
+    // once the longest name has been seen.
+    thread_local std::string full;
+    full.assign(kModuleName).append(".").append(shortName);
     auto it = registry().cells.find(full);
     if (it == registry().cells.end()) {
         VLOG_ERROR("no cell class registered as \"{}\"", full);
-        return fnd::makeError("app.cellClass", 1, "no cell class registered as \"" + full + "\"");
+        return nullptr;
     }
-    return it->second;
+    return &it->second;
+}
+
+fnd::Result<CellClass> cellFromName(const std::string& shortName) {
+    const CellClass* found = registeredCellClass(shortName);
+    if (!found) {
+        return fnd::makeError("app.cellClass", 1,
+                              "no cell class registered as \"" + fullClassName(shortName) + "\"");
+    }
+    return *found;
 }
 
 fnd::Result<std::shared_ptr<BaseTableViewCellNode>> fromClassName(const std::string& shortName) {
@@ -72,6 +84,18 @@ std::string cellClassOfRow(const json::Value& row) {
     return row.is_object() ? json::getString(row, kCellClassKey) : std::string();
 }
 
+const std::string& cellClassOfRow(const json::Value& row, std::string& converted) {
+    const json::Value* held = row.is_object() ? json::member(row, kCellClassKey) : nullptr;
+    if (held && held->is_string()) return held->get_ref<const std::string&>();
+    converted = cellClassOfRow(row);
+    return converted;
+}
+
 json::Value rowAsDictionary(const json::Value& row) {
-    return row.is_object() ? row : json::Value::object();
+    return rowDictionaryOf(row);
+}
+
+const json::Value& rowDictionaryOf(const json::Value& row) {
+    static const json::Value empty = json::Value::object();
+    return row.is_object() ? row : empty;
 }

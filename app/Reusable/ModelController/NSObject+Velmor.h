@@ -44,6 +44,9 @@ void registerCellNodeClass(const std::string& shortName) {
 
 // cellFromName: the table cell class of a short name.
 [[nodiscard]] fnd::Result<CellClass> cellFromName(const std::string& shortName);
+// The registry's own entry for a short name, valid until the registry changes (the row-height
+// path asks for it per row and per reload); none, logged as cellFromName does, when unknown.
+[[nodiscard]] const CellClass* registeredCellClass(const std::string& shortName);
 // fromClassName: a new node of the cell-node class of a short name.
 [[nodiscard]] fnd::Result<std::shared_ptr<BaseTableViewCellNode>> fromClassName(const std::string& shortName);
 
@@ -53,5 +56,10 @@ bool registerCellClassWithTable(ui::TableView& tableView, const std::string& sho
 
 // The "cellClass" text of a row ("" when the row has none).
 [[nodiscard]] std::string cellClassOfRow(const json::Value& row);
+// The same for the paths that run on every row: the text where the row holds it as text, else
+// cellClassOfRow's answer kept in `converted`.
+[[nodiscard]] const std::string& cellClassOfRow(const json::Value& row, std::string& converted);
 // A row as the cells receive it: a dictionary (anything else reads as an empty one).
 [[nodiscard]] json::Value rowAsDictionary(const json::Value& row);
+// The same without a copy: the row itself, or one shared empty dictionary.
+[[nodiscard]] const json::Value& rowDictionaryOf(const json::Value& row);
