@@ -26,7 +26,10 @@ class NodeListScreen {
 public:
     // The list's request parameters, made an empty object on first use.
     json::Value& param();
-    void setParam(json::Value param) { param_ = std::move(param); }
+    void setParam(json::Value param) {
+        param_ = std::move(param);
+        paramMade_ = true;
+    }
 
     std::int64_t startRow = 0;
     bool variableHeightRows = true;

@@ -3,6 +3,7 @@
 #include "ListTestSupport.h"
 #include "Reusable/ModelController/BaseASTableViewController.h"
 #include "Reusable/ModelController/BaseAsTableViewController_OnTableList.h"
+#include "ViewControllers/TimeLine/ASTextInputViewController.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -152,6 +153,23 @@ TEST_F(NodeListTest, ReleasingANodeListWhoseViewNeverLoadedMakesNothing) {
         weak = screen;
     }
     EXPECT_TRUE(weak.expired());
+}
+
+// Both node-list bases keep the parameters they are given (a load sends what param() reads),
+// and read anything that is no dictionary as an empty one, as the table list does.
+TEST_F(NodeListTest, NodeListsKeepTheParametersTheyAreGiven) {
+    auto check = [](auto& screen) {
+        screen.setParam(json::Value{{"cate", 2}});
+        EXPECT_EQ(screen.param(), (json::Value{{"cate", 2}}));
+        screen.param()["limit"] = 10;
+        EXPECT_EQ(screen.param(), (json::Value{{"cate", 2}, {"limit", 10}}));
+        screen.setParam(json::Value::array());
+        EXPECT_EQ(screen.param(), json::Value::object());
+    };
+    auto nodeList = std::make_shared<BaseASTableViewController>();
+    check(*nodeList);
+    auto inputList = std::make_shared<ASTextInputViewController>();
+    check(*inputList);
 }
 
 }  // namespace
