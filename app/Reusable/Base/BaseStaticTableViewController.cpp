@@ -1,7 +1,6 @@
 #include "Reusable/Base/BaseStaticTableViewController.h"
 
 #include "Reusable/Constants.h"
-#include "Reusable/ModelController/BaseTableViewController.h"
 #include "ui/Screen.h"
 
 BaseStaticTableViewController::BaseStaticTableViewController(ui::TableViewStyle style) : style_(style) {}
@@ -58,24 +57,7 @@ void BaseStaticTableViewController::createErrorPlace() {
 std::string BaseStaticTableViewController::emptyTitleString() {
     return kListEmptyMessage;
 }
+
 ui::Rect BaseStaticTableViewController::reactForPlace() {
     return view()->frame();
-}
-std::string BaseStaticTableViewController::titleForLoading() {
-    return kPlaceholderLoadingTitle;
-}
-std::string BaseStaticTableViewController::titleForEmpty() {
-    return kPlaceholderEmptyTitle;
-}
-std::string BaseStaticTableViewController::titleForErro() {
-    return kPlaceholderErrorTitle;
-}
-gfx::ImagePtr BaseStaticTableViewController::imageForEmpty() {
-    return gfx::Image::named(kPlaceholderEmptyImage);
-}
-gfx::ImagePtr BaseStaticTableViewController::imageForLoading() {
-    return nullptr;
-}
-gfx::ImagePtr BaseStaticTableViewController::imageForErro() {
-    return gfx::Image::named(kPlaceholderErrorImage);
 }

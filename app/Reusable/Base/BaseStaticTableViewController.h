@@ -10,11 +10,12 @@
 #include <string>
 
 #include "Reusable/Base/PlaceholderView.h"
+#include "Reusable/ModelController/ListPlaceholders.h"
 #include "graphics/Image.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
-class BaseStaticTableViewController : public ui::ViewController {
+class BaseStaticTableViewController : public ui::ViewController, public ListPlaceholderHooks {
 public:
     // initWithStyle: (initWithNibName:bundle: and initWithCoder: make a plain table).
     explicit BaseStaticTableViewController(ui::TableViewStyle style = ui::TableViewStyle::Plain);
@@ -41,12 +42,6 @@ public:
     virtual void createErrorPlace();
     virtual std::string emptyTitleString();
     virtual ui::Rect reactForPlace();
-    virtual std::string titleForLoading();
-    virtual std::string titleForEmpty();
-    virtual std::string titleForErro();
-    virtual gfx::ImagePtr imageForEmpty();
-    virtual gfx::ImagePtr imageForLoading();
-    virtual gfx::ImagePtr imageForErro();
     // The screen's reload; the base does nothing.
     virtual void refresh() {}
 

@@ -120,15 +120,17 @@ void BaseASTableViewController::setupPlaceholderViews() {
 }
 
 void BaseASTableViewController::createLoadingPlace() {
-    list_.createLoadingPlace(*this);
+    ::createLoadingPlace(*this, *placeholderStates());
 }
 
 void BaseASTableViewController::createErrorPlace() {
-    list_.createTappablePlace(*this, ui::PlaceholderState::Error, imageForErro(), titleForErro());
+    createRefreshingPlace(*this, *placeholderStates(), ui::PlaceholderState::Error, imageForErro(),
+                          titleForErro());
 }
 
 void BaseASTableViewController::createEmptyPlace() {
-    list_.createTappablePlace(*this, ui::PlaceholderState::Empty, imageForEmpty(), titleForEmpty());
+    createRefreshingPlace(*this, *placeholderStates(), ui::PlaceholderState::Empty, imageForEmpty(),
+                          titleForEmpty());
 }
 
 ui::Rect BaseASTableViewController::reactForPlace() {

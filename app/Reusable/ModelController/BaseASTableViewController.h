@@ -17,7 +17,8 @@
 class BaseASTableViewController : public ui::ViewController,
                                   public ModelDelegate,
                                   public UILoadMoreControlDelegate,
-                                  public ui::PlaceholderStateDelegate {
+                                  public ui::PlaceholderStateDelegate,
+                                  public ListPlaceholderHooks {
 public:
     // init(): the only way to make one (no storyboard or nib form exists).
     BaseASTableViewController();
@@ -69,12 +70,6 @@ public:
     virtual void createErrorPlace();
     virtual void createEmptyPlace();
     virtual ui::Rect reactForPlace();
-    virtual std::string titleForLoading() { return kPlaceholderLoadingTitle; }
-    virtual std::string titleForEmpty() { return kPlaceholderEmptyTitle; }
-    virtual std::string titleForErro() { return kPlaceholderErrorTitle; }
-    virtual gfx::ImagePtr imageForLoading() { return nullptr; }
-    virtual gfx::ImagePtr imageForEmpty() { return gfx::Image::named(kPlaceholderEmptyImage); }
-    virtual gfx::ImagePtr imageForErro() { return gfx::Image::named(kPlaceholderErrorImage); }
     bool hasContent() const override;
     void handleErrorWhenContentAvailable(const fnd::Error& error) override;
 

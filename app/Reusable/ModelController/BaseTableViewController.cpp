@@ -139,7 +139,6 @@ void BaseTableViewController::showLoading() {
 }
 
 void BaseTableViewController::setupTopRefreshControl() {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
     topRefreshControl_->addTarget(this, &BaseTableViewController::refresh, ui::ControlEvent::ValueChanged);
     tableView()->setRefreshControl(topRefreshControl_);
 }
@@ -194,41 +193,25 @@ void BaseTableViewController::setupPlaceholderViews() {
     createLoadingPlace();
 }
 
-std::shared_ptr<PlaceholderView> BaseTableViewController::makePlaceholder(ui::PlaceholderState state) {
-    auto place = loadPlaceholderView(this);
-    if (!place) placeholderStates()->setView(state, nullptr);
-    return place;
-}
-
 void BaseTableViewController::createLoadingPlace() {
-    auto place = makePlaceholder(ui::PlaceholderState::Loading);
-    if (!place) return;
-    place->setFrame(reactForPlace());
-    if (auto desc = place->tipDescLabel()) desc->setHidden(true);
-    if (auto image = place->tipImageView()) image->setImage(imageForLoading());
-    if (auto title = place->tipTitleLabel()) title->setText(titleForLoading());
-    placeholderStates()->setView(ui::PlaceholderState::Loading, place);
+    ::createLoadingPlace(*this, *placeholderStates());
 }
 
 void BaseTableViewController::createErrorPlace() {
-    auto place = makePlaceholder(ui::PlaceholderState::Error);
-    if (!place) return;
-    if (auto image = place->tipImageView()) image->setImage(imageForErro());
-    if (auto title = place->tipTitleLabel()) title->setText(titleForErro());
-    place->setFrame(reactForPlace());
-    if (auto activity = place->activityView()) activity->setHidden(true);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    place->tapGestureRecognizer()->addTarget(this, &BaseTableViewController::refresh);
-    placeholderStates()->setView(ui::PlaceholderState::Error, place);
+    createRefreshingPlace(*this, *placeholderStates(), ui::PlaceholderState::Error, imageForErro(),
+                          titleForErro());
 }
 
+// Unlike the node lists' empty placeholder, this one has no image of its own and no tap: its
+// line is the screen's emptyTitleString.
 void BaseTableViewController::createEmptyPlace() {
-    auto place = makePlaceholder(ui::PlaceholderState::Empty);
-    if (!place) return;
-    if (auto title = place->tipTitleLabel()) title->setText("");
-    if (auto desc = place->tipDescLabel()) desc->setText(emptyTitleString());
-    place->setFrame(reactForPlace());
-    if (auto activity = place->activityView()) activity->setHidden(true);
+    auto place = loadPlaceholderView(this);
+    if (place) {
+        if (auto title = place->tipTitleLabel()) title->setText("");
+        if (auto desc = place->tipDescLabel()) desc->setText(emptyTitleString());
+        place->setFrame(reactForPlace());
+        if (auto activity = place->activityView()) activity->setHidden(true);
+    }
     placeholderStates()->setView(ui::PlaceholderState::Empty, place);
 }
 

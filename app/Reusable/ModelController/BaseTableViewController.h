@@ -15,6 +15,7 @@
 #include "Reusable/Base/UILoadMoreControl.h"
 #include "Reusable/ModelController/BaseTableViewDataSource.h"
 #include "Reusable/ModelController/BaseTableViewDelegate.h"
+#include "Reusable/ModelController/ListPlaceholders.h"
 #include "Reusable/ModelController/Model.h"
 #include "graphics/Image.h"
 #include "ui/PlaceholderStateMachine.h"
@@ -22,18 +23,13 @@
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
-inline constexpr const char* kPlaceholderLoadingTitle = "加载中...";
-inline constexpr const char* kPlaceholderErrorTitle = "出错啦";
-inline constexpr const char* kPlaceholderEmptyTitle = "内容为空";
-inline constexpr const char* kListEmptyMessage = "暂时没有消息";
-inline constexpr const char* kPlaceholderErrorImage = "placeholederError";
-inline constexpr const char* kPlaceholderEmptyImage = "placeholederLoad";
 inline constexpr const char* kAlertOkTitle = "确定";
 
 class BaseTableViewController : public ui::ViewController,
                                 public ModelDelegate,
                                 public UILoadMoreControlDelegate,
-                                public ui::PlaceholderStateDelegate {
+                                public ui::PlaceholderStateDelegate,
+                                public ListPlaceholderHooks {
 public:
     // initWithNibName:bundle: / initWithCoder: (storyboard scenes construct it the same way).
     BaseTableViewController();
@@ -95,13 +91,8 @@ public:
     virtual void createErrorPlace();
     virtual void createEmptyPlace();
     virtual ui::Rect reactForPlace();
-    virtual std::string titleForLoading() { return kPlaceholderLoadingTitle; }
-    virtual std::string titleForErro() { return kPlaceholderErrorTitle; }
+    // The empty placeholder's line (the titles and images come from ListPlaceholderHooks).
     virtual std::string emptyTitleString() { return kListEmptyMessage; }
-    virtual gfx::ImagePtr imageForLoading() { return nullptr; }
-    virtual gfx::ImagePtr imageForErro() { return gfx::Image::named(kPlaceholderErrorImage); }
-    virtual std::string titleForEmpty() { return kPlaceholderEmptyTitle; }
-    virtual gfx::ImagePtr imageForEmpty() { return gfx::Image::named(kPlaceholderEmptyImage); }
     bool hasContent() const override;
     void handleErrorWhenContentAvailable(const fnd::Error& error) override { showError(error); }
 
@@ -114,8 +105,6 @@ protected:
     void beginLoadingState();
     // The model as a PageModel (none for other models).
     std::shared_ptr<class PageModel> pageModel() const;
-    // Builds one placeholder from the nib and hands it to the facility for `state`.
-    std::shared_ptr<PlaceholderView> makePlaceholder(ui::PlaceholderState state);
     void presentErrorAlert(const fnd::Error& error);
     // The footer's superview and its adding (on top; the node list sends it behind).
     virtual std::shared_ptr<ui::ScrollView> footerHost() { return tableView(); }

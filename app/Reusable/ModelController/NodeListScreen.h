@@ -4,7 +4,7 @@
 // parameters, the table delegate, the placeholder states, the data source and its model, the
 // load-more footer, the pull-down control) and hands it the work both do the same way. The
 // screen is passed in where the work needs its hooks: createDelegate, needLoadMore,
-// showLoading, refresh, reactForPlace and the placeholder titles and images. Main thread only.
+// showLoading and refresh. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -126,36 +126,6 @@ public:
     void setupTopRefreshControl(Screen& screen, ui::TableView& table) {
         topRefreshControl->addTarget(&screen, &Screen::refresh, ui::ControlEvent::ValueChanged);
         table.setRefreshControl(topRefreshControl);
-    }
-
-    // The placeholders of the list states; empty and error refresh on a tap.
-    template <typename Screen>
-    void createLoadingPlace(Screen& screen) {
-        auto place = loadPlaceholderView(&screen);
-        if (!place) {
-            placeholderStates(screen)->setView(ui::PlaceholderState::Loading, nullptr);
-            return;
-        }
-        place->setFrame(screen.reactForPlace());
-        if (auto desc = place->tipDescLabel()) desc->setHidden(true);
-        if (auto image = place->tipImageView()) image->setImage(screen.imageForLoading());
-        if (auto title = place->tipTitleLabel()) title->setText(screen.titleForLoading());
-        placeholderStates(screen)->setView(ui::PlaceholderState::Loading, place);
-    }
-    template <typename Screen>
-    void createTappablePlace(Screen& screen, ui::PlaceholderState state, const gfx::ImagePtr& image,
-                             const std::string& title) {
-        auto place = loadPlaceholderView(&screen);
-        if (!place) {
-            placeholderStates(screen)->setView(state, nullptr);
-            return;
-        }
-        if (auto iv = place->tipImageView()) iv->setImage(image);
-        if (auto t = place->tipTitleLabel()) t->setText(title);
-        place->setFrame(screen.reactForPlace());
-        if (auto activity = place->activityView()) activity->setHidden(true);
-        place->tapGestureRecognizer()->addTarget(&screen, &Screen::refresh);
-        placeholderStates(screen)->setView(state, place);
     }
 
 private:

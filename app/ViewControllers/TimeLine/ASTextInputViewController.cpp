@@ -121,15 +121,17 @@ void ASTextInputViewController::setupPlaceholderViews() {
 }
 
 void ASTextInputViewController::createLoadingPlace() {
-    list_.createLoadingPlace(*this);
+    ::createLoadingPlace(*this, *placeholderStates());
 }
 
 void ASTextInputViewController::createErrorPlace() {
-    list_.createTappablePlace(*this, ui::PlaceholderState::Error, imageForErro(), titleForErro());
+    createRefreshingPlace(*this, *placeholderStates(), ui::PlaceholderState::Error, imageForErro(),
+                          titleForErro());
 }
 
 void ASTextInputViewController::createEmptyPlace() {
-    list_.createTappablePlace(*this, ui::PlaceholderState::Empty, imageForEmpty(), titleForEmpty());
+    createRefreshingPlace(*this, *placeholderStates(), ui::PlaceholderState::Empty, imageForEmpty(),
+                          titleForEmpty());
 }
 
 ui::Rect ASTextInputViewController::reactForPlace() {

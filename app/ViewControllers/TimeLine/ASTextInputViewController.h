@@ -16,6 +16,7 @@ class ASTextInputViewController : public ui::TextInputViewController,
                                   public ModelDelegate,
                                   public UILoadMoreControlDelegate,
                                   public ui::PlaceholderStateDelegate,
+                                  public ListPlaceholderHooks,
                                   public NodeRowSelectionTarget {
 public:
     ASTextInputViewController();
@@ -67,12 +68,6 @@ public:
     virtual void createErrorPlace();
     virtual void createEmptyPlace();
     virtual ui::Rect reactForPlace();
-    virtual std::string titleForLoading() { return kPlaceholderLoadingTitle; }
-    virtual std::string titleForEmpty() { return kPlaceholderEmptyTitle; }
-    virtual std::string titleForErro() { return kPlaceholderErrorTitle; }
-    virtual gfx::ImagePtr imageForLoading() { return nullptr; }
-    virtual gfx::ImagePtr imageForEmpty() { return gfx::Image::named(kPlaceholderEmptyImage); }
-    virtual gfx::ImagePtr imageForErro() { return gfx::Image::named(kPlaceholderErrorImage); }
 
     std::shared_ptr<ui::PlaceholderStateMachine> placeholderStates() {
         return list_.placeholderStates(*this);
