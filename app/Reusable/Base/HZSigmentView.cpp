@@ -125,30 +125,23 @@ void HZSigmentView::updateUIForKeypath(std::string_view k) {
 }
 
 void HZSigmentView::setTitleColorNormal(gfx::Color c) {
-    titleColorNormal = c;
-    updateUIForKeypath("titleColorNormal");
+    setObserved(titleColorNormal, c, "titleColorNormal");
 }
 void HZSigmentView::setTitleColorSelect(gfx::Color c) {
-    titleColorSelect = c;
-    updateUIForKeypath("titleColorSelect");
+    setObserved(titleColorSelect, c, "titleColorSelect");
 }
 void HZSigmentView::setBackgroundColorSelect(gfx::Color c) {
-    backgroundColorSelect = c;
-    updateUIForKeypath("backgroundColorSelect");
+    setObserved(backgroundColorSelect, c, "backgroundColorSelect");
 }
 void HZSigmentView::setTitleFont(gfx::Font font) {
-    titleFont = std::move(font);
-    updateUIForKeypath("titleFont");
+    setObserved(titleFont, std::move(font), "titleFont");
 }
 void HZSigmentView::setDefaultIndex(std::int64_t index) {
-    defaultIndex = index;
-    updateUIForKeypath("defaultIndex");
+    setObserved(defaultIndex, index, "defaultIndex");
 }
 void HZSigmentView::setBottomLineColor(gfx::Color c) {
-    bottomLineColor = c;
-    updateUIForKeypath("bottomLineColor");
+    setObserved(bottomLineColor, c, "bottomLineColor");
 }
 void HZSigmentView::setTitleLineColor(gfx::Color c) {
-    titleLineColor = c;
-    updateUIForKeypath("titleLineColor");
+    setObserved(titleLineColor, c, "titleLineColor");
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/Button.h"
@@ -63,4 +64,10 @@ protected:
 
 private:
     void updaeViewUI(const std::function<void(ui::Button&)>& operation);
+    // Every observed property is set the same way: the new value, then the buttons restyled for it.
+    template <typename T, typename V>
+    void setObserved(T& property, V value, std::string_view keyPath) {
+        property = std::move(value);
+        updateUIForKeypath(keyPath);
+    }
 };
