@@ -1,7 +1,10 @@
 #include "ViewControllers/TimeLine/TimeLineSend/ComposedRecord.h"
 
 #include "Reusable/AppSession.h"
+#include "Reusable/DataBaseManager.h"
+#include "Reusable/Feed.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendRules.h"
+#include "log/Log.h"
 
 namespace composing {
 
@@ -21,6 +24,26 @@ std::shared_ptr<Pics> pictureFor(const PickerAsset& picked, const std::shared_pt
     pic->setStatus(Pics::Waiting);
     pic->setOwner(owner);
     return pic;
+}
+
+std::shared_ptr<db::Database> recordStore(std::string_view what) {
+    auto handle = DataBaseManager::sharedInstance().database();
+    if (!handle) VLOG_ERROR("{} was not saved: the local database is not open", what);
+    return handle;
+}
+
+bool writeNewFeed(db::Database& handle, const std::shared_ptr<Share>& share, FeedWrite how,
+                  std::string_view what) {
+    auto status = handle.write([&]() -> fnd::Status {
+        auto entry = std::make_shared<Feed>();
+        entry->setShare(share);
+        return how == FeedWrite::Add ? handle.add(entry) : handle.addOrUpdate(entry);
+    });
+    if (!status.ok()) {
+        VLOG_ERROR("{} was not saved: {}", what, status.error().message);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace composing

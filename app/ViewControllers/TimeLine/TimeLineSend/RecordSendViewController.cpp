@@ -9,8 +9,6 @@
 #include "Reusable/APIRequest.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
-#include "Reusable/DataBaseManager.h"
-#include "Reusable/Feed.h"
 #include "Reusable/NSMutableDictionary+Velmor.h"
 #include "Reusable/Pics.h"
 #include "Reusable/Share.h"
@@ -429,11 +427,9 @@ void RecordSendViewController::dateChange(ui::Control& sender) {
 }
 
 bool RecordSendViewController::writeRecord(double height, double weight) {
-    auto handle = DataBaseManager::sharedInstance().database();
-    if (!handle) {
-        VLOG_ERROR("the height-and-weight record was not saved: the local database is not open");
-        return false;
-    }
+    static constexpr std::string_view kWhat = "the height-and-weight record";
+    auto handle = composing::recordStore(kWhat);
+    if (!handle) return false;
     auto share = std::make_shared<Share>();
     share->setType(2);
     composing::setAuthor(*share);
@@ -447,16 +443,7 @@ bool RecordSendViewController::writeRecord(double height, double weight) {
         if (auto s = share->pics().append(composing::pictureFor(picked, share)); !s.ok()) return false;
     share->setStatus(composing::recordStatus(selectedAssets.size()));
     share->setSync(2);
-    auto status = handle->write([&]() -> fnd::Status {
-        auto entry = std::make_shared<Feed>();
-        entry->setShare(share);
-        return handle->add(entry);
-    });
-    if (!status.ok()) {
-        VLOG_ERROR("the height-and-weight record was not saved: {}", status.error().message);
-        return false;
-    }
-    return true;
+    return composing::writeNewFeed(*handle, share, composing::FeedWrite::Add, kWhat);
 }
 
 void RecordSendViewController::sendDidTap() {

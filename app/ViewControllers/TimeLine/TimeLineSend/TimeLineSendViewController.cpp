@@ -11,7 +11,6 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Base/UITextView+Emoji.h"
 #include "Reusable/Constants.h"
-#include "Reusable/DataBaseManager.h"
 #include "Reusable/Feed.h"
 #include "Reusable/Pics.h"
 #include "Reusable/Share.h"
@@ -715,11 +714,8 @@ void TimeLineSendViewController::sendDidTap() {
 }
 
 bool TimeLineSendViewController::writeNewRecord() {
-    auto handle = DataBaseManager::sharedInstance().database();
-    if (!handle) {
-        VLOG_ERROR("the record was not saved: the local database is not open");
-        return false;
-    }
+    auto handle = composing::recordStore("the record");
+    if (!handle) return false;
     auto share = std::make_shared<Share>();
     composing::setAuthor(*share);
     share->setType(type == kComposerFamilyCircle ? 1 : type);
@@ -756,16 +752,7 @@ bool TimeLineSendViewController::writeNewRecord() {
     share->setStatus(composing::recordStatus(selectedAssets.size()));
     share->setChange(-1);
 
-    auto status = handle->write([&]() -> fnd::Status {
-        auto entry = std::make_shared<Feed>();
-        entry->setShare(share);
-        return handle->addOrUpdate(entry);
-    });
-    if (!status.ok()) {
-        VLOG_ERROR("the record was not saved: {}", status.error().message);
-        return false;
-    }
-    return true;
+    return composing::writeNewFeed(*handle, share, composing::FeedWrite::AddOrUpdate, "the record");
 }
 
 bool TimeLineSendViewController::writeEdit() {
@@ -773,11 +760,8 @@ bool TimeLineSendViewController::writeEdit() {
         VLOG_ERROR("an edit without its record was not saved");
         return false;
     }
-    auto handle = DataBaseManager::sharedInstance().database();
-    if (!handle) {
-        VLOG_ERROR("the edit was not saved: the local database is not open");
-        return false;
-    }
+    auto handle = composing::recordStore("the edit");
+    if (!handle) return false;
     auto share = feed->share();
     auto text = descTextView.lock();
     const std::string title = removeEmoji(text ? emojiText(*text) : std::string());
