@@ -607,7 +607,10 @@ void TimeLineSendViewController::applyThumbnail(std::size_t index, const gfx::Im
     if (index == 8 && allPhotos.size() > composing::kShownPhotos) {
         auto blurred = image->darkBlurred();
         button->setBackgroundImage(blurred.ok() ? blurred.value() : image);
-        button->setTitle("+" + std::to_string(allPhotos.size() - 8));
+        // Appended rather than "+" + text: GCC 12's -Wrestrict misreads that form at -O2.
+        std::string more = "+";
+        more += std::to_string(allPhotos.size() - 8);
+        button->setTitle(more);
         return;
     }
     button->setTitle(std::string());
