@@ -42,7 +42,7 @@ void MainBundle::install(std::filesystem::path folder) {
 std::optional<std::filesystem::path> MainBundle::pathForResource(std::string_view name,
                                                                  std::string_view type) {
     std::string file(name);
-    if (!type.empty()) file += "." + std::string(type);
+    if (!type.empty()) file.append(".").append(type);
     std::filesystem::path path = resourceFolder() / file;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return std::nullopt;

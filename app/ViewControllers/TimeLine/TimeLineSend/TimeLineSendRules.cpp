@@ -101,7 +101,7 @@ std::string tagLine(const std::vector<TagEntry>& tags) {
     std::string line;
     for (const auto& tag : tags) {
         if (!line.empty()) line += ",";
-        line += "#" + rowText(tag, "TagName") + "#";
+        line.append("#").append(rowText(tag, "TagName")).append("#");
     }
     return line;
 }
