@@ -20,13 +20,13 @@
 #include "ViewControllers/Home/HomeModel.h"
 #include "ViewControllers/Home/HomeViewController.h"
 #include "foundation/RunLoop.h"
-#include "support/OneWindow.h"
 #include "support/Ratio.h"
 #include "support/Timing.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewLayout.h"
 #include "ui/NavigationController.h"
 #include "ui/Nib.h"
+#include "ui/Window.h"
 #include "webimage/ImageCache.h"
 
 namespace {
@@ -109,42 +109,38 @@ public:
     }
 };
 
-// The screens are made once for every run; each run shows its screen in the bench's one window.
-// The navigation controller's bars are what the home list stretches and fades under.
+std::shared_ptr<ui::Window> windowWith(const std::shared_ptr<ui::ViewController>& root) {
+    auto window = ui::make<ui::Window>(ui::Rect(0, 0, screenWidth(), screenHeight()));
+    window->setRootViewController(ui::NavigationController::withRoot(root));
+    window->makeKeyAndVisible();
+    root->loadViewIfNeeded();
+    return window;
+}
+
 struct HomeTab {
     std::shared_ptr<BenchHome> home = std::make_shared<BenchHome>();
-    std::shared_ptr<ui::NavigationController> screen = ui::NavigationController::withRoot(home);
+    std::shared_ptr<ui::Window> window = windowWith(home);
     double rest = 0;
 
     HomeTab() {
-        rest = bench::showing(screen, [&](ui::NavigationController&) {
-            home->loadViewIfNeeded();
-            auto model = std::dynamic_pointer_cast<HomeModel>(home->dataSource()->model());
-            model->parse(ApiResult(homeAnswer()));
-            home->modelDidFinishLoad(*model);
-            bench::oneWindow().layoutIfNeeded();
-            return home->tableView()->contentOffset().y;
-        });
+        auto model = std::dynamic_pointer_cast<HomeModel>(home->dataSource()->model());
+        model->parse(ApiResult(homeAnswer()));
+        home->modelDidFinishLoad(*model);
+        window->layoutIfNeeded();
+        rest = home->tableView()->contentOffset().y;
     }
 };
 
 struct Plain {
     std::shared_ptr<PlainList> list = std::make_shared<PlainList>();
-    std::shared_ptr<ui::NavigationController> screen = ui::NavigationController::withRoot(list);
-    // The longest drag both lists allow: the plain list's rows alone.
-    double distance = 0;
+    std::shared_ptr<ui::Window> window = windowWith(list);
 
     // `frame`: the home list's, which reaches under the bars, so both show as many rows.
     Plain(const std::vector<json::Value>& rows, ui::Rect frame) {
-        distance = bench::showing(screen, [&](ui::NavigationController&) {
-            list->loadViewIfNeeded();
-            auto table = list->tableView();
-            table->setFrame(frame);
-            std::dynamic_pointer_cast<BaseListTableViewDataSource>(list->dataSource())->setItems(rows);
-            table->reloadData();
-            bench::oneWindow().layoutIfNeeded();
-            return table->maximumContentOffset().y - table->contentOffset().y;
-        });
+        list->tableView()->setFrame(frame);
+        std::dynamic_pointer_cast<BaseListTableViewDataSource>(list->dataSource())->setItems(rows);
+        list->tableView()->reloadData();
+        window->layoutIfNeeded();
     }
 };
 
@@ -162,11 +158,10 @@ Plain& plain() {
 }
 
 // One finger on the list: pulled down past the top, then up by `distance` and back to where it
-// started, one scroll event every kStep points. The window is laid out before the finger
-// moves, as the app's turn after showing the screen would.
+// started, one scroll event every kStep points.
 double longDrag(ui::TableView& table, double rest, double distance) {
     table.setContentOffset({0, rest});
-    bench::oneWindow().layoutIfNeeded();
+    table.layoutIfNeeded();
     const auto start = Clock::now();
     table.beginDrag();
     auto move = [&](double by, double dy) {
@@ -184,18 +179,20 @@ double longDrag(ui::TableView& table, double rest, double distance) {
     return since(start);
 }
 
+// The longest drag both lists allow: the plain list's rows alone.
+double dragDistance() {
+    auto table = plain().list->tableView();
+    table->layoutIfNeeded();
+    return table->maximumContentOffset().y - table->contentOffset().y;
+}
+
 double dragHome() {
-    const double distance = plain().distance;
     auto& tab = homeTab();
-    return bench::showing(tab.screen, [&](ui::NavigationController&) {
-        return longDrag(*tab.home->tableView(), tab.rest, distance);
-    });
+    return longDrag(*tab.home->tableView(), tab.rest, dragDistance());
 }
 
 double dragPlain() {
-    auto& p = plain();
-    return bench::showing(
-        p.screen, [&](ui::NavigationController&) { return longDrag(*p.list->tableView(), 0, p.distance); });
+    return longDrag(*plain().list->tableView(), 0, dragDistance());
 }
 
 void BM_HomeListLongDrag(benchmark::State& state) {
@@ -226,8 +223,8 @@ public:
 // Held by a plain screen in a navigation controller, as the plain list is: both sides then
 // pay the same for the depth of the window's tree.
 struct BareStrip {
-    std::shared_ptr<ui::ViewController> plainScreen = std::make_shared<ui::ViewController>();
-    std::shared_ptr<ui::NavigationController> screen = ui::NavigationController::withRoot(plainScreen);
+    std::shared_ptr<ui::ViewController> screen = std::make_shared<ui::ViewController>();
+    std::shared_ptr<ui::Window> window = windowWith(screen);
     std::shared_ptr<BareCovers> covers = std::make_shared<BareCovers>();
     std::shared_ptr<ui::CollectionView> view;
 
@@ -243,11 +240,8 @@ struct BareStrip {
         view->setBounces(false);
         view->registerClass<HomeTableHeaderViewCell>("cover");
         view->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(covers));
-        bench::showing(screen, [&](ui::NavigationController&) {
-            plainScreen->view()->addSubview(view);
-            bench::oneWindow().layoutIfNeeded();
-            return true;
-        });
+        screen->view()->addSubview(view);
+        window->layoutIfNeeded();
     }
 };
 
@@ -260,7 +254,7 @@ BareStrip& bareStrip() {
 // kStep points.
 double pageAcross(ui::CollectionView& strip) {
     strip.setContentOffset({0, 0});
-    bench::oneWindow().layoutIfNeeded();
+    strip.layoutIfNeeded();
     const double end = screenWidth() * (kChildren - 1);
     const auto start = Clock::now();
     strip.beginDrag();
@@ -274,15 +268,11 @@ double pageAcross(ui::CollectionView& strip) {
 }
 
 double pageHomeStrip() {
-    auto& tab = homeTab();
-    return bench::showing(tab.screen, [&](ui::NavigationController&) {
-        return pageAcross(*tab.home->tableHeaderView()->mainView());
-    });
+    return pageAcross(*homeTab().home->tableHeaderView()->mainView());
 }
 
 double pageBareStrip() {
-    auto& strip = bareStrip();
-    return bench::showing(strip.screen, [&](ui::NavigationController&) { return pageAcross(*strip.view); });
+    return pageAcross(*bareStrip().view);
 }
 
 void BM_HomeStripPaging(benchmark::State& state) {
