@@ -254,15 +254,25 @@ std::optional<TextLink> TextNode::linkAtPoint(Point point) const {
     return std::nullopt;
 }
 
+const std::optional<gfx::Range>& TextNode::highlightedLinkRange() const {
+    static const std::optional<gfx::Range> none;
+    return linkTouch_ ? linkTouch_->highlighted : none;
+}
+
+TextNode::LinkTouch& TextNode::linkTouch() {
+    if (!linkTouch_) linkTouch_ = std::make_unique<LinkTouch>();
+    return *linkTouch_;
+}
+
 void TextNode::touchesBegan(const ui::Touch& t) {
-    activeLink_.reset();
+    if (linkTouch_) linkTouch_->active.reset();
     if (auto* v = loadedView()) {
         const Point p = t.locationIn(*v);
         if (auto link = linkAtPoint(p)) {
             auto d = delegate();
             if (!d || d->shouldHighlightLink(*this, link->attributeName, link->value, p)) {
                 if (highlightDrawingAllowed()) setHighlightedLink(link->range);
-                activeLink_ = std::move(link);
+                linkTouch().active = std::move(link);
                 return;
             }
         }
@@ -271,12 +281,12 @@ void TextNode::touchesBegan(const ui::Touch& t) {
 }
 
 void TextNode::touchesEnded(const ui::Touch& t) {
-    if (!activeLink_) {
+    if (!linkTouch_ || !linkTouch_->active) {
         ControlNode::touchesEnded(t);
         return;
     }
-    auto link = std::move(*activeLink_);
-    activeLink_.reset();
+    auto link = std::move(*linkTouch_->active);
+    linkTouch_->active.reset();
     setHighlightedLink(std::nullopt);
     auto* v = loadedView();
     if (!v) return;
@@ -289,8 +299,8 @@ void TextNode::touchesEnded(const ui::Touch& t) {
 }
 
 void TextNode::touchesCancelled(const ui::Touch& t) {
-    if (activeLink_) {
-        activeLink_.reset();
+    if (linkTouch_ && linkTouch_->active) {
+        linkTouch_->active.reset();
         setHighlightedLink(std::nullopt);
         return;
     }
@@ -313,10 +323,10 @@ void TextNode::applyToView(ui::View& view) {
     label->setNumberOfLines(maxLines_);
     label->setLineBreakMode(truncationMode_);
     auto shown = displayedText(bounds().size.width);
-    if (highlightedLink_) {
+    if (const auto& highlighted = highlightedLinkRange()) {
         gfx::TextAttributes highlight;
         highlight.backgroundColor = linkHighlightColor();
-        shown.addAttributes(*highlightedLink_, highlight);
+        shown.addAttributes(*highlighted, highlight);
     }
     label->setAttributedText(std::move(shown));
     // A wrapping (not truncating) text cut at its line limit must not draw below the node.
@@ -328,8 +338,8 @@ void TextNode::layoutDidFinish() {
 }
 
 void TextNode::setHighlightedLink(std::optional<gfx::Range> range) {
-    if (highlightedLink_ == range) return;
-    highlightedLink_ = range;
+    if (highlightedLinkRange() == range) return;
+    linkTouch().highlighted = range;
     refreshView();
 }
 

@@ -80,7 +80,7 @@ public:
 
     // The touched link drawn highlighted while the finger is down, where highlight drawing is
     // allowed (DisplayNode::setAllowsHighlightDrawing on this node or an ancestor).
-    const std::optional<gfx::Range>& highlightedLinkRange() const { return highlightedLink_; }
+    const std::optional<gfx::Range>& highlightedLinkRange() const;
     static gfx::Color linkHighlightColor() { return gfx::Color::rgba(0, 0, 0, 0.15); }
 
     // The link under `point` (in the node's bounds), if any.
@@ -118,8 +118,14 @@ private:
     gfx::TextMetrics lastMetrics_;
     std::vector<std::pair<const Layout*, gfx::TextMetrics>> metricsByLayout_;  // of the cached layouts
     std::vector<std::pair<double, gfx::TextMetrics>> measuredByWidth_;         // the last widths measured
-    std::optional<TextLink> activeLink_;
-    std::optional<gfx::Range> highlightedLink_;
+    // What a finger on a link holds. Made on the first touch of a link: most text nodes never see
+    // one, and leaving it out keeps a node small enough for the allocator's quick path.
+    struct LinkTouch {
+        std::optional<TextLink> active;
+        std::optional<gfx::Range> highlighted;
+    };
+    LinkTouch& linkTouch();
+    std::unique_ptr<LinkTouch> linkTouch_;
     std::shared_ptr<ui::View> label_;
 };
 
