@@ -357,6 +357,7 @@ void TableView::layoutSectionIndex() {
     if (indexTitles_.empty()) {
         if (indexView_) indexView_->removeFromSuperview();
         indexView_.reset();
+        indexButtons_.clear();
         return;
     }
     if (!indexView_) indexView_ = make<View>();
@@ -368,17 +369,20 @@ void TableView::layoutSectionIndex() {
     // Pinned to the visible area: the bounds' origin is the content offset.
     indexView_->setFrame(Rect{b.origin.x + b.size.width - kSectionIndexWidth, b.origin.y + inset.top,
                               kSectionIndexWidth, height});
+    // The index's buttons are kept beside its subviews, so this pass (it runs at every scroll
+    // step) finds them without casting each one.
     const auto& entries = indexView_->subviews();
-    const bool rebuild = entries.size() != indexTitles_.size() || [&] {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            auto button = std::dynamic_pointer_cast<Button>(entries[i]);
-            const std::string title = indexTitles_[i] == kTableViewIndexSearch ? "" : indexTitles_[i];
-            if (!button || button->currentTitle() != title) return true;
-        }
-        return false;
-    }();
+    const bool rebuild =
+        entries.size() != indexTitles_.size() || indexButtons_.size() != entries.size() || [&] {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const std::string title = indexTitles_[i] == kTableViewIndexSearch ? "" : indexTitles_[i];
+                if (entries[i] != indexButtons_[i] || indexButtons_[i]->currentTitle() != title) return true;
+            }
+            return false;
+        }();
     if (rebuild) {
         while (!indexView_->subviews().empty()) indexView_->subviews().back()->removeFromSuperview();
+        indexButtons_.clear();
         for (std::size_t i = 0; i < indexTitles_.size(); ++i) {
             auto button = make<Button>();
             button->setAccessibilityIdentifier("tableIndex." + std::to_string(i));
@@ -406,13 +410,13 @@ void TableView::layoutSectionIndex() {
                 },
                 ControlEvent::TouchUpInside);
             indexView_->addSubview(button);
+            indexButtons_.push_back(button);
         }
     }
     const double entry = 14;
     const double top = std::max(0.0, (height - entry * static_cast<double>(indexTitles_.size())) / 2);
-    for (std::size_t i = 0; i < indexView_->subviews().size(); ++i) {
-        auto button = std::dynamic_pointer_cast<Button>(indexView_->subviews()[i]);
-        if (!button) continue;
+    for (std::size_t i = 0; i < indexButtons_.size(); ++i) {
+        const auto& button = indexButtons_[i];
         button->setFrame(Rect{0, top + entry * static_cast<double>(i), kSectionIndexWidth, entry});
         button->setTitleColor(tint);
         for (const auto& part : button->subviews()) {

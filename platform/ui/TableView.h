@@ -30,6 +30,7 @@
 
 namespace ui {
 
+class Button;
 class TableView;
 
 enum class TableViewStyle { Plain, Grouped };
@@ -359,6 +360,7 @@ private:
     std::vector<std::string> indexTitles_;
     // The drawn section index at the right edge (one button per entry); none without titles.
     std::shared_ptr<View> indexView_;
+    std::vector<std::shared_ptr<Button>> indexButtons_;  // indexView_'s subviews, in order
     void layoutSectionIndex();
     bool loaded_ = false;
     bool layingOut_ = false;

@@ -165,9 +165,11 @@ bool View::isDescendantOf(const View* ancestor) const {
 }
 
 std::shared_ptr<Window> View::window() const {
-    std::shared_ptr<const View> v = shared_from_this();
-    while (auto s = v->superview()) v = s;
-    return std::dynamic_pointer_cast<Window>(std::const_pointer_cast<View>(v));
+    // Every ancestor is held by its own parent or owner while this runs on the main thread.
+    auto* root = const_cast<View*>(this);
+    while (View* s = root->superview_.lock().get()) root = s;
+    Window* w = root->asWindow();
+    return w ? std::shared_ptr<Window>(root->shared_from_this(), w) : nullptr;
 }
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
@@ -253,9 +255,10 @@ void View::removeFromSuperview() {
     auto parent = superview();
     if (!parent) return;
     auto self = shared_from_this();  // the parent held the last reference, maybe
-    bool hadWindow = window() != nullptr;
-    if (hadWindow) {
-        auto fr = window()->firstResponder();
+    bool hadWindow = false;
+    if (auto w = window()) {
+        hadWindow = true;
+        auto fr = w->firstResponder();
         if (fr && (fr.get() == this || fr->isDescendantOf(this))) fr->forceResignFirstResponder();
     }
     parent->willRemoveSubview(*this);

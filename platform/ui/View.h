@@ -211,6 +211,10 @@ private:
     void attach(const std::shared_ptr<View>& view, std::size_t index);
     void detachChild(View& child);
     void notifyMovedToWindow();
+    // Window answers itself: finding a view's window runs whenever a view joins or leaves a
+    // tree (every cell a scroll brings in), where a dynamic cast of the root cost more than
+    // the rest of the move.
+    virtual Window* asWindow() { return nullptr; }
     AffineTransform toSuperview() const;  // local (bounds) coordinates -> superview coordinates
 
     Rect bounds_;

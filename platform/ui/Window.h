@@ -35,6 +35,8 @@ public:
     std::shared_ptr<View> hitTest(Point point) override;
 
 private:
+    Window* asWindow() override { return this; }
+
     ViewControllerPtr root_;
     bool visible_ = false;
     std::weak_ptr<View> firstResponder_;
