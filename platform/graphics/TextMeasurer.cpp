@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <list>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include <pango/pangocairo.h>
@@ -89,19 +92,28 @@ std::size_t hashKey(std::string_view text, const Font& font, const TextLayoutOpt
     return h;
 }
 
+// The recency list owns each key and its measurement; the index holds positions in that list,
+// so a key (its text and the font's family name) is stored once.
+using CacheEntries = std::list<std::pair<CacheKey, TextMetrics>>;
+using CachePosition = CacheEntries::iterator;
+
 struct CacheKeyHash {
     using is_transparent = void;
-    std::size_t operator()(const CacheKey& k) const { return hashKey(k.text, k.font, k.options); }
+    std::size_t operator()(CachePosition p) const {
+        const CacheKey& k = p->first;
+        return hashKey(k.text, k.font, k.options);
+    }
     std::size_t operator()(const CacheKeyRef& k) const { return hashKey(k.text, k.font, k.options); }
 };
 
 struct CacheKeyEqual {
     using is_transparent = void;
-    bool operator()(const CacheKey& a, const CacheKey& b) const { return a == b; }
-    bool operator()(const CacheKeyRef& a, const CacheKey& b) const {
-        return a.text == b.text && a.font == b.font && a.options == b.options;
+    bool operator()(CachePosition a, CachePosition b) const { return a->first == b->first; }
+    bool operator()(const CacheKeyRef& a, CachePosition b) const {
+        const CacheKey& k = b->first;
+        return a.text == k.text && a.font == k.font && a.options == k.options;
     }
-    bool operator()(const CacheKey& a, const CacheKeyRef& b) const { return (*this)(b, a); }
+    bool operator()(CachePosition a, const CacheKeyRef& b) const { return (*this)(b, a); }
 };
 
 }  // namespace
@@ -213,8 +225,8 @@ struct TextMeasurer::Impl {
     std::map<std::string, FontMetrics> fontMetrics;
 
     std::size_t capacity = 4096;
-    std::list<std::pair<CacheKey, TextMetrics>> lru;
-    std::unordered_map<CacheKey, decltype(lru)::iterator, CacheKeyHash, CacheKeyEqual> index;
+    CacheEntries lru;  // most recently used first
+    std::unordered_set<CachePosition, CacheKeyHash, CacheKeyEqual> index;
     std::uint64_t hits = 0;
 
     TextMetrics readLayout(const TextLayoutOptions& o) {
@@ -279,8 +291,9 @@ TextMetrics TextMeasurer::measure(std::string_view text, const Font& font, const
         auto found = impl_->index.find(CacheKeyRef{text, font, options});
         if (found != impl_->index.end()) {
             ++impl_->hits;
-            impl_->lru.splice(impl_->lru.begin(), impl_->lru, found->second);
-            return found->second->second;
+            // Splicing keeps the node, so the position the index holds stays valid.
+            impl_->lru.splice(impl_->lru.begin(), impl_->lru, *found);
+            return (*found)->second;
         }
     }
     impl_->freshLayout();
@@ -289,9 +302,9 @@ TextMetrics TextMeasurer::measure(std::string_view text, const Font& font, const
     TextMetrics m = impl_->readLayout(options);
     if (impl_->capacity > 0) {
         impl_->lru.emplace_front(CacheKey{std::string(text), font, options}, m);
-        impl_->index.emplace(impl_->lru.front().first, impl_->lru.begin());
+        impl_->index.insert(impl_->lru.begin());
         while (impl_->lru.size() > impl_->capacity) {
-            impl_->index.erase(impl_->lru.back().first);
+            impl_->index.erase(std::prev(impl_->lru.end()));
             impl_->lru.pop_back();
         }
     }
@@ -328,15 +341,15 @@ void TextMeasurer::setCacheCapacity(std::size_t entries) {
     std::lock_guard lock(impl_->mutex);
     impl_->capacity = entries;
     if (entries == 0) {
-        impl_->lru.clear();
         impl_->index.clear();
+        impl_->lru.clear();
     }
 }
 
 void TextMeasurer::clearCache() {
     std::lock_guard lock(impl_->mutex);
-    impl_->lru.clear();
     impl_->index.clear();
+    impl_->lru.clear();
 }
 
 std::uint64_t TextMeasurer::cacheHitsForTesting() const {

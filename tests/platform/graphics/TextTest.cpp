@@ -55,6 +55,45 @@ TEST(TextMeasurer, MaxLinesKeepsTheFirstLinesAndSaysItTruncated) {
     EXPECT_EQ(m.measure("", font).lineCount, 1);  // an empty label still has one line's height
 }
 
+// A hit makes its entry the most recent; a full cache drops the least recently used one.
+// Keys differ by text, font or options alone, so each part of the key is looked at.
+TEST(TextMeasurer, CacheHitsRefreshAndEvictionDropsTheLeastRecentlyUsed) {
+    TextMeasurer m;
+    m.setCacheCapacity(3);
+    Font font = Font::systemFont(15);
+    auto a = [&] { return m.measure("宝宝", font); };
+    auto b = [&] { return m.measure("宝宝", Font::boldSystemFont(15)); };
+    auto c = [&] { return m.measure("宝宝", font, {.width = 10}); };
+    auto d = [&] { return m.measure("妈妈", font); };
+    auto hitsOf = [&](auto measure) {
+        std::uint64_t before = m.cacheHitsForTesting();
+        const auto first = measure();
+        EXPECT_EQ(measure(), first);  // a hit gives what was measured
+        return m.cacheHitsForTesting() - before - 1;
+    };
+
+    const auto aMetrics = a();
+    b();
+    c();
+    EXPECT_EQ(hitsOf(a), 1u);  // a is now the most recent: b is the least
+    d();                       // evicts b
+    EXPECT_EQ(hitsOf(c), 1u);
+    EXPECT_EQ(hitsOf(a), 1u);
+    EXPECT_EQ(hitsOf(d), 1u);
+    EXPECT_EQ(hitsOf(b), 0u);  // measured afresh, which evicts c (least recent of c, a, d)
+    EXPECT_EQ(hitsOf(a), 1u);
+    EXPECT_EQ(hitsOf(c), 0u);
+    EXPECT_EQ(a(), aMetrics);
+
+    m.clearCache();
+    EXPECT_EQ(hitsOf(a), 0u);
+    m.setCacheCapacity(0);
+    const std::uint64_t before = m.cacheHitsForTesting();
+    a();
+    a();
+    EXPECT_EQ(m.cacheHitsForTesting(), before);
+}
+
 TEST(Font, PlatformNamesMapToInstalledFacesWithTheirWeight) {
     Font light = Font::named("HelveticaNeue-light", 16);
     EXPECT_EQ(light.family(), "Noto Sans CJK SC");
