@@ -120,8 +120,17 @@ void Application::deliverRemoteRegistrationFailure(const fnd::Error& error) {
 
 void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
     keyWindow_ = window;
-    if (window && std::find(windows_.begin(), windows_.end(), window) == windows_.end())
+    std::erase_if(windows_, [](const std::weak_ptr<Window>& w) { return w.expired(); });
+    if (window && std::none_of(windows_.begin(), windows_.end(),
+                               [&](const std::weak_ptr<Window>& w) { return w.lock() == window; }))
         windows_.push_back(window);
+}
+
+std::vector<std::shared_ptr<Window>> Application::windows() const {
+    std::vector<std::shared_ptr<Window>> alive;
+    for (const auto& w : windows_)
+        if (auto window = w.lock()) alive.push_back(std::move(window));
+    return alive;
 }
 
 void Application::scheduleLocalNotification(LocalNotification n) {

@@ -110,7 +110,10 @@ public:
     // --- windows ----------------------------------------------------------------
     std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
     void setKeyWindow(const std::shared_ptr<Window>& window);
-    const std::vector<std::shared_ptr<Window>>& windows() const { return windows_; }
+    // The windows made key that are still alive, in the order they were first made key. The
+    // application holds them weakly: whoever made a window keeps it (the app its main window),
+    // and a window nobody holds goes with its views and controllers.
+    std::vector<std::shared_ptr<Window>> windows() const;
 
     // --- requests the app makes, recorded ----------------------------------------
     std::int64_t applicationIconBadgeNumber() const { return badge_; }
@@ -172,7 +175,7 @@ private:
     std::shared_ptr<ApplicationDelegate> delegate_;
     ApplicationState state_ = ApplicationState::Inactive;
     std::weak_ptr<Window> keyWindow_;
-    std::vector<std::shared_ptr<Window>> windows_;
+    std::vector<std::weak_ptr<Window>> windows_;
     std::int64_t badge_ = 0;
     int remoteRegistrations_ = 0;
     std::uint32_t notificationTypes_ = 0;

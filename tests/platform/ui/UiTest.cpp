@@ -456,6 +456,33 @@ TEST_F(UiTest, APickerSheetOverTheKeyWindowReportsTheChosenRowOnDone) {
     EXPECT_EQ(chosen.size(), 1u);
 }
 
+// The application keeps no window alive: one whose last holder lets go goes with its views
+// and controllers, and the windows someone still holds stay listed and can be made key again.
+TEST_F(UiTest, AWindowNobodyHoldsGoesWithItsControllers) {
+    show(std::make_shared<ui::ViewController>());
+    std::weak_ptr<ui::Window> dropped;
+    std::weak_ptr<ui::ViewController> droppedRoot;
+    {
+        auto other = ui::make<ui::Window>();
+        auto screen = std::make_shared<ui::ViewController>();
+        other->setRootViewController(screen);
+        other->makeKeyAndVisible();
+        EXPECT_EQ(ui::Application::shared().keyWindow(), other);
+        EXPECT_EQ(ui::Application::shared().windows(),
+                  (std::vector<std::shared_ptr<ui::Window>>{window, other}));
+        dropped = other;
+        droppedRoot = screen;
+    }
+    drain();
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_TRUE(droppedRoot.expired());
+    EXPECT_EQ(ui::Application::shared().keyWindow(), nullptr);
+    EXPECT_EQ(ui::Application::shared().windows(), std::vector<std::shared_ptr<ui::Window>>{window});
+    window->makeKeyAndVisible();
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(ui::Application::shared().windows(), std::vector<std::shared_ptr<ui::Window>>{window});
+}
+
 TEST_F(UiTest, TheBackTitleOffsetOfTheAppearanceMovesLaterBackTitles) {
     auto nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
     show(nav);
