@@ -7,48 +7,14 @@
 namespace nodes {
 
 ControlNode::ActionId ControlNode::addTarget(std::weak_ptr<void> target, Action action, ControlEvent events) {
-    // An empty weak pointer is ordered equal to a default one; an expired target is not.
-    const bool hasTarget =
-        target.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(target);
-    ActionId id = nextId_++;
-    actions_.push_back({id, hasTarget, std::move(target), std::move(action), events});
+    const ActionId id = actions_.add(std::move(target), std::move(action), events);
     setUserInteractionEnabled(true);
     return id;
 }
 
-void ControlNode::removeAction(ActionId id) {
-    actions_.erase(
-        std::remove_if(actions_.begin(), actions_.end(), [id](const Entry& e) { return e.id == id; }),
-        actions_.end());
-}
-
-void ControlNode::removeTarget(const std::shared_ptr<void>& target, ControlEvent events) {
-    actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
-                                  [&](const Entry& e) {
-                                      if (!ui::intersects(e.events, events)) return false;
-                                      if (!target) return true;
-                                      return e.hasTarget && e.target.lock() == target;
-                                  }),
-                   actions_.end());
-}
-
-std::size_t ControlNode::actionCount(ControlEvent events) const {
-    return static_cast<std::size_t>(std::count_if(
-        actions_.begin(), actions_.end(), [&](const Entry& e) { return ui::intersects(e.events, events); }));
-}
-
 void ControlNode::sendActionsForControlEvents(ControlEvent events) {
     auto self = shared_from_this();
-    auto snapshot = actions_;  // an action may add or remove actions
-    for (auto& e : snapshot) {
-        if (!ui::intersects(e.events, events)) continue;
-        std::shared_ptr<void> keepTarget;
-        if (e.hasTarget) {
-            keepTarget = e.target.lock();
-            if (!keepTarget) continue;
-        }
-        e.action(*this);
-    }
+    actions_.send(*this, events);
 }
 
 void ControlNode::setEnabled(bool enabled) {

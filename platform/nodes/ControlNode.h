@@ -21,8 +21,8 @@ using ui::ControlState;
 
 class ControlNode : public DisplayNode {
 public:
-    using Action = std::function<void(ControlNode& sender)>;
-    using ActionId = std::uint64_t;
+    using Action = ui::ControlActions<ControlNode>::Action;
+    using ActionId = ui::ControlActions<ControlNode>::ActionId;
 
     ControlNode() = default;
     std::string className() const override { return "ControlNode"; }
@@ -39,9 +39,11 @@ public:
         assert(!weak.expired() && "a target is added once it is owned (in setUp, not in its constructor)");
         return addTarget(std::weak_ptr<void>(weak), fnd::weakAction(target, method), events);
     }
-    void removeAction(ActionId id);
-    void removeTarget(const std::shared_ptr<void>& target, ControlEvent events);
-    std::size_t actionCount(ControlEvent events) const;
+    void removeAction(ActionId id) { actions_.remove(id); }
+    void removeTarget(const std::shared_ptr<void>& target, ControlEvent events) {
+        actions_.removeTarget(target, events);
+    }
+    std::size_t actionCount(ControlEvent events) const { return actions_.count(events); }
     // Runs the actions of `events` in the order they were added, keeping this node alive.
     void sendActionsForControlEvents(ControlEvent events);
 
@@ -64,15 +66,7 @@ protected:
     virtual void stateDidChange() {}
 
 private:
-    struct Entry {
-        ActionId id;
-        bool hasTarget;
-        std::weak_ptr<void> target;
-        Action action;
-        ControlEvent events;
-    };
-    std::vector<Entry> actions_;
-    ActionId nextId_ = 1;
+    ui::ControlActions<ControlNode> actions_;
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;

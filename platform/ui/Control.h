@@ -9,29 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "ui/ControlActions.h"
 #include "ui/View.h"
 
 namespace ui {
-
-enum class ControlEvent : std::uint32_t {
-    TouchDown = 1 << 0,
-    TouchDownRepeat = 1 << 1,
-    TouchUpInside = 1 << 6,
-    TouchUpOutside = 1 << 7,
-    TouchCancel = 1 << 8,
-    ValueChanged = 1 << 12,
-    EditingDidBegin = 1 << 16,
-    EditingChanged = 1 << 17,
-    EditingDidEnd = 1 << 18,
-    EditingDidEndOnExit = 1 << 19,
-    AllEvents = 0xFFFFFFFF,
-};
-constexpr ControlEvent operator|(ControlEvent a, ControlEvent b) {
-    return static_cast<ControlEvent>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-constexpr bool intersects(ControlEvent a, ControlEvent b) {
-    return (static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b)) != 0;
-}
 
 enum class ControlState : std::uint32_t { Normal = 0, Highlighted = 1, Disabled = 2, Selected = 4 };
 constexpr ControlState operator|(ControlState a, ControlState b) {
@@ -43,14 +24,16 @@ enum class ContentAlignment { Center, Fill };
 
 class Control : public View {
 public:
-    using Action = std::function<void(Control& sender)>;
-    using ActionId = std::uint64_t;
+    using Action = ControlActions<Control>::Action;
+    using ActionId = ControlActions<Control>::ActionId;
 
     using View::View;
     std::string className() const override { return "Control"; }
 
     // `target` null: the action always runs. Otherwise it runs while the target lives.
-    ActionId addTarget(std::weak_ptr<void> target, Action action, ControlEvent events);
+    ActionId addTarget(std::weak_ptr<void> target, Action action, ControlEvent events) {
+        return actions_.add(std::move(target), std::move(action), events);
+    }
     ActionId addAction(Action action, ControlEvent events) {
         return addTarget({}, std::move(action), events);
     }
@@ -63,10 +46,12 @@ public:
         assert(!weak.expired() && "a target is added once it is owned (in setUp, not in its constructor)");
         return addTarget(std::weak_ptr<void>(weak), fnd::weakAction(target, method), events);
     }
-    void removeAction(ActionId id);
-    void removeTarget(const std::shared_ptr<void>& target, ControlEvent events);
+    void removeAction(ActionId id) { actions_.remove(id); }
+    void removeTarget(const std::shared_ptr<void>& target, ControlEvent events) {
+        actions_.removeTarget(target, events);
+    }
     void removeAllActions() { actions_.clear(); }
-    std::size_t actionCount(ControlEvent events) const;
+    std::size_t actionCount(ControlEvent events) const { return actions_.count(events); }
     // Runs the actions of `events` in the order they were added, keeping this control alive.
     void sendActions(ControlEvent events);
 
@@ -100,15 +85,7 @@ protected:
     virtual void didTapInside() {}
 
 private:
-    struct Entry {
-        ActionId id;
-        bool hasTarget;
-        std::weak_ptr<void> target;
-        Action action;
-        ControlEvent events;
-    };
-    std::vector<Entry> actions_;
-    ActionId nextId_ = 1;
+    ControlActions<Control> actions_;
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;
