@@ -155,21 +155,24 @@ gfx::ImagePtr ScriptedPhotoLibrary::sourceImage(const Asset& asset) const {
         gfx::Size{static_cast<double>(asset.pixelWidth), static_cast<double>(asset.pixelHeight)});
 }
 
+ScriptedPhotoLibrary::Request ScriptedPhotoLibrary::record(Request request, const Asset& asset) {
+    request.id = beginRequest();
+    request.localIdentifier = asset.localIdentifier;
+    request.answer = chooseAnswer(asset.localIdentifier);
+    std::lock_guard lock(scriptMutex_);
+    requests_.push_back(request);
+    return request;
+}
+
 ImageRequestId ScriptedPhotoLibrary::requestImage(const AssetPtr& asset, PixelSize targetSize,
                                                   ContentMode contentMode, const ImageRequestOptions& options,
                                                   ImageResultHandler onResult) {
     if (!asset) return kInvalidImageRequestId;
-    Request r;
-    r.id = beginRequest();
-    r.localIdentifier = asset->localIdentifier;
-    r.targetSize = targetSize;
-    r.contentMode = contentMode;
-    r.options = options;
-    r.answer = chooseAnswer(asset->localIdentifier);
-    {
-        std::lock_guard lock(scriptMutex_);
-        requests_.push_back(r);
-    }
+    Request wanted;
+    wanted.targetSize = targetSize;
+    wanted.contentMode = contentMode;
+    wanted.options = options;
+    const Request r = record(std::move(wanted), *asset);
     answer(r.id, r, Pending{asset, std::move(onResult), nullptr}, r.answer);
     return r.id;
 }
@@ -178,31 +181,18 @@ ImageRequestId ScriptedPhotoLibrary::requestImageData(const AssetPtr& asset,
                                                       const ImageRequestOptions& options,
                                                       ImageDataHandler onResult) {
     if (!asset) return kInvalidImageRequestId;
-    Request r;
-    r.id = beginRequest();
-    r.localIdentifier = asset->localIdentifier;
-    r.imageData = true;
-    r.targetSize = kMaximumImageSize;
-    r.options = options;
-    r.answer = chooseAnswer(asset->localIdentifier);
-    {
-        std::lock_guard lock(scriptMutex_);
-        requests_.push_back(r);
-    }
+    Request wanted;
+    wanted.imageData = true;
+    wanted.targetSize = kMaximumImageSize;
+    wanted.options = options;
+    const Request r = record(std::move(wanted), *asset);
     answer(r.id, r, Pending{asset, nullptr, std::move(onResult)}, r.answer);
     return r.id;
 }
 
 ImageRequestId ScriptedPhotoLibrary::requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) {
     if (!asset) return kInvalidImageRequestId;
-    Request r;
-    r.id = beginRequest();
-    r.localIdentifier = asset->localIdentifier;
-    r.answer = chooseAnswer(asset->localIdentifier);
-    {
-        std::lock_guard lock(scriptMutex_);
-        requests_.push_back(r);
-    }
+    const Request r = record(Request{}, *asset);
     auto known = assetWithIdentifier(asset->localIdentifier);
     fnd::Result<std::shared_ptr<PlayerItem>> result = scriptedFailure();
     if (!known || authorizationStatus() != AuthorizationStatus::Authorized) {

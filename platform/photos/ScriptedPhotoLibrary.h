@@ -94,6 +94,8 @@ private:
         ImageDataHandler onData;
     };
     ImageAnswer chooseAnswer(const std::string& localIdentifier);
+    // Numbers the request, takes its scripted answer and records it among requests().
+    Request record(Request request, const Asset& asset);
     void answer(ImageRequestId id, const Request& request, Pending pending, ImageAnswer answer);
     gfx::ImagePtr sourceImage(const Asset& asset) const;
 
