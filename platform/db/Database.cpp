@@ -1095,11 +1095,8 @@ fnd::Status Database::removeObject(const std::shared_ptr<Object>& object) {
     return {};
 }
 
-void Database::afterDelete() {
-    if (!journal_ || !journal_->deletedSomething) return;
-    journal_->deletedSomething = false;
-    // Lists that named a deleted object lost it in the file (the list rows cascade); reload them
-    // lazily. Links to deleted rows were set to none by the file and read back as none.
+template <typename Visit>
+void Database::forEachLoadedList(Visit visit) {
     for (auto& t : types_) {
         if (t->lists.empty()) continue;
         for (auto& [id, w] : t->map) {
@@ -1107,19 +1104,27 @@ void Database::afterDelete() {
             if (!o || !o->hasLists()) continue;
             for (auto l : t->lists) {
                 auto& list = o->listAt(l);
-                if (!list.loaded_) continue;
-                const bool stale = std::any_of(list.items_.begin(), list.items_.end(), [](const auto& i) {
-                    return i->state_ != Object::State::Managed;
-                });
-                if (stale) {
-                    list.items_.erase(
-                        std::remove_if(list.items_.begin(), list.items_.end(),
-                                       [](const auto& i) { return i->state_ != Object::State::Managed; }),
-                        list.items_.end());
-                }
+                if (list.loaded_) visit(*t, l, list);
             }
         }
     }
+}
+
+void Database::afterDelete() {
+    if (!journal_ || !journal_->deletedSomething) return;
+    journal_->deletedSomething = false;
+    // Lists that named a deleted object lost it in the file (the list rows cascade); reload them
+    // lazily. Links to deleted rows were set to none by the file and read back as none.
+    forEachLoadedList([](const TypeInfo&, std::size_t, List& list) {
+        const bool stale = std::any_of(list.items_.begin(), list.items_.end(),
+                                       [](const auto& i) { return i->state_ != Object::State::Managed; });
+        if (stale) {
+            list.items_.erase(
+                std::remove_if(list.items_.begin(), list.items_.end(),
+                               [](const auto& i) { return i->state_ != Object::State::Managed; }),
+                list.items_.end());
+        }
+    });
     bump();
 }
 
@@ -1295,20 +1300,12 @@ void Database::applyChanges(const ChangeLog& changes, bool) {
                         t->extras.end());
     }
     // Lists of unchanged owners may still have lost items that were deleted elsewhere.
-    for (auto& t : types_) {
-        if (t->lists.empty()) continue;
-        for (auto& [id, w] : t->map) {
-            auto o = w.lock();
-            if (!o || !o->hasLists()) continue;
-            for (auto l : t->lists) {
-                auto& list = o->listAt(l);
-                if (list.loaded_ && changes.touches(t->targets[l]->schema->name())) {
-                    list.items_.clear();
-                    list.loaded_ = false;
-                }
-            }
+    forEachLoadedList([&](const TypeInfo& t, std::size_t l, List& list) {
+        if (changes.touches(t.targets[l]->schema->name())) {
+            list.items_.clear();
+            list.loaded_ = false;
         }
-    }
+    });
     bump();
 }
 

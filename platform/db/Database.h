@@ -216,6 +216,9 @@ private:
     void noteDirty(Object& object);
     void loadList(const Object& owner, std::size_t propertyIndex, std::vector<std::shared_ptr<Object>>& out);
     std::shared_ptr<Object> resolveStoredLink(const Object& owner, std::size_t propertyIndex);
+    // Every loaded list of the live mapped objects, with its type and list property index.
+    template <typename Visit>
+    void forEachLoadedList(Visit visit);
     void afterDelete();
     void rollbackMemory();
     void forgetAdded(Object& object);
