@@ -42,16 +42,18 @@ void FlowLayout::prepare() {
             (del ? del->referenceSizeForHeader(*cv, s) : std::nullopt).value_or(headerReferenceSize);
         Size footer =
             (del ? del->referenceSizeForFooter(*cv, s) : std::nullopt).value_or(footerReferenceSize);
-        double headerAcross = vertical ? header.height : header.width;
-        if (headerAcross > 0) {
+        // A header or footer spans the whole line at the current place across, and moves it on.
+        auto supplementary = [&](const char* kind, double extent) {
             CollectionViewLayoutAttributes a;
             a.category = CollectionElementCategory::SupplementaryView;
-            a.elementKind = kCollectionElementKindSectionHeader;
+            a.elementKind = kind;
             a.indexPath = IndexPath{s, 0};
-            a.frame = rectAt(0, across, lineLength, headerAcross);
-            sec.header = a;
-            across += headerAcross;
-        }
+            a.frame = rectAt(0, across, lineLength, extent);
+            across += extent;
+            return a;
+        };
+        double headerAcross = vertical ? header.height : header.width;
+        if (headerAcross > 0) sec.header = supplementary(kCollectionElementKindSectionHeader, headerAcross);
         double leading = vertical ? inset.left : inset.top;
         double available = lineLength - leading - (vertical ? inset.right : inset.bottom);
         across += vertical ? inset.top : inset.left;
@@ -98,15 +100,7 @@ void FlowLayout::prepare() {
         }
         across += vertical ? inset.bottom : inset.right;
         double footerAcross = vertical ? footer.height : footer.width;
-        if (footerAcross > 0) {
-            CollectionViewLayoutAttributes a;
-            a.category = CollectionElementCategory::SupplementaryView;
-            a.elementKind = kCollectionElementKindSectionFooter;
-            a.indexPath = IndexPath{s, 0};
-            a.frame = rectAt(0, across, lineLength, footerAcross);
-            sec.footer = a;
-            across += footerAcross;
-        }
+        if (footerAcross > 0) sec.footer = supplementary(kCollectionElementKindSectionFooter, footerAcross);
         sections_.push_back(std::move(sec));
     }
     contentSize_ = vertical ? Size{bounds.width, across} : Size{across, bounds.height};
