@@ -83,14 +83,7 @@ void CollectionView::registerClass(const std::string& id, CellFactory factory) {
 }
 
 void CollectionView::registerNib(const std::string& id, std::string nibName) {
-    registerClass(id, [nibName = std::move(nibName)]() -> std::shared_ptr<CollectionViewCell> {
-        auto loaded = Nib::loadView<CollectionViewCell>(nibName);
-        if (!loaded) {
-            VLOG_ERROR("cell nib {}: {}", nibName, loaded.error().message);
-            return nullptr;
-        }
-        return *loaded;
-    });
+    registerClass(id, Nib::cellFactory<CollectionViewCell>(std::move(nibName)));
 }
 
 void CollectionView::registerSupplementaryView(const std::string& kind, const std::string& id,

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "foundation/Testing.h"
+#include "log/Log.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -72,6 +73,10 @@ fnd::Result<std::vector<std::shared_ptr<View>>> Nib::load(const std::string& nam
     NibBuilder b;
     b.ownerView = owner;
     return build(name, b);
+}
+
+void Nib::logCellLoadFailure(const std::string& name, const fnd::Error& error) {
+    VLOG_ERROR("cell nib {}: {}", name, error.message);
 }
 
 bool Nib::exists(const std::string& name) {

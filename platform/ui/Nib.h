@@ -45,8 +45,24 @@ public:
         if (!first) return fnd::makeError("ui.nib", 3, "nib \"" + name + "\" has no view of the asked class");
         return first;
     }
+    // Makes a fresh T from the nib at each call, as tables and collections register cells; a nib
+    // that does not load is logged and makes nothing.
+    template <typename T>
+    static std::function<std::shared_ptr<T>()> cellFactory(std::string name) {
+        return [name = std::move(name)]() -> std::shared_ptr<T> {
+            auto loaded = loadView<T>(name);
+            if (!loaded) {
+                logCellLoadFailure(name, loaded.error());
+                return nullptr;
+            }
+            return *loaded;
+        };
+    }
     static bool exists(const std::string& name);
     static void resetForTesting();
+
+private:
+    static void logCellLoadFailure(const std::string& name, const fnd::Error& error);
 };
 
 }  // namespace ui

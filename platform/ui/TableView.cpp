@@ -83,14 +83,7 @@ void TableView::registerClass(const std::string& id, CellFactory factory) {
 }
 
 void TableView::registerNib(const std::string& id, std::string nibName) {
-    registerClass(id, [nibName = std::move(nibName)]() -> std::shared_ptr<TableViewCell> {
-        auto loaded = Nib::loadView<TableViewCell>(nibName);
-        if (!loaded) {
-            VLOG_ERROR("cell nib {}: {}", nibName, loaded.error().message);
-            return nullptr;
-        }
-        return *loaded;
-    });
+    registerClass(id, Nib::cellFactory<TableViewCell>(std::move(nibName)));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& id) {
