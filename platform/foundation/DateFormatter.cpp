@@ -13,6 +13,7 @@
 #include <unicode/unistr.h>
 
 #include "foundation/Testing.h"
+#include "foundation/detail/IcuText.h"
 #include "log/Log.h"
 
 namespace fnd {
@@ -49,15 +50,8 @@ const bool kResetRegistered = [] {
     return true;
 }();
 
-icu::UnicodeString toUnicode(std::string_view utf8) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-}
-
-std::string fromUnicode(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+using detail::fromUnicode;
+using detail::toUnicode;
 
 bool isKnownTimeZone(const std::string& id) {
     std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(toUnicode(id)));

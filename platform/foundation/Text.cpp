@@ -15,20 +15,14 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "foundation/detail/IcuText.h"
 #include "log/Log.h"
 
 namespace fnd::text {
 namespace {
 
-icu::UnicodeString toUnicode(std::string_view utf8) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-}
-
-std::string fromUnicode(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
+using detail::fromUnicode;
+using detail::toUnicode;
 
 // Decodes one code point at `i`, reading an ill-formed sequence as U+FFFD.
 char32_t nextCodePoint(std::string_view s, int32_t& i) {
