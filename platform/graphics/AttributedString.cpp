@@ -96,7 +96,7 @@ AttributedString::AttributedString(std::string_view utf8, TextAttributes attribu
 
 AttributedString AttributedString::withAttachment(TextAttachment attachment, TextAttributes attributes) {
     AttributedString s;
-    s.text_ = u"\uFFFC";
+    s.text_.assign(1, u'\uFFFC');
     attributes.attachment = std::move(attachment);
     s.runs_.push_back({1, std::move(attributes)});
     return s;

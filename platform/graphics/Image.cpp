@@ -445,9 +445,9 @@ ImagePtr ImageBundle::imageNamed(std::string_view name) {
     auto addScaled = [&](std::string_view base, std::initializer_list<const char*> exts) {
         for (double scale : {preferred, 3.0, 2.0, 1.0}) {
             for (const char* ext : exts) {
-                candidates.emplace_back(
-                    std::string(base) + (scale == 1 ? "" : "@" + std::to_string(int(scale)) + "x") + ext,
-                    scale);
+                std::string file(base);
+                if (scale != 1) file.append("@").append(std::to_string(int(scale))).append("x");
+                candidates.emplace_back(file + ext, scale);
             }
         }
     };

@@ -340,7 +340,7 @@ void WebView::startLoad(net::Request request, std::optional<std::string> html, W
 
     if (html) {
         const Scan scan = scanHTML(*html);
-        Page page{request.url, std::nullopt, std::move(*html), scan.title, scan.links, {}, {}};
+        Page page{request.url, std::nullopt, std::move(*html), scan.title, scan.links, {}, {}, {}};
         page.text = readableTextOfHTML(page.html);
         for (const auto& frame : scan.frames) {
             net::Request frameRequest;
