@@ -378,6 +378,10 @@ TEST_F(NodeTreeTest, ButtonStatesAndTargets) {
     view->touchesBegan(t);
     view->touchesEnded(t);
     EXPECT_EQ(runs, 21);
+    button->setEnabled(true);
+    button->addAction({}, ControlEvent::TouchUpInside);  // an empty action is skipped, not called
+    button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    EXPECT_EQ(runs, 31);
 }
 
 // Subnodes that the layout leaves out and that are hidden (or sit in a hidden one) are laid out
