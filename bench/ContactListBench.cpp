@@ -1,7 +1,7 @@
 // The contacts list of 2,000 people: preparing it (sort keys, text order, sections) beside
-// computing the pinyin keys alone, which it should cost at most 1.5x of; and one search
-// keystroke (the filter over the three lists and the rebuild of the sections) beside a plain
-// byte-prefix scan collecting the same rows, which it should cost at most 3x of.
+// computing the pinyin keys alone, failing above 1.5x; and one search keystroke (the filter
+// over the three lists and the rebuild of the sections) beside a plain byte-prefix scan
+// collecting the same rows, failing above 3x. The ratios alternate the two sides run by run.
 #include <string>
 #include <vector>
 
@@ -9,8 +9,13 @@
 
 #include "Reusable/Base/ToolUntil.h"
 #include "ViewControllers/Invitation/ContactListRules.h"
+#include "support/Ratio.h"
+#include "support/Timing.h"
 
 namespace {
+
+using bench::Clock;
+using bench::since;
 
 constexpr int kContacts = 2000;
 
@@ -40,8 +45,10 @@ const std::vector<json::Value>& prepared() {
     return rows;
 }
 
-void BM_PinyinKeysAlone(benchmark::State& state) {
-    for (auto _ : state) {
+// Each side's one run, in seconds; what it made is freed within the time, as in a loop of runs.
+double pinyinKeysAlone() {
+    const auto start = Clock::now();
+    {
         std::vector<std::string> keys;
         keys.reserve(kContacts);
         for (const auto& r : contacts()) {
@@ -50,17 +57,18 @@ void BM_PinyinKeysAlone(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(keys);
     }
+    return since(start);
 }
-BENCHMARK(BM_PinyinKeysAlone)->Unit(benchmark::kMillisecond);
 
-void BM_PrepareContactList(benchmark::State& state) {
-    for (auto _ : state) {
+double prepareContactList() {
+    const auto start = Clock::now();
+    {
         auto rows = invitation::sortedContactRows(contacts());
         auto sections = invitation::buildContactSections({}, {}, rows, true, "AddressBookInviteCell");
         benchmark::DoNotOptimize(sections);
     }
+    return since(start);
 }
-BENCHMARK(BM_PrepareContactList)->Unit(benchmark::kMillisecond);
 
 // The three lists a keystroke searches: 20 rows as the family's, the next 40 as the users', and
 // every contact.
@@ -70,9 +78,15 @@ struct SearchLists {
     const std::vector<json::Value> users = std::vector<json::Value>(rows.begin() + 20, rows.begin() + 60);
 };
 
-void BM_SearchKeystroke(benchmark::State& state) {
-    const SearchLists lists;
-    for (auto _ : state) {
+const SearchLists& searchLists() {
+    static const SearchLists lists;
+    return lists;
+}
+
+double searchKeystroke() {
+    const SearchLists& lists = searchLists();
+    const auto start = Clock::now();
+    {
         auto matches = invitation::filterRowsWithKeyString("zh", lists.family);
         for (const auto* list : {&lists.users, &lists.rows}) {
             auto more = invitation::filterRowsWithKeyString("zh", *list);
@@ -81,12 +95,13 @@ void BM_SearchKeystroke(benchmark::State& state) {
         auto sections = invitation::buildContactSections({}, {}, matches, false, "AddressBookInviteCell");
         benchmark::DoNotOptimize(sections);
     }
+    return since(start);
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
-void BM_BytePrefixScan(benchmark::State& state) {
-    const SearchLists lists;
-    for (auto _ : state) {
+double bytePrefixScan() {
+    const SearchLists& lists = searchLists();
+    const auto start = Clock::now();
+    {
         std::vector<json::Value> matches;
         for (const auto* list : {&lists.family, &lists.users, &lists.rows})
             for (const auto& r : *list) {
@@ -96,8 +111,38 @@ void BM_BytePrefixScan(benchmark::State& state) {
             }
         benchmark::DoNotOptimize(matches);
     }
+    return since(start);
 }
-BENCHMARK(BM_BytePrefixScan)->Unit(benchmark::kMillisecond);
+
+void BM_PinyinKeysAlone(benchmark::State& state) {
+    bench::timed(state, pinyinKeysAlone);
+}
+void BM_PrepareContactList(benchmark::State& state) {
+    bench::timed(state, prepareContactList);
+}
+void BM_SearchKeystroke(benchmark::State& state) {
+    bench::timed(state, searchKeystroke);
+}
+void BM_BytePrefixScan(benchmark::State& state) {
+    bench::timed(state, bytePrefixScan);
+}
+BENCHMARK(BM_PinyinKeysAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareContactList)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BytePrefixScan)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PrepareOverPinyinRatio(benchmark::State& state) {
+    bench::checkRatio(state, prepareContactList, pinyinKeysAlone, 5, 1.5,
+                      "preparing the contacts list beside its pinyin keys alone");
+}
+BENCHMARK(BM_PrepareOverPinyinRatio)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A keystroke takes about a millisecond: many rounds, so that one interruption weighs little.
+void BM_KeystrokeOverScanRatio(benchmark::State& state) {
+    bench::checkRatio(state, searchKeystroke, bytePrefixScan, 200, 3.0,
+                      "a search keystroke beside the byte-prefix scan");
+}
+BENCHMARK(BM_KeystrokeOverScanRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
