@@ -253,23 +253,68 @@ std::int64_t sectionForIndexTitle(const std::vector<std::string>& titles, const 
 bool beginsWith(std::string_view text, std::string_view prefix) {
     if (prefix.empty()) return true;
     const std::size_t n = prefix.size();
-    const bool asciiPrefix = isAscii(prefix);
-    // From U+2E80 on (CJK, kana, Hangul, emoji ...) nothing decomposes to a text that starts with
-    // ASCII, and starters never move in the decomposition: a Chinese name cannot begin with typed
-    // Latin letters or digits, which is most of the rows a keystroke looks at.
-    if (asciiPrefix && startsAtOrAboveCjk(text)) return false;
-    // Plain ASCII is its own decomposition: a shorter one (an empty name) cannot hold the prefix.
-    if (asciiPrefix && text.size() < n && isAscii(text)) return false;
-    if (asciiPrefix && text.size() >= n && isAscii(text.substr(0, n))) {
-        if (text.compare(0, n, prefix) != 0) return false;
+    if (!isAscii(prefix)) return fnd::text::canonicalHasPrefix(text, prefix);
+    // Typed Latin, the common case, is decided on the bytes wherever the decomposition cannot
+    // differ from them. An ASCII character is its own decomposition and, a starter, keeps its
+    // place: while the text is ASCII the bytes must match the prefix's.
+    std::size_t i = 0;
+    while (i < n && i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
+        if (text[i] != prefix[i]) return false;
+        ++i;
+    }
+    if (i == n) {
         // A combining mark after the prefix would end it inside a character; below U+0300 (the
         // toned pinyin vowels included) nothing combines with what comes before.
         if (text.size() == n || static_cast<unsigned char>(text[n]) < 0x80) return true;
         const auto lead = static_cast<unsigned char>(text[n]);
         if (lead >= 0xC2 && lead <= 0xCB) return true;
+        return fnd::text::canonicalHasPrefix(text, prefix);
     }
+    // Plain ASCII shorter than the prefix cannot hold it.
+    if (i == text.size()) return false;
+    // Inside the prefix a character from U+0080 to U+02FF (a toned pinyin vowel, as in "wáng"
+    // against "zh") is either its own decomposition or a base letter followed by a combining
+    // mark: no ASCII follows the base, so the prefix fails there or ends inside the character.
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xC2 && lead <= 0xCB) return false;
+    // From U+2E80 on (CJK, kana, Hangul, emoji ...) nothing decomposes to a text that starts with
+    // ASCII: a Chinese name cannot begin with typed Latin letters or digits.
+    if (startsAtOrAboveCjk(text.substr(i))) return false;
     return fnd::text::canonicalHasPrefix(text, prefix);
 }
+
+namespace {
+
+// The three texts a search reads of a row, found in one walk over its members rather than a
+// lookup each. A missing key reads as empty; a value of another kind as json::getString reads it.
+class SearchTexts {
+public:
+    std::string_view mobile, name, pinyin;
+
+    explicit SearchTexts(const json::Value& row) {
+        if (!row.is_object()) return;
+        using namespace std::string_view_literals;
+        for (const auto& [key, value] : row.get_ref<const json::Value::object_t&>()) {
+            const std::string_view k = key;
+            if (k == "Mobile"sv)
+                mobile = read(value, scratch_[0]);
+            else if (k == "Name"sv)
+                name = read(value, scratch_[1]);
+            else if (k == "pinyin"sv)
+                pinyin = read(value, scratch_[2]);
+        }
+    }
+
+private:
+    static std::string_view read(const json::Value& value, std::string& scratch) {
+        if (value.is_string()) return value.get_ref<const std::string&>();
+        scratch = json::getString(value);
+        return scratch;
+    }
+    std::string scratch_[3];
+};
+
+}  // namespace
 
 std::vector<json::Value> filterRowsWithKeyString(const std::string& text,
                                                  const std::vector<json::Value>& rows) {
@@ -282,13 +327,21 @@ std::vector<json::Value> filterRowsWithKeyString(const std::string& text,
         return s;
     }()
                                             : fnd::text::lowercase(text);
-    std::string scratch;
-    for (const auto& row : rows) {
-        const bool match = (number && beginsWith(textView(row, "Mobile", scratch), text)) ||
-                           beginsWith(textView(row, "Name", scratch), text) ||
-                           beginsWith(textView(row, kPinyinKey, scratch), lower);
-        if (match) out.push_back(row);
+    // The matches are marked first and copied into a list made once at their number: growing
+    // it row by row would reallocate among the row copies.
+    std::vector<bool> matched(rows.size());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SearchTexts row(rows[i]);
+        if ((number && beginsWith(row.mobile, text)) || beginsWith(row.name, text) ||
+            beginsWith(row.pinyin, lower)) {
+            matched[i] = true;
+            ++count;
+        }
     }
+    out.reserve(count);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (matched[i]) out.push_back(rows[i]);
     return out;
 }
 

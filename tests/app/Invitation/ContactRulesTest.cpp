@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewControllers/Invitation/ContactListRules.h"
+#include "foundation/Text.h"
 
 namespace {
 
@@ -168,6 +169,37 @@ TEST(ContactRules, SearchMatchesNumberNameOrPinyin) {
     // The Kelvin sign is a K once decomposed: typed Latin still finds it past the quick refusals.
     EXPECT_TRUE(invitation::beginsWith("\u212Aate", "Ka"));
     EXPECT_FALSE(invitation::beginsWith("K", "Ka"));
+}
+
+// Typed Latin is decided on the bytes where it can be; those answers must be the full test's.
+TEST(ContactRules, QuickPrefixAnswersAgreeWithTheCanonicalTest) {
+    struct Case {
+        const char* text;
+        const char* prefix;
+    } cases[] = {{"zhāngsān", "zh"},     {"zhāngsān", "zha"}, {"wáng", "w"},    {"wáng", "wa"},
+                 {"wa\u0301ng", "wa"},   {"wáng", "zh"},      {"lǐsì", "li"},   {"ǖ", "u"},
+                 {"\u00c6on", "A"},      {"a\u212Ab", "aKb"}, {"ab张", "abc"},  {"ab张", "ab"},
+                 {"Tom", "to"},          {"tom", "tom"},      {"to", "tom"},    {"", "a"},
+                 {"13800000001", "138"}, {"+86138", "+86"},   {"a\u0301", "a"}, {"a\u00e9", "ae"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(invitation::beginsWith(c.text, c.prefix), fnd::text::canonicalHasPrefix(c.text, c.prefix))
+            << c.text << " / " << c.prefix;
+}
+
+TEST(ContactRules, SearchReadsEveryKindAsText) {
+    const std::vector<json::Value> rows{json::Value{{"Mobile", 13811112222}, {"Name", "A"}},
+                                        json::Value{{"Mobile", "139"}, {"Name", 138}, {"pinyin", nullptr}},
+                                        json::Value{{"Mobile", "137"}, {"pinyin", true}},
+                                        json::Value("not a row"), json::Value::array({"138"})};
+    auto mobiles = [](const std::vector<json::Value>& found) {
+        std::vector<std::string> out;
+        for (const auto& r : found) out.push_back(json::getString(r, "Mobile"));
+        return out;
+    };
+    EXPECT_EQ(mobiles(invitation::filterRowsWithKeyString("138", rows)),
+              (std::vector<std::string>{"13811112222", "139"}));
+    EXPECT_EQ(mobiles(invitation::filterRowsWithKeyString("1", rows)),
+              (std::vector<std::string>{"13811112222", "139", "137"}));
 }
 
 TEST(ContactRules, RowStatesByType) {
