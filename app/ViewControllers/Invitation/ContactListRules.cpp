@@ -1,6 +1,7 @@
 #include "ViewControllers/Invitation/ContactListRules.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -18,13 +19,74 @@ bool isAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// The first character (grapheme) of a text; plain ASCII without the ICU walk.
-std::string firstCharacter(std::string_view text) {
+// The code point below U+0300 that starts at byte `i` (ASCII, or a well-formed two-byte sequence
+// with a lead byte from C2 to CB), its length in `size`; -1 for anything else.
+int smallCodePointAt(std::string_view text, std::size_t i, std::size_t& size) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+        size = 1;
+        return b0;
+    }
+    if (b0 < 0xC2 || b0 > 0xCB || i + 1 >= text.size()) return -1;
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    if ((b1 & 0xC0) != 0x80) return -1;
+    size = 2;
+    return ((b0 & 0x1F) << 6) | (b1 & 0x3F);
+}
+
+// The canonical decomposition, in UTF-16, of every code point below U+0300: the letters of
+// pinyin and of most Latin names. Made once with the platform's normalisation, so that the quick
+// paths below answer what it answers. Every one of these code points is a starter and decomposes
+// to a starter first, so a text made of them decomposes character by character.
+const std::array<std::u16string, 0x300>& smallDecompositions() {
+    static const auto table = [] {
+        std::array<std::u16string, 0x300> t;
+        for (int cp = 0; cp < 0x300; ++cp) {
+            if (cp < 0x80) {
+                t[cp] = std::u16string(1, static_cast<char16_t>(cp));
+                continue;
+            }
+            const char utf8[] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+            t[cp] = fnd::text::toUtf16(fnd::text::nfd(std::string_view(utf8, 2)));
+        }
+        return t;
+    }();
+    return table;
+}
+
+std::u16string decomposedKey(std::string_view text) {
+    return fnd::text::toUtf16(fnd::text::nfd(text));
+}
+
+// The first character (grapheme) of a text and its order key. Below U+0300 nothing extends the
+// character before it, so a code point there followed by another (or by nothing) is a character
+// of its own, "\r\n" aside; anything else takes the platform's grapheme walk.
+struct FirstCharacter {
+    std::string text;
+    std::u16string key;
+};
+
+FirstCharacter firstCharacter(std::string_view text) {
     if (text.empty()) return {};
-    const auto b0 = static_cast<unsigned char>(text[0]);
-    if (b0 < 0x80 && b0 != '\r' && (text.size() == 1 || static_cast<unsigned char>(text[1]) < 0x80))
-        return std::string(text.substr(0, 1));
-    return fnd::text::graphemePrefix(text, 1);
+    std::size_t size = 0, next = 0;
+    const int cp = smallCodePointAt(text, 0, size);
+    if (cp >= 0 && cp != '\r' && (size == text.size() || smallCodePointAt(text, size, next) >= 0))
+        return {std::string(text.substr(0, size)), smallDecompositions()[static_cast<std::size_t>(cp)]};
+    std::string c = fnd::text::graphemePrefix(text, 1);
+    std::u16string key = decomposedKey(c);
+    return {std::move(c), std::move(key)};
+}
+
+// The order key of a first character lies between "a" and "z" or "A" and "Z".
+bool isLetterKey(std::u16string_view key) {
+    auto within = [&](char16_t lo, char16_t hi) {
+        return key.compare(std::u16string_view(&lo, 1)) >= 0 && key.compare(std::u16string_view(&hi, 1)) <= 0;
+    };
+    return within(u'a', u'z') || within(u'A', u'Z');
+}
+
+bool startsWithLetterKey(const FirstCharacter& c) {
+    return !c.text.empty() && isLetterKey(c.key);
 }
 
 // The first code point of `text` is U+2E80 or above (a lead byte of E2 BA 80 or more).
@@ -47,11 +109,6 @@ std::string_view textView(const json::Value& row, std::string_view key, std::str
     if (v && v->is_string()) return v->get_ref<const std::string&>();
     scratch = v ? json::getString(*v) : std::string();
     return scratch;
-}
-
-bool hasText(const json::Value& row, std::string_view key) {
-    const json::Value* v = json::member(row, key);
-    return v && !v->is_null() && !json::getString(*v).empty();
 }
 
 }  // namespace
@@ -103,7 +160,16 @@ std::optional<std::int64_t> wholeNumber(std::string_view text) {
 
 std::u16string orderKey(std::string_view text) {
     if (isAscii(text)) return std::u16string(text.begin(), text.end());
-    return fnd::text::toUtf16(fnd::text::nfd(text));
+    const auto& decompositions = smallDecompositions();
+    std::u16string key;
+    key.reserve(text.size() + 4);
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < text.size(); i += size) {
+        const int cp = smallCodePointAt(text, i, size);
+        if (cp < 0) return decomposedKey(text);
+        key += decompositions[static_cast<std::size_t>(cp)];
+    }
+    return key;
 }
 
 int compareText(std::string_view a, std::string_view b) {
@@ -112,44 +178,65 @@ int compareText(std::string_view a, std::string_view b) {
 }
 
 bool startsWithLetter(std::string_view pinyin) {
-    const std::string c = firstCharacter(pinyin);
-    if (c.empty()) return false;
-    const std::u16string k = orderKey(c);
-    auto within = [&](char16_t lo, char16_t hi) {
-        return k.compare(std::u16string(1, lo)) >= 0 && k.compare(std::u16string(1, hi)) <= 0;
-    };
-    return within(u'a', u'z') || within(u'A', u'Z');
+    return startsWithLetterKey(firstCharacter(pinyin));
 }
 
-json::Value addPinyin(const json::Value& row) {
+namespace {
+
+// The pinyin of "Name" when it has text, else of "Mobile".
+std::string pinyinOf(const json::Value& row) {
+    std::string scratch;
+    std::string_view source;
+    const json::Value* name = json::member(row, "Name");
+    if (name && !name->is_null()) {
+        if (name->is_string())
+            source = name->get_ref<const std::string&>();
+        else
+            source = scratch = json::getString(*name);
+    }
+    if (source.empty()) source = textView(row, "Mobile", scratch);
+    return ToolUntil::pinyin(source);
+}
+
+json::Value withPinyin(const json::Value& row, std::string pinyin) {
     json::Value out = row.is_object() ? row : json::Value::object();
-    const std::string source = hasText(row, "Name") ? textOf(row, "Name") : textOf(row, "Mobile");
-    out[kPinyinKey] = ToolUntil::pinyin(source);
+    out[kPinyinKey] = std::move(pinyin);
     return out;
 }
 
+}  // namespace
+
+json::Value addPinyin(const json::Value& row) {
+    return withPinyin(row, pinyinOf(row));
+}
+
 std::vector<json::Value> sortedContactRows(const json::Value& rows) {
-    struct Keyed {
-        std::u16string key;
+    if (!rows.is_array()) return {};
+    struct Key {
+        std::u16string order;
         bool letter = false;
-        json::Value row;
     };
-    std::vector<Keyed> keyed;
-    if (rows.is_array()) {
-        keyed.reserve(rows.size());
-        for (const auto& r : rows) {
-            json::Value row = addPinyin(r);
-            const std::string pinyin = json::getString(row, kPinyinKey);
-            keyed.push_back({orderKey(pinyin), startsWithLetter(pinyin), std::move(row)});
-        }
+    std::vector<Key> keys;
+    std::vector<json::Value> keyed;
+    keys.reserve(rows.size());
+    keyed.reserve(rows.size());
+    for (const auto& r : rows) {
+        std::string pinyin = pinyinOf(r);
+        keys.push_back({orderKey(pinyin), startsWithLetterKey(firstCharacter(pinyin))});
+        keyed.push_back(withPinyin(r, std::move(pinyin)));
     }
-    // Stable, so that rows of equal keys stay in the server's order on every visit.
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    std::stable_partition(keyed.begin(), keyed.end(), [](const Keyed& k) { return k.letter; });
+    // Letter rows first, each part in text order: the sort and the split in one. Stable, so that
+    // rows of equal keys stay in the server's order on every visit. Positions are sorted, not
+    // the rows with their keys.
+    std::vector<std::uint32_t> order(keyed.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (keys[a].letter != keys[b].letter) return keys[a].letter;
+        return keys[a].order < keys[b].order;
+    });
     std::vector<json::Value> out;
     out.reserve(keyed.size());
-    for (auto& k : keyed) out.push_back(std::move(k.row));
+    for (const std::uint32_t i : order) out.push_back(std::move(keyed[i]));
     return out;
 }
 
@@ -202,31 +289,15 @@ ContactSections buildContactSections(const std::vector<json::Value>& family,
     std::string scratch;
     for (const auto& r : items) {
         json::Value row = tagged(r);
-        const std::string_view pinyin = textView(row, kPinyinKey, scratch);
-        std::string c;
-        std::u16string key;
-        const auto b0 = pinyin.empty() ? 0u : static_cast<unsigned char>(pinyin[0]);
-        if (b0 != 0 && b0 < 0x80 && b0 != '\r' &&
-            (pinyin.size() == 1 || static_cast<unsigned char>(pinyin[1]) < 0x80)) {
-            // A plain ASCII first character, the common key: no grapheme walk, no decomposition.
-            if ((b0 | 0x20u) < 'a' || (b0 | 0x20u) > 'z') {
-                others.push_back(std::move(row));
-                continue;
-            }
-            c.assign(1, static_cast<char>(b0));
-            key.assign(1, static_cast<char16_t>(b0));
-        } else {
-            if (!startsWithLetter(pinyin)) {
-                others.push_back(std::move(row));
-                continue;
-            }
-            c = firstCharacter(pinyin);
-            key = orderKey(c);
+        FirstCharacter c = firstCharacter(textView(row, kPinyinKey, scratch));
+        if (!startsWithLetterKey(c)) {
+            others.push_back(std::move(row));
+            continue;
         }
-        if (!letter || key != letterKey) {
+        if (!letter || c.key != letterKey) {
             close();
-            letter = c;
-            letterKey = std::move(key);
+            letter = std::move(c.text);
+            letterKey = std::move(c.key);
         }
         current.push_back(std::move(row));
     }

@@ -94,6 +94,26 @@ TEST(ContactRules, LetterTestInTheTextOrder) {
     EXPECT_LT(invitation::compareText("ab", "abc"), 0);
 }
 
+// Latin and pinyin letters are keyed without the platform's walks; the keys and the letter test
+// must be what the full decomposition and grapheme walk give, for every such letter and whatever
+// follows it.
+TEST(ContactRules, QuickKeysAgreeWithTheFullDecomposition) {
+    const char* after[] = {"", "a", "\n", "\u00e1", "\u02ff", "\u0301", "\u4e00", "\u200d"};
+    std::vector<std::string> wrong;
+    for (char32_t cp = 1; cp < 0x300; ++cp) {
+        std::string first = fnd::text::toUtf8(std::u16string(1, static_cast<char16_t>(cp)));
+        for (const char* next : after) {
+            const std::string text = first + next;
+            const std::u16string full = fnd::text::toUtf16(fnd::text::nfd(text));
+            const std::u16string c = fnd::text::toUtf16(fnd::text::nfd(fnd::text::graphemePrefix(text, 1)));
+            const bool letter = (c >= u"a" && c <= u"z") || (c >= u"A" && c <= u"Z");
+            if (invitation::orderKey(text) != full || invitation::startsWithLetter(text) != letter)
+                wrong.push_back(text);
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " texts, the first " << wrong.front();
+}
+
 TEST(ContactRules, RowsSortByKeyWithLettersFirst) {
     const json::Value rows =
         json::Value::array({row("李四"), row("Tom"), row("阿姨"), row("张三"), row("赵六"),
