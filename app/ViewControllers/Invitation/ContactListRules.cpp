@@ -242,9 +242,15 @@ std::vector<json::Value> sortedContactRows(const json::Value& rows) {
 
 namespace {
 
-json::Value rowOfClass(json::Value row, const std::string& cellClass) {
-    if (!row.is_object()) row = json::Value::object();
-    row["cellClass"] = cellClass;
+json::Value rowOfClass(const json::Value& item, const std::string& cellClass) {
+    static const std::string key = "cellClass";
+    json::Value row = item.is_object() ? item : json::Value::object();
+    auto& members = row.get_ref<json::Value::object_t&>();
+    const auto at = members.lower_bound(key);
+    if (at != members.end() && at->first == key)
+        at->second = cellClass;
+    else
+        members.emplace_hint(at, key, cellClass);
     return row;
 }
 
@@ -398,21 +404,12 @@ std::vector<json::Value> filterRowsWithKeyString(const std::string& text,
         return s;
     }()
                                             : fnd::text::lowercase(text);
-    // The matches are marked first and copied into a list made once at their number: growing
-    // it row by row would reallocate among the row copies.
-    std::vector<bool> matched(rows.size());
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const SearchTexts row(rows[i]);
+    for (const auto& r : rows) {
+        const SearchTexts row(r);
         if ((number && beginsWith(row.mobile, text)) || beginsWith(row.name, text) ||
-            beginsWith(row.pinyin, lower)) {
-            matched[i] = true;
-            ++count;
-        }
+            beginsWith(row.pinyin, lower))
+            out.push_back(r);
     }
-    out.reserve(count);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (matched[i]) out.push_back(rows[i]);
     return out;
 }
 
