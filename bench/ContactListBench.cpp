@@ -131,15 +131,24 @@ BENCHMARK(BM_PrepareContactList)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BytePrefixScan)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A run timed right after one of its own, so that it meets the heap its own runs leave, as in
+// the loops above. Back to back, each side's first allocation would otherwise tidy up what the
+// other side freed and be timed for it.
+template <double (*run)()>
+double settled() {
+    run();
+    return run();
+}
+
 void BM_PrepareOverPinyinRatio(benchmark::State& state) {
-    bench::checkRatio(state, prepareContactList, pinyinKeysAlone, 5, 1.5,
+    bench::checkRatio(state, settled<prepareContactList>, settled<pinyinKeysAlone>, 8, 1.5,
                       "preparing the contacts list beside its pinyin keys alone");
 }
 BENCHMARK(BM_PrepareOverPinyinRatio)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A keystroke takes about a millisecond: many rounds, so that one interruption weighs little.
 void BM_KeystrokeOverScanRatio(benchmark::State& state) {
-    bench::checkRatio(state, searchKeystroke, bytePrefixScan, 200, 3.0,
+    bench::checkRatio(state, settled<searchKeystroke>, settled<bytePrefixScan>, 200, 3.0,
                       "a search keystroke beside the byte-prefix scan");
 }
 BENCHMARK(BM_KeystrokeOverScanRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
