@@ -397,7 +397,7 @@ void AddressBookInviteViewController::didSelectObject(const json::Value& object,
     if (json::getString(object, "Type") == "4") {
         auto user = AppSession::sharedInstance().user();
         const std::optional<std::int64_t> me = user ? user->userId : std::nullopt;
-        if (invitation::rowUserId(object) == me) return;
+        if (invitation::isOwnRow(object, me)) return;
         page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::FamilyInformation);
         if (json::member(object, "UserId")) page->fid = json::getString(object, "UserId");
     } else {

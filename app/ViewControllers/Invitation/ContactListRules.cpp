@@ -429,9 +429,13 @@ std::optional<std::int64_t> rowType(const json::Value& row) {
     return std::nullopt;
 }
 
+bool isOwnRow(const json::Value& row, std::optional<std::int64_t> memberId) {
+    return rowUserId(row) == memberId;
+}
+
 namespace {
 ContactRowState addedOrOwn(const json::Value& row, std::optional<std::int64_t> memberId) {
-    return rowUserId(row) == memberId ? ContactRowState::Own : ContactRowState::Added;
+    return isOwnRow(row, memberId) ? ContactRowState::Own : ContactRowState::Added;
 }
 }  // namespace
 

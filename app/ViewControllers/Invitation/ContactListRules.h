@@ -94,6 +94,8 @@ enum class ContactRowState { Invite, Add, AwaitingVerification, Added, Own };
                                                   std::optional<std::int64_t> memberId);
 // The row's "UserId" as a whole number (none when missing or not one).
 [[nodiscard]] std::optional<std::int64_t> rowUserId(const json::Value& row);
+// The member's own row: its "UserId" is the member's id, or both are none.
+[[nodiscard]] bool isOwnRow(const json::Value& row, std::optional<std::int64_t> memberId);
 // The row's "Type" as a whole number, none when the row has none.
 [[nodiscard]] std::optional<std::int64_t> rowType(const json::Value& row);
 

@@ -216,7 +216,7 @@ void PhoneInviteViewController::didSelectObject(const json::Value& object, const
     if (typeText == "4") {
         auto user = AppSession::sharedInstance().user();
         const std::optional<std::int64_t> me = user ? user->userId : std::nullopt;
-        if (invitation::rowUserId(object) == me) return;
+        if (invitation::isOwnRow(object, me)) return;
         page = std::make_shared<RelationshipSettingViewController>(RelataionSetting::FamilyInformation);
         page->fid = json::getString(object, "UserId");
     } else {
