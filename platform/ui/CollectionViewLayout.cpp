@@ -59,13 +59,20 @@ void FlowLayout::prepare() {
         across += vertical ? inset.top : inset.left;
 
         std::int64_t count = cv->numberOfItems(s);
-        std::vector<Size> sizes;
+        // Prepared again on every change of the view's size (a header stretched by its list's
+        // drag is one on each scroll event): the buffers serve every line, and each item's
+        // attributes are made where they are kept.
+        std::vector<Size>& sizes = sizes_;
+        sizes.clear();
         sizes.reserve(static_cast<std::size_t>(count));
         for (std::int64_t i = 0; i < count; ++i) {
             sizes.push_back((del ? del->sizeForItem(*cv, IndexPath{s, i}) : std::nullopt).value_or(itemSize));
         }
+        sec.items.reserve(sizes.size());
         auto along = [&](const Size& z) { return vertical ? z.width : z.height; };
         auto thick = [&](const Size& z) { return vertical ? z.height : z.width; };
+        std::vector<double>& lengths = lengths_;
+        std::vector<double>& positions = positions_;
         std::size_t i = 0;
         bool firstLine = true;
         while (i < sizes.size()) {
@@ -80,20 +87,20 @@ void FlowLayout::prepare() {
             }
             if (!firstLine) across += lineSpacing;
             firstLine = false;
-            std::vector<double> lengths;
+            lengths.clear();
             double lineThickness = 0;
             for (std::size_t k = i; k < end; ++k) {
                 lengths.push_back(along(sizes[k]));
                 lineThickness = std::max(lineThickness, thick(sizes[k]));
             }
-            auto positions = placeLine(lengths, leading, available, itemSpacing);
+            positions.clear();
+            placeLine(lengths, leading, available, itemSpacing, positions);
             for (std::size_t k = i; k < end; ++k) {
-                CollectionViewLayoutAttributes a;
+                auto& a = sec.items.emplace_back();
                 a.indexPath = IndexPath{s, static_cast<std::int64_t>(k)};
                 double t = thick(sizes[k]);
                 // Items shorter than their line are centred across it.
                 a.frame = rectAt(positions[k - i], across + (lineThickness - t) / 2, along(sizes[k]), t);
-                sec.items.push_back(a);
             }
             across += lineThickness;
             i = end;
@@ -106,33 +113,29 @@ void FlowLayout::prepare() {
     contentSize_ = vertical ? Size{bounds.width, across} : Size{across, bounds.height};
 }
 
-std::vector<double> FlowLayout::placeLine(const std::vector<double>& lengths, double start, double available,
-                                          double spacing) const {
-    std::vector<double> out;
+void FlowLayout::placeLine(const std::vector<double>& lengths, double start, double available, double spacing,
+                           std::vector<double>& positions) const {
     double total = 0;
     for (double l : lengths) total += l;
     if (lengths.size() == 1) {
-        out.push_back(start + std::max(0.0, (available - total) / 2));
-        return out;
+        positions.push_back(start + std::max(0.0, (available - total) / 2));
+        return;
     }
     double gap = std::max(spacing, (available - total) / static_cast<double>(lengths.size() - 1));
     double x = start;
     for (double l : lengths) {
-        out.push_back(x);
+        positions.push_back(x);
         x += l + gap;
     }
-    return out;
 }
 
-std::vector<double> LeftAlignedFlowLayout::placeLine(const std::vector<double>& lengths, double start,
-                                                     double /*available*/, double spacing) const {
-    std::vector<double> out;
+void LeftAlignedFlowLayout::placeLine(const std::vector<double>& lengths, double start, double /*available*/,
+                                      double spacing, std::vector<double>& positions) const {
     double x = start;
     for (double l : lengths) {
-        out.push_back(x);
+        positions.push_back(x);
         x += l + spacing;
     }
-    return out;
 }
 
 std::vector<CollectionViewLayoutAttributes> FlowLayout::layoutAttributesForElementsInRect(

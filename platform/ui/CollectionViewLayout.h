@@ -87,10 +87,10 @@ public:
         const std::string& kind, const IndexPath& indexPath) const override;
 
 protected:
-    // Places the items of one line along the line, given their lengths along it:
-    // returns each item's leading position.
-    virtual std::vector<double> placeLine(const std::vector<double>& lengths, double start, double available,
-                                          double spacing) const;
+    // Places the items of one line along the line, given their lengths along it: appends
+    // each item's leading position to `positions`.
+    virtual void placeLine(const std::vector<double>& lengths, double start, double available, double spacing,
+                           std::vector<double>& positions) const;
 
 private:
     struct SectionAttributes {
@@ -100,12 +100,15 @@ private:
     };
     std::vector<SectionAttributes> sections_;
     Size contentSize_;
+    // Scratch of prepare(), kept so that preparing again allocates nothing for them.
+    std::vector<Size> sizes_;
+    std::vector<double> lengths_, positions_;
 };
 
 class LeftAlignedFlowLayout : public FlowLayout {
 protected:
-    std::vector<double> placeLine(const std::vector<double>& lengths, double start, double available,
-                                  double spacing) const override;
+    void placeLine(const std::vector<double>& lengths, double start, double available, double spacing,
+                   std::vector<double>& positions) const override;
 };
 
 }  // namespace ui
