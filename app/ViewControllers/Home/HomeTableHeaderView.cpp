@@ -52,7 +52,8 @@ std::shared_ptr<HomeTableHeaderView> makeHomeTableHeaderView(ui::Rect frame) {
 }
 
 void HomeTableHeaderView::setupMainView() {
-    const double W = screenWidth();
+    pageWidth_ = screenWidth();
+    const double W = pageWidth_;
     auto self = std::static_pointer_cast<HomeTableHeaderView>(shared_from_this());
     flowLayout_ = std::make_shared<ui::FlowLayout>();
     flowLayout_->scrollDirection = ui::ScrollDirection::Horizontal;
@@ -123,7 +124,7 @@ void HomeTableHeaderView::setupMainView() {
 void HomeTableHeaderView::layoutSubviews() {
     ui::View::layoutSubviews();
     if (!scrollView_) return;
-    const double W = screenWidth();
+    const double W = pageWidth_;
     const auto sb = scrollView_->bounds();
     mainView_->setFrame(sb);
     if (flowLayout_->itemSize != scrollView_->frame().size) {
@@ -146,12 +147,13 @@ void HomeTableHeaderView::layoutSubviews() {
 
 void HomeTableHeaderView::layoutThemeHeaderViewForScrollViewOffset(ui::Point offset) {
     const double y = offset.y;
-    if (y < -254 || y > screenWidth() * 0.92 - 64 + 10) return;
+    if (y < -254 || y > pageWidth_ * 0.92 - 64 + 10) return;
     const auto size = frame().size;
     flowLayout_->itemSize = {size.width, size.height - y - 0.01};
     scrollView_->setFrame({0, y, size.width, size.height - y});
     mainView_->setFrame({0, y, size.width, size.height - y});
-    scrollView_->setBackgroundColor(ui::Color::fromHex("f1f1f1"));
+    static const ui::Color behindCovers = ui::Color::fromHex("f1f1f1");
+    scrollView_->setBackgroundColor(behindCovers);
     setClipsToBounds(false);
     layoutSubviews();
 }
@@ -204,7 +206,7 @@ void HomeTableHeaderView::fillCard(HomeTopContentView& card, CardFill& last, std
 
 void HomeTableHeaderView::scrollViewDidScroll(ui::ScrollView& strip) {
     auto keep = shared_from_this();
-    const double W = screenWidth();
+    const double W = pageWidth_;
     const std::size_t n = attention_.size();
     const double ratio = strip.contentOffset().x / W;
     if (n == 0) return;

@@ -77,6 +77,8 @@ public:
         ++rowsGeneration_;
     }
     const std::shared_ptr<ui::Button>& addChildButton() const { return addChildButton_; }
+    // The strip's page: the screen's width, read once when the header was built.
+    double pageWidth() const { return pageWidth_; }
 
     // Built once, right after the view is made (needs a shared owner).
     virtual void setupMainView();
@@ -107,6 +109,7 @@ private:
     void fillCard(HomeTopContentView& card, CardFill& last, std::size_t row);
 
     std::string id_ = kCellId;
+    double pageWidth_ = 0;
     std::weak_ptr<HomeTableHeaderViewDelegate> delegate_;
     std::shared_ptr<ui::CollectionView> mainView_;
     std::shared_ptr<ui::FlowLayout> flowLayout_;

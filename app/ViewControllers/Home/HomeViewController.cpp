@@ -279,10 +279,10 @@ void HomeViewController::reoadTitleViewData() {
     const double y = tableViewIfMade() ? tableViewIfMade()->contentOffset().y : 0;
     const auto index = carouselIndex();
     if (attention_.empty() || !tableHeaderView_ || y >= tableHeaderView_->frame().size.height || index < 0) {
-        currentTitleLabel_->setText(home::kProductName);
+        setCurrentTitleText(home::kProductName);
         return;
     }
-    currentTitleLabel_->setText(
+    setCurrentTitleText(
         json::getString(home::member(attention_[static_cast<std::size_t>(index)], "BabyName")));
 }
 
@@ -518,6 +518,7 @@ void HomeViewController::modelDidFinishLoad(Model& model) {
         return;
     }
     attention_ = homeModel->attention();
+    ++attentionGeneration_;
     hashBaby_ = homeModel->hashBaby();
     const json::Value notice = homeModel->notice().value_or(json::Value(nullptr));
     const json::Value remind = home::member(home::member(notice, "Remind"), "Num");
@@ -689,20 +690,29 @@ gfx::AffineTransform HomeViewController::carouselItemTransform(double offset,
 void HomeViewController::homeTableHeaderViewDidSelectIndex(HomeTableHeaderView& /*header*/,
                                                            std::int64_t /*index*/) {}
 
-void HomeViewController::cycleScrollViewDidScroll(HomeTableHeaderView& /*header*/, ui::Point offset) {
+void HomeViewController::cycleScrollViewDidScroll(HomeTableHeaderView& header, ui::Point offset) {
     if (!currentTitleLabel_ || !preOrNextTitleLabel_) return;
-    const auto fade = home::titleFade(offset.x, screenWidth(), attention_.size());
+    const auto fade = home::titleFade(offset.x, header.pageWidth(), attention_.size());
     if (!fade) return;
-    // Called for every move of the strip: a label is only rewritten when its name changes.
-    auto show = [](ui::Label& label, const json::Value& row) {
-        const json::Value& name = home::member(row, "BabyName");
-        std::string text = name.is_string() ? name.get_ref<const std::string&>() : json::getString(name);
-        if (label.text() != text) label.setText(std::move(text));
-    };
-    show(*preOrNextTitleLabel_, attention_[fade->other]);
-    show(*currentTitleLabel_, attention_[fade->current]);
+    showChildTitle(*preOrNextTitleLabel_, otherTitleShown_, fade->other);
+    showChildTitle(*currentTitleLabel_, currentTitleShown_, fade->current);
     preOrNextTitleLabel_->setAlpha(fade->otherAlpha);
     currentTitleLabel_->setAlpha(fade->currentAlpha);
+}
+
+void HomeViewController::showChildTitle(ui::Label& label, TitleShown& shown, std::size_t row) {
+    if (shown.row == row && shown.rowsGeneration == attentionGeneration_) return;
+    shown = {row, attentionGeneration_};
+    const json::Value& name = home::member(attention_[row], "BabyName");
+    std::string text = name.is_string() ? name.get_ref<const std::string&>() : json::getString(name);
+    if (label.text() != text) label.setText(std::move(text));
+}
+
+void HomeViewController::setCurrentTitleText(std::string text) {
+    if (!currentTitleLabel_) return;
+    // The cross-fade must write the label again, whatever child it gave it last.
+    currentTitleShown_ = {};
+    if (currentTitleLabel_->text() != text) currentTitleLabel_->setText(std::move(text));
 }
 
 void HomeViewController::zanButtonAction() {
@@ -734,7 +744,7 @@ void HomeViewController::zanButtonAction() {
                         raised = json::getString(home::member(r, "HappinessNum"));
                     }
                 };
-                praise(self->attention_);
+                praise(self->attention());
                 if (!self->tableHeaderView_) return;
                 praise(self->tableHeaderView_->attention());
                 auto card = self->tableHeaderView_->currentHomeTopContentView();

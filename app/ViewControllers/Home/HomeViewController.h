@@ -44,7 +44,12 @@ public:
     bool dragging = false;
     bool triggered = false;
     bool correctPosition = false;
-    std::vector<json::Value>& attention() { return attention_; }
+    // Handing out the rows for change makes the title's cross-fade read them again.
+    std::vector<json::Value>& attention() {
+        ++attentionGeneration_;
+        return attention_;
+    }
+    const std::vector<json::Value>& attention() const { return attention_; }
     home::NoticeTable& hashBaby() { return hashBaby_; }
     const home::NoticeTable& hashBaby() const { return hashBaby_; }
     std::string remindNum = "0";
@@ -118,10 +123,21 @@ public:
     // The reminder button (the second left bar item's view), once the view has loaded.
     std::shared_ptr<ui::View> reminderButton() const;
 
+    // The current title label's text as the list's scrolling and the title refresh set it.
+    void setCurrentTitleText(std::string text);
+
 private:
     void presentPhotoPicker();
     void applyBarLooks(double alpha, bool firstAppearance);
     std::int64_t carouselIndex() const;
+    // Which header row a title label last got from the strip's cross-fade, under which
+    // generation of the rows: the strip moves many times per cover, and a label keeps its
+    // name until the cross-fade reaches another child.
+    struct TitleShown {
+        std::size_t row = static_cast<std::size_t>(-1);
+        std::uint64_t rowsGeneration = 0;
+    };
+    void showChildTitle(ui::Label& label, TitleShown& shown, std::size_t row);
 
     std::shared_ptr<HomeTableHeaderView> tableHeaderView_;
     std::shared_ptr<ui::View> titleView_;
@@ -130,6 +146,8 @@ private:
     std::shared_ptr<ui::CircleChart> loadCircleView_;
     std::shared_ptr<ui::ActivityIndicator> loadingView_;
     std::vector<json::Value> attention_;
+    std::uint64_t attentionGeneration_ = 1;
+    TitleShown currentTitleShown_, otherTitleShown_;
     home::NoticeTable hashBaby_;
     std::shared_ptr<PublishMenu> popMenu_;
     bool reloadingHeader_ = false;

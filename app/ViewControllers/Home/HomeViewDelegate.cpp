@@ -1,5 +1,7 @@
 #include "ViewControllers/Home/HomeViewDelegate.h"
 
+#include <utility>
+
 #include "Reusable/API.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Base/UINavigationBar+Overlay.h"
@@ -19,8 +21,14 @@ void showFailure(const APIError& failure) {
 
 }  // namespace
 
-std::shared_ptr<HomeViewController> HomeViewDelegate::home() const {
-    return std::dynamic_pointer_cast<HomeViewController>(controller());
+HomeViewDelegate::HomeViewDelegate(std::weak_ptr<ui::ViewController> controller)
+    : BaseTableViewVarHeightDelegate(controller) {
+    home_ = std::dynamic_pointer_cast<HomeViewController>(controller.lock());
+}
+
+void HomeViewDelegate::setController(std::weak_ptr<ui::ViewController> controller) {
+    home_ = std::dynamic_pointer_cast<HomeViewController>(controller.lock());
+    BaseTableViewVarHeightDelegate::setController(std::move(controller));
 }
 
 std::vector<ui::TableViewRowAction> HomeViewDelegate::editActionsForRow(ui::TableView& table,
@@ -128,12 +136,14 @@ void HomeViewDelegate::scrollViewDidScroll(ui::ScrollView& scrollView) {
         const auto index = screen->tableHeaderView()
                                ? screen->tableHeaderView()->avatarCarousel()->currentItemIndex()
                                : std::int64_t{-1};
-        if (top >= 64 && !screen->attention().empty() && index >= 0 &&
-            static_cast<std::size_t>(index) < screen->attention().size()) {
-            title->setText(json::getString(
-                home::member(screen->attention()[static_cast<std::size_t>(index)], "BabyName")));
+        const auto& children = std::as_const(*screen).attention();
+        if (top >= 64 && !children.empty() && index >= 0 &&
+            static_cast<std::size_t>(index) < children.size()) {
+            const json::Value& name = home::member(children[static_cast<std::size_t>(index)], "BabyName");
+            screen->setCurrentTitleText(name.is_string() ? name.get_ref<const std::string&>()
+                                                         : json::getString(name));
         } else {
-            title->setText(home::kProductName);
+            screen->setCurrentTitleText(home::kProductName);
         }
         if (circle && !circle->isHidden()) circle->setHidden(true);
         // The list may come to rest beside its resting offset; a pull is over once it is

@@ -11,7 +11,8 @@ class HomeViewController;
 
 class HomeViewDelegate : public BaseTableViewVarHeightDelegate {
 public:
-    using BaseTableViewVarHeightDelegate::BaseTableViewVarHeightDelegate;
+    explicit HomeViewDelegate(std::weak_ptr<ui::ViewController> controller);
+    void setController(std::weak_ptr<ui::ViewController> controller) override;
 
     std::vector<ui::TableViewRowAction> editActionsForRow(ui::TableView& table,
                                                           const ui::IndexPath& indexPath) override;
@@ -20,5 +21,7 @@ public:
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
 private:
-    std::shared_ptr<HomeViewController> home() const;
+    std::shared_ptr<HomeViewController> home() const { return home_.lock(); }
+    // The controller as the home screen, cast once: the scroll handler runs on every event.
+    std::weak_ptr<HomeViewController> home_;
 };

@@ -1,6 +1,8 @@
 // The home tab as a member uses it: inside the tab bar of the application delegate,
 // over the fixture server's sample family, driven by taps, drags and swipes on the
 // virtual clock.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
@@ -188,6 +190,30 @@ TEST_F(HomeScreenTest, TheCardsFollowTheStripWithTheRowsAsTheyAreNow) {
     other->initViewWithData("", "", "", "1", "", std::nullopt);
     header->mainView()->setContentOffset({screenWidth() * 1.3, 0});
     EXPECT_EQ(other->happinessValueLabel()->text(), "999");
+}
+
+TEST_F(HomeScreenTest, TheTitleFollowsTheStripWhateverWroteItLast) {
+    showHome();
+    auto home = screen();
+    auto strip = home->tableHeaderView()->mainView();
+    // Read without asking for the rows to change.
+    auto name = [&](std::size_t i) {
+        return json::getString(std::as_const(*home).attention()[i], "BabyName");
+    };
+    strip->setContentOffset({screenWidth() * 1.5, 0});
+    EXPECT_EQ(title(), name(1));
+    EXPECT_EQ(home->preOrNextTitleLabel()->text(), name(2));
+    // The list scrolled past the header titles the bar with the product; the strip's next
+    // move, still between the same two covers, names the child again.
+    home->tableView()->setContentOffset({0, 400});
+    ASSERT_EQ(title(), "Dalmeno");
+    strip->setContentOffset({screenWidth() * 1.25, 0});
+    EXPECT_EQ(title(), name(1));
+    // A name changed in place is read at the next move.
+    home->attention()[1]["BabyName"] = "小山";
+    strip->setContentOffset({screenWidth() * 1.3, 0});
+    EXPECT_EQ(title(), "小山");
+    EXPECT_DOUBLE_EQ(home->currentTitleLabel()->alpha(), 0.7);
 }
 
 TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
