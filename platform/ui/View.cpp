@@ -198,6 +198,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())),
                      view);
     view->superview_ = weak_from_this();
+    view->parent_ = this;
     // Marks inside the added tree stay reachable from this view's passes.
     if (view->needsLayout_ || view->subtreeNeedsLayout_) subtreeNeedsLayout_ = true;
     view->didMoveToSuperview();
@@ -265,6 +266,7 @@ void View::removeFromSuperview() {
     willMoveToSuperview(nullptr);
     parent->detachChild(*this);
     superview_.reset();
+    parent_ = nullptr;
     didMoveToSuperview();
     if (hadWindow) notifyMovedToWindow();
     parent->setNeedsLayout();
@@ -278,19 +280,21 @@ void View::notifyMovedToWindow() {
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
-    // Marks the ancestors up to the first one already marked, on the way to the root.
-    std::shared_ptr<View> r = shared_from_this();
+    // Marks the ancestors up to the first one already marked, on the way to the root. Every
+    // scroll event of a list or a strip comes here, from deep in the window's tree: the walk
+    // follows the parent pointers instead of locking each ancestor on the way.
+    View* r = this;
     bool marking = true;
-    while (auto s = r->superview_.lock()) {
+    for (View* s = r->parent_; s && !r->superview_.expired(); s = r->parent_) {
         if (marking) {
             marking = !s->subtreeNeedsLayout_;
             s->subtreeNeedsLayout_ = true;
         }
-        r = std::move(s);
+        r = s;
     }
     if (r->layoutScheduled_) return;
     r->layoutScheduled_ = true;
-    dispatch::main().async([weak = std::weak_ptr<View>(r)] {
+    dispatch::main().async([weak = r->weak_from_this()] {
         if (auto v = weak.lock()) {
             v->layoutScheduled_ = false;
             v->layoutIfNeeded();

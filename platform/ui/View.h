@@ -232,6 +232,9 @@ private:
     std::string accessibilityIdentifier_;
     std::string accessibilityLabel_;
     std::weak_ptr<View> superview_;
+    // The same superview, for walks up the tree that run on every move or resize: followed
+    // only while superview_ has not expired, so it never reaches a view that is gone.
+    View* parent_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<ViewController> viewController_;
     bool needsLayout_ = true;
