@@ -60,8 +60,7 @@ void FlowLayout::prepare() {
 
         std::int64_t count = cv->numberOfItems(s);
         // Prepared again on every change of the view's size (a header stretched by its list's
-        // drag is one on each scroll event): the buffers serve every line, and each item's
-        // attributes are made where they are kept.
+        // drag is one on each scroll event): the buffers serve every line.
         std::vector<Size>& sizes = sizes_;
         sizes.clear();
         sizes.reserve(static_cast<std::size_t>(count));
@@ -71,6 +70,7 @@ void FlowLayout::prepare() {
         sec.items.reserve(sizes.size());
         auto along = [&](const Size& z) { return vertical ? z.width : z.height; };
         auto thick = [&](const Size& z) { return vertical ? z.height : z.width; };
+        const CollectionViewLayoutAttributes plainItem;
         std::vector<double>& lengths = lengths_;
         std::vector<double>& positions = positions_;
         std::size_t i = 0;
@@ -96,7 +96,9 @@ void FlowLayout::prepare() {
             positions.clear();
             placeLine(lengths, leading, available, itemSpacing, positions);
             for (std::size_t k = i; k < end; ++k) {
-                auto& a = sec.items.emplace_back();
+                // Copied from a plain item: a value-initialised element would be cleared whole
+                // first, which cost more than the rest of the item.
+                auto& a = sec.items.emplace_back(plainItem);
                 a.indexPath = IndexPath{s, static_cast<std::int64_t>(k)};
                 double t = thick(sizes[k]);
                 // Items shorter than their line are centred across it.
