@@ -205,7 +205,7 @@ void HomeTableHeaderView::fillCard(HomeTopContentView& card, CardFill& last, std
 }
 
 void HomeTableHeaderView::scrollViewDidScroll(ui::ScrollView& strip) {
-    auto keep = shared_from_this();
+    // The strip holds its delegate, this header, for the length of the call.
     const double W = pageWidth_;
     const std::size_t n = attention_.size();
     const double ratio = strip.contentOffset().x / W;

@@ -130,8 +130,9 @@ void HomeViewDelegate::scrollViewDidScroll(ui::ScrollView& scrollView) {
         }
         if (!title) return;
         title->setTextColor(ui::Color::white(fade.grey));
-        auto table = screen->tableView();
-        const ui::Rect first = table->rectForRow({0, 0});
+        // The list that scrolls is the screen's, made by now: no copy of its owner on every event.
+        const auto& made = screen->tableViewIfMade();
+        const ui::Rect first = (made ? *made : *screen->tableView()).rectForRow({0, 0});
         const double top = first.origin.y - y;
         const auto index = screen->tableHeaderView()
                                ? screen->tableHeaderView()->avatarCarousel()->currentItemIndex()
