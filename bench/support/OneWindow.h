@@ -1,7 +1,7 @@
 // The one window the screen benches show their screens in, as the app has one. A run puts its
 // screen in as the root and, once timed, takes it out and runs the main loop as the app's next
-// turn would: no run keeps an earlier run's screen alive (the application keeps every window it
-// made key), and no run leaves its views' pending layout to the next. Main thread only.
+// turn would: no run keeps an earlier run's screen alive, and no run leaves its views' pending
+// layout to the next. Main thread only.
 #pragma once
 
 #include <memory>

@@ -258,6 +258,6 @@ void BabyHomeHeaderView::uploadCover(const gfx::ImagePtr& image) {
             if (!self) return;
             if (auto button = self->coverBtn()) button->setImage(self->tempCover_);
         },
-        [](const APIError& error) { timeline::showFailure(error); },
+        [](const APIError& error) { recordrows::showFailure(error); },
         [](std::int64_t, std::int64_t, std::int64_t) {}, [](const std::shared_ptr<RequestHandle>&) {});
 }

@@ -123,7 +123,7 @@ void BabyHomeSettingViewController::requestForSwitchState() {
 void BabyHomeSettingViewController::failureAlert(const APIError& error, std::shared_ptr<ui::Switch> toggle,
                                                  const std::string* flag) {
     auto alert =
-        ui::AlertController::make(std::string(), timeline::failureMessage(error), ui::AlertStyle::Alert);
+        ui::AlertController::make(std::string(), recordrows::failureMessage(error), ui::AlertStyle::Alert);
     auto weak = fnd::weakFrom(this);
     alert->addAction(
         ui::AlertAction{"确定", ui::AlertActionStyle::Default, [weak, toggle, flag](const ui::AlertAction&) {

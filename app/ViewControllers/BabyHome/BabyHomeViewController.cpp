@@ -67,7 +67,7 @@ void flash(const std::string& text) {
 }
 
 void flashFailure(const APIError& error) {
-    flash(timeline::failureMessage(error));
+    flash(recordrows::failureMessage(error));
 }
 
 std::string textOf(const json::Value& v) {
@@ -1256,8 +1256,8 @@ void BabyHomeViewController::sendCommend() {
             if (!page) return;
             page->sendingComment_ = false;
             if (page->listVc_) page->listVc_->refresh();
-            auto comment = timeline::makePostedComment(result.result, content, feed);
-            if (auto written = timeline::appendComment(*feed, comment); !written.ok()) {
+            auto comment = recordrows::makePostedComment(result.result, content, feed);
+            if (auto written = recordrows::appendComment(*feed, comment); !written.ok()) {
                 VLOG_ERROR("posted comment not kept: {}", written.error().message);
                 return;
             }
@@ -1282,7 +1282,7 @@ void BabyHomeViewController::sendCommend() {
             self->sendingComment_ = false;
             // What the member typed stays, so the comment can be sent again.
             self->textView()->setText(text);
-            timeline::showFailure(error);
+            recordrows::showFailure(error);
         });
 }
 

@@ -10,7 +10,7 @@
 #include "ui/AlertController.h"
 #include "ui/Hud.h"
 
-namespace timeline {
+namespace recordrows {
 
 fnd::Status changeEntry(Feed& entry, const std::function<fnd::Status()>& change) {
     auto database = entry.database();
@@ -208,7 +208,7 @@ void removeOwnComment(const std::shared_ptr<Feed>& entry, const std::shared_ptr<
 }
 
 void confirmRecordDeletion(ui::ViewController& host, std::function<void()> confirmed) {
-    auto alert = ui::AlertController::make(std::nullopt, std::string(timeline::kDeleteRecordQuestion),
+    auto alert = ui::AlertController::make(std::nullopt, std::string(recordrows::kDeleteRecordQuestion),
                                            ui::AlertStyle::Alert);
     alert->addAction(
         ui::AlertAction{"删除", ui::AlertActionStyle::Destructive,
@@ -224,4 +224,4 @@ void deleteRecordOnServer(std::int64_t shareId, std::function<void()> deleted) {
                   [](const APIError& error) { showFailure(error); });
 }
 
-}  // namespace timeline
+}  // namespace recordrows

@@ -22,7 +22,7 @@
 #include "json/Json.h"
 #include "ui/ViewController.h"
 
-namespace timeline {
+namespace recordrows {
 
 // Runs `change` inside a write of the entry's database when the entry is stored, else directly.
 // A failed write is logged and returned; nothing of it stays.
@@ -111,4 +111,4 @@ void confirmRecordDeletion(ui::ViewController& host, std::function<void()> confi
 // shows its alert.
 void deleteRecordOnServer(std::int64_t shareId, std::function<void()> deleted);
 
-}  // namespace timeline
+}  // namespace recordrows

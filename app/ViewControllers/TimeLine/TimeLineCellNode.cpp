@@ -102,7 +102,7 @@ void TimeLineCellNode::likeDidTap(ControlNode& /*sender*/) {
     auto record = entry ? entry->share() : nullptr;
     if (!entry || !record) return;
     button->setSelected(true);
-    const auto me = timeline::memberId().value_or(0);
+    const auto me = recordrows::memberId().value_or(0);
     json::Value params{{"itemid", record->shareId()}, {"type", 1}};
     std::weak_ptr<TimeLineCellNode> weak = fnd::weakFrom(this);
     std::weak_ptr<ButtonNode> weakButton = button;
@@ -110,20 +110,20 @@ void TimeLineCellNode::likeDidTap(ControlNode& /*sender*/) {
         if (auto b = weakButton.lock()) b->setSelected(false);
     };
     // The like to remove is captured now and removed where it stands when the answer comes.
-    auto own = timeline::ownLike(*entry, me);
+    auto own = recordrows::ownLike(*entry, me);
     if (own) {
         API::Common::Favorite::remove(params)->perform(
             [weak, entry, own, clear](const ApiResult&) {
                 clear();
                 auto self = weak.lock();
                 if (!self) return;
-                if (!timeline::applyUnlike(*entry, own).ok()) return;
+                if (!recordrows::applyUnlike(*entry, own).ok()) return;
                 self->likeCommentNode()->setFeed(entry);
                 self->refuseLike();
             },
             [clear](const APIError& error) {
                 clear();
-                timeline::showFailure(error);
+                recordrows::showFailure(error);
             });
         return;
     }
@@ -134,15 +134,15 @@ void TimeLineCellNode::likeDidTap(ControlNode& /*sender*/) {
             if (!self) return;
             const auto user = AppSession::sharedInstance().user();
             const auto& info = AppSession::sharedInstance().userInfo;
-            auto like = timeline::makeOwnLike(entry, me, user ? user->userNick.value_or("") : std::string(),
-                                              info ? json::getString(*info, "AvatarUrl") : std::string());
-            if (!timeline::applyLike(*entry, like).ok()) return;
+            auto like = recordrows::makeOwnLike(entry, me, user ? user->userNick.value_or("") : std::string(),
+                                                info ? json::getString(*info, "AvatarUrl") : std::string());
+            if (!recordrows::applyLike(*entry, like).ok()) return;
             self->likeCommentNode()->setFeed(entry);
             self->refuseLike();
         },
         [clear](const APIError& error) {
             clear();
-            timeline::showFailure(error);
+            recordrows::showFailure(error);
         });
 }
 
@@ -182,7 +182,7 @@ void TimeLineCellNode::toUserPage(std::int64_t memberId) {
 }
 
 void TimeLineCellNode::likeAavaterDidTap(DisplayNode& avatar) {
-    toUserPage(timeline::idAfterPrefix(avatar.name(), ""));
+    toUserPage(recordrows::idAfterPrefix(avatar.name(), ""));
 }
 
 void TimeLineCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json& value,
@@ -219,25 +219,25 @@ void TimeLineCellNode::deleteComment(const std::shared_ptr<Comment>& comment) {
                 auto self = weak.lock();
                 if (!self || !entry) return;
                 // The comment is removed where it stands now: lines may have come and gone since.
-                auto removed = timeline::removeComment(*entry, comment);
+                auto removed = recordrows::removeComment(*entry, comment);
                 if (!removed.ok() || !removed.value()) return;
                 self->likeCommentNode()->removeComment(static_cast<std::int64_t>(*removed.value()));
             },
-            [](const APIError& error) { timeline::showFailure(error); });
+            [](const APIError& error) { recordrows::showFailure(error); });
 }
 
 void TimeLineCellNode::deleteRecord() {
     auto host = screen();
     auto record = feed_ ? feed_->share() : nullptr;
     if (!record || record->shareId() < 1 || record->allowDel() < 1) {
-        timeline::flashUploading(host);
+        recordrows::flashUploading(host);
         return;
     }
     if (!host) return;
     std::weak_ptr<TimeLineCellNode> weak = fnd::weakFrom(this);
     const std::int64_t shareId = record->shareId();
-    timeline::confirmRecordDeletion(*host, [weak, shareId] {
-        timeline::deleteRecordOnServer(shareId, [weak, shareId] {
+    recordrows::confirmRecordDeletion(*host, [weak, shareId] {
+        recordrows::deleteRecordOnServer(shareId, [weak, shareId] {
             auto self = weak.lock();
             if (!self) return;
             if (auto h = self->screen()) h->removeRecordRow(*self, shareId);

@@ -187,7 +187,7 @@ void TimeLineContentNode::didTapImage(ControlNode& sender) {
         item->thumbImageSize = count == 1 ? ui::Size{300, 300} : ui::Size{150, 150};
         item->thumbView = node->view();
         item->thumbImg = node->image() ? node->image() : node->defaultImage();
-        const auto at = std::max<std::int64_t>(0, timeline::idAfterPrefix(node->name(), ""));
+        const auto at = std::max<std::int64_t>(0, recordrows::idAfterPrefix(node->name(), ""));
         if (auto pic = record ? record->picAt(static_cast<std::size_t>(at)) : nullptr) {
             if (!blank(pic->size800())) {
                 item->largeImageURL = pic->size800();
@@ -244,5 +244,5 @@ void TimeLineContentNode::tappedLink(TextNode& /*node*/, const nlohmann::json& v
         recordrows::toggleFold(*descLabel_, *allBtn_, timeline::allButtonText);
         return;
     }
-    if (text.rfind("User_", 0) == 0) toUserPage(timeline::idAfterPrefix(text, "User_"));
+    if (text.rfind("User_", 0) == 0) toUserPage(recordrows::idAfterPrefix(text, "User_"));
 }

@@ -159,18 +159,18 @@ void TimeLineDetailCellNode::likeDidTap(ControlNode& /*sender*/) {
     auto clear = [button] { button->setSelected(false); };
     auto failed = [clear](const APIError& error) {
         clear();
-        timeline::showFailure(error);
+        recordrows::showFailure(error);
     };
     // The like to remove is taken now and found again by identity when the answer comes.
-    auto own = entry ? timeline::ownLike(*entry) : nullptr;
+    auto own = entry ? recordrows::ownLike(*entry) : nullptr;
     if (own) {
         API::Common::Favorite::remove(params)->perform(
             [weak, entry, own, clear](const ApiResult&) {
                 clear();
                 auto self = weak.lock();
                 if (!self) return;
-                if (auto status = timeline::applyUnlike(*entry, own); !status.ok())
-                    timeline::reportWriteFailure(status.error());
+                if (auto status = recordrows::applyUnlike(*entry, own); !status.ok())
+                    recordrows::reportWriteFailure(status.error());
                 if (self->feed_ != entry) return;
                 self->likeNode()->setLikes(likesOf(*entry));
                 self->likeNode()->setNeedsLayout();
@@ -184,7 +184,7 @@ void TimeLineDetailCellNode::likeDidTap(ControlNode& /*sender*/) {
             clear();
             auto self = weak.lock();
             if (!self || !entry) return;
-            (void)timeline::addOwnLike(entry);
+            (void)recordrows::addOwnLike(entry);
             if (self->feed_ == entry) {
                 self->likeNode()->setLikes(likesOf(*entry));
                 self->likeNode()->setNeedsLayout();
@@ -226,7 +226,7 @@ bool TimeLineDetailCellNode::shouldHighlightLink(TextNode& /*node*/, const std::
 }
 
 void TimeLineDetailCellNode::likeAavaterDidTap(DisplayNode& avatar) {
-    toUserPage(timeline::idAfterPrefix(avatar.name(), ""));
+    toUserPage(recordrows::idAfterPrefix(avatar.name(), ""));
 }
 
 void TimeLineDetailCellNode::toUserPage(std::int64_t memberId) {
@@ -264,9 +264,9 @@ void TimeLineDetailCellNode::removeOwnComment(const std::shared_ptr<Comment>& co
     API::Common::Comment::remove(params)->perform(
         [self, entry, comment](const ApiResult&) {
             if (!entry) return;
-            auto removed = timeline::removeComment(*entry, comment);
+            auto removed = recordrows::removeComment(*entry, comment);
             if (!removed.ok()) {
-                timeline::reportWriteFailure(removed.error());
+                recordrows::reportWriteFailure(removed.error());
                 return;
             }
             if (removed.value() && self->feed_ == entry) {
@@ -276,7 +276,7 @@ void TimeLineDetailCellNode::removeOwnComment(const std::shared_ptr<Comment>& co
             }
             if (auto host = self->screen(); host && host->listVc()) host->listVc()->refresh();
         },
-        [](const APIError& error) { timeline::showFailure(error); });
+        [](const APIError& error) { recordrows::showFailure(error); });
 }
 
 void TimeLineDetailCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json& value,
@@ -290,7 +290,7 @@ void TimeLineDetailCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json
 void TimeLineDetailCellNode::deleteRecord() {
     auto record = feed_ ? feed_->share() : nullptr;
     if (!record) {
-        timeline::flashUploading(viewController());
+        recordrows::flashUploading(viewController());
         return;
     }
     if (record->allowDel() < 1 || record->shareId() < 1) return;
@@ -298,9 +298,9 @@ void TimeLineDetailCellNode::deleteRecord() {
     if (!host) return;
     const std::int64_t shareId = record->shareId();
     std::weak_ptr<TimeLineDetailCellNode> weak = fnd::weakFrom(this);
-    timeline::confirmRecordDeletion(*host, [weak, shareId] {
+    recordrows::confirmRecordDeletion(*host, [weak, shareId] {
         if (!weak.lock()) return;
-        timeline::deleteRecordOnServer(shareId, [weak] {
+        recordrows::deleteRecordOnServer(shareId, [weak] {
             auto self = weak.lock();
             if (!self) return;
             auto h = self->screen();

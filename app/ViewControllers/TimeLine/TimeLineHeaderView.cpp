@@ -110,6 +110,6 @@ void TimeLineHeaderView::uploadCover(const gfx::ImagePtr& image) {
                 button->setImage(image);
             }
         },
-        [](const APIError& error) { timeline::showFailure(error); },
+        [](const APIError& error) { recordrows::showFailure(error); },
         [](std::int64_t, std::int64_t, std::int64_t) {}, [](const std::shared_ptr<RequestHandle>&) {});
 }

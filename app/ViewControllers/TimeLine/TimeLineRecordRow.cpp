@@ -19,11 +19,11 @@ void commentLineTapped(const CommentNode& line, const std::shared_ptr<Feed>& ent
                        std::function<void(const std::shared_ptr<Comment>&)> remove,
                        const std::function<void()>& reply) {
     if (line.touchLink) return;
-    auto comment = timeline::commentOfLine(entry, line.name());
+    auto comment = recordrows::commentOfLine(entry, line.name());
     if (!comment || !host) return;
-    const auto me = timeline::memberId();
+    const auto me = recordrows::memberId();
     if (me && comment->userId() == *me) {
-        timeline::offerOwnCommentRemoval(*host, [remove = std::move(remove), comment] { remove(comment); });
+        recordrows::offerOwnCommentRemoval(*host, [remove = std::move(remove), comment] { remove(comment); });
         return;
     }
     host->setReplyComment(comment);
@@ -35,7 +35,8 @@ RowLink rowLinkOf(const nlohmann::json& value) {
     if (!value.is_string()) return {};
     const auto& text = value.get_ref<const std::string&>();
     for (const char* prefix : {"User_", "Like_"}) {
-        if (text.rfind(prefix, 0) == 0) return {RowLink::Kind::Member, idAfterPrefix(text, prefix)};
+        if (text.rfind(prefix, 0) == 0)
+            return {RowLink::Kind::Member, recordrows::idAfterPrefix(text, prefix)};
     }
     if (text.rfind("delete", 0) == 0) return {RowLink::Kind::DeleteRecord, 0};
     return {};

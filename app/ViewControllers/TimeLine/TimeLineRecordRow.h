@@ -60,7 +60,7 @@ void toggleRowPopBar(Row& row) {
     const auto& entry = row.feed();
     auto record = entry ? entry->share() : nullptr;
     if (record && record->shareId() == 0) {
-        flashUploading(row.viewController());
+        recordrows::flashUploading(row.viewController());
         return;
     }
     row.popBar()->toggleBeside(*row.contentNode()->timeLine(), record && record->isLike() != 0);

@@ -339,8 +339,8 @@ void TimeLineViewController::sendCommend() {
             auto screen = weak.lock();
             if (!screen) return;
             if (screen->listVc_) screen->listVc_->refresh();
-            auto comment = timeline::makePostedComment(result.result, content, entry);
-            if (!timeline::appendComment(*entry, comment).ok()) return;
+            auto comment = recordrows::makePostedComment(result.result, content, entry);
+            if (!recordrows::appendComment(*entry, comment).ok()) return;
             if (screen->type_ == 0) {
                 auto row = cell.lock();
                 if (row && row->feed() == entry) {
@@ -362,7 +362,7 @@ void TimeLineViewController::sendCommend() {
         },
         [self](const APIError& error) {
             self->ui::TextInputViewController::didPressRightButton();
-            timeline::showFailure(error);
+            recordrows::showFailure(error);
         });
 }
 

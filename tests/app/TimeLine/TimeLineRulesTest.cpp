@@ -221,35 +221,35 @@ TEST_F(TimeLineRulesTest, AnswersRemoveTheCapturedLikeOrCommentWhereItStandsNow)
     auto f = entry(7, 1);
     auto others = std::make_shared<Like>();
     others->setUserId(1002);
-    auto mine = timeline::makeOwnLike(f, 1001, "小雨妈妈", "");
+    auto mine = recordrows::makeOwnLike(f, 1001, "小雨妈妈", "");
     ASSERT_TRUE(f->like().append(others).ok());
-    ASSERT_TRUE(timeline::applyLike(*f, mine).ok());
+    ASSERT_TRUE(recordrows::applyLike(*f, mine).ok());
     EXPECT_EQ(f->share()->isLike(), 1);
-    EXPECT_EQ(timeline::ownLike(*f, 1001), mine);
+    EXPECT_EQ(recordrows::ownLike(*f, 1001), mine);
     // Another like lands before the member's while the unlike is under way.
     auto late = std::make_shared<Like>();
     ASSERT_TRUE(f->like().insert(0, late).ok());
-    ASSERT_TRUE(timeline::applyUnlike(*f, mine).ok());
+    ASSERT_TRUE(recordrows::applyUnlike(*f, mine).ok());
     ASSERT_EQ(f->like().size(), 2u);
     EXPECT_EQ(f->like().atAs<Like>(1), others);
     EXPECT_EQ(f->share()->isLike(), 0);
     // Gone already: nothing else is removed.
-    ASSERT_TRUE(timeline::applyUnlike(*f, mine).ok());
+    ASSERT_TRUE(recordrows::applyUnlike(*f, mine).ok());
     EXPECT_EQ(f->like().size(), 2u);
 
-    auto a = timeline::makePostedComment({{"CommentId", 1}}, "a", f);
-    auto b = timeline::makePostedComment({{"CommentId", "2"}, {"ReplyUserAvatar", "x"}}, "b", f);
-    ASSERT_TRUE(timeline::appendComment(*f, a).ok());
-    ASSERT_TRUE(timeline::appendComment(*f, b).ok());
+    auto a = recordrows::makePostedComment({{"CommentId", 1}}, "a", f);
+    auto b = recordrows::makePostedComment({{"CommentId", "2"}, {"ReplyUserAvatar", "x"}}, "b", f);
+    ASSERT_TRUE(recordrows::appendComment(*f, a).ok());
+    ASSERT_TRUE(recordrows::appendComment(*f, b).ok());
     EXPECT_EQ(b->commentId(), 2);
     EXPECT_EQ(b->replyAvatar(), "x");
     EXPECT_EQ(b->time(), "刚刚");
     EXPECT_EQ(b->status(), 0);
     ASSERT_TRUE(f->comment().removeAt(0).ok());  // a removed elsewhere first
-    auto removed = timeline::removeComment(*f, b);
+    auto removed = recordrows::removeComment(*f, b);
     ASSERT_TRUE(removed.ok());
     EXPECT_EQ(removed.value(), std::optional<std::size_t>(0));
-    auto again = timeline::removeComment(*f, a);
+    auto again = recordrows::removeComment(*f, a);
     ASSERT_TRUE(again.ok());
     EXPECT_FALSE(again.value());
 }
@@ -261,7 +261,8 @@ TEST_F(TimeLineRulesTest, IdsAfterAPrefixAreWholeNumbersOrZero) {
         {"Like_7", "User_", 0},       {"comment_2", "comment_", 2},
         {"comment_", "comment_", 0},  {"User_99999999999999999999", "User_", 0},
     };
-    for (const auto& [text, prefix, id] : cases) EXPECT_EQ(timeline::idAfterPrefix(text, prefix), id) << text;
+    for (const auto& [text, prefix, id] : cases)
+        EXPECT_EQ(recordrows::idAfterPrefix(text, prefix), id) << text;
 }
 
 // A row acts on the links its texts carry: member links open that member, "delete" the record's

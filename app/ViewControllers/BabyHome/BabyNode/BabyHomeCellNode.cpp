@@ -183,7 +183,7 @@ LayoutElementPtr BabyHomeCellNode::layoutSpecThatFits(const SizeRange& /*range*/
 void BabyHomeCellNode::commDidTap() {
     auto record = feed_ ? feed_->share() : nullptr;
     if (record && record->shareId() == 0) {
-        timeline::flashUploading(page());
+        recordrows::flashUploading(page());
         return;
     }
     auto vc = page();
@@ -230,14 +230,14 @@ void BabyHomeCellNode::scrollRectToVisible() {
 
 void BabyHomeCellNode::commentDidTap(CommentNode& line) {
     if (line.touchLink) return;
-    auto comment = timeline::commentOfLine(feed_, line.name());
+    auto comment = recordrows::commentOfLine(feed_, line.name());
     auto vc = page();
     auto* host = rowPage();
     if (!comment || !vc || !host) return;
-    const auto me = timeline::memberId();
+    const auto me = recordrows::memberId();
     if (me && *me == comment->userId()) {
         std::weak_ptr<BabyHomeCellNode> weak = fnd::weakFrom(this);
-        timeline::offerOwnCommentRemoval(*vc, [weak, comment] {
+        recordrows::offerOwnCommentRemoval(*vc, [weak, comment] {
             if (auto self = weak.lock()) self->removeOwnComment(comment);
         });
         return;
@@ -251,7 +251,7 @@ void BabyHomeCellNode::commentDidTap(CommentNode& line) {
 void BabyHomeCellNode::removeOwnComment(const std::shared_ptr<Comment>& comment) {
     auto entry = feed_;
     auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
-    timeline::removeOwnComment(entry, comment, [self, entry](std::optional<std::size_t> line) {
+    recordrows::removeOwnComment(entry, comment, [self, entry](std::optional<std::size_t> line) {
         if (line && self->feed_ == entry)
             self->likeCommentNode()->removeComment(static_cast<std::int64_t>(*line));
     });
@@ -269,9 +269,9 @@ void BabyHomeCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json& valu
     } else if (text == "ERROR") {
         confirmLocalDelete();
     } else if (text.rfind("User_", 0) == 0) {
-        toUserPage(timeline::idAfterPrefix(text, "User_"));
+        toUserPage(recordrows::idAfterPrefix(text, "User_"));
     } else if (text.rfind("Like_", 0) == 0) {
-        toUserPage(timeline::idAfterPrefix(text, "Like_"));
+        toUserPage(recordrows::idAfterPrefix(text, "Like_"));
     }
 }
 
@@ -283,7 +283,7 @@ void BabyHomeCellNode::expandText() {
 void BabyHomeCellNode::confirmLocalDelete() {
     auto vc = page();
     if (!vc) return;
-    auto alert = ui::AlertController::make(std::nullopt, std::string(timeline::kDeleteRecordQuestion),
+    auto alert = ui::AlertController::make(std::nullopt, std::string(recordrows::kDeleteRecordQuestion),
                                            ui::AlertStyle::Alert);
     std::weak_ptr<BabyHomeCellNode> weak = fnd::weakFrom(this);
     alert->addAction(
@@ -314,16 +314,16 @@ void BabyHomeCellNode::refuseLike() {
 
 void BabyHomeCellNode::addLike() {
     setLikeImage(true);
-    lastLikeChange_ = timeline::addOwnLike(feed_);
+    lastLikeChange_ = recordrows::addOwnLike(feed_);
     likeCommentNode()->setFeed(feed_);
     refuseLike();
 }
 
 void BabyHomeCellNode::removeLike() {
-    auto own = timeline::ownLike(*feed_);
+    auto own = recordrows::ownLike(*feed_);
     if (!own) return;
     setLikeImage(false);
-    lastLikeChange_ = timeline::removeOwnLike(feed_, own);
+    lastLikeChange_ = recordrows::removeOwnLike(feed_, own);
     likeCommentNode()->setFeed(feed_);
     refuseLike();
 }
@@ -331,12 +331,12 @@ void BabyHomeCellNode::removeLike() {
 void BabyHomeCellNode::likeDidTap(ControlNode& sender) {
     auto record = feed_ ? feed_->share() : nullptr;
     if (record && record->shareId() == 0) {
-        timeline::flashUploading(page());
+        recordrows::flashUploading(page());
         return;
     }
-    if (!record || !timeline::memberId()) return;
+    if (!record || !recordrows::memberId()) return;
     auto entry = feed_;
-    const bool liked = timeline::ownLike(*entry) != nullptr;
+    const bool liked = recordrows::ownLike(*entry) != nullptr;
     lastLikeChange_ = {};
     if (liked) {
         removeLike();
@@ -351,13 +351,13 @@ void BabyHomeCellNode::likeDidTap(ControlNode& sender) {
     auto failed = [button, weak, entry, change, liked](const APIError& error) {
         button->setUserInteractionEnabled(true);
         // The server refused: no row shows a like it does not hold.
-        timeline::undoLikeChange(entry, change);
+        recordrows::undoLikeChange(entry, change);
         if (auto self = weak.lock(); self && self->feed_ == entry) {
             self->setLikeImage(liked);
             self->likeCommentNode()->setFeed(entry);
             self->refuseLike();
         }
-        timeline::showFailure(error);
+        recordrows::showFailure(error);
     };
     if (liked) {
         API::Common::Favorite::remove(params)->perform(
@@ -384,7 +384,7 @@ void BabyHomeCellNode::likeDidTap(ControlNode& sender) {
 void BabyHomeCellNode::moreDidTap() {
     auto record = feed_ ? feed_->share() : nullptr;
     if (!record || record->shareId() == 0 || record->status() != 2) {
-        timeline::flashUploading(page());
+        recordrows::flashUploading(page());
         return;
     }
     auto vc = page();
@@ -406,7 +406,7 @@ void BabyHomeCellNode::moreDidTap() {
                                 if (auto self = weak.lock()) {
                                     self->confirmDelete();
                                 } else {
-                                    timeline::flashUploading(nullptr);
+                                    recordrows::flashUploading(nullptr);
                                 }
                             }});
     sheet->addAction(ui::AlertAction{"取消", ui::AlertActionStyle::Cancel, nullptr});
@@ -439,12 +439,12 @@ void BabyHomeCellNode::confirmDelete() {
     auto vc = page();
     if (!vc) return;
     auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
-    timeline::confirmRecordDeletion(*vc, [self, shareId] { self->deleteShare(shareId); });
+    recordrows::confirmRecordDeletion(*vc, [self, shareId] { self->deleteShare(shareId); });
 }
 
 void BabyHomeCellNode::deleteShare(std::int64_t shareId) {
     auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
-    timeline::deleteRecordOnServer(shareId, [self] { self->removeFromList(); });
+    recordrows::deleteRecordOnServer(shareId, [self] { self->removeFromList(); });
 }
 
 void BabyHomeCellNode::removeFromList() {
@@ -530,5 +530,5 @@ void BabyHomeCellNode::deleteLocalShare() {
         return database->remove(entry);
     });
     // The row has gone already; a record the database kept shows again at the next start.
-    if (!status.ok()) timeline::reportWriteFailure(status.error());
+    if (!status.ok()) recordrows::reportWriteFailure(status.error());
 }

@@ -105,5 +105,5 @@ private:
     std::shared_ptr<BabyDateNode> dateNode_;
     std::shared_ptr<BabyContentNode> contentNode_;
     std::shared_ptr<BabyHomeLikeCommentNode> likeCommentNode_;
-    timeline::LikeChange lastLikeChange_;
+    recordrows::LikeChange lastLikeChange_;
 };

@@ -219,14 +219,14 @@ void BabyHomeDetailCellNode::deleteRecord() {
     auto vc = viewController();
     auto record = feed_ ? feed_->share() : nullptr;
     if (!record || record->shareId() < 1 || record->allowDel() < 1) {
-        timeline::flashUploading(vc);
+        recordrows::flashUploading(vc);
         return;
     }
     if (!vc) return;
     const std::int64_t shareId = record->shareId();
     auto self = std::static_pointer_cast<BabyHomeDetailCellNode>(shared_from_this());
-    timeline::confirmRecordDeletion(*vc, [self, shareId] {
-        timeline::deleteRecordOnServer(shareId, [self] {
+    recordrows::confirmRecordDeletion(*vc, [self, shareId] {
+        recordrows::deleteRecordOnServer(shareId, [self] {
             auto page = self->viewController();
             auto* host = self->rowPage();
             if (!page || !host) return;
@@ -237,16 +237,16 @@ void BabyHomeDetailCellNode::deleteRecord() {
 }
 
 void BabyHomeDetailCellNode::likeDidTap(ControlNode& sender) {
-    if (!feed_ || !feed_->share() || !timeline::memberId()) return;
+    if (!feed_ || !feed_->share() || !recordrows::memberId()) return;
     auto entry = feed_;
     auto record = entry->share();
-    const bool liked = timeline::ownLike(*entry) != nullptr;
-    timeline::LikeChange change;
+    const bool liked = recordrows::ownLike(*entry) != nullptr;
+    recordrows::LikeChange change;
     if (liked) {
-        change = timeline::removeOwnLike(entry, timeline::ownLike(*entry));
+        change = recordrows::removeOwnLike(entry, recordrows::ownLike(*entry));
         setLikeImage(false);
     } else {
-        change = timeline::addOwnLike(entry);
+        change = recordrows::addOwnLike(entry);
         setLikeImage(true);
     }
     likeNode()->setLikes(likesOf(*entry));
@@ -263,13 +263,13 @@ void BabyHomeDetailCellNode::likeDidTap(ControlNode& sender) {
     };
     auto failed = [button, weak, entry, change, liked](const APIError& error) {
         button->setUserInteractionEnabled(true);
-        timeline::undoLikeChange(entry, change);
+        recordrows::undoLikeChange(entry, change);
         if (auto self = weak.lock(); self && self->feed_ == entry) {
             self->setLikeImage(liked);
             self->likeNode()->setLikes(likesOf(*entry));
             self->likeNode()->setNeedsLayout();
         }
-        timeline::showFailure(error);
+        recordrows::showFailure(error);
     };
     if (liked) {
         API::Common::Favorite::remove(params)->perform(done, failed);
@@ -280,10 +280,10 @@ void BabyHomeDetailCellNode::likeDidTap(ControlNode& sender) {
 
 void BabyHomeDetailCellNode::removeLike() {
     if (!feed_) return;
-    auto own = timeline::ownLike(*feed_);
+    auto own = recordrows::ownLike(*feed_);
     if (!own) return;
     setLikeImage(false);
-    (void)timeline::removeOwnLike(feed_, own);
+    (void)recordrows::removeOwnLike(feed_, own);
     likeNode()->setLikes(likesOf(*feed_));
     likeNode()->setNeedsLayout();
 }
@@ -291,7 +291,7 @@ void BabyHomeDetailCellNode::removeLike() {
 void BabyHomeDetailCellNode::addLike() {
     if (!feed_) return;
     setLikeImage(true);
-    (void)timeline::addOwnLike(feed_);
+    (void)recordrows::addOwnLike(feed_);
     likeNode()->setLikes(likesOf(*feed_));
     likeNode()->setNeedsLayout();
 }
@@ -335,14 +335,14 @@ void BabyHomeDetailCellNode::tappedLink(TextNode& /*node*/, const nlohmann::json
     if (text == "ALL") {
         recordrows::toggleFold(*descLabel(), *allBtn(), createAllBtnText);
     } else if (text.rfind("User_", 0) == 0) {
-        toUserPage(timeline::idAfterPrefix(text, "User_"));
+        toUserPage(recordrows::idAfterPrefix(text, "User_"));
     } else if (text.rfind("Like_", 0) == 0) {
-        toUserPage(timeline::idAfterPrefix(text, "Like_"));
+        toUserPage(recordrows::idAfterPrefix(text, "Like_"));
     }
 }
 
 void BabyHomeDetailCellNode::likeAavaterDidTap(DisplayNode& avatar) {
-    toUserPage(timeline::idAfterPrefix(avatar.name(), ""));
+    toUserPage(recordrows::idAfterPrefix(avatar.name(), ""));
 }
 
 void BabyHomeDetailCellNode::avaterDidTap() {
@@ -360,14 +360,14 @@ void BabyHomeDetailCellNode::didLoad() {
 
 void BabyHomeDetailCellNode::commentDidTap(CommentNode& line) {
     if (line.touchLink) return;
-    auto comment = timeline::commentOfLine(feed_, line.name());
+    auto comment = recordrows::commentOfLine(feed_, line.name());
     auto vc = viewController();
     auto* host = rowPage();
     if (!comment || !vc || !host) return;
-    const auto me = timeline::memberId();
+    const auto me = recordrows::memberId();
     if (me && *me == comment->userId()) {
         std::weak_ptr<BabyHomeDetailCellNode> weak = fnd::weakFrom(this);
-        timeline::offerOwnCommentRemoval(*vc, [weak, comment] {
+        recordrows::offerOwnCommentRemoval(*vc, [weak, comment] {
             if (auto self = weak.lock()) self->removeOwnComment(comment);
         });
         return;
@@ -380,7 +380,7 @@ void BabyHomeDetailCellNode::commentDidTap(CommentNode& line) {
 void BabyHomeDetailCellNode::removeOwnComment(const std::shared_ptr<Comment>& comment) {
     auto entry = feed_;
     auto self = std::static_pointer_cast<BabyHomeDetailCellNode>(shared_from_this());
-    timeline::removeOwnComment(entry, comment, [self, entry](std::optional<std::size_t> line) {
+    recordrows::removeOwnComment(entry, comment, [self, entry](std::optional<std::size_t> line) {
         if (line && self->feed_ == entry) {
             self->commentNode()->removeComment(static_cast<std::int64_t>(*line));
             self->commentNode()->setNeedsLayout();

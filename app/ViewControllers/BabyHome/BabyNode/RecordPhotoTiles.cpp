@@ -173,7 +173,7 @@ void openBrowser(const Share& record, const std::vector<LayoutElementPtr>& photo
     }
     auto browser = PhotoGroupView::initWithGroupItems(items);
     if (!browser || !page) return;
-    const auto k = timeline::idAfterPrefix(tapped.name(), "");
+    const auto k = recordrows::idAfterPrefix(tapped.name(), "");
     if (k >= 8) browser->fromItemIndex = k;
     auto nav = page->navigationController();
     if (!nav) return;
