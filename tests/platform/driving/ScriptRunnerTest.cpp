@@ -15,6 +15,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
 #include "foundation/Timer.h"
+#include "foundation/WorkInFlight.h"
 #include "net/Session.h"
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
@@ -265,6 +266,48 @@ TEST_F(ScriptRunnerTest, AnAnswerLandsBeforeAnyLaterTimerWhateverTheServersSpeed
     ASSERT_TRUE(harness::succeeded(run("advance 0.1\n")));
     EXPECT_EQ(order, (std::vector<std::string>{"released", "answer", "later"}));
     EXPECT_EQ(net::Session::exchangesInFlight(), 0u);
+}
+
+// A photo read as the upload queue asks for it: a pool task hands the request to the main
+// loop, which starts the read off the main thread with a 30 s time-out. The read takes real
+// time (a busy machine); one step of 60 s must still see it land first, whether it runs on the
+// shared pool or on a thread of its own that counts itself as work in flight.
+TEST_F(ScriptRunnerTest, ASlowReadOffTheMainThreadLandsBeforeVirtualTimePassesItsTimeOut) {
+    using StartRead = std::function<void(std::function<void()>)>;
+    const std::vector<std::pair<std::string, StartRead>> readers = {
+        {"the shared pool", [](std::function<void()> read) { dispatch::global().async(std::move(read)); }},
+        {"a thread of its own",
+         [](std::function<void()> read) {
+             std::thread([read = std::move(read), work = fnd::holdWorkInFlight()] { read(); }).detach();
+         }},
+    };
+    for (const auto& [where, startRead] : readers) {
+        std::vector<std::string> order;
+        auto settled = std::make_shared<bool>(false);
+        std::shared_ptr<fnd::Timer> timeOut;
+        dispatch::global().async([&, settled, startRead = startRead] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the queue's worker is slow too
+            dispatch::main().async([&, settled, startRead] {
+                startRead([&order, settled] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    dispatch::main().async([&order, settled] {
+                        if (*settled) return;
+                        *settled = true;
+                        order.push_back("read");
+                    });
+                });
+                timeOut =
+                    fnd::Timer::scheduled(30.0, fnd::Timer::Repeat::Once, [&order, settled](fnd::Timer&) {
+                        if (*settled) return;
+                        *settled = true;
+                        order.push_back("timed out");
+                    });
+            });
+        });
+        ASSERT_TRUE(harness::succeeded(run("advance 60\n"))) << where;
+        EXPECT_EQ(order, (std::vector<std::string>{"read"})) << where;
+        EXPECT_EQ(fnd::workInFlight(), 0u) << where;
+    }
 }
 
 }  // namespace
