@@ -67,14 +67,9 @@ std::string refusedJourneyStep(const harness::Script& script) {
     const auto& allowed = HeadlessRun::journeySteps();
     for (const auto& step : script.steps) {
         if (std::find(allowed.begin(), allowed.end(), step.verb) != allowed.end()) continue;
-        return script.name + ":" + std::to_string(step.line) + ": " + step.text + ": a journey walks as a " +
-               "member does: \"" + step.verb + "\" is not one of its steps (" +
-               [&] {
-                   std::string list;
-                   for (const auto& v : allowed) list += (list.empty() ? "" : ", ") + v;
-                   return list;
-               }() +
-               ")";
+        return script.name + ":" + std::to_string(step.line) + ": " + step.text +
+               ": a journey walks as a member does, and \"" + step.verb +
+               "\" is not one of its steps (docs/ui.md, \"Journeys\")";
     }
     return {};
 }
