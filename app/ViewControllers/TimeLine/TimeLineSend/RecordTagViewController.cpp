@@ -236,7 +236,7 @@ bool RecordTagViewController::textFieldShouldReturn(ui::TextField& field) {
                 auto self = weak.lock();
                 if (!self) return;
                 ToolUntil::showAlertIn(std::string(),
-                                       failure.errorModel ? failure.errorModel->msg : std::string(kNoNetwork),
+                                       memberMessage(failure, kNoNetwork),
                                        self);
             });
     return true;
