@@ -17,6 +17,7 @@
 
 #include "AppLauncher.h"
 #include "HeadlessRun.h"
+#include "UsageLogRun.h"
 #include "Reusable/Settings.h"
 #include "driving/UiDriver.h"
 #include "foundation/RunLoop.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
         return HeadlessRun::run(run);
     }
 
+    UsageLogRun::install();
     auto window =
         args.launchPush.empty() ? AppLauncher::launch() : AppLauncher::launchFromPush(args.launchPush);
     if (!window.ok()) return fail(window.error().message);
