@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "AppLauncher.h"
+#include "Picker/PhotoTestHost.h"
 #include "Reusable/SigningClock.h"
 #include "UsageLogRun.h"
-#include "Picker/PhotoTestHost.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "driving/MainLoopPump.h"
 #include "driving/ScriptRunner.h"

@@ -17,8 +17,8 @@
 
 #include "AppLauncher.h"
 #include "HeadlessRun.h"
-#include "UsageLogRun.h"
 #include "Reusable/Settings.h"
+#include "UsageLogRun.h"
 #include "driving/UiDriver.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"

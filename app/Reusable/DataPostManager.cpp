@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Reusable/API.h"
@@ -107,7 +107,8 @@ std::optional<std::int64_t> uploadedPhotoId(const json::Value& result) {
     if (!id) return std::nullopt;
     if (id->is_number_unsigned()) {
         const auto v = id->get<std::uint64_t>();
-        if (v == 0 || v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        if (v == 0 || v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
         return static_cast<std::int64_t>(v);
     }
     if (id->is_number_integer()) {
@@ -305,13 +306,12 @@ void DataPostManager::postShareWorker() {
         if (share->postUnanswered() != 0) {
             // The last post went out and no answer came: the server may hold the record already.
             VLOG_DEBUG("upload queue: looking for the server's copy of an unanswered post");
-            PostedCopyLookup::find(PostedCopyKey::of(*share, userId),
-                                   [weak, iden](PostedCopyLookup::Outcome outcome) {
-                                       if (auto self = weak.lock())
-                                           self->background([iden, outcome](DataPostManager& s) {
-                                               s.settleUnansweredPost(iden, outcome);
-                                           });
-                                   });
+            PostedCopyLookup::find(
+                PostedCopyKey::of(*share, userId), [weak, iden](PostedCopyLookup::Outcome outcome) {
+                    if (auto self = weak.lock())
+                        self->background(
+                            [iden, outcome](DataPostManager& s) { s.settleUnansweredPost(iden, outcome); });
+                });
             return;
         }
         // Marked before it leaves: a post whose answer never comes is known after a restart too.
@@ -399,7 +399,8 @@ void DataPostManager::postShareFailed(const std::string& iden, const APIError& e
     scheduleNext(Chain::Records, delay);
 }
 
-void DataPostManager::settleUnansweredPost(const std::string& iden, const PostedCopyLookup::Outcome& outcome) {
+void DataPostManager::settleUnansweredPost(const std::string& iden,
+                                           const PostedCopyLookup::Outcome& outcome) {
     using Kind = PostedCopyLookup::Outcome::Kind;
     if (outcome.kind == Kind::Failed) return scheduleNext(Chain::Records, shareRetryDelay());
     auto handle = openHandle();
@@ -411,7 +412,8 @@ void DataPostManager::settleUnansweredPost(const std::string& iden, const Posted
         if (outcome.kind == Kind::NotFound) return {};  // the next pass posts it again
         // The server's copy is the answer that was lost; its fields are the ones a post answers.
         const json::Value& entry = outcome.share;
-        VLOG_DEBUG("upload queue: the unanswered post is on the server as {}", json::getInt64(entry, "ShareId"));
+        VLOG_DEBUG("upload queue: the unanswered post is on the server as {}",
+                   json::getInt64(entry, "ShareId"));
         share->setShareId(json::getInt64(entry, "ShareId"));
         share->setStatus(Share::Posted);
         share->setAllowEdit(json::getInt64(entry, "AllowEdit"));

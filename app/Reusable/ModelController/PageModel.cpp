@@ -86,7 +86,8 @@ void PageModel::handleFailure(std::uint64_t generation, const APIError& failure)
     // Screens show the error's description: never an empty one.
     if (error.message.empty()) error.message = std::string(kNoNetworkFallbackMessage);
     if (failure.errorModel) {
-        error = fnd::Error{kPageModelErrorDomain, failure.errorModel->status, memberMessage(*failure.errorModel), {}};
+        error = fnd::Error{
+            kPageModelErrorDomain, failure.errorModel->status, memberMessage(*failure.errorModel), {}};
     }
     auto self = shared_from_this();
     if (auto d = delegate()) d->modelDidFailLoadWithError(*this, error);

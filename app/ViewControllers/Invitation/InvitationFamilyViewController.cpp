@@ -276,8 +276,7 @@ void InvitationFamilyViewController::inviteActionWithIndex(std::int64_t index) {
                 hub->wxShareAction();
             },
             [](const APIError& failure) {
-                flashInvitationText(memberMessage(failure, kListFailureMessage),
-                                    kFailureFlashSeconds);
+                flashInvitationText(memberMessage(failure, kListFailureMessage), kFailureFlashSeconds);
             });
 }
 

@@ -148,7 +148,8 @@ TEST_F(HeadlessRunTest, TheUsageEventsOfTheScreensARunWalkedAreInItsFile) {
     ASSERT_EQ(run(kSignIn), 0);
     const fs::path file = home / "Library" / "Caches" / "analytics.jsonl";
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     std::vector<std::string> events;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {

@@ -415,22 +415,26 @@ TEST(PostedCopyMatchTest, PictureIdsOrTextChildrenAndTimeTellTheCopy) {
         bool copy;
     };
     const std::vector<Case> cases = {
-        {"same pictures, other text", withPictures, entry({{"UserId", 1001}, {"Pics", pics}, {"Title", "x"}}), true},
+        {"same pictures, other text", withPictures, entry({{"UserId", 1001}, {"Pics", pics}, {"Title", "x"}}),
+         true},
         {"one picture fewer", withPictures,
          entry({{"UserId", 1001}, {"Pics", nlohmann::json::array({{{"Id", 101}}})}}), false},
         {"another member's", withPictures, entry({{"UserId", 1002}, {"Pics", pics}}), false},
         {"text, children, time", textOnly,
          entry({{"UserId", 1001}, {"Title", "散步"}, {"BabyIds", "15,12"}, {"Timestamp", 1767225600}}), true},
         {"time within the second", textOnly,
-         entry({{"UserId", 1001}, {"Title", "散步"}, {"BabyIds", "12,15"}, {"Timestamp", 1767225600.6}}), true},
-        {"children not listed", textOnly, entry({{"UserId", 1001}, {"Title", "散步"}, {"Timestamp", 1767225600}}),
+         entry({{"UserId", 1001}, {"Title", "散步"}, {"BabyIds", "12,15"}, {"Timestamp", 1767225600.6}}),
          true},
+        {"children not listed", textOnly,
+         entry({{"UserId", 1001}, {"Title", "散步"}, {"Timestamp", 1767225600}}), true},
         {"other text", textOnly,
-         entry({{"UserId", 1001}, {"Title", "散步 "}, {"BabyIds", "12,15"}, {"Timestamp", 1767225600}}), false},
+         entry({{"UserId", 1001}, {"Title", "散步 "}, {"BabyIds", "12,15"}, {"Timestamp", 1767225600}}),
+         false},
         {"other children", textOnly,
          entry({{"UserId", 1001}, {"Title", "散步"}, {"BabyIds", "12"}, {"Timestamp", 1767225600}}), false},
         {"other time", textOnly,
-         entry({{"UserId", 1001}, {"Title", "散步"}, {"BabyIds", "12,15"}, {"Timestamp", 1767225660}}), false},
+         entry({{"UserId", 1001}, {"Title", "散步"}, {"BabyIds", "12,15"}, {"Timestamp", 1767225660}}),
+         false},
         {"a record with pictures", textOnly,
          entry({{"UserId", 1001}, {"Title", "散步"}, {"Pics", pics}, {"Timestamp", 1767225600}}), false},
         {"no Share object", textOnly, nlohmann::json{{"Title", "散步"}}, false},
@@ -443,7 +447,7 @@ TEST(PostedCopyMatchTest, PictureIdsOrTextChildrenAndTimeTellTheCopy) {
 TEST_F(UploadQueueTest, UploadAnswersWithBadPhotoIdsAreFailedUploads) {
     struct Case {
         const char* name;
-        const char* answer;  // the "Result" object as the server sent it
+        const char* answer;                  // the "Result" object as the server sent it
         std::optional<std::int64_t> stored;  // none: a failed upload
     };
     const std::vector<Case> cases = {
@@ -481,7 +485,8 @@ TEST_F(UploadQueueTest, UploadAnswersWithBadPhotoIdsAreFailedUploads) {
             EXPECT_EQ(pic(iden, 0)->photoId(), 0);
             EXPECT_EQ(share(iden)->status(), Share::WaitingForPictures);
         }
-        const double delay = c.stored ? DataPostManager::kPicNextStepDelay : DataPostManager::kPicTransportRetryDelay;
+        const double delay =
+            c.stored ? DataPostManager::kPicNextStepDelay : DataPostManager::kPicTransportRetryDelay;
         advance(delay - 0.01);
         EXPECT_EQ(m.picRestartsForTesting(), steps);
         advance(0.01);
