@@ -12,6 +12,8 @@
 #include "AppLauncher.h"
 #include "Picker/PhotoTestHost.h"
 #include "Reusable/Settings.h"
+#include "Reusable/SigningClock.h"
+#include "UsageLogRun.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "driving/MainLoopPump.h"
 #include "driving/ScriptRunner.h"
@@ -146,6 +148,10 @@ int HeadlessRun::run(const Options& options) {
 
     fnd::Paths::setHome(home);
     auto clock = installVirtualClock(start);
+    // Signatures and password time stamps follow the real clock unless the run fixes its start:
+    // the script's steps move only the app's own time.
+    if (!start) SigningClock::install(std::make_shared<fnd::SystemClock>());
+    UsageLogRun::install();
 
     harness::MainLoopPump pump(clock);
     harness::ScriptRunner runner(pump, options.outputFolder);

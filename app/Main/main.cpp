@@ -19,6 +19,7 @@
 #include "AppLauncher.h"
 #include "HeadlessRun.h"
 #include "Reusable/Settings.h"
+#include "UsageLogRun.h"
 #include "driving/UiDriver.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
         return HeadlessRun::run(run);
     }
 
+    UsageLogRun::install();
     auto window =
         args.launchPush.empty() ? AppLauncher::launch() : AppLauncher::launchFromPush(args.launchPush);
     if (!window.ok()) return fail(window.error().message);

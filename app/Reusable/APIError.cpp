@@ -14,6 +14,16 @@ APIError APIError::make(std::optional<net::Request> request, std::optional<net::
     return e;
 }
 
+std::string memberMessage(const AppError& error) {
+    const bool blank = error.msg.find_first_not_of(" \t\r\n") == std::string::npos;
+    return blank ? std::string(kNoNetworkFallbackMessage) : error.msg;
+}
+
+std::string memberMessage(const APIError& error, std::string_view noAnswer) {
+    if (error.errorModel) return memberMessage(*error.errorModel);
+    return noAnswer.empty() ? std::string(kNoNetworkFallbackMessage) : std::string(noAnswer);
+}
+
 void applyStatusEffects(const APIError& error) {
     VELMOR_ASSERT_MAIN_THREAD();
     if (!error.errorModel) return;

@@ -241,9 +241,12 @@ void APIRequest::processResponse(const std::shared_ptr<Send>& send, net::TaskRes
         std::shared_ptr<const ApiResult> model;
         std::optional<fnd::Error> parseError;
         if (!result.error) {
+            // A body that cannot be read fails as the platform describes unreadable data; the
+            // reader's own text stays in the failure reason, for the logs. A readable body that is
+            // no accepted envelope fails with the builder's status error.
             auto body = parseToAnyObject(result.data);
             if (!body.ok()) {
-                parseError = body.takeError();
+                parseError = net::makeUnreadableDataError(body.error().message);
             } else if (auto built = send->responseBuilder(std::move(body).value()); built.ok()) {
                 model = std::make_shared<const ApiResult>(std::move(built).value());
             } else {

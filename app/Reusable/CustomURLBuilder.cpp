@@ -1,6 +1,7 @@
 #include "Reusable/CustomURLBuilder.h"
 
 #include "Reusable/Constants.h"
+#include "Reusable/SigningClock.h"
 #include "foundation/Clock.h"
 #include "foundation/Digest.h"
 #include "foundation/NumberFormat.h"
@@ -66,7 +67,7 @@ bool isUsableURL(const std::string& url) {
 }  // namespace
 
 std::string CustomURLBuilder::buildURL(const std::string& path) const {
-    const std::string time = signingTimeText(fnd::Clock::current().unixNow());
+    const std::string time = signingTimeText(SigningClock::unixNow());
     const std::string deviceId = fnd::UserDefaults::standard().stringForKey(deviceIdKey).value_or("");
     const std::string hash =
         fnd::md5Hex(signingInput(apiSignKey(), appVersion(), path, apiAppId(), deviceId, apiChannel(), time));

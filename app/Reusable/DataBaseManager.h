@@ -1,5 +1,5 @@
 // The single owner of the local record store: fixes the file ("db_Velmor" beside the default
-// file in documents), its schema version 2 and migration, opens the main thread's shared handle,
+// file in documents), its schema version 3 and migration, opens the main thread's shared handle,
 // repairs uploads that an interruption left at "being sent" (at set-up and on every activation),
 // starts the upload queue after every committed change while a member is signed in, and empties
 // the store at sign-out of all but what the server has not accepted yet. Main thread, except
@@ -21,7 +21,7 @@ public:
     // The store's own file extension, also that of the default file beside it.
     static constexpr const char* kDatabaseFileExtension = ".sqlite";
     static constexpr const char* kDefaultFileName = "default";
-    static constexpr std::uint64_t kSchemaVersion = 2;
+    static constexpr std::uint64_t kSchemaVersion = 3;
     // How long after an activation the upload tasks are checked.
     static constexpr double kActivationCheckDelay = 0.3;
 

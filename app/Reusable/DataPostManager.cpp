@@ -3,19 +3,23 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/Pics.h"
+#include "Reusable/PostedCopyLookup.h"
 #include "Reusable/RequestClient.h"
 #include "Reusable/Share.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Testing.h"
 #include "log/Log.h"
+#include "net/URLError.h"
 
 namespace {
 
@@ -47,6 +51,16 @@ bool isRefusedPicture(std::int64_t status) {
 
 bool isRefusedRecord(std::int64_t status) {
     return status >= 201 && status <= 216;
+}
+
+// A failure that shows the request never reached a server.
+bool neverSent(const APIError& error) {
+    if (!error.error) return false;
+    using net::URLErrorCode;
+    for (auto code : {URLErrorCode::BadURL, URLErrorCode::UnsupportedURL, URLErrorCode::CannotFindHost,
+                      URLErrorCode::CannotConnectToHost, URLErrorCode::NotConnectedToInternet})
+        if (net::isURLError(*error.error, code)) return true;
+    return false;
 }
 
 std::vector<std::string> splitComma(const std::string& text) {
@@ -84,6 +98,32 @@ void applyOwnerRule(Pics& pic) {
 
 void markOwnerChanged(Pics& pic) {
     if (auto owner = pic.owner()) owner->setChange(-1);
+}
+
+// The photo id of an upload answer: a positive integer, as a JSON integer or a text of decimal
+// digits. Anything else (absent, zero, negative, fractional, out of range, other text) is none.
+std::optional<std::int64_t> uploadedPhotoId(const json::Value& result) {
+    const json::Value* id = json::member(result, "Id");
+    if (!id) return std::nullopt;
+    if (id->is_number_unsigned()) {
+        const auto v = id->get<std::uint64_t>();
+        if (v == 0 || v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(v);
+    }
+    if (id->is_number_integer()) {
+        const auto v = id->get<std::int64_t>();
+        return v > 0 ? std::optional<std::int64_t>(v) : std::nullopt;
+    }
+    if (id->is_string()) {
+        const auto& text = id->get_ref<const std::string&>();
+        if (text.empty() || text.size() > 18 ||
+            !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+            return std::nullopt;
+        const std::int64_t v = std::stoll(text);
+        return v > 0 ? std::optional<std::int64_t>(v) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -260,6 +300,26 @@ void DataPostManager::postShareWorker() {
     const std::string iden = share->iden();
     const std::string babyIds = share->babyIds();
     std::weak_ptr<DataPostManager> weak = weak_from_this();
+    if (isNew) {
+        auto user = AppSession::sharedInstance().user();
+        const auto userId = user ? user->userId : std::nullopt;
+        if (share->postUnanswered() != 0) {
+            // The last post went out and no answer came: the server may hold the record already.
+            VLOG_DEBUG("upload queue: looking for the server's copy of an unanswered post");
+            PostedCopyLookup::find(
+                PostedCopyKey::of(*share, userId), [weak, iden](PostedCopyLookup::Outcome outcome) {
+                    if (auto self = weak.lock())
+                        self->background(
+                            [iden, outcome](DataPostManager& s) { s.settleUnansweredPost(iden, outcome); });
+                });
+            return;
+        }
+        // Marked before it leaves: a post whose answer never comes is known after a restart too.
+        if (auto s = handle->write([&] { share->setPostUnanswered(1); }); !s.ok()) {
+            VLOG_ERROR("upload queue: marking a post failed: {}", s.error().message);
+            return scheduleNext(Chain::Records, shareRetryDelay());
+        }
+    }
     request->perform(
         [weak, iden, isNew, babyIds](const ApiResult& result) {
             if (auto self = weak.lock())
@@ -303,6 +363,7 @@ void DataPostManager::postShareSucceeded(const std::string& iden, const ApiResul
         share->setTime(json::getString(entry, "Time"));
         share->setTitle(json::getString(entry, "Title"));
         share->setRelation(json::getString(entry, "Relation"));
+        share->setPostUnanswered(0);
         return {};
     });
     if (!status.ok()) VLOG_ERROR("upload queue: writing a posted record failed: {}", status.error().message);
@@ -318,6 +379,9 @@ void DataPostManager::postShareFailed(const std::string& iden, const APIError& e
     auto status = handle->write([&]() -> fnd::Status {
         auto share = handle->objectForPrimaryKey<Share>(iden);
         if (!share) return {};
+        // The server answered, or the post never left: no copy can be waiting there. Any other
+        // failure (a lost or unreadable answer) keeps the mark.
+        if (error.errorModel || neverSent(error)) share->setPostUnanswered(0);
         if (!error.errorModel) {
             share->setStatus(Share::Ready);
         } else if (refused && share->shareId() < 1) {
@@ -333,6 +397,40 @@ void DataPostManager::postShareFailed(const std::string& iden, const APIError& e
     });
     if (!status.ok()) VLOG_ERROR("upload queue: writing a failed post failed: {}", status.error().message);
     scheduleNext(Chain::Records, delay);
+}
+
+void DataPostManager::settleUnansweredPost(const std::string& iden,
+                                           const PostedCopyLookup::Outcome& outcome) {
+    using Kind = PostedCopyLookup::Outcome::Kind;
+    if (outcome.kind == Kind::Failed) return scheduleNext(Chain::Records, shareRetryDelay());
+    auto handle = openHandle();
+    if (!handle) return scheduleNext(Chain::Records, shareRetryDelay());
+    auto status = handle->write([&]() -> fnd::Status {
+        auto share = handle->objectForPrimaryKey<Share>(iden);
+        if (!share) return {};
+        share->setPostUnanswered(0);
+        if (outcome.kind == Kind::NotFound) return {};  // the next pass posts it again
+        // The server's copy is the answer that was lost; its fields are the ones a post answers.
+        const json::Value& entry = outcome.share;
+        VLOG_DEBUG("upload queue: the unanswered post is on the server as {}",
+                   json::getInt64(entry, "ShareId"));
+        share->setShareId(json::getInt64(entry, "ShareId"));
+        share->setStatus(Share::Posted);
+        share->setAllowEdit(json::getInt64(entry, "AllowEdit"));
+        share->setAllowDel(json::getInt64(entry, "AllowDel"));
+        share->setLunar(json::getString(entry, "Lunar"));
+        share->setBabyAge(json::getString(entry, "BabyAge"));
+        share->setTime(json::getString(entry, "Time"));
+        share->setTitle(json::getString(entry, "Title"));
+        share->setRelation(json::getString(entry, "Relation"));
+        return {};
+    });
+    if (!status.ok()) {
+        VLOG_ERROR("upload queue: settling an unanswered post failed: {}", status.error().message);
+        return scheduleNext(Chain::Records, shareRetryDelay());
+    }
+    shareRetries_ = 0;
+    scheduleNext(Chain::Records, kShareNextStepDelay);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -453,13 +551,20 @@ void DataPostManager::sendPhoto(const std::string& iden, std::string jpeg) {
 }
 
 void DataPostManager::uploadPicSucceeded(const std::string& iden, const ApiResult& result) {
+    const auto photoId = uploadedPhotoId(result.result);
+    if (!photoId) {
+        // An id that is not a positive integer names no photo: the answer is as good as none,
+        // and the picture is sent again as after a lost answer.
+        VLOG_WARN("upload queue: the upload answer carries no usable photo id");
+        return uploadPicFailed(iden, APIError{});
+    }
     auto handle = openHandle();
     if (!handle) return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
     auto status = handle->write([&] {
         auto pic = handle->objectForPrimaryKey<Pics>(iden);
         if (!pic) return;  // deleted while its upload was in flight
         markOwnerChanged(*pic);
-        pic->setPhotoId(json::getInt64(result.result, "Id"));
+        pic->setPhotoId(*photoId);
         pic->setStatus(Pics::Uploaded);
         auto owner = pic->owner();
         if (!owner) return;

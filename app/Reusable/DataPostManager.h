@@ -5,6 +5,9 @@
 // steps belong to the main thread; the workers run on the background queue with database handles
 // of their own and reach the chain again only through exactly one next step on the main queue.
 // While no member is signed in a chain rests: the records wait for their maker's next sign-in.
+// A new record's post is marked before it leaves and unmarked by its answer; a record still
+// marked when it is taken again is first looked for on the server (PostedCopyLookup), so a lost
+// answer never makes a second copy.
 #pragma once
 
 #include <atomic>
@@ -14,6 +17,7 @@
 
 #include "Reusable/APIError.h"
 #include "Reusable/ApiResult.h"
+#include "Reusable/PostedCopyLookup.h"
 #include "Reusable/RequestHandle.h"
 #include "db/Database.h"
 #include "graphics/Image.h"
@@ -54,6 +58,9 @@ public:
                             const std::string& babyIds);
     void postShareFailed(const std::string& iden, const APIError& error);
     void restartShareChain();  // main queue
+    // A new record whose last post went unanswered: marked posted from the server's copy, or
+    // left ready (unmarked) to be posted again when the server has none.
+    void settleUnansweredPost(const std::string& iden, const PostedCopyLookup::Outcome& outcome);
 
     // ---- the picture chain (background queue unless noted)
     void uploadPicWorker();

@@ -38,6 +38,7 @@ const db::ObjectSchema& Share::schema() {
             .optionalString("errorMsg")
             .date("createdAt")
             .string("iden")
+            .int64("postUnanswered", 0)
             .primaryKey("iden")
             .ignore({"kShareLatKey",       "kShareLngKey",        "kShareShareIdKey",  "kShareUserIdKey",
                      "kShareTypeKey",      "kShareIsLikeKey",     "kShareTagsKey",     "kShareAllowDelKey",

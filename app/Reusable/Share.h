@@ -110,6 +110,10 @@ public:
     void setCreatedAt(fnd::Date v) { set("createdAt", v); }
     std::string iden() const { return string("iden"); }
     void setIden(std::string v) { set("iden", std::move(v)); }
+    // 1 while the post of a new record has gone out without an answer: the server may hold it
+    // already, so the upload queue looks for its copy before it sends the record again.
+    std::int64_t postUnanswered() const { return int64("postUnanswered"); }
+    void setPostUnanswered(std::int64_t v) { set("postUnanswered", v); }
 
     std::shared_ptr<Pics> picAt(std::size_t index) const;
     std::shared_ptr<Tags> tagAt(std::size_t index) const;

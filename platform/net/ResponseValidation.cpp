@@ -16,14 +16,17 @@ bool matches(const std::string& acceptable, const std::string& mime) {
            (sub == "*" || equalsIgnoringCase(sub, mime.substr(mimeSlash + 1)));
 }
 
+// The reason names the fault for logs; the description is what a member may read.
 fnd::Error validationError(ValidationErrorCode code, const std::string& reason, const TaskResult& result) {
     fnd::Error e;
     e.domain = std::string(kValidationErrorDomain);
     e.code = static_cast<std::int64_t>(code);
-    e.message = reason;
+    e.message = std::string(code == ValidationErrorCode::UnacceptableStatusCode
+                                ? describe(URLErrorCode::BadServerResponse)
+                                : kUnreadableDataDescription);
     e.userInfo = nlohmann::json::object();
     e.userInfo[kLocalizedFailureReasonKey] = reason;
-    e.userInfo[kLocalizedDescriptionKey] = reason;
+    e.userInfo[kLocalizedDescriptionKey] = e.message;
     if (result.response) {
         e.userInfo[kFailingURLStringKey] = result.response->url;
         e.userInfo[kStatusCodeKey] = result.response->statusCode;

@@ -2,46 +2,58 @@
 
 namespace net {
 
+// As a phone set to Simplified Chinese describes each failure: these texts reach the member.
 std::string_view describe(URLErrorCode code) {
     switch (code) {
         case URLErrorCode::Cancelled:
-            return "cancelled";
+            return "已取消";
         case URLErrorCode::BadURL:
-            return "bad URL";
+            return "错误的URL";
         case URLErrorCode::TimedOut:
-            return "The request timed out.";
+            return "请求超时。";
         case URLErrorCode::UnsupportedURL:
-            return "unsupported URL";
+            return "不支持的URL";
         case URLErrorCode::CannotFindHost:
-            return "A server with the specified hostname could not be found.";
+            return "未能找到使用指定主机名的服务器。";
         case URLErrorCode::CannotConnectToHost:
-            return "Could not connect to the server.";
+            return "未能连接到服务器。";
         case URLErrorCode::NetworkConnectionLost:
-            return "The network connection was lost.";
+            return "网络连接已中断。";
         case URLErrorCode::HTTPTooManyRedirects:
-            return "too many HTTP redirects";
+            return "重定向次数过多。";
         case URLErrorCode::NotConnectedToInternet:
-            return "The Internet connection appears to be offline.";
+            return "似乎已断开与互联网的连接。";
         case URLErrorCode::BadServerResponse:
-            return "bad server response";
+            return "服务器响应错误。";
         case URLErrorCode::CannotDecodeContentData:
-            return "cannot decode content data";
+            return "未能解码数据。";
         case URLErrorCode::CannotParseResponse:
-            return "cannot parse response";
+            return "未能解析服务器响应。";
         case URLErrorCode::SecureConnectionRequired:
-            return "The resource could not be loaded because a secure connection is required.";
+            return "未能载入资源，因为需要安全连接。";
         case URLErrorCode::DataLengthExceedsMaximum:
-            return "resource exceeds maximum size";
+            return "资源超过最大大小。";
         case URLErrorCode::SecureConnectionFailed:
-            return "An SSL error has occurred and a secure connection to the server cannot be made.";
+            return "发生了SSL错误，无法建立与该服务器的安全连接。";
         case URLErrorCode::ServerCertificateUntrusted:
-            return "The certificate for this server is invalid.";
+            return "此服务器的证书无效。";
         case URLErrorCode::CannotReadFile:
-            return "The file couldn't be opened.";
+            return "未能打开文件。";
         case URLErrorCode::Unknown:
             break;
     }
-    return "unknown error";
+    return "未知错误。";
+}
+
+fnd::Error makeUnreadableDataError(std::string_view detail) {
+    fnd::Error e;
+    e.domain = std::string(kDataErrorDomain);
+    e.code = kUnreadableDataCode;
+    e.message = std::string(kUnreadableDataDescription);
+    e.userInfo = nlohmann::json::object();
+    e.userInfo[kLocalizedDescriptionKey] = e.message;
+    if (!detail.empty()) e.userInfo[kLocalizedFailureReasonKey] = std::string(detail);
+    return e;
 }
 
 fnd::Error makeURLError(URLErrorCode code, std::string_view failingURL, std::string_view detail) {

@@ -1,6 +1,8 @@
 // Failures of URL loading as error values: domain "NSURLErrorDomain" with the
-// conventional negative codes, an English description and the failing URL in
-// userInfo. Also the HTTP client's response-validation errors.
+// conventional negative codes, the description a phone set to Simplified Chinese
+// gives (the member reads it) and the failing URL in userInfo. Also the HTTP
+// client's response-validation errors, and the error of an answer whose data
+// cannot be read.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +51,15 @@ enum class ValidationErrorCode : std::int64_t {
     UnacceptableContentType = -6004,
 };
 
-// The English description of a code ("The request timed out.").
+// The description of a code ("请求超时。"); never empty.
 [[nodiscard]] std::string_view describe(URLErrorCode code);
+
+// An answer that arrived but whose data cannot be read (a body that is no JSON, or cut short).
+inline constexpr std::string_view kDataErrorDomain = "NSCocoaErrorDomain";
+inline constexpr std::int64_t kUnreadableDataCode = 3840;
+inline constexpr std::string_view kUnreadableDataDescription = "未能读取数据，因为它的格式不正确。";
+// That error; `detail` (the reader's own text, for logs) becomes the failure reason.
+[[nodiscard]] fnd::Error makeUnreadableDataError(std::string_view detail = {});
 
 // An error of kURLErrorDomain; `detail` (optional) becomes the failure reason.
 [[nodiscard]] fnd::Error makeURLError(URLErrorCode code, std::string_view failingURL = {},

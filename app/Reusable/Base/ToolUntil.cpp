@@ -9,6 +9,7 @@
 #include "Reusable/Base/EmojiPackageManager.h"
 #include "Reusable/Base/EmojiTextAttachment.h"
 #include "Reusable/Base/RsaPublicKey.h"
+#include "Reusable/SigningClock.h"
 #include "foundation/Clock.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Testing.h"
@@ -175,7 +176,7 @@ fnd::Result<std::string> ToolUntil::encryptPassword(std::string_view text, std::
 }
 
 fnd::Result<std::string> ToolUntil::encryptPassword(std::string_view text) {
-    auto result = encryptPassword(text, RsaPublicKey::installedSetting(), fnd::Clock::current().unixNow());
+    auto result = encryptPassword(text, RsaPublicKey::installedSetting(), SigningClock::unixNow());
     if (!result) {
         // Never the password itself: only why the key failed.
         VLOG_ERROR("password not encrypted: {}", result.error().message);

@@ -83,8 +83,11 @@ void PageModel::handleFailure(std::uint64_t generation, const APIError& failure)
         return;
     }
     fnd::Error error = failure.error ? *failure.error : fnd::Error{kPageModelErrorDomain, 500, {}, {}};
+    // Screens show the error's description: never an empty one.
+    if (error.message.empty()) error.message = std::string(kNoNetworkFallbackMessage);
     if (failure.errorModel) {
-        error = fnd::Error{kPageModelErrorDomain, failure.errorModel->status, failure.errorModel->msg, {}};
+        error = fnd::Error{
+            kPageModelErrorDomain, failure.errorModel->status, memberMessage(*failure.errorModel), {}};
     }
     auto self = shared_from_this();
     if (auto d = delegate()) d->modelDidFailLoadWithError(*this, error);

@@ -51,8 +51,7 @@ std::optional<std::string> wholeNumberId(const json::Value& object, std::string_
 }
 
 std::string failureMessage(const APIError& error) {
-    if (error.errorModel) return error.errorModel->msg;
-    return kNoNetworkMessage;
+    return memberMessage(error, kNoNetworkMessage);
 }
 
 std::string dayText(double unixSeconds) {

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUserChange = "userChange";
 
 std::string failureMessage(const APIError& failure) {
-    return failure.errorModel ? failure.errorModel->msg : std::string(relationship::kNetworkFailureText);
+    return memberMessage(failure, relationship::kNetworkFailureText);
 }
 
 // One white row holding the field, under a 15-point gap, as both editors show it.

@@ -111,9 +111,8 @@ void RelationListViewController::didSelectObject(const json::Value& object, cons
                 self->handBack(choice);
             },
             [](const APIError& failure) {
-                ToolUntil::showAlert(std::string(), failure.errorModel
-                                                        ? failure.errorModel->msg
-                                                        : std::string(relationship::kNetworkFailureText));
+                ToolUntil::showAlert(std::string(),
+                                     memberMessage(failure, relationship::kNetworkFailureText));
             });
 }
 

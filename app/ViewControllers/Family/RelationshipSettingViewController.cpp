@@ -70,8 +70,7 @@ void flashText(const std::string& text, double seconds) {
 }
 
 void flashFailure(const APIError& failure, double seconds) {
-    flashText(failure.errorModel ? failure.errorModel->msg : std::string(relationship::kNetworkFailureText),
-              seconds);
+    flashText(memberMessage(failure, relationship::kNetworkFailureText), seconds);
 }
 
 // --- models --------------------------------------------------------------------------------

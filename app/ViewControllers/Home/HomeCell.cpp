@@ -178,8 +178,7 @@ void HomeCell::sendPraise() {
             },
             [weak, weakScreen](const APIError& failure) {
                 if (auto self = weak.lock()) self->isInZanRequest_ = false;
-                const std::string message = failure.errorModel ? failure.errorModel->msg : std::string();
                 if (auto screen = weakScreen.lock())
-                    ui::Hud::flash(screen->view(), message.empty() ? home::kNoNetworkMessage : message, 0.25);
+                    ui::Hud::flash(screen->view(), memberMessage(failure, home::kNoNetworkMessage), 0.25);
             });
 }

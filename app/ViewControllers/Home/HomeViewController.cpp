@@ -758,8 +758,7 @@ void HomeViewController::zanButtonAction() {
             [weak](const APIError& failure) {
                 auto self = weak.lock();
                 if (!self) return;
-                const std::string message = failure.errorModel ? failure.errorModel->msg : std::string();
-                ui::Hud::flash(self->view(), message.empty() ? home::kNoNetworkMessage : message, 0.25);
+                ui::Hud::flash(self->view(), memberMessage(failure, home::kNoNetworkMessage), 0.25);
                 if (self->tableHeaderView_)
                     self->tableHeaderView_->currentHomeTopContentView()->setIsInZanRequest(false);
             });

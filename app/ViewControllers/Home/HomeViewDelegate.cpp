@@ -15,8 +15,7 @@
 namespace {
 
 void showFailure(const APIError& failure) {
-    const std::string message = failure.errorModel ? failure.errorModel->msg : std::string();
-    ToolUntil::showAlert(std::string(), message.empty() ? std::string(home::kNoNetworkMessage) : message);
+    ToolUntil::showAlert(std::string(), memberMessage(failure, home::kNoNetworkMessage));
 }
 
 }  // namespace

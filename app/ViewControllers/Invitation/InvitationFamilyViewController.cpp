@@ -276,8 +276,7 @@ void InvitationFamilyViewController::inviteActionWithIndex(std::int64_t index) {
                 hub->wxShareAction();
             },
             [](const APIError& failure) {
-                flashInvitationText(failure.errorModel ? failure.errorModel->msg : kListFailureMessage,
-                                    kFailureFlashSeconds);
+                flashInvitationText(memberMessage(failure, kListFailureMessage), kFailureFlashSeconds);
             });
 }
 

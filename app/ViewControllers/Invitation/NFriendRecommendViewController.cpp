@@ -299,8 +299,7 @@ void NFriendRecommendViewController::inviteContact(const json::Value& row, std::
                 if (self && addable) self->markInvited(mobile, userId);
             },
             [](const APIError& failure) {
-                flashInvitationText(failure.errorModel ? failure.errorModel->msg : kListFailureMessage,
-                                    kFlashSeconds);
+                flashInvitationText(memberMessage(failure, kListFailureMessage), kFlashSeconds);
             });
 }
 

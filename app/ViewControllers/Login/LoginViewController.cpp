@@ -52,9 +52,7 @@ bool hasNickname(const User& member) {
 }  // namespace
 
 void showRequestFailure(const APIError& error) {
-    std::string message = kNoNetworkMessage;
-    if (error.errorModel && !error.errorModel->msg.empty()) message = error.errorModel->msg;
-    ToolUntil::showAlert("", message);
+    ToolUntil::showAlert("", memberMessage(error, kNoNetworkMessage));
 }
 
 LoginViewController::LoginViewController() : BaseStaticTableViewController(ui::TableViewStyle::Plain) {}

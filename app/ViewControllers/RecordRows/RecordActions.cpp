@@ -96,8 +96,7 @@ std::int64_t idAfterPrefix(std::string_view text, std::string_view prefix) {
 }
 
 std::string failureMessage(const APIError& error) {
-    if (error.errorModel && !error.errorModel->msg.empty()) return error.errorModel->msg;
-    return "无法连接到网络，请稍后重试";
+    return memberMessage(error);
 }
 
 void showFailure(const APIError& error) {

@@ -84,8 +84,7 @@ void upload(const gfx::ImagePtr& image, std::function<void(const std::string&)> 
 }
 
 void showFailure(const APIError& failure) {
-    ToolUntil::showAlert(std::string(), failure.errorModel ? failure.errorModel->msg
-                                                           : std::string("无法连接到网络，请稍后重试"));
+    ToolUntil::showAlert(std::string(), memberMessage(failure));
 }
 
 void sendNameAndGender(const std::string& name, const std::string& gender, std::optional<std::string> hud,

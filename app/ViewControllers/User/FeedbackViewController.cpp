@@ -63,8 +63,6 @@ void FeedbackViewController::sendDidTap() {
             },
             [weak = fnd::weakFrom(this)](const APIError& failure) {
                 if (!weak.lock()) return;
-                ToolUntil::showAlert(std::string("错误"), failure.errorModel
-                                                              ? failure.errorModel->msg
-                                                              : std::string("无法连接到网络，请稍后重试"));
+                ToolUntil::showAlert(std::string("错误"), memberMessage(failure));
             });
 }

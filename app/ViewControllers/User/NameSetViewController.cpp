@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kNetworkMessage = "无法连接到网络，请稍后重试";
 
 std::string failureMessage(const APIError& failure) {
-    return failure.errorModel ? failure.errorModel->msg : std::string(kNetworkMessage);
+    return memberMessage(failure, kNetworkMessage);
 }
 
 }  // namespace

@@ -165,8 +165,7 @@ void NotificationCell::changeSwitchState(const std::string& kindId, const std::s
             [weakCell, weakScreen, kindId, state, holdsKind, flip](const APIError& failure) {
                 auto screen = weakScreen.lock();
                 if (!screen) return;
-                const std::string message =
-                    failure.errorModel ? failure.errorModel->msg : std::string(kNetworkMessage);
+                const std::string message = memberMessage(failure, kNetworkMessage);
                 auto alert = ui::AlertController::make(std::string(), message);
                 alert->addAction(
                     {"确定", ui::AlertActionStyle::Default,

@@ -1,6 +1,7 @@
 // The executable run headless as a person runs it (velmor --script), against the fixture
 // server with the sample family, in a home folder the test then reads: what the run left on
 // disk, the time its requests carried, and the push roads its steps take.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +141,48 @@ TEST_F(HeadlessRunTest, ARunSignsWithTheRealTimeAndLeavesOnlyOwnerOnlyFiles) {
                            [&](const auto& f) { return f.find(part) != std::string::npos; });
     };
     for (const char* part : {"Logs/", "db_Velmor", "Preferences/"}) EXPECT_TRUE(wrote(part)) << part;
+}
+
+// A run keeps what the app reported of its use: one JSON line an event, in the caches.
+TEST_F(HeadlessRunTest, TheUsageEventsOfTheScreensARunWalkedAreInItsFile) {
+    ASSERT_EQ(run(kSignIn), 0);
+    const fs::path file = home / "Library" / "Caches" / "analytics.jsonl";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        auto parsed = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(parsed.is_object()) << line;
+        EXPECT_TRUE(parsed.contains("time")) << line;
+        if (parsed.value("kind", "") == "event") events.push_back(parsed.value("name", ""));
+    }
+    // The sign-in screen's code request, its button and the signed-in member, in that order.
+    const std::vector<std::string> signIn = {"Login_Send_Code", "Login_Button_Click", "Login_Succ"};
+    auto at = events.begin();
+    for (const auto& name : signIn) {
+        at = std::find(at, events.end(), name);
+        EXPECT_NE(at, events.end()) << name;
+    }
+}
+
+// The script's steps move the app's time ten minutes ahead; the signatures keep the real time.
+TEST_F(HeadlessRunTest, ALongRunSignsEveryRequestWithinAMinuteOfTheRealClock) {
+    std::string script = kSignIn;
+    for (int i = 0; i < 10; ++i) script += "advance 60\n";
+    script += "push-background {\"Type\":3}\nwait-for text=亲友圈\nadvance 60\n";
+    const double before = realNow();
+    ASSERT_EQ(run(script), 0);
+    const double after = realNow();
+    const auto times = signedTimes();
+    ASSERT_GE(times.size(), 3U);
+    for (double t : times) {
+        EXPECT_GE(t, before - 60);
+        EXPECT_LE(t, after + 60);
+    }
+    // Requests made after the advances are among them.
+    EXPECT_GT(server->requestsFor("Center/Feed/getFamilyFeed").size(), 0U);
 }
 
 TEST_F(HeadlessRunTest, NotificationsTappedInTheBackgroundOrLaunchingTheAppOpenTheirScreens) {

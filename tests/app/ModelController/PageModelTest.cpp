@@ -150,7 +150,7 @@ TEST_F(PageModelOrderTest, FailuresMapToTheListErrorsAndChangeNothing) {
     const Case cases[] = {
         {"server envelope", withAppError, kPageModelErrorDomain, 400, "宝宝不存在"},
         {"cancelled", cancelled, "NSURLErrorDomain", -999, "cancelled"},
-        {"nothing known", APIError{}, kPageModelErrorDomain, 500, ""},
+        {"nothing known", APIError{}, kPageModelErrorDomain, 500, "无法连接到网络，请稍后重试"},
     };
     for (const auto& c : cases) {
         ScriptedWorld w;

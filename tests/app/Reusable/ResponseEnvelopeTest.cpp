@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -91,11 +93,11 @@ TEST_F(ResponseEnvelopeTest, TransportAndValidationFailures) {
 
     auto empty = performAndWait(rawRequest("empty", jsonAnswer("")));
     ASSERT_EQ(empty.failures.size(), 1u);
-    EXPECT_EQ(empty.failures[0].error->domain, json::kErrorDomain);
+    EXPECT_EQ(empty.failures[0].error->domain, net::kDataErrorDomain);
 
     auto broken = performAndWait(rawRequest("broken", jsonAnswer("{\"Status\":")));
     ASSERT_EQ(broken.failures.size(), 1u);
-    EXPECT_EQ(broken.failures[0].error->domain, json::kErrorDomain);
+    EXPECT_EQ(broken.failures[0].error->domain, net::kDataErrorDomain);
     EXPECT_FALSE(broken.failures[0].errorModel);
 
     // HTTP 500 with a JSON body: a validation failure whose AppError still comes from the body.
@@ -111,6 +113,93 @@ TEST_F(ResponseEnvelopeTest, TransportAndValidationFailures) {
     ASSERT_EQ(dropped.failures.size(), 1u);
     EXPECT_EQ(dropped.failures[0].error->domain, net::kURLErrorDomain);
     EXPECT_FALSE(dropped.failures[0].errorModel);
+}
+
+// What a member reads of each failure: the error's description (list screens show it) and the
+// text of an alert or HUD (memberMessage). Neither is ever English or empty.
+TEST_F(ResponseEnvelopeTest, EveryFailureReadsInChineseAndNeverEmpty) {
+    const std::string fallback(kNoNetworkFallbackMessage);
+    const std::string unreadable(net::kUnreadableDataDescription);
+    struct Case {
+        const char* name;
+        fixture::RawAnswer answer;
+        std::optional<fixture::FailureKind> failure;
+        std::string description;  // of the error; empty: the failure has a server answer instead
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"malformed JSON", jsonAnswer(R"({"Status":200,"Result":{"Feed":[)"), {}, unreadable, fallback},
+        {"empty body", jsonAnswer(""), {}, unreadable, fallback},
+        {"HTML page", {200, "text/html", "<html></html>", {}}, {}, "数据解析失败，网络环境异常", fallback},
+        {"HTML 502", {502, "text/html", "<html>502</html>", {}}, {}, "服务器响应错误。", fallback},
+        {"answer cut off", jsonAnswer("{}"), fixture::FailureKind::CloseMidAnswer, "网络连接已中断。",
+         fallback},
+        {"connection closed", jsonAnswer("{}"), fixture::FailureKind::DropConnection, "网络连接已中断。",
+         fallback},
+        {"HTTP 500, empty message",
+         jsonAnswer(R"({"Status":500,"Result":""})", 500),
+         {},
+         "服务器响应错误。",
+         fallback},
+        {"status 500, no message", jsonAnswer(R"({"Status":500})"), {}, "", fallback},
+        {"status 216, blank message", jsonAnswer(R"({"Status":216,"Result":"  "})"), {}, "", fallback},
+        {"status 216 with its message",
+         jsonAnswer(R"({"Status":216,"Result":"内容不合法"})"),
+         {},
+         "",
+         "内容不合法"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "case" + std::to_string(++n);
+        if (c.failure) server->scriptFailure("/v1.2.3/Test/" + name, {*c.failure, 0, 0, 1});
+        auto outcome = performAndWait(rawRequest(name, c.answer));
+        ASSERT_EQ(outcome.failures.size(), 1u);
+        const APIError& failure = outcome.failures[0];
+        if (!c.description.empty()) {
+            ASSERT_TRUE(failure.error);
+            EXPECT_EQ(failure.error->message, c.description);
+            EXPECT_EQ(failure.error->userInfo[net::kLocalizedDescriptionKey], c.description);
+        }
+        EXPECT_EQ(memberMessage(failure), c.shown);
+        // A screen that names its own text for a failure without an answer gets it only then.
+        EXPECT_EQ(memberMessage(failure, "网络不给力"), failure.errorModel ? c.shown : "网络不给力");
+    }
+}
+
+// The platform's table of transport failures: each as a phone set to Simplified Chinese reads it.
+TEST(URLErrorTextTest, TransportFailuresReadAsThePhoneSaysThem) {
+    using net::URLErrorCode;
+    const std::vector<std::pair<URLErrorCode, std::string>> cases = {
+        {URLErrorCode::TimedOut, "请求超时。"},
+        {URLErrorCode::NotConnectedToInternet, "似乎已断开与互联网的连接。"},
+        {URLErrorCode::NetworkConnectionLost, "网络连接已中断。"},
+        {URLErrorCode::CannotFindHost, "未能找到使用指定主机名的服务器。"},
+        {URLErrorCode::CannotConnectToHost, "未能连接到服务器。"},
+        {URLErrorCode::Cancelled, "已取消"},
+        {URLErrorCode::BadServerResponse, "服务器响应错误。"},
+        {URLErrorCode::SecureConnectionFailed, "发生了SSL错误，无法建立与该服务器的安全连接。"},
+    };
+    for (const auto& [code, text] : cases) {
+        const auto error = net::makeURLError(code, "http://127.0.0.1/x", "curl: detail");
+        EXPECT_EQ(error.message, text);
+        EXPECT_EQ(error.userInfo[net::kLocalizedDescriptionKey], text);
+        EXPECT_EQ(error.userInfo[net::kLocalizedFailureReasonKey], "curl: detail");
+    }
+    // Every code the platform raises has a description, none of them plain ASCII.
+    for (auto code : {URLErrorCode::Unknown, URLErrorCode::BadURL, URLErrorCode::UnsupportedURL,
+                      URLErrorCode::HTTPTooManyRedirects, URLErrorCode::CannotDecodeContentData,
+                      URLErrorCode::CannotParseResponse, URLErrorCode::SecureConnectionRequired,
+                      URLErrorCode::DataLengthExceedsMaximum, URLErrorCode::ServerCertificateUntrusted,
+                      URLErrorCode::CannotReadFile}) {
+        const std::string text(net::describe(code));
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](unsigned char ch) { return ch >= 0x80; }))
+            << static_cast<std::int64_t>(code) << " " << text;
+    }
+    const auto unreadable = net::makeUnreadableDataError("parse error at line 1, column 33");
+    EXPECT_EQ(unreadable.message, "未能读取数据，因为它的格式不正确。");
+    EXPECT_EQ(unreadable.userInfo[net::kLocalizedFailureReasonKey], "parse error at line 1, column 33");
 }
 
 TEST_F(ResponseEnvelopeTest, StaleTokenAnswersSignOutExactlyOnce) {

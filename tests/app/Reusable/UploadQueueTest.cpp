@@ -1,3 +1,4 @@
+#include <cmath>
 #include <mutex>
 
 #include "AppTestSupport.h"
@@ -6,6 +7,7 @@
 #include "Reusable/DataPostManager.h"
 #include "Reusable/Feed.h"
 #include "Reusable/Pics.h"
+#include "Reusable/PostedCopyLookup.h"
 #include "Reusable/Share.h"
 #include "Reusable/UploadedPhotoLookup.h"
 #include "foundation/NotificationCenter.h"
@@ -63,9 +65,10 @@ protected:
         share->setStatus(pictures > 0 ? Share::WaitingForPictures : Share::Ready);
         share->setBabyIds(babyIds);
         share->setTagIds("3,7");
-        share->setTitle("第一次走路");
+        share->setTitle(title_);
         share->setType(1);
         share->setShareId(shareId);
+        share->setTimestamp(std::floor(fnd::Date::now().timeIntervalSince1970()) - 3600);
         share->setCreatedAt(fnd::Date::now().addingTimeInterval(created_ += 0.001));
         for (int i = 0; i < pictures; ++i) {
             auto pic = std::make_shared<Pics>();
@@ -89,6 +92,14 @@ protected:
         return share(shareIden)->picAt(i);
     }
     std::size_t uploads() { return server->requestsFor("Center/Share/uploadPhoto").size(); }
+    std::size_t posts() { return server->requestsFor("Center/Share/addShare").size(); }
+    // The server's records with this text.
+    std::vector<nlohmann::json> serverCopies(const std::string& text) {
+        std::vector<nlohmann::json> copies;
+        for (const auto& r : server->sharesForTesting())
+            if (r.value("Content", "") == text) copies.push_back(r);
+        return copies;
+    }
     std::size_t headerUpdateCount() {
         std::lock_guard lock(mutex);
         return headerUpdates.size();
@@ -99,6 +110,7 @@ protected:
     std::mutex mutex;
     std::vector<json::Value> headerUpdates;
     double created_ = 0;
+    std::string title_ = "第一次走路";
 };
 
 TEST_F(UploadQueueTest, PicturesGoOneAtATimeOldestFirstThenTheRecordIsPostedOnce) {
@@ -310,6 +322,177 @@ TEST_F(UploadQueueTest, StatusRulesOfPictureAndRecordAnswers) {
         EXPECT_TRUE(runUntil([&] { return !m.workerBusyForTesting(); }));
         ASSERT_TRUE(handle->write([&] { return handle->removeAll(); }).ok());
         // Answers still in flight for the deleted item end their chain before the next case.
+        ASSERT_TRUE(runUntil([&] {
+            advance(0.1);
+            return !m.shareProcessing && !m.picProcessing && !m.workerBusyForTesting();
+        }));
+    }
+}
+
+// The server stores a post and its answer is lost on the way: the queue finds the server's copy
+// among the member's newest records and takes it for the answer, instead of posting again.
+TEST_F(UploadQueueTest, APostWhoseAnswerIsLostAfterTheServerStoredItIsNotPostedTwice) {
+    struct Case {
+        const char* name;
+        fixture::FailureKind loss;
+        int pictures;
+        const char* babyIds;
+    };
+    const std::vector<Case> cases = {
+        {"answer cut half-way, with pictures", fixture::FailureKind::CloseMidAnswer, 2, "12"},
+        {"answer cut half-way, text only", fixture::FailureKind::CloseMidAnswer, 0, "12"},
+        {"connection closed, text only, two children", fixture::FailureKind::DropConnection, 0, "15,12"},
+        {"connection closed, with a picture", fixture::FailureKind::DropConnection, 1, "15"},
+    };
+    signIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        title_ = c.name;  // each case's record has a text of its own
+        const std::string route = std::string(c.babyIds).find(',') == std::string::npos
+                                      ? "Center/Share/addShare"
+                                      : "Center/Share/addShares";
+        const std::size_t sentBefore = server->requestsFor(route).size();
+        const std::size_t looksBefore = server->requestsFor("Center/Feed/getBabyFeed").size();
+        server->scriptFailure(route, {.kind = c.loss});
+        const std::string iden = compose(c.babyIds, c.pictures);
+        const std::string text = share(iden)->title();
+        ASSERT_TRUE(runUntil([&] {
+            advance(0.5);
+            return share(iden)->status() == Share::Posted;
+        }));
+        EXPECT_EQ(server->requestsFor(route).size(), sentBefore + 1);  // sent once, never again
+        EXPECT_GT(server->requestsFor("Center/Feed/getBabyFeed").size(), looksBefore);
+        const auto copies = serverCopies(text);
+        ASSERT_EQ(copies.size(), 1U);
+        EXPECT_EQ(share(iden)->shareId(), copies[0].value("ShareId", std::int64_t{0}));
+        EXPECT_EQ(share(iden)->postUnanswered(), 0);
+        // The next record of the same text is a record of its own.
+        ASSERT_TRUE(runUntil([&] {
+            advance(0.1);
+            return !manager()->shareProcessing && !manager()->workerBusyForTesting();
+        }));
+        auto handle = database();
+        ASSERT_TRUE(handle->write([&] { return handle->removeAll(); }).ok());
+        server->clearFailures();
+    }
+}
+
+// A post marked as gone out (the app stopped after marking it, before it left) whose copy the
+// server does not hold is posted, once.
+TEST_F(UploadQueueTest, AnUnansweredPostTheServerNeverGotIsPostedAgainOnce) {
+    const std::string iden = compose("12", 0);
+    auto handle = database();
+    ASSERT_TRUE(handle->write([&] { share(iden)->setPostUnanswered(1); }).ok());
+    signIn();
+    DataBaseManager::sharedInstance().startPost();
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.1);
+        return share(iden)->status() == Share::Posted;
+    }));
+    EXPECT_EQ(posts(), 1U);
+    EXPECT_EQ(serverCopies(title_).size(), 1U);
+    EXPECT_EQ(share(iden)->postUnanswered(), 0);
+    EXPECT_GE(server->requestsFor("Center/Feed/getBabyFeed").size(), 1U);
+}
+
+// Which feed entries count as the server's copy of a record.
+TEST(PostedCopyMatchTest, PictureIdsOrTextChildrenAndTimeTellTheCopy) {
+    PostedCopyKey withPictures;
+    withPictures.photoIds = {101, 103};
+    withPictures.title = "散步";
+    withPictures.babyIds = {"12"};
+    withPictures.timestamp = 1767225600;
+    withPictures.userId = 1001;
+    PostedCopyKey textOnly = withPictures;
+    textOnly.photoIds.clear();
+    textOnly.babyIds = {"12", "15"};
+    auto entry = [](nlohmann::json share) { return nlohmann::json{{"Share", std::move(share)}}; };
+    const nlohmann::json pics = nlohmann::json::array({{{"Id", 103}, {"PhotoId", 103}}, {{"Id", 101}}});
+    struct Case {
+        const char* name;
+        const PostedCopyKey& key;
+        nlohmann::json entry;
+        bool copy;
+    };
+    const std::vector<Case> cases = {
+        {"same pictures, other text", withPictures, entry({{"UserId", 1001}, {"Pics", pics}, {"Title", "x"}}),
+         true},
+        {"one picture fewer", withPictures,
+         entry({{"UserId", 1001}, {"Pics", nlohmann::json::array({{{"Id", 101}}})}}), false},
+        {"another member's", withPictures, entry({{"UserId", 1002}, {"Pics", pics}}), false},
+        {"text, children, time", textOnly,
+         entry({{"UserId", 1001}, {"Title", "散步"}, {"BabyIds", "15,12"}, {"Timestamp", 1767225600}}), true},
+        {"time within the second", textOnly,
+         entry({{"UserId", 1001}, {"Title", "散步"}, {"BabyIds", "12,15"}, {"Timestamp", 1767225600.6}}),
+         true},
+        {"children not listed", textOnly,
+         entry({{"UserId", 1001}, {"Title", "散步"}, {"Timestamp", 1767225600}}), true},
+        {"other text", textOnly,
+         entry({{"UserId", 1001}, {"Title", "散步 "}, {"BabyIds", "12,15"}, {"Timestamp", 1767225600}}),
+         false},
+        {"other children", textOnly,
+         entry({{"UserId", 1001}, {"Title", "散步"}, {"BabyIds", "12"}, {"Timestamp", 1767225600}}), false},
+        {"other time", textOnly,
+         entry({{"UserId", 1001}, {"Title", "散步"}, {"BabyIds", "12,15"}, {"Timestamp", 1767225660}}),
+         false},
+        {"a record with pictures", textOnly,
+         entry({{"UserId", 1001}, {"Title", "散步"}, {"Pics", pics}, {"Timestamp", 1767225600}}), false},
+        {"no Share object", textOnly, nlohmann::json{{"Title", "散步"}}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isPostedCopy(c.entry, c.key), c.copy) << c.name;
+}
+
+// An upload answer whose "Id" is no positive integer names no photo: the picture is sent again
+// (back to waiting, the transport retry's delay), never marked uploaded with a made-up id.
+TEST_F(UploadQueueTest, UploadAnswersWithBadPhotoIdsAreFailedUploads) {
+    struct Case {
+        const char* name;
+        const char* answer;                  // the "Result" object as the server sent it
+        std::optional<std::int64_t> stored;  // none: a failed upload
+    };
+    const std::vector<Case> cases = {
+        {"lowest integer", R"({"Id": -9223372036854775808})", std::nullopt},
+        {"negative", R"({"Id": -5})", std::nullopt},
+        {"zero", R"({"Id": 0})", std::nullopt},
+        {"text", R"({"Id": "abc"})", std::nullopt},
+        {"digits and text", R"({"Id": "12abc"})", std::nullopt},
+        {"missing", R"({"Url": "x"})", std::nullopt},
+        {"null", R"({"Id": null})", std::nullopt},
+        {"fraction", R"({"Id": 12.5})", std::nullopt},
+        {"huge", R"({"Id": 18446744073709551615})", std::nullopt},
+        {"huger", R"({"Id": 1e30})", std::nullopt},
+        {"result not an object", R"([7])", std::nullopt},
+        {"positive", R"({"Id": 4242})", 4242},
+        {"positive as digits", R"({"Id": "4243"})", 4243},
+    };
+    auto& m = DataPostManager::sharedInstance();
+    auto handle = database();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string iden = compose("12", 1);
+        ASSERT_TRUE(handle->write([&] { pic(iden, 0)->setStatus(Pics::Uploading); }).ok());
+        const ApiResult answer(nlohmann::json{{"Status", 200}, {"Result", nlohmann::json::parse(c.answer)}});
+        const int steps = m.picRestartsForTesting();
+        m.uploadPicSucceeded(pic(iden, 0)->iden(), answer);
+        handle->refresh();
+        drain();
+        if (c.stored) {
+            EXPECT_EQ(pic(iden, 0)->status(), Pics::Uploaded);
+            EXPECT_EQ(pic(iden, 0)->photoId(), *c.stored);
+            EXPECT_EQ(share(iden)->status(), Share::Ready);
+        } else {
+            EXPECT_EQ(pic(iden, 0)->status(), Pics::Waiting);
+            EXPECT_EQ(pic(iden, 0)->photoId(), 0);
+            EXPECT_EQ(share(iden)->status(), Share::WaitingForPictures);
+        }
+        const double delay =
+            c.stored ? DataPostManager::kPicNextStepDelay : DataPostManager::kPicTransportRetryDelay;
+        advance(delay - 0.01);
+        EXPECT_EQ(m.picRestartsForTesting(), steps);
+        advance(0.01);
+        EXPECT_EQ(m.picRestartsForTesting(), steps + 1);
+        EXPECT_TRUE(runUntil([&] { return !m.workerBusyForTesting(); }));
+        ASSERT_TRUE(handle->write([&] { return handle->removeAll(); }).ok());
         ASSERT_TRUE(runUntil([&] {
             advance(0.1);
             return !m.shareProcessing && !m.picProcessing && !m.workerBusyForTesting();

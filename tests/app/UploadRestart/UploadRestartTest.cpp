@@ -220,15 +220,15 @@ TEST_F(UploadRestartTest, KilledWhileUploadingAndPostingItSendsEverythingOnResta
 
     ASSERT_NO_FATAL_FAILURE(runChild(false, std::nullopt));
 
-    // Every record is on the server, once more for each copy the child could not know about;
-    // those arise only from a kill between the server taking a post and the child writing it.
+    // Every record is on the server once: a post killed before its answer is looked for on the
+    // server after the restart and taken from there, not posted again.
     LocalState local = readLocal();
     ASSERT_EQ(local.shareStatus.size(), records().size());
     for (const auto& r : records()) {
         SCOPED_TRACE(r.text);
         EXPECT_EQ(local.shareStatus.at(r.text), Share::Posted);
-        EXPECT_EQ(serverCopies(r.text), 1 + orphaned[r.text]);
-        // The child holds the copy it saw accepted: the server's newest one, with its pictures.
+        EXPECT_EQ(serverCopies(r.text), 1U);
+        // The child holds the server's one copy, with its pictures.
         std::optional<nlohmann::json> newest;
         for (const auto& s : server->sharesForTesting())
             if (!newest && s.value("Content", "") == r.text) newest = s;
@@ -248,7 +248,8 @@ TEST_F(UploadRestartTest, KilledWhileUploadingAndPostingItSendsEverythingOnResta
         }
         EXPECT_EQ(newest->value("images", ""), images);
     }
-    // The two kills on a post in flight each left the server a copy the child never learnt of.
+    // The two kills on a post in flight each left the server a copy the child had not learnt of
+    // when it died.
     EXPECT_EQ(orphaned["record-A"], 1U);
     EXPECT_EQ(orphaned["record-D"], 1U);
 }

@@ -263,7 +263,7 @@ TEST_F(SessionTest, CancelCompletesOnceWithMinus999AndNeverLater) {
     ASSERT_FALSE(o->result.ok());
     EXPECT_TRUE(net::isCancelled(*o->result.error));
     EXPECT_EQ(o->result.error->domain, "NSURLErrorDomain");
-    EXPECT_EQ(o->result.error->message, "cancelled");
+    EXPECT_EQ(o->result.error->message, "已取消");
     EXPECT_FALSE(o->result.response);
     EXPECT_EQ(task->state(), net::TaskState::Completed);
 
@@ -292,7 +292,7 @@ TEST_F(SessionTest, ResourceTimeOutGivesMinus1001) {
     auto result = perform(*session, signedRequest("GET", kFeed));
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(net::isURLError(*result.error, URLErrorCode::TimedOut));
-    EXPECT_EQ(result.error->message, "The request timed out.");
+    EXPECT_EQ(result.error->message, "请求超时。");
 }
 
 TEST_F(SessionTest, RefusedConnectionGivesMinus1004) {
@@ -304,7 +304,7 @@ TEST_F(SessionTest, RefusedConnectionGivesMinus1004) {
     auto result = perform(*session, r);
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(net::isURLError(*result.error, URLErrorCode::CannotConnectToHost));
-    EXPECT_EQ(result.error->message, "Could not connect to the server.");
+    EXPECT_EQ(result.error->message, "未能连接到服务器。");
     EXPECT_EQ(result.error->userInfo[net::kFailingURLStringKey], url);
 }
 

@@ -795,7 +795,7 @@ void StoryPlayer::sendLikeBatch() {
                     giveBack();
                     return;
                 }
-                flash(failure.errorModel ? failure.errorModel->msg : "无法连接到网络，请稍后重试", 0.25);
+                flash(memberMessage(failure), 0.25);
                 if (self->storyID == target) self->playerView->likeNumLabel->setHidden(false);
                 giveBack();
             });

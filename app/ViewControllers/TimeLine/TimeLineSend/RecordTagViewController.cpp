@@ -235,9 +235,7 @@ bool RecordTagViewController::textFieldShouldReturn(ui::TextField& field) {
             [weak](const APIError& failure) {
                 auto self = weak.lock();
                 if (!self) return;
-                ToolUntil::showAlertIn(std::string(),
-                                       failure.errorModel ? failure.errorModel->msg : std::string(kNoNetwork),
-                                       self);
+                ToolUntil::showAlertIn(std::string(), memberMessage(failure, kNoNetwork), self);
             });
     return true;
 }
