@@ -426,6 +426,30 @@ TEST_F(TimeLineFeedTest, PullingDownPastTheThresholdRefreshesTheFirstPageAndTheS
     EXPECT_DOUBLE_EQ(screen->timeLineReflashImageView()->center().y, 40);
 }
 
+TEST_F(TimeLineFeedTest, ThePopUpBarKeepsItsSizeAndTheMoreButtonUnderItClosesIt) {
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
+    settle();
+    auto c = cell(*screen, 0);
+    ASSERT_TRUE(c);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(driver.tap(driver.findById("more")).ok());
+    settle(0.4);
+    ASSERT_EQ(c->popBar()->alpha(), 1);
+    // Its own size, though it reaches past the row's edge.
+    EXPECT_EQ(c->popBar()->frame().size, (ui::Size{270, 37}));
+    // The buttons take their taps; past them the bar lets the "more" button under it take its own.
+    ASSERT_TRUE(driver.tap(driver.findById("more")).ok());
+    settle(0.4);
+    EXPECT_EQ(c->popBar()->alpha(), 0);
+    ASSERT_TRUE(driver.tap(driver.findById("more")).ok());
+    settle(0.4);
+    ASSERT_EQ(c->popBar()->alpha(), 1);
+    ASSERT_TRUE(driver.tap(c->popBar()->comm()->view()).ok());
+    settle(0.4);
+    EXPECT_FALSE(screen->isTextInputbarHidden());
+}
+
 TEST_F(TimeLineFeedTest, ACoverChangeUploadsLargeEnoughPicturesAndShowsTheOneUploaded) {
     auto screen = open();
     ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
