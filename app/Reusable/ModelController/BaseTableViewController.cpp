@@ -1,5 +1,7 @@
 #include "Reusable/ModelController/BaseTableViewController.h"
 
+#include <utility>
+
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/PageModel.h"
 #include "log/Log.h"
@@ -71,7 +73,12 @@ void BaseTableViewController::beginLoadingState() {
 }
 
 void BaseTableViewController::refresh() {
-    if (placeholderStates()->lastState() == ui::PlaceholderState::Loading) return;
+    if (placeholderStates()->lastState() == ui::PlaceholderState::Loading) {
+        // The load under way may have been answered before what this refresh is for (a pin
+        // removed on the server): one more first page follows it.
+        refreshWanted_ = true;
+        return;
+    }
     beginLoadingState();
     if (!dataSource_) return;
     if (auto m = dataSource_->model()) m->load(0, false, param());
@@ -162,6 +169,12 @@ void BaseTableViewController::modelDidFinishLoad(Model& model) {
     if (needLoadMore() && page && !page->items().empty()) {
         if (createLoadMoreControlWithFull(page->finished())) endLoadingWithFull(page->finished());
     }
+    refreshIfWanted();
+}
+
+void BaseTableViewController::refreshIfWanted() {
+    if (!std::exchange(refreshWanted_, false)) return;
+    refresh();
 }
 
 void BaseTableViewController::modelDidFailLoadWithError(Model& model, const fnd::Error& error) {
@@ -174,6 +187,7 @@ void BaseTableViewController::modelDidFailLoadWithError(Model& model, const fnd:
         auto* page = dynamic_cast<PageModel*>(&model);
         endLoadingWithFull(page ? page->finished() : false);
     }
+    refreshIfWanted();
 }
 
 void BaseTableViewController::showError(const fnd::Error& error) {

@@ -320,16 +320,23 @@ TEST_F(HomeScreenTest, OpeningAChildFromARowTheCardOrTheCarouselClearsItsCounts)
         EXPECT_EQ(home->hashBaby()[current]["Num"], "0");
     }
     back(3);
-    // A side avatar only selects; the centred one opens.
+    // A tapped side card only comes to the middle; the middle one opens.
     const auto side = home->currentSeelctedIndex == 0 ? 1 : 0;
-    home->carouselDidSelectItem(side);
+    auto tapCard = [&](std::int64_t index) {
+        window->layoutIfNeeded();
+        auto card = driver.findById("home.carousel.item" + std::to_string(index));
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(harness::succeeded(driver.tap(card)));
+    };
+    tapCard(side);
     EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey),
               json::getString(home->attention()[side], "BabyId"));
-    EXPECT_EQ(stack().size(), 1u);
     advance(0.5);
+    EXPECT_EQ(stack().size(), 1u);
     EXPECT_EQ(home->tableHeaderView()->avatarCarousel()->currentItemIndex(), side);
+    EXPECT_EQ(home->tableHeaderView()->stripPage(), side);
     EXPECT_EQ(title(), json::getString(home->attention()[side], "BabyName"));
-    home->carouselDidSelectItem(side);
+    tapCard(side);
     ASSERT_TRUE(runUntil(opened));
 }
 
@@ -394,6 +401,25 @@ TEST_F(HomeScreenTest, SwipingARowPinsItAndSwipingAgainUnpins) {
     waitForList(2);
     EXPECT_EQ(server->requestsFor("Home/Index/setTop").size(), 2u);
     EXPECT_EQ(names(), (std::vector<std::string>{"小雨", "小树", "小禾"}));
+}
+
+TEST_F(HomeScreenTest, AnUnpinAnsweredWhileTheListLoadsReloadsItOnceMoreAfterwards) {
+    showHome();
+    ASSERT_TRUE(harness::succeeded(driver.swipeLeft(row(2))));
+    ASSERT_TRUE(harness::succeeded(driver.tapText("置顶")));
+    ASSERT_TRUE(runUntil([&] { return names().front() == "小禾"; }));
+    // The list is loading again (as on coming back to the tab) and its answer takes a while.
+    server->scriptFailure(kListRoute, {fixture::FailureKind::Delay, 200, 1.0, 1});
+    screen()->refresh();
+    ASSERT_EQ(screen()->placeholderStates()->lastState(), ui::PlaceholderState::Loading);
+    ASSERT_TRUE(harness::succeeded(driver.swipeLeft(row(0))));
+    ASSERT_TRUE(harness::succeeded(driver.tapText("取消置顶")));
+    // Whatever the load under way answered, one more comes after it, sent after the unpin.
+    waitForList(3);
+    ASSERT_TRUE(runUntil([&] { return names().front() == "小雨"; }));
+    EXPECT_EQ(names(), (std::vector<std::string>{"小雨", "小树", "小禾"}));
+    drain();
+    EXPECT_EQ(server->requestsFor(kListRoute).size(), 3u);
 }
 
 TEST_F(HomeScreenTest, APullPastTheThresholdReloadsOnce) {
