@@ -1,7 +1,5 @@
 #include "Reusable/ModelController/BaseTableViewController.h"
 
-#include <utility>
-
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/PageModel.h"
 #include "log/Log.h"
@@ -73,12 +71,7 @@ void BaseTableViewController::beginLoadingState() {
 }
 
 void BaseTableViewController::refresh() {
-    if (placeholderStates()->lastState() == ui::PlaceholderState::Loading) {
-        // The load under way may have been answered before what this refresh is for (a pin
-        // removed on the server): one more first page follows it.
-        refreshWanted_ = true;
-        return;
-    }
+    if (placeholderStates()->lastState() == ui::PlaceholderState::Loading) return;
     beginLoadingState();
     if (!dataSource_) return;
     if (auto m = dataSource_->model()) m->load(0, false, param());
@@ -169,12 +162,6 @@ void BaseTableViewController::modelDidFinishLoad(Model& model) {
     if (needLoadMore() && page && !page->items().empty()) {
         if (createLoadMoreControlWithFull(page->finished())) endLoadingWithFull(page->finished());
     }
-    refreshIfWanted();
-}
-
-void BaseTableViewController::refreshIfWanted() {
-    if (!std::exchange(refreshWanted_, false)) return;
-    refresh();
 }
 
 void BaseTableViewController::modelDidFailLoadWithError(Model& model, const fnd::Error& error) {
@@ -187,7 +174,6 @@ void BaseTableViewController::modelDidFailLoadWithError(Model& model, const fnd:
         auto* page = dynamic_cast<PageModel*>(&model);
         endLoadingWithFull(page ? page->finished() : false);
     }
-    refreshIfWanted();
 }
 
 void BaseTableViewController::showError(const fnd::Error& error) {

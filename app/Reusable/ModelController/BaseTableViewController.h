@@ -68,8 +68,6 @@ public:
     virtual void setVariableHeightRows(bool v) { variableHeightRows_ = v; }
 
     // --- operations ------------------------------------------------------------------
-    // Loads the first page again; asked while a load is under way, it loads once more when that
-    // one has ended (whatever asked for it must see an answer sent after the ask).
     virtual void refresh();
     virtual bool needLoadMore() { return false; }
     virtual bool createLoadMoreControlWithFull(bool full);
@@ -108,8 +106,6 @@ protected:
     // The model as a PageModel (none for other models).
     std::shared_ptr<class PageModel> pageModel() const;
     void presentErrorAlert(const fnd::Error& error);
-    // After a load ended: the refresh that came while it ran.
-    void refreshIfWanted();
     // The footer's superview and its adding (on top; the node list sends it behind).
     virtual std::shared_ptr<ui::ScrollView> footerHost() { return tableView(); }
     virtual void addFooterToHost(const std::shared_ptr<UILoadMoreControl>& footer);
@@ -125,5 +121,4 @@ protected:
     ui::TableViewStyle tableViewStyle_ = ui::TableViewStyle::Plain;
     bool variableHeightRows_ = true;
     std::shared_ptr<ui::PlaceholderStateMachine> placeholderStates_;
-    bool refreshWanted_ = false;
 };

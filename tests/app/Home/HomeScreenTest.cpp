@@ -403,25 +403,6 @@ TEST_F(HomeScreenTest, SwipingARowPinsItAndSwipingAgainUnpins) {
     EXPECT_EQ(names(), (std::vector<std::string>{"小雨", "小树", "小禾"}));
 }
 
-TEST_F(HomeScreenTest, AnUnpinAnsweredWhileTheListLoadsReloadsItOnceMoreAfterwards) {
-    showHome();
-    ASSERT_TRUE(harness::succeeded(driver.swipeLeft(row(2))));
-    ASSERT_TRUE(harness::succeeded(driver.tapText("置顶")));
-    ASSERT_TRUE(runUntil([&] { return names().front() == "小禾"; }));
-    // The list is loading again (as on coming back to the tab) and its answer takes a while.
-    server->scriptFailure(kListRoute, {fixture::FailureKind::Delay, 200, 1.0, 1});
-    screen()->refresh();
-    ASSERT_EQ(screen()->placeholderStates()->lastState(), ui::PlaceholderState::Loading);
-    ASSERT_TRUE(harness::succeeded(driver.swipeLeft(row(0))));
-    ASSERT_TRUE(harness::succeeded(driver.tapText("取消置顶")));
-    // Whatever the load under way answered, one more comes after it, sent after the unpin.
-    waitForList(3);
-    ASSERT_TRUE(runUntil([&] { return names().front() == "小雨"; }));
-    EXPECT_EQ(names(), (std::vector<std::string>{"小雨", "小树", "小禾"}));
-    drain();
-    EXPECT_EQ(server->requestsFor(kListRoute).size(), 3u);
-}
-
 TEST_F(HomeScreenTest, APullPastTheThresholdReloadsOnce) {
     showHome();
     auto table = screen()->tableView();
