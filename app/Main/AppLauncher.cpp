@@ -5,6 +5,7 @@
 #include "PhotoRun.h"
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Settings.h"
+#include "ViewControllers/Baby/BabyAvatarPicker.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
 #include "json/Json.h"
 #include "log/Log.h"
@@ -33,6 +34,9 @@ fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& option
     if (auto photos = PhotoRun::install(); !photos.ok()) {
         VLOG_WARN("photo library: {}", photos.error().message);
     }
+    // The child screens' avatar picker is the photo picker's crop picker (the cover and profile
+    // sheets get theirs from the application delegate's start-up).
+    baby::installCropAvatarPicker();
     // The contacts, sharing apps and text messages of the device the settings describe.
     DeviceServicesRun::install();
     // The position the location service reports, in real and headless runs alike.

@@ -102,6 +102,11 @@ std::shared_ptr<ImagePickerController> ImagePickerController::cropPicker(const I
     return picker;
 }
 
+void ImagePickerController::setOwnedDelegate(std::shared_ptr<ImagePickerControllerDelegate> delegate) {
+    ownedDelegate_ = std::move(delegate);
+    pickerDelegate = ownedDelegate_;
+}
+
 ImagePickerController::~ImagePickerController() {
     if (timer_) timer_->invalidate();
 }

@@ -88,6 +88,9 @@ public:
     std::function<void()> imagePickerControllerDidCancelHandle;
     std::function<void(const gfx::ImagePtr&, const PickerAsset&)> didFinishPickingVideoHandle;
     std::weak_ptr<ImagePickerControllerDelegate> pickerDelegate;
+    // Makes `delegate` the picker's delegate and keeps it for as long as the picker lives: for an
+    // adapter made for this one picker, which nothing else holds.
+    void setOwnedDelegate(std::shared_ptr<ImagePickerControllerDelegate> delegate);
 
     void showAlertWithTitle(const std::string& title);
     // "你最多只能选择%zd张照片" with the maximum, the alert of a refused selection.
@@ -127,6 +130,7 @@ private:
     bool allowPickingVideo_ = true;
     bool allowPickingImage_ = true;
     std::vector<PickerAsset> selectedAssets_;
+    std::shared_ptr<ImagePickerControllerDelegate> ownedDelegate_;
     bool pushToCropMode_ = false;
     std::shared_ptr<ui::Label> tipLable_;
     std::shared_ptr<fnd::Timer> timer_;

@@ -28,9 +28,8 @@ const gfx::Color kBarColor = gfx::Color::rgba(34 / 255.0, 34 / 255.0, 34 / 255.0
 
 // --- page cell ------------------------------------------------------------------
 
-void PhotoPreviewCell::build() {
-    if (built_) return;
-    built_ = true;
+void PhotoPreviewCell::setUp() {
+    ui::CollectionViewCell::setUp();
     setBackgroundColor(gfx::Color::black());
     scrollView_ = makeView<ui::ScrollView>(bounds());
     scrollView_->setMinimumZoomScale(1.0);
@@ -75,24 +74,19 @@ void PhotoPreviewCell::build() {
 }
 
 std::shared_ptr<ui::ScrollView> PhotoPreviewCell::scrollView() {
-    build();
     return scrollView_;
 }
 std::shared_ptr<ui::View> PhotoPreviewCell::imageContainerView() {
-    build();
     return imageContainerView_;
 }
 std::shared_ptr<ui::ImageView> PhotoPreviewCell::imageView() {
-    build();
     return imageView_;
 }
 std::shared_ptr<ui::Label> PhotoPreviewCell::creatTimeLabel() {
-    build();
     return creatTimeLabel_;
 }
 
 void PhotoPreviewCell::setModel(const AssetModelPtr& model) {
-    build();
     if (request_ != media::kInvalidImageRequestId && model != model_) {
         ImageManager::manager().cancelImageRequest(request_);
         request_ = media::kInvalidImageRequestId;
@@ -133,7 +127,6 @@ void PhotoPreviewCell::setModel(const AssetModelPtr& model) {
 }
 
 void PhotoPreviewCell::resizeSubviews() {
-    build();
     const double W = bounds().size.width;
     const double H = bounds().size.height;
     const auto image = imageView_->image();
@@ -160,7 +153,6 @@ void PhotoPreviewCell::resizeSubviews() {
 }
 
 void PhotoPreviewCell::doubleTap(ui::Point point) {
-    build();
     if (scrollView_->zoomScale() > 1.0) {
         scrollView_->setZoomScale(1.0, true);
         return;
@@ -180,7 +172,7 @@ void PhotoPreviewCell::scrollViewDidZoom(ui::ScrollView& scroll) {
 
 void PhotoPreviewCell::layoutSubviews() {
     ui::CollectionViewCell::layoutSubviews();
-    if (scrollView_) scrollView_->setFrame(bounds());
+    scrollView_->setFrame(bounds());
 }
 
 // --- page -----------------------------------------------------------------------

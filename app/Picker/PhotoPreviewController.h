@@ -38,11 +38,12 @@ public:
     void scrollViewDidZoom(ui::ScrollView& scrollView) override;
     void layoutSubviews() override;
 
+protected:
+    void setUp() override;
+
 private:
-    void build();
     AssetModelPtr model_;
     std::string creatTime_;
-    bool built_ = false;
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::View> imageContainerView_;
     std::shared_ptr<ui::ImageView> imageView_;

@@ -329,8 +329,10 @@ void TextNode::applyToView(ui::View& view) {
         shown.addAttributes(*highlighted, highlight);
     }
     label->setAttributedText(std::move(shown));
-    // A wrapping (not truncating) text cut at its line limit must not draw below the node.
-    label->setClipsToBounds(maxLines_ > 0);
+    // Text never draws past its node, whatever its line limit: the lines the node's frame cannot
+    // hold (a name of thousands of characters, a layout that gave it less room) are cut there,
+    // not drawn over the rows and bars around it.
+    label->setClipsToBounds(true);
 }
 
 void TextNode::layoutDidFinish() {

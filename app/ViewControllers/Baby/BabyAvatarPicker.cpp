@@ -1,5 +1,6 @@
 #include "ViewControllers/Baby/BabyAvatarPicker.h"
 
+#include "Picker/ImagePickerController.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "foundation/Paths.h"
 #include "foundation/Testing.h"
@@ -7,6 +8,25 @@
 
 namespace baby {
 namespace {
+
+// Between the crop picker and a child screen: the picker's finished call becomes the client's.
+class CropPickerClientAdapter : public ImagePickerControllerDelegate {
+public:
+    explicit CropPickerClientAdapter(std::weak_ptr<BabyAvatarPickerClient> client)
+        : client_(std::move(client)) {}
+    bool imagePickerControllerDidFinishPickingPhotos(ImagePickerController& picker,
+                                                     const std::vector<gfx::ImagePtr>& /*photos*/,
+                                                     const std::vector<PickerAsset>& /*assets*/,
+                                                     bool /*isSelectOriginalPhoto*/) override {
+        auto client = client_.lock();
+        if (!client) return false;
+        client->avatarPickerDidFinish(picker.shared_from_this());
+        return true;
+    }
+
+private:
+    std::weak_ptr<BabyAvatarPickerClient> client_;
+};
 
 AvatarPickerFactory& factory() {
     static AvatarPickerFactory slot;
@@ -22,6 +42,17 @@ AvatarPickerFactory& factory() {
 
 void setAvatarPickerFactory(AvatarPickerFactory made) {
     factory() = std::move(made);
+}
+
+void installCropAvatarPicker() {
+    setAvatarPickerFactory([](std::weak_ptr<BabyAvatarPickerClient> client) -> ui::ViewControllerPtr {
+        auto adapter = std::make_shared<CropPickerClientAdapter>(std::move(client));
+        ImagePickerRequest request;  // one photo, no original, no video, crop on, upright
+        request.delegate = adapter;
+        auto picker = ImagePickerController::cropPicker(request);
+        picker->setOwnedDelegate(adapter);
+        return picker;
+    });
 }
 
 void presentAvatarPicker(std::weak_ptr<BabyAvatarPickerClient> client) {

@@ -27,6 +27,10 @@ using AvatarPickerFactory = std::function<ui::ViewControllerPtr(std::weak_ptr<Ba
 void presentAvatarPicker(std::weak_ptr<BabyAvatarPickerClient> client);
 // Replaces the picker screen's maker (cleared between tests).
 void setAvatarPickerFactory(AvatarPickerFactory factory);
+// Installs the app's own maker: the photo picker's single-photo crop picker, which tells the
+// client once the member has cropped (the picker then closes itself, as for every delegate that
+// takes its result).
+void installCropAvatarPicker();
 
 std::filesystem::path croppedAvatarPath();
 // The last crop; none when the file is missing or cannot be decoded.

@@ -54,6 +54,8 @@ void registerMyBabyFormNibs() {
                              auto cell = ui::make<MyBabyAvaterCell>();
                              const double width = screenWidth();
                              cell->setFrame(ui::Rect(0, 0, width, 100));
+                             // The avatar of every profile form answers to the same identifier.
+                             cell->setAccessibilityIdentifier("form.avatar");
                              auto avatar = ui::make<ui::ImageView>(ui::Rect((width - 64) / 2, 12, 64, 64));
                              avatar->layer().cornerRadius = 32;
                              avatar->setClipsToBounds(true);

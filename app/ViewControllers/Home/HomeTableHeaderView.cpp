@@ -1,5 +1,6 @@
 #include "ViewControllers/Home/HomeTableHeaderView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Reusable/Constants.h"
@@ -202,6 +203,12 @@ void HomeTableHeaderView::fillCard(HomeTopContentView& card, CardFill& last, std
     const auto t = home::cardTexts(attention_[row]);
     card.initViewWithData(t.age, t.heightAndWeight, t.record, t.happiness, t.ranking, t.zanStatus);
     last = {row, rowsGeneration_, card.changeCount()};
+}
+
+std::int64_t HomeTableHeaderView::stripPage() const {
+    if (!(pageWidth_ > 0) || attention_.empty()) return -1;
+    const auto page = static_cast<std::int64_t>(std::lround(mainView_->contentOffset().x / pageWidth_));
+    return std::clamp<std::int64_t>(page, 0, static_cast<std::int64_t>(attention_.size()) - 1);
 }
 
 void HomeTableHeaderView::scrollViewDidScroll(ui::ScrollView& strip) {

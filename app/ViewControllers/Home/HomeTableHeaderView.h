@@ -79,6 +79,9 @@ public:
     const std::shared_ptr<ui::Button>& addChildButton() const { return addChildButton_; }
     // The strip's page: the screen's width, read once when the header was built.
     double pageWidth() const { return pageWidth_; }
+    // The child whose cover the strip shows (the nearest page): the card in the middle, which the
+    // carousel follows.
+    std::int64_t stripPage() const;
 
     // Built once, right after the view is made (needs a shared owner).
     virtual void setupMainView();

@@ -646,7 +646,9 @@ void HomeViewController::carouselDidSelectItem(std::int64_t index) {
     auto keep = shared_from_this();
     if (index < 0 || static_cast<std::size_t>(index) >= attention_.size()) return;
     const json::Value& row = attention_[static_cast<std::size_t>(index)];
-    const auto current = tableHeaderView_ ? tableHeaderView_->avatarCarousel()->currentItemIndex() : -1;
+    // The carousel brings a tapped side card to the middle before it tells us, and the strip it
+    // follows has not moved yet: the strip's page is the card that was in the middle.
+    const auto current = tableHeaderView_ ? tableHeaderView_->stripPage() : -1;
     if (index == current) {
         if (!hasBabyId(row)) return;
         const std::string id = babyIdOf(row);

@@ -67,7 +67,7 @@ LayoutElementPtr TimeLineCellNode::layoutSpecThatFits(const SizeRange& /*range*/
     block->style().flexShrink = 1;
     auto stack = StackLayoutSpec::make(StackDirection::Vertical, 0, JustifyContent::Start,
                                        AlignItems::Stretch, {contentNode(), block});
-    auto bar = AbsoluteLayoutSpec::make({popBar()});
+    auto bar = PopBarNode::layer(popBar());
     auto overlay = OverlayLayoutSpec::make(stack, bar);
     overlay->style().flexShrink = 1;
     overlay->style().alignSelf = AlignSelf::Stretch;

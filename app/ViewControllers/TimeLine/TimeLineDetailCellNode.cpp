@@ -121,7 +121,7 @@ LayoutElementPtr TimeLineDetailCellNode::layoutSpecThatFits(const SizeRange& /*r
     auto stack = StackLayoutSpec::make(StackDirection::Vertical, 0, JustifyContent::Center, AlignItems::Start,
                                        {contentNode(), setupLikeComment()});
     stack->style().flexShrink = 1;
-    auto bar = AbsoluteLayoutSpec::make({popBar()});
+    auto bar = PopBarNode::layer(popBar());
     auto overlay = OverlayLayoutSpec::make(stack, bar);
     overlay->style().flexShrink = 1;
     overlay->style().alignSelf = AlignSelf::Stretch;

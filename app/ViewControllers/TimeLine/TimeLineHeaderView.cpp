@@ -1,5 +1,6 @@
 #include "ViewControllers/TimeLine/TimeLineHeaderView.h"
 
+#include "Picker/ImageManager.h"
 #include "Reusable/API.h"
 #include "ViewControllers/RecordRows/RecordActions.h"
 #include "log/Log.h"
@@ -77,13 +78,34 @@ void TimeLineHeaderView::registerNibs() {
 }
 
 void TimeLineHeaderView::coverDidTap() {
-    ToolUntil::showCoverActionSheet(std::string(), std::string(), {});
+    ToolUntil::showCoverActionSheet(std::string(), std::string(),
+                                    std::static_pointer_cast<TimeLineHeaderView>(shared_from_this()));
+}
+
+bool TimeLineHeaderView::imagePickerControllerDidFinishPickingPhotos(
+    ImagePickerController& picker, const std::vector<gfx::ImagePtr>& /*photos*/,
+    const std::vector<PickerAsset>& /*assets*/, bool /*isSelectOriginalPhoto*/) {
+    // The crop picker removes its file before each crop and checks its write before telling us,
+    // so this is the crop of this pick.
+    auto image = ImageManager::share().getPhotoToDocument();
+    if (!image) return false;
+    if (!coverIsLargeEnough(*image)) {
+        VLOG_DEBUG("height = {}******width = {}", image->size().height, image->size().width);
+        picker.dismiss(true, [] { ToolUntil::showAlert(std::string("提示"), std::string("图片尺寸过小")); });
+        return true;
+    }
+    uploadCover(image);
+    return true;
+}
+
+bool TimeLineHeaderView::coverIsLargeEnough(const gfx::Image& image) {
+    return image.size().height >= kMinimumCoverPixels && image.size().width >= kMinimumCoverPixels;
 }
 
 void TimeLineHeaderView::uploadCover(const gfx::ImagePtr& image) {
     if (!image) return;
     VLOG_DEBUG("height = {}******width = {}", image->size().height, image->size().width);
-    if (image->size().height < kMinimumCoverPixels || image->size().width < kMinimumCoverPixels) {
+    if (!coverIsLargeEnough(*image)) {
         ToolUntil::showAlert(std::string("提示"), std::string("图片尺寸过小"));
         return;
     }

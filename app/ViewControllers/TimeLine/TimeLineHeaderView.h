@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "Picker/ImagePickerController.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "ui/Button.h"
 #include "ui/Control.h"
@@ -22,7 +23,7 @@ inline constexpr double kTimeLineHeaderHeight = 353;
 inline constexpr double kTimeLineHeaderHeightWithoutTip = 299;
 inline constexpr double kTimeLineFooterHeight = 126;
 
-class TimeLineHeaderView : public ui::View {
+class TimeLineHeaderView : public ui::View, public ImagePickerControllerDelegate {
 public:
     static constexpr int kMinimumCoverPixels = 600;
     using View::View;
@@ -38,7 +39,14 @@ public:
     std::shared_ptr<ui::ImageView> coverImage() const { return coverImage_.lock(); }
     const gfx::ImagePtr& tempCover() const { return tempCover_; }
 
+    // The cover sheet, with the header as the crop picker's delegate.
     virtual void coverDidTap();
+    // The crop picker's result: the crop of this pick read back from its file. Too small a crop
+    // closes the picker and then says so; a large enough one is uploaded.
+    bool imagePickerControllerDidFinishPickingPhotos(ImagePickerController& picker,
+                                                     const std::vector<gfx::ImagePtr>& photos,
+                                                     const std::vector<PickerAsset>& assets,
+                                                     bool isSelectOriginalPhoto) override;
     // The cropped cover: checked for size, then uploaded. The image shown on success is the one
     // that upload carried; the success of an upload a newer one replaced shows nothing.
     virtual void uploadCover(const gfx::ImagePtr& image);
@@ -47,6 +55,8 @@ public:
 
 private:
     friend struct TimeLineHeaderNib;
+    // At least 600 on each side, in the image's own units.
+    static bool coverIsLargeEnough(const gfx::Image& image);
     std::weak_ptr<ui::Button> coverBtn_;
     std::weak_ptr<ui::ImageView> avaterImageView_;
     std::weak_ptr<ui::Button> avaterBtn_;

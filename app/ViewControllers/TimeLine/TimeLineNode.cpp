@@ -1,5 +1,7 @@
 #include "ViewControllers/TimeLine/TimeLineNode.h"
 
+#include <algorithm>
+
 #include "foundation/SharedFrom.h"
 #include "graphics/AttributedString.h"
 #include "graphics/Image.h"
@@ -66,7 +68,7 @@ void PopBarNode::setUp() {
 std::shared_ptr<PopBarNode> PopBarNode::makeAtRest() {
     auto bar = ui::make<PopBarNode>();
     bar->style().layoutPosition = {2, 100};
-    bar->style().setPreferredSize({270, 37});
+    bar->style().setPreferredSize({kWidth, kHeight});
     bar->setAlpha(0);
     return bar;
 }
@@ -92,6 +94,17 @@ void PopBarNode::fadeOut() {
     ui::Animator::animate(0.3, [weak] {
         if (auto b = weak.lock()) b->setAlpha(0);
     });
+}
+
+LayoutElementPtr PopBarNode::layer(const std::shared_ptr<PopBarNode>& bar) {
+    // The row's own width would cut the bar short: the spec gets the bar's width beyond it.
+    return InsetLayoutSpec::make({0, 0, 0, -kWidth}, AbsoluteLayoutSpec::make({bar}));
+}
+
+void PopBarNode::layoutDidFinish() {
+    DisplayNode::layoutDidFinish();
+    const double buttonsEnd = comm_->frame().origin.x + comm_->frame().size.width;
+    setHitTestSlop({0, 0, 0, std::max(0.0, bounds().size.width - buttonsEnd)});
 }
 
 LayoutElementPtr PopBarNode::layoutSpecThatFits(const SizeRange& /*range*/) {

@@ -40,6 +40,12 @@ public:
     void toggleBeside(const TimeLineNode& timeLine, bool liked);
     // Faded out when it shows.
     void fadeOut();
+    // The static layout of a row's bar: at its place and its own 270 x 37 pt, even where that
+    // reaches past the row's right edge. Past its buttons the bar is see-through and takes no
+    // touch, so the "more" button it reaches over still closes it.
+    static nodes::LayoutElementPtr layer(const std::shared_ptr<PopBarNode>& bar);
+    static constexpr double kWidth = 270;
+    static constexpr double kHeight = 37;
     // The bar as a record row first makes it: at rest at (2, 100), 270 x 37 pt, transparent, its
     // buttons calling the row's `likeDidTap` and `commDidTap`.
     template <class Row>
@@ -52,6 +58,7 @@ public:
 
 protected:
     void setUp() override;
+    void layoutDidFinish() override;
 
 private:
     static std::shared_ptr<PopBarNode> makeAtRest();

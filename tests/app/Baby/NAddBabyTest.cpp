@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "BabyTestSupport.h"
+#include "Picker/ImagePickerController.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
+#include "ViewControllers/Baby/BabyAvatarPicker.h"
 #include "ViewControllers/Baby/BabyProfileRules.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
@@ -12,6 +14,8 @@
 #include "ViewControllers/User/NProfileViewController.h"
 #include "foundation/Clock.h"
 #include "foundation/UserDefaults.h"
+#include "photos/ScriptedPhotoLibrary.h"
+#include "ui/ImageCropViewController.h"
 
 namespace {
 
@@ -268,6 +272,37 @@ TEST_F(NAddBabyTest, AvatarsBelow180AreRefusedAndAnUploadInFlightIsWaitedFor) {
     settle();
     EXPECT_EQ(requestsTo("Center/Baby/addBaby").back().formValue("avatar"), "1");
     EXPECT_EQ(stack().back(), "BabyHomeViewController");
+}
+
+TEST_F(NAddBabyTest, TheAppsOwnAvatarPickerIsTheCropPickerAndItsCropIsUploaded) {
+    // As a real run installs it, over a library of one photo.
+    baby::installCropAvatarPicker();
+    auto library = media::ScriptedPhotoLibrary::installed();
+    media::ScriptedAsset photo;
+    photo.image = gfx::Image::filled(gfx::Color::fromHex("4A90E2"), {800, 600});
+    library->addAsset(std::move(photo));
+    open(1);
+    tap(form->head);
+    advance(1);
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(nav->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isCrop);
+    EXPECT_EQ(picker->maxImagesCount, 1);
+    EXPECT_FALSE(picker->allowPickingVideo());
+    EXPECT_FALSE(picker->allowPickingOriginalPhoto);
+    // The photo (item 0 is the camera), its crop, then the form's own steps.
+    window->layoutIfNeeded();
+    tapId("picker.asset.1");
+    advance(1);
+    auto crop = std::dynamic_pointer_cast<ui::ImageCropViewController>(picker->topViewController());
+    ASSERT_TRUE(crop);
+    ASSERT_TRUE(crop->crop().ok());
+    settle();
+    EXPECT_FALSE(picker->presentingViewController()) << "the picker closed";
+    ASSERT_TRUE(waitForRoute("Center/Baby/uploadAvatar"));
+    ASSERT_TRUE(form->head->avaterImageView()->image());
+    EXPECT_EQ(form->head->avaterImageView()->image()->size(), (gfx::Size{600, 600}));
+    EXPECT_FALSE(alertShowing());
 }
 
 }  // namespace

@@ -320,16 +320,23 @@ TEST_F(HomeScreenTest, OpeningAChildFromARowTheCardOrTheCarouselClearsItsCounts)
         EXPECT_EQ(home->hashBaby()[current]["Num"], "0");
     }
     back(3);
-    // A side avatar only selects; the centred one opens.
+    // A tapped side card only comes to the middle; the middle one opens.
     const auto side = home->currentSeelctedIndex == 0 ? 1 : 0;
-    home->carouselDidSelectItem(side);
+    auto tapCard = [&](std::int64_t index) {
+        window->layoutIfNeeded();
+        auto card = driver.findById("home.carousel.item" + std::to_string(index));
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(harness::succeeded(driver.tap(card)));
+    };
+    tapCard(side);
     EXPECT_EQ(userDefaults().stringForKey(home::kSelectedBabyKey),
               json::getString(home->attention()[side], "BabyId"));
-    EXPECT_EQ(stack().size(), 1u);
     advance(0.5);
+    EXPECT_EQ(stack().size(), 1u);
     EXPECT_EQ(home->tableHeaderView()->avatarCarousel()->currentItemIndex(), side);
+    EXPECT_EQ(home->tableHeaderView()->stripPage(), side);
     EXPECT_EQ(title(), json::getString(home->attention()[side], "BabyName"));
-    home->carouselDidSelectItem(side);
+    tapCard(side);
     ASSERT_TRUE(runUntil(opened));
 }
 

@@ -132,6 +132,19 @@ TEST_F(PickerTest, TheShootingDateOfAPage) {
     EXPECT_EQ(page->creatTime(), "拍摄于 2015-12-31 23:59");
 }
 
+TEST_F(PickerTest, APageHasItsPartsFromTheStart) {
+    // Made, never asked for a part or a model: the zooming page with its date label is there.
+    auto page = ui::make<PhotoPreviewCell>(ui::Rect{0, 0, 375, 667});
+    const auto& parts = page->contentView()->subviews();
+    ASSERT_EQ(parts.size(), 1u);
+    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(parts.front());
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->maximumZoomScale(), 2.5);
+    EXPECT_EQ(ui::descendantsOfType<ui::Label>(scroll).size(), 1u);
+    page->layoutIfNeeded();
+    EXPECT_EQ(scroll->frame(), (ui::Rect{0, 0, 375, 667}));
+}
+
 TEST_F(PickerTest, TheRecordedMarkIsABlueTriangleInTheCellsBottomLeftCorner) {
     render::installSnapshotRenderer();
     auto cell = ui::make<AssetCell>(ui::Rect{0, 0, 120, 120});

@@ -1,5 +1,6 @@
 // The family timeline over the fixture server, driven as the member drives it: opened by its
 // route, paged, liked, commented on, answered to and cleaned up, with records from this device.
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "PhotoBrowser/PhotoGroupView.h"
+#include "Picker/ImagePickerController.h"
+#include "Picker/PickerRegistration.h"
 #include "RecordListTest.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/FaceInputView.h"
@@ -25,6 +28,8 @@
 #include "ViewControllers/TimeLine/TimeLineModel.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "driving/UiDriver.h"
+#include "photos/ScriptedPhotoLibrary.h"
+#include "ui/ImageCropViewController.h"
 #include "ui/Router.h"
 
 namespace {
@@ -426,32 +431,97 @@ TEST_F(TimeLineFeedTest, PullingDownPastTheThresholdRefreshesTheFirstPageAndTheS
     EXPECT_DOUBLE_EQ(screen->timeLineReflashImageView()->center().y, 40);
 }
 
-TEST_F(TimeLineFeedTest, ACoverChangeUploadsLargeEnoughPicturesAndShowsTheOneUploaded) {
+TEST_F(TimeLineFeedTest, ThePopUpBarKeepsItsSizeAndTheMoreButtonUnderItClosesIt) {
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
+    settle();
+    auto c = cell(*screen, 0);
+    ASSERT_TRUE(c);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(driver.tap(driver.findById("more")).ok());
+    settle(0.4);
+    ASSERT_EQ(c->popBar()->alpha(), 1);
+    // Its own size, though it reaches past the row's edge.
+    EXPECT_EQ(c->popBar()->frame().size, (ui::Size{270, 37}));
+    // The buttons take their taps; past them the bar lets the "more" button under it take its own.
+    ASSERT_TRUE(driver.tap(driver.findById("more")).ok());
+    settle(0.4);
+    EXPECT_EQ(c->popBar()->alpha(), 0);
+    ASSERT_TRUE(driver.tap(driver.findById("more")).ok());
+    settle(0.4);
+    ASSERT_EQ(c->popBar()->alpha(), 1);
+    ASSERT_TRUE(driver.tap(c->popBar()->comm()->view()).ok());
+    settle(0.4);
+    EXPECT_FALSE(screen->isTextInputbarHidden());
+}
+
+TEST_F(TimeLineFeedTest, ACoverChangeUploadsLargeEnoughCropsAndShowsTheOneUploaded) {
+    // The real crop picker over a library of two square photos, the newest first in its grid.
+    registerPhotoPicker();
+    ToolUntil::setWindowProvider([this] { return window; });
+    auto library = media::ScriptedPhotoLibrary::installed();
+    auto addPhoto = [&](double side, double day) {
+        media::ScriptedAsset a;
+        a.image = gfx::Image::filled(gfx::Color::green(), {side, side});
+        a.creationDate = fnd::Date(1.45e9 + 86400.0 * day);
+        library->addAsset(std::move(a));
+    };
+    addPhoto(600, 1);
+    addPhoto(599, 2);
     auto screen = open();
     ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
     settle();
     auto header = screen->timeLineHeader();
     ASSERT_TRUE(header);
-    // Too small on either side: refused before anything is sent.
-    header->uploadCover(gfx::Image::filled(gfx::Color::red(), {599, 800}));
-    drain();
+    // Cover, sheet, picker, a photo of the grid (item 0 is the camera), then the crop's choice.
+    auto pick = [&](int item) {
+        window->layoutIfNeeded();
+        ASSERT_TRUE(driver.tap(driver.findById("timeLine.cover")).ok());
+        settle(1);
+        ASSERT_TRUE(driver.tapAlertAction("更换主页封面图").ok());
+        settle(1);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(driver.tap(driver.findById("picker.asset." + std::to_string(item))).ok());
+        settle(1);
+        auto crop =
+            std::dynamic_pointer_cast<ui::ImageCropViewController>(ui::Router::topMostViewController());
+        ASSERT_TRUE(crop);
+        ASSERT_TRUE(crop->crop().ok());
+        settle(1);
+    };
+    // 599 x 599: the picker closes first, then the alert says why; nothing is sent.
+    pick(1);
     ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(driver.visibleAlert()->alertTitle(), std::optional<std::string>("提示"));
     EXPECT_EQ(driver.visibleAlert()->message(), std::optional<std::string>("图片尺寸过小"));
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<ImagePickerController>(driver.visibleAlert()->presentingViewController()));
     ASSERT_TRUE(driver.tapAlertAction("确定").ok());
     settle();
     EXPECT_TRUE(server->requestsFor("Center/User/uploadCover").empty());
-    // Large enough: one part "cover", "avatar.jpg", JPEG; the button shows that picture.
-    auto picture = gfx::Image::filled(gfx::Color::green(), {600, 600});
-    header->uploadCover(picture);
+    EXPECT_FALSE(header->tempCover());
+    const auto shown = header->coverBtn()->imageForState(ui::ControlState::Normal);
+    EXPECT_TRUE(!shown || shown->size() != (gfx::Size{599, 599}));
+
+    // 600 x 600: one multipart upload under "上传中", the picker gone, the crop on the cover.
+    pick(2);
+    EXPECT_FALSE(driver.visibleAlert());
     ASSERT_TRUE(answered("Center/User/uploadCover", 1));
-    ASSERT_TRUE(
-        until([&] { return header->coverBtn()->imageForState(ui::ControlState::Normal) == picture; }));
-    const auto upload = server->requestsFor("Center/User/uploadCover").front();
-    ASSERT_EQ(upload.parts.size(), 1u);
-    EXPECT_EQ(upload.parts[0].name, "cover");
-    EXPECT_EQ(upload.parts[0].fileName, "avatar.jpg");
-    EXPECT_EQ(upload.parts[0].contentType, "image/jpeg");
-    EXPECT_EQ(header->tempCover(), picture);
+    ASSERT_TRUE(until(
+        [&] { return header->coverBtn()->imageForState(ui::ControlState::Normal) == header->tempCover(); }));
+    ASSERT_TRUE(header->tempCover());
+    EXPECT_EQ(header->tempCover()->size(), (gfx::Size{600, 600}));
+    EXPECT_EQ(ui::Router::topMostViewController(), screen);
+    const auto uploads = server->requestsFor("Center/User/uploadCover");
+    ASSERT_EQ(uploads.size(), 1u);
+    ASSERT_EQ(uploads.front().parts.size(), 1u);
+    EXPECT_EQ(uploads.front().parts[0].name, "cover");
+    EXPECT_EQ(uploads.front().parts[0].fileName, "avatar.jpg");
+    EXPECT_EQ(uploads.front().parts[0].contentType, "image/jpeg");
+    const auto& huds = ui::Hud::history();
+    EXPECT_TRUE(std::any_of(huds.begin(), huds.end(), [](const ui::HudRecord& r) {
+        return r.kind == ui::HudKind::Loading && r.text == "上传中";
+    }));
 }
 
 TEST_F(TimeLineFeedTest, ATappedPhotoOpensTheBrowserOnEveryPictureOfItsRecord) {

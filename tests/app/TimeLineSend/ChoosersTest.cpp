@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "ComposerTestSupport.h"
+#include "Reusable/Base/PlaceholderView.h"
 #include "ViewControllers/TimeLine/TimeLineSend/AddressInputViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/AddressSearchViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ChoiceRecordTimeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/MyBabyListViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordTagViewController.h"
 #include "foundation/DateFormatter.h"
+#include "testing/ui/UiDriver.h"
 #include "ui/AlertController.h"
 #include "ui/Hud.h"
 #include "ui/Screen.h"
@@ -253,6 +255,29 @@ TEST_F(ChoosersTest, TagChooserChoosesUpToThreeAndAddsNewTags) {
     EXPECT_EQ(names, (std::vector<std::string>{"旅行", "生日", "散步"}));
 }
 
+TEST_F(ChoosersTest, HotTagsThatCannotBeLoadedShowTheErrorPlaceholderAndATapRetries) {
+    server->scriptFailure("Center/Share/getHotTags", {});
+    auto page = scene<RecordTagViewController>("TimeLine", "RecordTag");
+    page->tagDelegate = answers;
+    push(page);
+    ASSERT_TRUE(until([&] { return !page->bgView->isHidden(); }));
+    auto place = std::dynamic_pointer_cast<PlaceholderView>(page->errorView);
+    ASSERT_TRUE(place);
+    EXPECT_FALSE(place->isHidden());
+    ASSERT_TRUE(place->tipTitleLabel() && place->tipImageView());
+    EXPECT_EQ(place->tipTitleLabel()->text(), "出错啦");
+    ASSERT_TRUE(place->tipImageView()->image());
+    EXPECT_EQ(place->tipImageView()->image()->name(), "placeholederError");
+    EXPECT_EQ(place->frame(), page->view()->frame());
+    EXPECT_TRUE(ui::AlertController::history().empty());
+    // A tap on it asks again; once the tags come, the cover goes.
+    window->layoutIfNeeded();
+    harness::UiDriver driver(window);
+    ASSERT_TRUE(driver.tap(place).ok());
+    ASSERT_TRUE(until([&] { return server->requestsFor("Center/Share/getHotTags").size() == 2; }));
+    ASSERT_TRUE(until([&] { return !page->tags.empty(); }));
+}
+
 TEST_F(ChoosersTest, TagHeaderCountsCharactersLeft) {
     auto header = ui::make<TagHeaderView>(ui::Rect{0, 0, 375, 90});
     auto field = header->nameField.lock();
@@ -321,6 +346,23 @@ TEST_F(ChoosersTest, PlacePickerMarksTheStoredPlaceAndAnswersOnce) {
     ASSERT_EQ(answers->places.size(), 1u);
     EXPECT_EQ(answers->places[0], std::make_tuple(std::string("宝石山"), 0.0, 0.0));
     EXPECT_FALSE(onTop(picker));
+}
+
+TEST_F(ChoosersTest, APlacePickerLeftSendsNothingAfterwards) {
+    // Left while it waits for a fix, and left at once (before it asks for one); the test keeps
+    // it alive, as anything still holding it would.
+    for (const double waited : {0.35, 0.0}) {
+        auto picker = scene<AddressSearchViewController>("AddressSearch", nullptr);
+        push(picker);
+        advance(waited);
+        tab(0)->popViewController(true);
+        advance(1);
+        EXPECT_FALSE(picker->isObservingLocation()) << waited;
+        AppSession::sharedInstance().didUpdateUserLocation(LocationCoordinate{30.2592, 120.1390});
+        advance(1);
+        drain();
+        EXPECT_TRUE(server->requestsFor("Geo/Lbs/geocoding").empty()) << waited;
+    }
 }
 
 TEST_F(ChoosersTest, AFailedPlaceSearchDropsTheLoadingRow) {

@@ -53,4 +53,29 @@ TEST_F(NodeRenderingTest, TheRendererDrawsNodesThroughTheirViews) {
     EXPECT_EQ(inkIn(surface->get(), {0, 0, 10, root->frame().size.height}), 0);
 }
 
+TEST_F(NodeRenderingTest, TextIsCutAtItsNodeWhateverItsLineLimit) {
+    // A name of thousands of characters in a one-line-high node, with and without a line limit:
+    // what the node cannot hold is not drawn over what lies below it.
+    for (const int maxLines : {0, 3}) {
+        auto root = DisplayNode::make();
+        root->setBackgroundColor(gfx::Color::white());
+        root->setFrame({0, 0, 200, 200});
+        auto name = TextNode::make();
+        gfx::TextAttributes a;
+        a.font = gfx::Font::systemFont(15);
+        a.foregroundColor = gfx::Color::black();
+        std::string text;
+        for (int i = 0; i < 2000; ++i) text += "名";
+        name->setAttributedText(gfx::AttributedString(text, a));
+        name->setMaximumNumberOfLines(maxLines);
+        root->addSubnode(name);
+        name->setFrame({10, 10, 180, 21});
+        auto surface = render::renderToSurface(*root->view());
+        ASSERT_TRUE(surface.ok()) << surface.error().message;
+        cairo_surface_flush(surface->get());
+        EXPECT_GT(inkIn(surface->get(), name->frame()), 50) << maxLines;
+        EXPECT_EQ(inkIn(surface->get(), {0, 32, 200, 168}), 0) << maxLines;
+    }
+}
+
 }  // namespace

@@ -180,7 +180,7 @@ void AddressSearchViewController::viewDidLoad() {
     std::weak_ptr<AddressSearchViewController> weak = weakFrom(this);
     dispatch::main().after(kLocationDelay, [weak] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || self->left_) return;
         auto& session = AppSession::sharedInstance();
         self->locationToken_ = session.longitude.observe([weak](const std::optional<double>&) {
             // The session announces on the main thread; the latitude of the fix is set first.
@@ -192,7 +192,15 @@ void AddressSearchViewController::viewDidLoad() {
     });
 }
 
+void AddressSearchViewController::willMoveToParent(ui::ViewController* parent) {
+    BaseTableViewController::willMoveToParent(parent);
+    if (parent) return;
+    left_ = true;
+    locationToken_.reset();
+}
+
 void AddressSearchViewController::locationDidChange() {
+    if (left_) return;
     auto& session = AppSession::sharedInstance();
     auto& parameters = param();
     const auto lng = session.longitude.get();

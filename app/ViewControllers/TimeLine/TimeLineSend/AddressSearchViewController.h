@@ -66,7 +66,10 @@ public:
     void registerCell() override;
     void didSelectObject(const json::Value& object, const ui::IndexPath& indexPath) override;
     void showError(const fnd::Error& error) override;
-    // A new fix of the session: the places near it are loaded.
+    // Taken out of its navigation stack: it stops listening for fixes and sends nothing more,
+    // though something may still hold it for a while.
+    void willMoveToParent(ui::ViewController* parent) override;
+    // A new fix of the session: the places near it are loaded (not after the picker left).
     virtual void locationDidChange();
     virtual void inputDidTap();
 
@@ -74,6 +77,7 @@ public:
 
 private:
     std::optional<fnd::ObservationToken> locationToken_;
+    bool left_ = false;
 };
 
 // The "不显示位置" row and the loading row.

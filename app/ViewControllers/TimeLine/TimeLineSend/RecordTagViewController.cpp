@@ -94,7 +94,11 @@ ui::Rect RecordTagViewController::reactForPlace() {
 }
 
 void RecordTagViewController::createErrorPlace() {
-    auto placeholder = PlaceholderView::make(reactForPlace());
+    // From its nib, as every list's placeholder: a view made by frame alone has no picture or
+    // title to show.
+    auto placeholder = loadPlaceholderView(this);
+    if (!placeholder) placeholder = PlaceholderView::make();
+    placeholder->setFrame(reactForPlace());
     if (auto image = placeholder->tipImageView()) image->setImage(imageForErro());
     if (auto title = placeholder->tipTitleLabel()) title->setText(titleForErro());
     if (auto activity = placeholder->activityView()) activity->setHidden(true);
