@@ -1,13 +1,9 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyErrorNode.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "Reusable/Constants.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
-#include "graphics/TextMeasurer.h"
 #include "nodes/CompositeLayouts.h"
 
 using namespace nodes;
@@ -58,10 +54,11 @@ std::shared_ptr<TextNode> BabyErrorNode::delBtn() {
         delBtn_->setBackgroundColor(gfx::Color::fromHex("f2f2f2"));
         delBtn_->setCornerRadius(8);
         delBtn_->setClipsToBounds(true);
-        // 40 points wide, or as wide as its one line where the fonts make that wider: a pill
-        // narrower than its text would wrap "删除" apart.
-        const double width = gfx::TextMeasurer::shared().measure(text, gfx::Font::systemFont(13)).size.width;
-        delBtn_->style().setPreferredSize({std::max(40.0, std::ceil(width)), 20});
+        // One line, clipped at the pill's edge: the trailing blanks fall outside it, and a
+        // pill narrower than its text never wraps "删除" apart.
+        delBtn_->setMaximumNumberOfLines(1);
+        delBtn_->setTruncationMode(gfx::LineBreakMode::Clipping);
+        delBtn_->style().setPreferredSize({kPillWidth, kPillHeight});
         addSubnode(delBtn_);
     }
     return delBtn_;
