@@ -181,7 +181,7 @@ TEST_F(InvitationScreensTest, PeopleRowClearsTheCountAndOpensTheList) {
     ASSERT_TRUE(cell);
     auto badge = ui::existingBadge(*cell->titleBadgeView());
     ASSERT_TRUE(badge);
-    EXPECT_EQ(badge->text(), "99+");
+    EXPECT_EQ(badge->text(), "150") << "the entry shows the count itself";
     tap("invite.people");
     EXPECT_EQ(hub->badgeNum(), 0);
     EXPECT_EQ(delegate->intiveRelationBadgeNum, "0");
