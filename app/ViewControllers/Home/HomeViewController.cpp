@@ -468,7 +468,8 @@ void HomeViewController::showHomePageGudiView() {
     // on the home tab (one a notice opened right after sign-in) or a screen presented over the
     // tabs they would land on the wrong screen, so it waits until this screen shows again.
     auto nav = navigationController();
-    if (!nav || nav->topViewController().get() != this || tabs->presentedViewController() || isViewDisappear) {
+    if (!nav || nav->topViewController().get() != this || tabs->presentedViewController() ||
+        isViewDisappear) {
         guideWaitsForAppearance = true;
         return;
     }
