@@ -245,6 +245,11 @@ TEST_P(RecordCellsRulesTest, CommentLinesThePillAndALongTagKeepTheirSizesInsideT
     const auto pill = row->contentNode()->errorNode()->delBtn();
     EXPECT_EQ(pill->frame().size, (gfx::Size{40, 20}));
     EXPECT_LE(pill->frameIn(row.get()).maxX(), width());
+    // The whole nine-character text stays on the pill's one line.
+    EXPECT_EQ(pill->attributedText().string(), "    删除   ");
+    const auto shown =
+        gfx::TextMeasurer::shared().measure(pill->attributedText(), gfx::Font::systemFont(13), {.width = 40});
+    EXPECT_EQ(shown.totalLineCount, 1);
 
     const auto& labels = row->contentNode()->tagsNode()->labels();
     ASSERT_EQ(labels.size(), 1u);
