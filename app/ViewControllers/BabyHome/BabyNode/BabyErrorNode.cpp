@@ -66,8 +66,8 @@ std::shared_ptr<TextNode> BabyErrorNode::delBtn() {
                 gfx::TextAttributes narrow;
                 narrow.font = gfx::Font::systemFont(std::max(1.0, 13 * room / blanks));
                 const auto title = std::string_view(kDeleteTitle);
-                const auto lead = static_cast<std::int64_t>(title.find_first_not_of(' '));
-                const auto trail = static_cast<std::int64_t>(title.size() - title.find_last_not_of(' ') - 1);
+                const std::size_t lead = title.find_first_not_of(' ');
+                const std::size_t trail = title.size() - title.find_last_not_of(' ') - 1;
                 text.addAttributes({0, lead}, narrow);
                 text.addAttributes({text.length() - trail, trail}, narrow);
             }
