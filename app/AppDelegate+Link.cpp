@@ -7,7 +7,6 @@
 #include "AppDelegate.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Discovery/ListenStory/ListenStoryViewController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "foundation/NumberFormat.h"
 #include "log/Log.h"

@@ -12,7 +12,6 @@
 #include "Reusable/WebAddress.h"
 #include "ViewControllers/Discovery/ListenStory/StoryPlayer.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"

@@ -7,7 +7,6 @@
 #include "ViewControllers/Baby/BabyProfileRules.h"
 #include "ViewControllers/Baby/MyBabyAvaterRow.h"
 #include "ViewControllers/Home/HomeViewController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Login/StaticRows.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"

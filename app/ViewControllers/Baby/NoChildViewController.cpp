@@ -3,7 +3,6 @@
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Invitation/InvitationRegistration.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Nib.h"

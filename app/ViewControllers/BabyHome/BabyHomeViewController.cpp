@@ -409,6 +409,14 @@ void BabyHomeViewController::loadMoreControlDidLoadMore(UILoadMoreControl& /*con
     if (auto m = model()) m->load(0, true, param());
 }
 
+void BabyHomeViewController::endLoadingWithFull(bool full) {
+    ASTextInputViewController::endLoadingWithFull(full);
+    // The footer ends a load only once it has started one; before that it would keep asking
+    // for a page after the last.
+    auto footer = loadmoreControl();
+    if (footer && full && !footer->bFull() && !footer->scrollView()) footer->setTableFull(true);
+}
+
 void BabyHomeViewController::updateTableView() {
     auto source = babyHomeDataSource();
     if (!source) return;

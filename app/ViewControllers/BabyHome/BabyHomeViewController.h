@@ -114,6 +114,9 @@ public:
     void setupTopRefreshControl() override {}
     std::shared_ptr<BaseTableViewDelegate> createDelegate() override;
     void loadMoreControlDidLoadMore(UILoadMoreControl& control) override;
+    // The feed's end also reaches a footer that has not loaded a page yet (one made for the
+    // stored first page, before the network's first page said the feed is whole).
+    void endLoadingWithFull(bool full) override;
     void updateTableView() override;
     void modelDidFinishLoad(Model& model) override;
     void modelDidFailLoadWithError(Model& model, const fnd::Error& error) override;

@@ -24,7 +24,7 @@ void addFamilyScenes(ui::StoryboardDefinition& definition) {
 ui::ViewControllerPtr makeUserFriendScreen() {
     auto screen = std::make_shared<UserFriendViewController>();
     // The list sets no title of its own; the my page names it as its row does.
-    screen->setTitle("小孩和亲友");
+    screen->setTitle("我的亲友");
     screen->hidesBottomBarWhenPushed = true;
     return screen;
 }

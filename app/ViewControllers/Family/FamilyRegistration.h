@@ -9,5 +9,6 @@
 void registerFamilyScreens();
 void addFamilyScenes(ui::StoryboardDefinition& definition);
 
-// The list of the member's children and relatives as the my page opens it.
+// The list of the member's children and relatives as the my page's "我的亲友" row opens it
+// (the scene of the "User" storyboard that the row's segue shows).
 [[nodiscard]] ui::ViewControllerPtr makeUserFriendScreen();

@@ -204,6 +204,7 @@ void HomeViewController::viewWillAppear(bool animated) {
 void HomeViewController::viewDidAppear(bool animated) {
     BaseTableViewController::viewDidAppear(animated);
     if (auto nav = navigationController()) nav->navigationBar()->translucent = true;
+    if (guideWaitsForAppearance) showHomePageGudiView();
 }
 
 void HomeViewController::viewWillDisappear(bool animated) {
@@ -463,6 +464,16 @@ void HomeViewController::showHomePageGudiView() {
     auto app = AppDelegate::shared();
     auto tabs = app ? app->tabBarController : nullptr;
     if (!tabs || tabs->selectedIndex() != 0 || userDefaults().contains(home::kGuideShownKey)) return;
+    // The overlay lies over the whole window and its taps act on this screen: over a page pushed
+    // on the home tab (one a notice opened right after sign-in) or a screen presented over the
+    // tabs they would land on the wrong screen, so it waits until this screen shows again.
+    auto nav = navigationController();
+    if (!nav || nav->topViewController().get() != this || tabs->presentedViewController() ||
+        isViewDisappear) {
+        guideWaitsForAppearance = true;
+        return;
+    }
+    guideWaitsForAppearance = false;
     showRightNavButtonGuidView = true;
     userDefaults().setString(home::kGuideShownKey, "1");
     const auto images = home::guideImagesForDevice(ui::Device::current().machine(), screenWidth());

@@ -60,6 +60,8 @@ public:
     double alphaValue = 0;
     const std::shared_ptr<PublishMenu>& popMenu() const { return popMenu_; }
     bool showRightNavButtonGuidView = false;
+    // A completed load asked for the first guide while the screen was covered.
+    bool guideWaitsForAppearance = false;
 
     // --- notices (the application delegate's counts) ------------------------------------
     virtual void refreshNotice(const json::Value& counts);
@@ -93,6 +95,9 @@ public:
     virtual void refreshNoitceAfterChangeWithBabyId(const std::string& babyId, bool isIcarcouseViewClicked);
     virtual void removeGuidView();
     virtual void showPhotoRecordGuidView();
+    // Shows the first guide when it is due and the home tab shows this screen with nothing
+    // pushed over it or presented over the tabs; otherwise it is shown the next time the
+    // screen appears (or after the next completed load).
     virtual void showHomePageGudiView();
     // The menu's choice; none is its invitation bar.
     virtual void publishMenuSelection(const MenuItemPtr& item);

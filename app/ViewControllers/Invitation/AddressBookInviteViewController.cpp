@@ -160,6 +160,7 @@ void AddressBookInviteViewController::viewDidLoad() {
 }
 
 void AddressBookInviteViewController::modelDidFinishLoad(Model& model) {
+    contactsAnswered_ = true;
     BaseTableViewController::modelDidFinishLoad(model);
     initSearchBar();
     initMaskView();

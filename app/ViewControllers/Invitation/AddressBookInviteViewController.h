@@ -118,6 +118,10 @@ public:
     std::shared_ptr<BaseTableViewDelegate> createDelegate() override;
     void didSelectObject(const json::Value& object, const ui::IndexPath& indexPath) override;
     void modelDidFinishLoad(Model& model) override;
+    // Once the contacts have been answered there is no empty state: an answer without contacts
+    // leaves the table's one blank section under the search bar, which stays usable. A failed
+    // upload before that shows the error placeholder.
+    bool hasContent() const override { return contactsAnswered_; }
 
 private:
     std::shared_ptr<AddressBookInviteDataSource> contactsDataSource() const;
@@ -128,6 +132,7 @@ private:
     void typeHasChangeFor(const std::string& mobile, const std::string& type);
 
     std::vector<ABPerson> addressPeople_;
+    bool contactsAnswered_ = false;
     std::shared_ptr<ui::SearchBar> searchBar_;
     std::vector<json::Value> items_;
     std::vector<json::Value> userList_;

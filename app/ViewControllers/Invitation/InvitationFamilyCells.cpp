@@ -1,5 +1,7 @@
 #include "ViewControllers/Invitation/InvitationFamilyCells.h"
 
+#include <limits>
+
 #include "Reusable/Constants.h"
 #include "ui/Make.h"
 #include "ui/TableView.h"
@@ -64,6 +66,8 @@ void InvitationFamilyAddressBookInviteCell::awakeFromNib() {
     if (!badge) return;
     ui::setBadgeColors(*badge, ui::Color::red(), ui::Color::white());
     ui::setBadgeOffset(*badge, ui::Point{6 - badge->bounds().size.width, 10});
+    // The entry shows the count itself, however large (only the my tab caps its count).
+    ui::badge(*badge)->setMaximumNumber(std::numeric_limits<std::int64_t>::max());
 }
 
 void InvitationFamilyAddressBookInviteCell::setHighlighted(bool highlighted, bool animated) {

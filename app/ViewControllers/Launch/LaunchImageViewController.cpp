@@ -9,7 +9,6 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"

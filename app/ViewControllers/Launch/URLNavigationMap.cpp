@@ -6,7 +6,6 @@
 #include "Reusable/AppShellHooks.h"
 #include "ViewControllers/Baby/AddBabyViewController.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "ViewControllers/User/ProfileViewController.h"
 #include "ViewControllers/User/RemindViewController.h"

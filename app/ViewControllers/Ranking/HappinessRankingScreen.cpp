@@ -3,7 +3,6 @@
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Invitation/InvitationRegistration.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingCell.h"
 #include "ViewControllers/Ranking/HappinessRankingDataSource.h"
 #include "ViewControllers/Ranking/HappinessRankingTopListCell.h"

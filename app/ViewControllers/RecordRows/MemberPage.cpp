@@ -4,7 +4,7 @@
 
 #include "Reusable/AppSession.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
+#include "log/Log.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
 
@@ -15,14 +15,19 @@ namespace {
 constexpr const char* kUserStoryboard = "User";
 constexpr const char* kUserInfoScene = "UserInfo";
 
-// The member's own profile screen ("UserInfo" of "User").
+// The member's own profile screen ("UserInfo" of "User"); none when the storyboard lacks it.
 ui::ViewControllerPtr makeUserInfoScreen() {
-    if (auto board = ui::Storyboard::named(kUserStoryboard); board.ok()) {
-        if (auto screen = board.value()->instantiateViewController(kUserInfoScene);
-            screen.ok() && screen.value())
-            return screen.value();
+    auto board = ui::Storyboard::named(kUserStoryboard);
+    if (!board.ok()) {
+        VLOG_ERROR("member page: no \"{}\" storyboard", kUserStoryboard);
+        return nullptr;
     }
-    return std::make_shared<RouteScreen>("UserInfoViewController", ui::RouteParameters{});
+    auto screen = board.value()->instantiateViewController(kUserInfoScene);
+    if (!screen.ok() || !screen.value()) {
+        VLOG_ERROR("member page: no \"{}\" scene", kUserInfoScene);
+        return nullptr;
+    }
+    return screen.value();
 }
 
 }  // namespace
@@ -37,7 +42,9 @@ ui::ViewControllerPtr memberPage(std::int64_t memberId) {
 
 void openMemberPage(const ui::ViewControllerPtr& screen, std::int64_t memberId) {
     if (memberId <= 0 || !screen) return;
-    if (auto nav = screen->navigationController()) nav->pushViewController(memberPage(memberId), true);
+    auto page = memberPage(memberId);
+    if (!page) return;
+    if (auto nav = screen->navigationController()) nav->pushViewController(page, true);
 }
 
 }  // namespace recordrows

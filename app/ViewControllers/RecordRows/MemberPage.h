@@ -9,7 +9,7 @@
 
 namespace recordrows {
 
-// The page of member `memberId`.
+// The page of member `memberId`; none when the member's own profile screen cannot be made.
 [[nodiscard]] ui::ViewControllerPtr memberPage(std::int64_t memberId);
 // Pushes the page of member `memberId` on `screen`'s navigation controller, animated. An id that
 // is not positive (a missing author, a link whose id is not a number) names nobody and opens

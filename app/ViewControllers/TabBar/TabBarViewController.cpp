@@ -12,7 +12,6 @@
 #include "ViewControllers/Launch/GuideViewController.h"
 #include "ViewControllers/Launch/LaunchImageViewController.h"
 #include "ViewControllers/Launch/RootNavigationController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingViewController.h"
 #include "ViewControllers/User/UserStoryboard.h"
 #include "ViewControllers/User/UserViewController.h"

@@ -4,7 +4,6 @@
 #include "Reusable/Constants.h"
 #include "Reusable/UIViewController+Velmor.h"
 #include "ViewControllers/Invitation/NFriendRecommendViewController.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/AvatarUpload.h"
 #include "ViewControllers/User/ProfileRules.h"
 #include "log/Log.h"

@@ -6,7 +6,6 @@
 #include "Reusable/ModelController/NSObject+Velmor.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Invitation/InvitationRegistration.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Ranking/HappinessRankingRealTimeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "ViewControllers/User/AvatarUpload.h"

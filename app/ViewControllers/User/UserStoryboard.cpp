@@ -3,7 +3,6 @@
 #include "ViewControllers/Baby/AddBabySectionHeader.h"
 #include "ViewControllers/Baby/BabyProfilesRegistration.h"
 #include "ViewControllers/Family/FamilyRegistration.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/User/AboutViewController.h"
 #include "ViewControllers/User/AboutWebViewController.h"
@@ -59,9 +58,7 @@ void registerUserStoryboard() {
     addFamilyScenes(definition);
     definition.scenes[kUserViewScene] = [] { return std::make_shared<UserViewController>(); };
     definition.scenes[kSettingViewScene] = [] { return std::make_shared<SettingViewController>(); };
-    definition.scenes["FamilyListView"] = [] {
-        return std::make_shared<RouteScreen>("FamilyListViewController", ui::RouteParameters{});
-    };
+    definition.scenes[kFamilyListScene] = [] { return makeUserFriendScreen(); };
     definition.scenes[kAboutViewScene] = [] { return std::make_shared<AboutViewController>(); };
     definition.scenes[kFeedbackViewScene] = [] { return std::make_shared<FeedbackViewController>(); };
     definition.scenes[kUserInfoScene] = [] { return std::make_shared<UserInfoViewController>(); };
@@ -70,6 +67,6 @@ void registerUserStoryboard() {
     definition.segues[kShowFeedbackSegue] = {kUserViewScene, kFeedbackViewScene, ui::SegueKind::Show, {}};
     definition.segues[kShowNameSetSegue] = {kUserInfoScene, kNameSetScene, ui::SegueKind::Show, {}};
     definition.segues[kShowSettingSegue] = {kUserViewScene, kSettingViewScene, ui::SegueKind::Show, {}};
-    definition.segues[kShowFamilyListSegue] = {kUserViewScene, "FamilyListView", ui::SegueKind::Show, {}};
+    definition.segues[kShowFamilyListSegue] = {kUserViewScene, kFamilyListScene, ui::SegueKind::Show, {}};
     ui::Storyboard::registerStoryboard(kUserStoryboard, std::move(definition));
 }

@@ -16,6 +16,8 @@ inline constexpr const char* kFeedbackViewScene = "FeedbackView";
 inline constexpr const char* kUserInfoScene = "UserInfo";
 inline constexpr const char* kNameSetScene = "NameSet";
 inline constexpr const char* kAboutViewScene = "AboutView";
+// The children and relatives list.
+inline constexpr const char* kFamilyListScene = "FamilyListView";
 
 inline constexpr const char* kShowUserInfoSegue = "showUserInfo";
 inline constexpr const char* kShowSettingSegue = "showSetting";

@@ -6,9 +6,7 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
-#include "ViewControllers/Family/FamilyRegistration.h"
 #include "ViewControllers/Invitation/InvitationRegistration.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/ProfileRules.h"
 #include "ViewControllers/User/UserStoryboard.h"
 #include "foundation/NumberFormat.h"
@@ -116,7 +114,6 @@ void UserViewController::buildRows() {
     family->contentView()->addSubview(carrier);
     titleBadgeView_ = carrier;
     segues_["2.0"] = kShowFamilyListSegue;
-    addIconRow(plainCell(), "小孩和亲友", "child-family", "my.2.1");
 
     // 3: feedback; 4: settings and about.
     rows_->addSection();
@@ -201,10 +198,6 @@ void UserViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui:
     if (indexPath.section == 1 && indexPath.row == 1) {
         if (auto nav = navigationController())
             nav->pushViewController(makeInvitationFamilyViewController(), true);
-        return;
-    }
-    if (indexPath.section == 2 && indexPath.row == 1) {
-        if (auto nav = navigationController()) nav->pushViewController(makeUserFriendScreen(), true);
         return;
     }
     if (indexPath.section == 4 && indexPath.row == 1) {

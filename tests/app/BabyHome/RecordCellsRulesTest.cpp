@@ -9,6 +9,7 @@
 #include "Reusable/Like.h"
 #include "Reusable/Pics.h"
 #include "Reusable/Share.h"
+#include "Reusable/Tags.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeCellNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeEmptyCellNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
@@ -216,6 +217,44 @@ TEST_P(RecordCellsRulesTest, TagLabelsFlowIntoLinesOfTheScreenWidthLess53) {
     ASSERT_EQ(tags->labels().size(), 1u);
     EXPECT_EQ(tags->labels()[0]->attributedText().string(), "  成长  ");
     EXPECT_EQ(tags->subnodes().size(), 1u);
+}
+
+TEST_P(RecordCellsRulesTest, CommentLinesThePillAndALongTagKeepTheirSizesInsideTheRow) {
+    auto entry = record(0);
+    entry->share()->setStatus(3);
+    auto tag = std::make_shared<Tags>();
+    tag->setTagName(std::string(40, 'W'));
+    (void)entry->share()->tags().append(tag);
+    for (const std::string& text : {std::string("好"), std::string(200, 'x')}) {
+        auto comment = std::make_shared<Comment>();
+        comment->setUserId(1002);
+        comment->setUserNick("小雨爸爸");
+        comment->setContent(text);
+        (void)entry->comment().append(comment);
+    }
+    auto row = boundRow(entry);
+    row->layoutToFit({{width(), 0}, {width(), nodes::kInfinity}});
+
+    const auto& lines = row->likeCommentNode()->commentLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->frame().size.height, BabyHomeLikeCommentNode::kCommentLineHeight);
+    // A comment that wraps is not cut to one line's height.
+    EXPECT_GT(lines[1]->frame().size.height, 2 * BabyHomeLikeCommentNode::kCommentLineHeight);
+    EXPECT_FALSE(lines[1]->isTruncated());
+
+    const auto pill = row->contentNode()->errorNode()->delBtn();
+    EXPECT_EQ(pill->frame().size, (gfx::Size{40, 20}));
+    EXPECT_LE(pill->frameIn(row.get()).maxX(), width());
+    // The whole nine-character text stays on the pill's one line.
+    EXPECT_EQ(pill->attributedText().string(), "    删除   ");
+    const auto shown =
+        gfx::TextMeasurer::shared().measure(pill->attributedText(), gfx::Font::systemFont(13), {.width = 40});
+    EXPECT_EQ(shown.totalLineCount, 1);
+
+    const auto& labels = row->contentNode()->tagsNode()->labels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_LE(labels[0]->frame().size.width, width() - 53);
+    EXPECT_LE(labels[0]->frameIn(row.get()).maxX(), width());
 }
 
 TEST_P(RecordCellsRulesTest, LikesAndCommentTextsCoverTheirNamesWithLinks) {

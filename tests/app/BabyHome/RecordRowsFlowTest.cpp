@@ -18,7 +18,6 @@
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeEmptyCellNode.h"
 #include "ViewControllers/BabyHome/BabyNode/RecordPhotoTiles.h"
-#include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
 #include "ViewControllers/TimeLine/TimeLineDataSource.h"
 #include "ViewControllers/TimeLine/TimeLineDetailCellNode.h"

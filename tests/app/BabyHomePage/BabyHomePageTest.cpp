@@ -119,6 +119,33 @@ TEST_F(BabyHomePageTest, OwnChildOpensByRouteWithItsHeaderAndPagesToTheEndOnce) 
         EXPECT_GE(feeds[i - 1]->share()->timestamp(), feeds[i]->share()->timestamp());
 }
 
+TEST_F(BabyHomePageTest, AFirstPageThatHoldsTheWholeFeedAsksForNoMore) {
+    // The second opening is answered from the stored first page before the network answers:
+    // the footer made for the stored page must still learn that the feed has ended.
+    for (int opening = 0; opening < 2; ++opening) {
+        auto page = open("503");
+        ASSERT_TRUE(page);
+        auto m = page->babyHomeModel();
+        ASSERT_TRUE(until([&] { return m->offset() == m->limit(); }));
+        settle();
+        ASSERT_LE(m->count(), m->limit()) << "the sample child has a short feed";
+        EXPECT_TRUE(m->finished());
+        auto footer = page->loadmoreControl();
+        ASSERT_TRUE(footer);
+        EXPECT_TRUE(footer->bFull()) << "opening " << opening;
+        EXPECT_FALSE(footer->labelInfo()->isHidden());
+        // Pulling well past the end asks for nothing.
+        auto table = page->tableViewAs()->view();
+        table->setContentOffset({0, table->contentSize().height + 100});
+        footer->scrollViewDidScroll(*table);
+        settle();
+        for (const auto& r : server->requestsFor("Center/Feed/getBabyFeed"))
+            EXPECT_EQ(requestField(r, "offset"), "0");
+        tab(0)->popViewController(false);
+        drain();
+    }
+}
+
 TEST_F(BabyHomePageTest, AChildWithoutRecordsShowsTheEmptyRowAndAPushOpensItsPage) {
     auto page = open("502");
     ASSERT_TRUE(page);

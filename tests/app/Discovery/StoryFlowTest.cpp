@@ -477,6 +477,45 @@ TEST_F(StoryFlowTest, TheDiscoverTabClearsAMarkOnceAndOpensTheStoryLibrary) {
     EXPECT_FALSE(StoryPlayButton::sharedInstance().superview() == nullptr);
 }
 
+// The labels showing `text` that nothing hides (neither they nor an enclosing view).
+std::size_t shownTexts(const std::shared_ptr<ui::View>& view, const std::string& text) {
+    if (!view || view->isHidden() || view->alpha() <= 0) return 0;
+    std::size_t n = 0;
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label->text() == text) ++n;
+    for (const auto& sub : view->subviews()) n += shownTexts(sub, text);
+    return n;
+}
+
+TEST_F(StoryFlowTest, AFailedIndexShowsItsErrorAloneAndATapLoadsAgain) {
+    server->scriptFailure("Center/Story/storyIndex", {fixture::FailureKind::Status, 500});
+    auto nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+    window->setRootViewController(nav);
+    auto index = std::make_shared<ListenStoryViewController>();
+    nav->pushViewController(index, false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(shownTexts(window, "加载中..."), 1u);
+    ASSERT_TRUE(runUntil([&] { return index->errorPlaceView != nullptr; }));
+    advance(0.5);
+    window->layoutIfNeeded();
+    EXPECT_FALSE(index->bgView->isHidden());
+    EXPECT_EQ(shownTexts(window, "出错啦"), 1u);
+    EXPECT_EQ(shownTexts(window, "加载中..."), 0u);
+    EXPECT_EQ(index->errorPlaceView->superview(), index->bgView);
+
+    // A tap on the error loads again: the loading placeholder alone, then the stories.
+    ASSERT_TRUE(driver.tap(index->errorPlaceView).ok());
+    window->layoutIfNeeded();
+    EXPECT_EQ(shownTexts(window, "出错啦"), 0u);
+    EXPECT_EQ(shownTexts(window, "加载中..."), 1u);
+    ASSERT_TRUE(runUntil([&] { return !index->storyItems.empty(); }));
+    advance(0.5);
+    EXPECT_TRUE(index->bgView->isHidden());
+    EXPECT_EQ(shownTexts(window, "出错啦"), 0u);
+    EXPECT_EQ(requests("Center/Story/storyIndex"), 2u);
+    index->backDidTap();
+    advance(0.5);
+}
+
 TEST_F(StoryFlowTest, SearchKeepsAHistoryPerMemberAndOpensAResult) {
     AppSession::sharedInstance().userInfo = json::Value{{"UserId", 1001}};
     auto nav = ui::NavigationController::withRoot(std::make_shared<ListenStoryViewController>());

@@ -412,10 +412,13 @@ TEST_F(RelativesFlowTest, TheMyPageListsChildrenAndRelativesAndTheRelativesChild
     auto myNav = ui::NavigationController::withRoot(my);
     window->setRootViewController(myNav);
     window->layoutIfNeeded();
-    tapId("my.2.1");
+    tapId("my.2.0");
     advance(0.5);
+    // The "我的亲友" row's segue shows the list, titled, and is the page's one way to it.
     auto list = std::dynamic_pointer_cast<UserFriendViewController>(myNav->topViewController());
     ASSERT_TRUE(list);
+    EXPECT_EQ(list->title(), "我的亲友");
+    EXPECT_EQ(my->tableView()->numberOfRows(2), 1);
     answered("Center/Baby/getMyFamily");
     auto source = std::dynamic_pointer_cast<UserFriendDataSource>(list->dataSource());
     auto model = std::dynamic_pointer_cast<PageModel>(source->model());

@@ -216,6 +216,39 @@ TEST_F(HomeScreenTest, TheTitleFollowsTheStripWhateverWroteItLast) {
     EXPECT_DOUBLE_EQ(home->currentTitleLabel()->alpha(), 0.7);
 }
 
+TEST_F(HomeScreenTest, TheGuideWaitsForTheHomeTabWhenAPageIsPushedOverItFirst) {
+    signIn(1001);
+    userDefaults().remove(home::kGuideShownKey);
+    tabs = TabBarViewController::makeWithTabs();
+    delegate->tabBarController = tabs;
+    window->setRootViewController(tabs);
+    tabs->loadViewIfNeeded();
+    // A notice opened right after sign-in pushes its page before the home list has answered.
+    auto pushed = std::make_shared<ui::ViewController>();
+    homeNav()->pushViewController(pushed, false);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(runUntil([&] { return server->requestsFor(kListRoute).size() >= 1; }));
+    ASSERT_TRUE(runUntil([&] {
+        return screen()->placeholderStates()->lastState() != ui::PlaceholderState::Loading &&
+               screen()->tableHeaderView() != nullptr;
+    }));
+    drain();
+    advance(0.5);
+    EXPECT_FALSE(guideShowing());
+    EXPECT_FALSE(userDefaults().contains(home::kGuideShownKey));
+    EXPECT_EQ(homeNav()->topViewController(), pushed);
+
+    // Back on the home tab the guide shows, and its taps act on the home screen.
+    homeNav()->popViewController(false);
+    window->layoutIfNeeded();
+    drain();
+    ASSERT_TRUE(guideShowing());
+    EXPECT_EQ(userDefaults().stringForKey(home::kGuideShownKey), "1");
+    ASSERT_TRUE(harness::succeeded(driver.tapById("guide.close")));
+    ASSERT_TRUE(screen()->popMenu());
+    EXPECT_TRUE(screen()->popMenu()->isShowed());
+}
+
 TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
     showHome(1001, false);
     ASSERT_TRUE(guideShowing());

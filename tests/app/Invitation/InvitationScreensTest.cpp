@@ -181,7 +181,7 @@ TEST_F(InvitationScreensTest, PeopleRowClearsTheCountAndOpensTheList) {
     ASSERT_TRUE(cell);
     auto badge = ui::existingBadge(*cell->titleBadgeView());
     ASSERT_TRUE(badge);
-    EXPECT_EQ(badge->text(), "99+");
+    EXPECT_EQ(badge->text(), "150") << "the entry shows the count itself";
     tap("invite.people");
     EXPECT_EQ(hub->badgeNum(), 0);
     EXPECT_EQ(delegate->intiveRelationBadgeNum, "0");
@@ -351,6 +351,43 @@ TEST_F(InvitationScreensTest, ContactsScreenUploadsSectionsSearchesAndMarksInvit
     screen->didSelectObject(json::Value{{"Type", "0"}}, {0, 0});
     advance(0.5);
     EXPECT_EQ(nav->topViewController(), screen);
+}
+
+TEST_F(InvitationScreensTest, AnEmptyContactAnswerLeavesTheSearchBarUsableOverABlankSection) {
+    // A failed upload still shows the error placeholder; the empty answer of the retry does not.
+    server->scriptFailure("Center/Invite/sendAddressList2", {fixture::FailureKind::Status, 500});
+    server->selectAnswer("Center/Invite/sendAddressList2", "empty");
+    auto screen = std::make_shared<AddressBookInviteViewController>();
+    screen->setAddressPeople({ABPerson{"13900000019", "Anna", nullptr}});
+    push(screen);
+    waitFor("Center/Invite/sendAddressList2");
+    ASSERT_TRUE(
+        runUntil([&] { return screen->placeholderStates()->lastState() == ui::PlaceholderState::Error; }));
+    advance(0.5);
+    EXPECT_EQ(screen->placeholderStates()->currentState(), ui::PlaceholderState::Error);
+    EXPECT_FALSE(screen->searchBar());
+    screen->refresh();
+    waitFor("Center/Invite/sendAddressList2", 2);
+    ASSERT_TRUE(runUntil([&] { return screen->searchBar() != nullptr; }));
+    advance(0.5);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(screen->placeholderStates()->emptyView()->isHidden() ||
+                !screen->placeholderStates()->emptyView()->superview());
+    EXPECT_FALSE(driver->findByText("暂时没有消息"));
+    auto table = screen->tableView();
+    EXPECT_FALSE(table->isHidden());
+    ASSERT_EQ(table->numberOfSections(), 1);
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    auto header = std::dynamic_pointer_cast<ui::Label>(table->delegate()->viewForHeader(*table, 0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->text(), "");
+    EXPECT_EQ(table->delegate()->heightForHeader(*table, 0), 22.0);
+    EXPECT_EQ(header->backgroundColor(), ui::Color::fromHex("f1f1f1"));
+    // The bar takes the tap and the typing.
+    ASSERT_TRUE(harness::succeeded(driver->tapById("contacts.search")));
+    EXPECT_TRUE(screen->searchBar()->isEditing());
+    ASSERT_TRUE(harness::succeeded(driver->typeText("zzz")));
+    EXPECT_DOUBLE_EQ(screen->noResultLabel()->alpha(), 1);
 }
 
 TEST_F(InvitationScreensTest, ContactsScreenWithoutContactsSendsNothing) {

@@ -1,7 +1,7 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyErrorNode.h"
 
 #include <algorithm>
-#include <cmath>
+#include <string_view>
 
 #include "Reusable/Constants.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
@@ -52,16 +52,34 @@ std::shared_ptr<TextNode> BabyErrorNode::delBtn() {
         delBtn_->setName("errorDelete");
         auto text = babynode::styledText(kDeleteTitle, 13, "f84e4e");
         text.addCustomAttribute({0, text.length()}, gfx::kLinkAttributeName, kDeleteLink);
+        // The blanks are the pill's inner margins. Where the fonts make the whole text wider
+        // than the pill (the bundled ones measure it 47 points), the blanks are set smaller so
+        // that "删除" keeps its 13 points on one line inside the 40-point pill.
+        auto& measurer = gfx::TextMeasurer::shared();
+        const auto font = gfx::Font::systemFont(13);
+        const double whole = measurer.measure(text, font).size.width;
+        if (whole > kPillWidth - 2) {
+            const double glyphs = measurer.measure("删除", font).size.width;
+            const double blanks = whole - glyphs;
+            const double room = kPillWidth - 2 - glyphs;
+            if (blanks > 0 && room > 0) {
+                gfx::TextAttributes narrow;
+                narrow.font = gfx::Font::systemFont(std::max(1.0, 13 * room / blanks));
+                const auto title = std::string_view(kDeleteTitle);
+                const std::size_t lead = title.find_first_not_of(' ');
+                const std::size_t trail = title.size() - title.find_last_not_of(' ') - 1;
+                text.addAttributes({0, lead}, narrow);
+                text.addAttributes({text.length() - trail, trail}, narrow);
+            }
+        }
         delBtn_->setAttributedText(text);
         delBtn_->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
         delBtn_->setUserInteractionEnabled(true);
         delBtn_->setBackgroundColor(gfx::Color::fromHex("f2f2f2"));
         delBtn_->setCornerRadius(8);
         delBtn_->setClipsToBounds(true);
-        // 40 points wide, or as wide as its one line where the fonts make that wider: a pill
-        // narrower than its text would wrap "删除" apart.
-        const double width = gfx::TextMeasurer::shared().measure(text, gfx::Font::systemFont(13)).size.width;
-        delBtn_->style().setPreferredSize({std::max(40.0, std::ceil(width)), 20});
+        delBtn_->setMaximumNumberOfLines(1);
+        delBtn_->style().setPreferredSize({kPillWidth, kPillHeight});
         addSubnode(delBtn_);
     }
     return delBtn_;

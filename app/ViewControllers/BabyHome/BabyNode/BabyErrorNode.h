@@ -14,6 +14,8 @@ public:
     static constexpr const char* kNotice = "此条记录未上传成功";
     static constexpr const char* kDeleteTitle = "    删除   ";
     static constexpr const char* kDeleteLink = "ERROR";
+    static constexpr double kPillWidth = 40;
+    static constexpr double kPillHeight = 20;
 
     std::string className() const override { return "BabyErrorNode"; }
 

@@ -1,5 +1,7 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeLikeCommentNode.h"
 
+#include <algorithm>
+
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "Reusable/Like.h"
@@ -7,6 +9,7 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
 #include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "graphics/Font.h"
+#include "graphics/TextMeasurer.h"
 #include "ui/Screen.h"
 
 using namespace nodes;
@@ -141,8 +144,8 @@ void BabyHomeLikeCommentNode::addComment(const Comment& comment) {
     line->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
     line->setUserInteractionEnabled(true);
     line->style().alignSelf = AlignSelf::Stretch;
-    line->style().minHeight = Dimension::points(21);
-    line->setAttributedText(commentText(comment));
+    auto text = commentText(comment);
+    line->setAttributedText(std::move(text));
     if (auto c = cell()) recordrows::wireCommentLine(line, c);
     addSubnode(line);
     auto entry = InsetLayoutSpec::make({0, 10, 0, 10}, line);
@@ -161,10 +164,20 @@ void BabyHomeLikeCommentNode::removeComment(std::int64_t index) {
     setNeedsLayout();
 }
 
-LayoutElementPtr BabyHomeLikeCommentNode::layoutSpecThatFits(const SizeRange& /*range*/) {
+LayoutElementPtr BabyHomeLikeCommentNode::layoutSpecThatFits(const SizeRange& range) {
     std::vector<LayoutElementPtr> children;
     if (likeTextNode()->attributedText().length() > 0)
         children.push_back(InsetLayoutSpec::make({0, 10, 0, 10}, likeTextNode()));
+    // A comment line is 21 points high; one that wraps at this width takes the height of its
+    // lines, so that none of its text is cut.
+    const double room = std::max(0.0, range.max.width - 20);
+    for (const auto& comment : commentNodes_) {
+        const bool wraps = gfx::TextMeasurer::shared()
+                               .measure(comment->attributedText(), gfx::Font::systemFont(15), {.width = room})
+                               .totalLineCount > 1;
+        comment->style().height = wraps ? Dimension{} : Dimension::points(kCommentLineHeight);
+        comment->style().minHeight = Dimension::points(kCommentLineHeight);
+    }
     children.insert(children.end(), commentTextNodes_.begin(), commentTextNodes_.end());
     children.push_back(line());
     auto stack = ver();

@@ -21,6 +21,9 @@ class BabyHomeCellNode;
 
 class BabyHomeLikeCommentNode : public nodes::DisplayNode {
 public:
+    // The height of a comment line that takes one line.
+    static constexpr double kCommentLineHeight = 21;
+
     std::string className() const override { return "BabyHomeLikeCommentNode"; }
 
     // The likes line of `likers` (nick, id) with `heart` in place of the leading "love".

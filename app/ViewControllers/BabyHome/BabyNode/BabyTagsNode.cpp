@@ -67,6 +67,9 @@ void BabyTagsNode::setupTags(const std::vector<std::string>& tags) {
                              .measure(text, gfx::Font::systemFont(13), {.width = lineWidth})
                              .size.width);
         label->setAttributedText(std::move(text));
+        // A label never runs past its line: a longer tag is cut to the line's width.
+        label->setMaximumNumberOfLines(1);
+        label->style().maxWidth = Dimension::points(lineWidth);
         label->setBackgroundColor(gfx::Color::fromHex("f2f2f2"));
         label->setCornerRadius(8);
         label->setClipsToBounds(true);

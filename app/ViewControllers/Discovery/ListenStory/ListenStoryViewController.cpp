@@ -86,8 +86,10 @@ void ListenStoryViewController::refresh() {
         if (auto old = bgView->viewWithTag(kErrorPlaceTag)) old->removeFromSuperview();
     }
     tableView()->setScrollEnabled(false);
-    if (loadingView)
+    if (loadingView) {
+        loadingView->setHidden(false);
         if (auto spinner = loadingView->activityView()) spinner->startAnimating();
+    }
     BaseTableViewController::refresh();
 }
 
@@ -194,6 +196,11 @@ void ListenStoryViewController::createErrorPlaceView() {
     place->setFrame(frame);
     if (storyItems.empty()) tableView()->setScrollEnabled(false);
     if (auto error = placeholderStates()->errorView()) error->setHidden(true);
+    // The error takes the loading placeholder's place in the cover.
+    if (loadingView) {
+        if (auto spinner = loadingView->activityView()) spinner->stopAnimating();
+        loadingView->setHidden(true);
+    }
     if (bgView) bgView->addSubview(place);
 }
 

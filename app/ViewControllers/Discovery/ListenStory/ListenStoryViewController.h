@@ -56,6 +56,9 @@ public:
     void modelDidFailLoadWithError(Model& model, const fnd::Error& error) override;
     void createLoadingPlace() override;
     void createEmptyPlace() override;
+    // The list's error shows only in the cover (`createErrorPlaceView`): the base screen's own
+    // error view is never made, so one state shows at a time.
+    void createErrorPlace() override {}
     std::string titleForLoading() override { return kPlaceholderLoadingTitle; }
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
