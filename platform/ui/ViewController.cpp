@@ -50,7 +50,10 @@ ViewController::ViewController(std::string nibName) : ViewController() {
     nibName_ = std::move(nibName);
 }
 
-ViewController::~ViewController() = default;
+ViewController::~ViewController() {
+    // Controllers that waited here to be presented wait no longer.
+    for (const auto& pending : pendingPresentations_) --pending.controller->waitingToBePresented_;
+}
 
 fnd::Status ViewController::addHook(ViewControllerHook point, std::function<void(ViewController&)> hook) {
     if (!hook) return fnd::makeError("ui.hooks", 1, "an empty hook cannot be installed");
