@@ -147,9 +147,11 @@ Presentation Layer::presentation() const {
             const double to = a.toValue && a.toValue->as<double>() ? *a.toValue->as<double>() : shown.alpha;
             shown.alpha = std::clamp(from + (to - from) * *progress, 0.0, 1.0);
         } else if (a.keyPath == "position") {
-            const AnimatedValue from = a.fromValue.value_or(AnimatedValue(shown.center));
-            const AnimatedValue to = a.toValue.value_or(AnimatedValue(shown.center));
-            if (const auto* p = interpolate(from, to, *progress).as<gfx::Point>()) shown.center = *p;
+            const gfx::Point* fromPoint = a.fromValue ? a.fromValue->as<gfx::Point>() : nullptr;
+            const gfx::Point* toPoint = a.toValue ? a.toValue->as<gfx::Point>() : nullptr;
+            const gfx::Point from = fromPoint ? *fromPoint : shown.center;
+            const gfx::Point to = toPoint ? *toPoint : shown.center;
+            shown.center = {from.x + (to.x - from.x) * *progress, from.y + (to.y - from.y) * *progress};
         } else if (a.keyPath == "transform.rotation.z") {
             const double from = a.fromValue && a.fromValue->as<double>() ? *a.fromValue->as<double>() : 0;
             const double to = a.toValue && a.toValue->as<double>() ? *a.toValue->as<double>() : 0;
