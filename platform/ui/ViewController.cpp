@@ -194,7 +194,8 @@ void ViewController::present(const ViewControllerPtr& controller, bool animated,
 }
 
 bool ViewController::inTransition() const {
-    return beingPresented_ || beingDismissed_ || waitingToBePresented_ > 0 ||
+    // One being presented may present at once (its view is in the window), as before.
+    return beingDismissed_ || waitingToBePresented_ > 0 ||
            (presented_ && (presented_->beingPresented_ || presented_->beingDismissed_));
 }
 
@@ -224,6 +225,8 @@ void ViewController::startPresentation(const ViewControllerPtr& controller, bool
                                completion = std::move(completion), covers]() mutable {
         if (auto h = weak.lock()) h->finishPresentation(controller, animated, std::move(completion), covers);
     });
+    // What it was asked to present while it waited goes up over it now.
+    controller->runPendingPresentations();
 }
 
 void ViewController::runPendingPresentations() {
@@ -257,7 +260,6 @@ void ViewController::finishPresentation(const ViewControllerPtr& presented, bool
     if (covers) endAppearanceTransition();
     if (completion) completion();
     runPendingPresentations();
-    presented->runPendingPresentations();
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {

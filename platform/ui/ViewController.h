@@ -96,7 +96,7 @@ public:
     // --- presentation ---------------------------------------------------------
     // The controller at the root of this one's containers presents. While that
     // controller is in a transition (presenting or dismissing with animation, being
-    // presented or dismissed itself, or waiting to be presented) the call waits and
+    // dismissed itself, or waiting to be presented) the call waits and
     // runs when the transition ends, after any asked before it. When it runs and the
     // controller is already presenting, or not in a window, it is refused (logged)
     // and `completion` does not run; otherwise `completion` runs once the

@@ -95,10 +95,8 @@ TEST_F(TransitionsTest, WaitingPresentationsRunInTheOrderAskedAndTheRuleOfOnePre
     home->present(third, true, [&] { done.push_back("Third"); });
     advance(ui::kTransitionDuration);
     EXPECT_EQ(navigation->presentedViewController(), first);
+    EXPECT_EQ(first->presentedViewController(), second);  // goes up over First as it comes in
     EXPECT_TRUE(done.empty());
-    advance(ui::kTransitionDuration);
-    EXPECT_EQ(done, (Log{"First"}));
-    EXPECT_EQ(first->presentedViewController(), second);
     advance(ui::kTransitionDuration);
     EXPECT_EQ(done, (Log{"First", "Second"}));
     advance(10);
