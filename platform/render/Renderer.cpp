@@ -422,10 +422,12 @@ void paintTabBar(cairo_t* cr, const ui::TabBar& bar) {
              bar.bounds().origin.y - 0.5);
 }
 
-void applyViewTransform(cairo_t* cr, const ui::View& view) {
-    const auto c = view.center();
-    const auto& b = view.bounds();
-    const auto& t = view.transform();
+// Views are drawn as they show now (their layer's presentation), which differs from the model
+// values while an animation runs.
+void applyViewTransform(cairo_t* cr, const ui::View& view, const ui::Presentation& shown) {
+    const auto c = shown.center;
+    const auto& b = shown.bounds;
+    const auto& t = shown.transform;
     const auto anchor = view.anchorPoint();
     cairo_translate(cr, c.x, c.y);
     cairo_matrix_t m;
@@ -435,12 +437,29 @@ void applyViewTransform(cairo_t* cr, const ui::View& view) {
     cairo_translate(cr, -b.origin.x, -b.origin.y);
 }
 
-void drawContentsAndSubviews(cairo_t* cr, const ui::View& view) {
-    const auto& bounds = view.bounds();
+// The view's own content is drawn for its model bounds; while its bounds animate, it is
+// stretched over the bounds shown, as the platform stretches a layer's contents.
+void paintContent(cairo_t* cr, const ui::View& view, const Rect& shownBounds) {
+    const Rect& model = view.bounds();
+    if (model == shownBounds) {
+        Painters::shared().paint(cr, view);
+        return;
+    }
+    if (model.size.width <= 0 || model.size.height <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, shownBounds.origin.x, shownBounds.origin.y);
+    cairo_scale(cr, shownBounds.size.width / model.size.width, shownBounds.size.height / model.size.height);
+    cairo_translate(cr, -model.origin.x, -model.origin.y);
+    Painters::shared().paint(cr, view);
+    cairo_restore(cr);
+}
+
+void drawContentsAndSubviews(cairo_t* cr, const ui::View& view, const ui::Presentation& shown) {
+    const auto& bounds = shown.bounds;
     const auto& layer = view.layer();
     const double radius = std::min(layer.cornerRadius, std::min(bounds.size.width, bounds.size.height) / 2.0);
 
-    if (layer.shadowOpacity > 0 && layer.shadowColor && view.backgroundColor()) {
+    if (layer.shadowOpacity > 0 && layer.shadowColor && shown.backgroundColor) {
         gfx::Color shadow = *layer.shadowColor;
         shadow.a *= layer.shadowOpacity;
         Rect r = bounds.offsetBy(layer.shadowOffset.width, layer.shadowOffset.height);
@@ -456,7 +475,7 @@ void drawContentsAndSubviews(cairo_t* cr, const ui::View& view) {
         }
     }
 
-    if (auto bg = view.backgroundColor(); bg && bg->a > 0) {
+    if (auto bg = shown.backgroundColor; bg && bg->a > 0) {
         setSourceColor(cr, *bg);
         roundedRectPath(cr, bounds, radius);
         cairo_fill(cr);
@@ -467,7 +486,7 @@ void drawContentsAndSubviews(cairo_t* cr, const ui::View& view) {
         roundedRectPath(cr, bounds, radius);
         cairo_clip(cr);
     }
-    Painters::shared().paint(cr, view);
+    paintContent(cr, view, bounds);
     detail::drawShapeLayers(cr, layer);
     for (const auto& sub : view.subviews()) drawTree(cr, *sub);
     // What the platform draws above a view's subviews: an alert card's lines, the keyboard.
@@ -520,16 +539,18 @@ bool Painters::paint(cairo_t* cr, const ui::View& view) const {
 }
 
 void drawTree(cairo_t* cr, const ui::View& view) {
-    if (view.isHidden() || view.alpha() < 0.01) return;
+    if (view.isHidden()) return;
+    const ui::Presentation shown = view.layer().presentation();
+    if (shown.alpha < 0.01) return;
     cairo_save(cr);
-    applyViewTransform(cr, view);
-    if (view.alpha() < 1.0) {
+    applyViewTransform(cr, view, shown);
+    if (shown.alpha < 1.0) {
         cairo_push_group(cr);
-        drawContentsAndSubviews(cr, view);
+        drawContentsAndSubviews(cr, view, shown);
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, view.alpha());
+        cairo_paint_with_alpha(cr, shown.alpha);
     } else {
-        drawContentsAndSubviews(cr, view);
+        drawContentsAndSubviews(cr, view, shown);
     }
     cairo_restore(cr);
 }

@@ -1,4 +1,5 @@
-// A value an animation moves a property to, as animations record it.
+// A value an animation moves a property to, as animations record it, and the values
+// between two of them that an animation shows while it runs.
 #pragma once
 
 #include <string>
@@ -26,5 +27,12 @@ struct AnimatedValue {
     }
     friend bool operator==(const AnimatedValue&, const AnimatedValue&) = default;
 };
+
+// The value `fraction` of the way from `from` to `to` (a fraction beyond 0..1, from a spring,
+// extrapolates). Numbers, points, sizes and rects move by component; colours by component
+// (towards a clear end only the alpha moves, so a fade from clear does not pass through
+// black); transforms by their translation, rotation, scale and shear, so a turn stays a turn.
+// Values of different kinds, and flags, jump to `to` at the end.
+AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, double fraction);
 
 }  // namespace ui

@@ -176,6 +176,38 @@ void Animator::recordChange(View& view, std::string_view key, const AnimatedValu
         r->changes.push_back({view.weak_from_this(), std::string(key), value});
 }
 
+void Animator::presentChange(View& view, std::string_view key, const AnimatedValue& from,
+                             const AnimatedValue& to) {
+    if (from == to) return;
+    auto& s = state();
+    const AnimationRecord* r = s.open.empty() || s.disabled > 0 ? nullptr : s.history.find(s.open.back());
+    if (!r || r->duration <= 0 || r->kind == AnimationKind::Transition) {
+        view.layer().endTween(key);
+        return;
+    }
+    TimingCurve curve;
+    if (r->kind == AnimationKind::Spring) {
+        curve = {TimingCurve::Kind::Spring, r->spring.damping, r->spring.initialVelocity};
+    } else {
+        switch ((static_cast<std::uint32_t>(r->options) >> 16) & 0xF) {
+            case 1:
+                curve.kind = TimingCurve::Kind::EaseIn;
+                break;
+            case 2:
+                curve.kind = TimingCurve::Kind::EaseOut;
+                break;
+            case 3:
+                curve.kind = TimingCurve::Kind::Linear;
+                break;
+            default:
+                curve.kind = TimingCurve::Kind::EaseInOut;
+                break;
+        }
+    }
+    view.layer().addTween(
+        {std::string(key), from, to, r->startedAt + std::max(0.0, r->delay), r->duration, curve});
+}
+
 void Animator::recordLayerAnimation(View& view, const std::string& keyPath, double duration) {
     auto& s = state();
     AnimationRecord r;

@@ -1,9 +1,11 @@
-// View animations without frames in between: inside an animation block every
-// property a view changes takes its final value at once and is recorded
-// (view, key, value) with the animation's kind, duration, delay and options;
-// the completion runs on the main queue when the clock passes delay + duration
-// (finished = false when the view's animations were removed before).
-// Nested blocks join the outer record. Main thread only.
+// View animations: inside an animation block every property a view changes
+// takes its final value at once and is recorded (view, key, value) with the
+// animation's kind, duration, delay and options; the completion runs on the
+// main queue when the clock passes delay + duration (finished = false when the
+// view's animations were removed before). What is drawn meanwhile moves from
+// the old value to the new one with the animation's curve (the view's layer
+// keeps the tween, Layer::presentation()). Nested blocks join the outer
+// record. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -92,6 +94,12 @@ public:
     static void cancelAnimations(const View& view);
     // Called by views when an animatable property changes.
     static void recordChange(View& view, std::string_view key, const AnimatedValue& value);
+    // Called by views when a drawn property ("center", "bounds", "transform", "alpha",
+    // "backgroundColor") changes from `from` to `to`: inside an animation block with a duration
+    // the change is drawn over the block's time; otherwise it shows at once, ending a tween of
+    // that key. Changes inside a transition block show at once, as do unchanged values.
+    static void presentChange(View& view, std::string_view key, const AnimatedValue& from,
+                              const AnimatedValue& to);
     static void recordLayerAnimation(View& view, const std::string& keyPath, double duration);
 
     // The animations since the last reset, oldest first: all of a test's, the latest ones of a

@@ -1,6 +1,7 @@
 // The drawing properties of a view's layer (corner radius, border, shadow,
-// masking, shapes) and the layer animations added to it by key. Owned by its
-// view. Main thread only.
+// masking, shapes), the layer animations added to it by key, and what it shows
+// at the clock's current time while animations run (its presentation). Owned
+// by its view. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/Color.h"
 #include "graphics/Geometry.h"
 #include "graphics/Path.h"
 #include "ui/AnimatedValue.h"
+#include "ui/TimingCurve.h"
 
 namespace ui {
 
@@ -47,6 +50,27 @@ struct ShapeLayer {
     friend bool operator==(const ShapeLayer&, const ShapeLayer&) = default;
 };
 
+// A drawn property an animation block changed, as the layer shows it while the block runs:
+// from the value shown when the block began to the model value, over [begin, begin + duration]
+// on the monotonic clock (the from-value during a delay), then the model value again.
+struct PropertyTween {
+    std::string key;  // "center", "bounds", "transform", "alpha", "backgroundColor"
+    AnimatedValue from;
+    AnimatedValue to;
+    double begin = 0;
+    double duration = 0;
+    TimingCurve curve;
+};
+
+// The drawn properties of a view at one moment: the model values where nothing animates them.
+struct Presentation {
+    gfx::Point center;
+    gfx::Rect bounds;
+    gfx::AffineTransform transform;
+    double alpha = 1;
+    std::optional<gfx::Color> backgroundColor;
+};
+
 class Layer {
 public:
     double cornerRadius = 0;
@@ -75,6 +99,15 @@ public:
     const LayerAnimation* animationForKey(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
 
+    // Starts showing `tween`, replacing one of the same key; when that one is still running,
+    // the new one starts from what it shows now, so the drawing never jumps.
+    void addTween(PropertyTween tween);
+    // The key shows its model value again at once (it was set without animation).
+    void endTween(std::string_view key);
+    // What the view shows now: its model values moved by the tweens and by the layer
+    // animations ("opacity", "position", "transform.rotation.z") that run at this time.
+    Presentation presentation() const;
+
     explicit Layer(View& owner) : owner_(owner) {}
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
@@ -83,11 +116,14 @@ private:
     struct Entry {
         LayerAnimation animation;
         std::uint64_t id;
+        double startedAt;  // monotonic seconds
     };
     void finish(const std::string& key, std::uint64_t id);
     View& owner_;
     std::map<std::string, Entry> animations_;
     std::uint64_t nextId_ = 1;
+    // One per key at most; a finished one stays until replaced, and shows nothing.
+    std::vector<PropertyTween> tweens_;
 };
 
 }  // namespace ui

@@ -36,11 +36,21 @@ State& state() {
     return *s;
 }
 
-void applyEnd(View& view, const SpringAnimation& a) {
+// The end value is the model's at once; the drawing springs there from where the view stood
+// over the settling time (livelier springs are less damped).
+void applyEnd(View& view, const SpringAnimation& a, double duration) {
+    const Point center = view.center();
+    const Rect bounds = view.bounds();
+    const AffineTransform transform = view.transform();
+    const double now = fnd::Clock::current().monotonicNow();
+    const TimingCurve curve{TimingCurve::Kind::Spring, std::clamp(1 - a.bounciness / 25, 0.2, 1.0), 0};
     if (a.property == SpringProperty::Frame) {
         view.setFrame(a.toFrame);
+        view.layer().addTween({"center", center, view.center(), now, duration, curve});
+        view.layer().addTween({"bounds", bounds, view.bounds(), now, duration, curve});
     } else {
         view.setTransform(gfx::AffineTransform::makeScale(a.toScale, a.toScale));
+        view.layer().addTween({"transform", transform, view.transform(), now, duration, curve});
     }
 }
 
@@ -105,13 +115,13 @@ void SpringEngine::add(const std::shared_ptr<View>& view, const std::string& key
     std::weak_ptr<View> weakView = view;
     auto end = animation;
     end.completion = nullptr;
-    auto reachEnd = [id, generation, weakView, end] {
+    auto reachEnd = [id, generation, weakView, end, duration] {
         auto& st = state();
         if (st.generation != generation) return;
         const bool live =
             std::any_of(st.running.begin(), st.running.end(), [&](const Running& r) { return r.id == id; });
         if (!live) return;
-        if (auto v = weakView.lock()) applyEnd(*v, end);
+        if (auto v = weakView.lock()) applyEnd(*v, end, duration);
     };
     if (delay <= 0) {
         reachEnd();

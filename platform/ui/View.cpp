@@ -49,31 +49,39 @@ Rect View::frame() const {
 
 void View::setFrame(const Rect& f) {
     VELMOR_ASSERT_MAIN_THREAD();
-    Size old = bounds_.size;
+    const Rect oldBounds = bounds_;
+    const Point oldCenter = center_;
     bounds_.size = f.size;
     center_ = Point{f.origin.x + f.size.width * anchorPoint_.x, f.origin.y + f.size.height * anchorPoint_.y};
     recordAnimatable("frame", f);
-    if (old != f.size) setNeedsLayout();
+    Animator::presentChange(*this, "center", oldCenter, center_);
+    Animator::presentChange(*this, "bounds", oldBounds, bounds_);
+    if (oldBounds.size != f.size) setNeedsLayout();
 }
 
 void View::setBounds(const Rect& b) {
     VELMOR_ASSERT_MAIN_THREAD();
-    Size old = bounds_.size;
+    const Rect old = bounds_;
     bounds_ = b;
     recordAnimatable("bounds", b);
-    if (old != b.size) setNeedsLayout();
+    Animator::presentChange(*this, "bounds", old, bounds_);
+    if (old.size != b.size) setNeedsLayout();
 }
 
 void View::setCenter(Point c) {
     VELMOR_ASSERT_MAIN_THREAD();
+    const Point old = center_;
     center_ = c;
     recordAnimatable("center", c);
+    Animator::presentChange(*this, "center", old, center_);
 }
 
 void View::setTransform(const AffineTransform& t) {
     VELMOR_ASSERT_MAIN_THREAD();
+    const AffineTransform old = transform_;
     transform_ = t;
     recordAnimatable("transform", t);
+    Animator::presentChange(*this, "transform", old, transform_);
 }
 
 void View::setAnchorPoint(Point a) {
@@ -82,8 +90,10 @@ void View::setAnchorPoint(Point a) {
 
 void View::setAlpha(double a) {
     VELMOR_ASSERT_MAIN_THREAD();
+    const double old = alpha_;
     alpha_ = std::clamp(a, 0.0, 1.0);
     recordAnimatable("alpha", alpha_);
+    Animator::presentChange(*this, "alpha", old, alpha_);
 }
 
 void View::setHidden(bool h) {
@@ -94,8 +104,10 @@ void View::setHidden(bool h) {
 
 void View::setBackgroundColor(std::optional<Color> c) {
     VELMOR_ASSERT_MAIN_THREAD();
+    const Color old = backgroundColor_.value_or(Color::clear());
     backgroundColor_ = c;
     recordAnimatable("backgroundColor", c.value_or(Color::clear()));
+    Animator::presentChange(*this, "backgroundColor", old, c.value_or(Color::clear()));
 }
 
 Color View::tintColor() const {

@@ -50,7 +50,10 @@ ViewController::ViewController(std::string nibName) : ViewController() {
     nibName_ = std::move(nibName);
 }
 
-ViewController::~ViewController() = default;
+ViewController::~ViewController() {
+    // Controllers that waited here to be presented wait no longer.
+    for (const auto& pending : pendingPresentations_) --pending.controller->waitingToBePresented_;
+}
 
 fnd::Status ViewController::addHook(ViewControllerHook point, std::function<void(ViewController&)> hook) {
     if (!hook) return fnd::makeError("ui.hooks", 1, "an empty hook cannot be installed");
@@ -178,17 +181,38 @@ void ViewController::present(const ViewControllerPtr& controller, bool animated,
     if (!controller || controller.get() == this) return;
     ViewControllerPtr host = shared_from_this();
     while (auto p = host->parent()) host = p;
-    if (host->presented_) {
-        VLOG_WARN("{} is already presenting {}; {} not presented", host->className(),
-                  host->presented_->className(), controller->className());
+    // Asked during a transition (a picker closing while the next screen is asked for), the
+    // presentation waits for it rather than being lost; the queue keeps the order asked.
+    if (host->inTransition() || !host->pendingPresentations_.empty()) {
+        VLOG_DEBUG("{} waits for {}'s transition to end", controller->className(), host->className());
+        ++controller->waitingToBePresented_;
+        host->pendingPresentations_.push_back(
+            {weak_from_this(), controller, animated, std::move(completion)});
         return;
     }
-    std::shared_ptr<Window> window = host->isViewLoaded() ? host->view_->window() : nullptr;
+    host->startPresentation(controller, animated, std::move(completion));
+}
+
+bool ViewController::inTransition() const {
+    // One being presented may present at once (its view is in the window), as before.
+    return beingDismissed_ || waitingToBePresented_ > 0 ||
+           (presented_ && (presented_->beingPresented_ || presented_->beingDismissed_));
+}
+
+void ViewController::startPresentation(const ViewControllerPtr& controller, bool animated,
+                                       std::function<void()> completion) {
+    ViewControllerPtr host = shared_from_this();
+    if (presented_) {
+        VLOG_WARN("{} is already presenting {}; {} not presented", className(), presented_->className(),
+                  controller->className());
+        return;
+    }
+    std::shared_ptr<Window> window = isViewLoaded() ? view_->window() : nullptr;
     if (!window) {
-        VLOG_WARN("{} is not in a window; {} not presented", host->className(), controller->className());
+        VLOG_WARN("{} is not in a window; {} not presented", className(), controller->className());
         return;
     }
-    host->presented_ = controller;
+    presented_ = controller;
     controller->presenting_ = host;
     controller->beingPresented_ = true;
     auto v = controller->view();
@@ -196,19 +220,46 @@ void ViewController::present(const ViewControllerPtr& controller, bool animated,
     window->addSubview(v);
     bool covers = controller->modalPresentationStyle == ModalPresentationStyle::FullScreen;
     controller->beginAppearanceTransition(true, animated);
-    if (covers) host->beginAppearanceTransition(false, animated);
-    afterTransition(animated, [weak = host->weak_from_this(), controller, animated,
+    if (covers) beginAppearanceTransition(false, animated);
+    afterTransition(animated, [weak = weak_from_this(), controller, animated,
                                completion = std::move(completion), covers]() mutable {
         if (auto h = weak.lock()) h->finishPresentation(controller, animated, std::move(completion), covers);
     });
+    // What it was asked to present while it waited goes up over it now.
+    controller->runPendingPresentations();
+}
+
+void ViewController::runPendingPresentations() {
+    auto self = shared_from_this();
+    while (!pendingPresentations_.empty() && !inTransition()) {
+        PendingPresentation next = std::move(pendingPresentations_.front());
+        pendingPresentations_.pop_front();
+        --next.controller->waitingToBePresented_;
+        auto asker = next.asker.lock();
+        if (!asker) {
+            VLOG_WARN("the controller that asked for {} is gone; not presented",
+                      next.controller->className());
+            continue;
+        }
+        ViewControllerPtr host = asker;
+        while (auto p = host->parent()) host = p;
+        if (host == self) {
+            startPresentation(next.controller, next.animated, std::move(next.completion));
+        } else {
+            // The asker moved under another controller meanwhile: asked afresh there.
+            asker->present(next.controller, next.animated, std::move(next.completion));
+        }
+    }
 }
 
 void ViewController::finishPresentation(const ViewControllerPtr& presented, bool,
                                         std::function<void()> completion, bool covers) {
+    auto self = shared_from_this();
     presented->beingPresented_ = false;
     presented->endAppearanceTransition();
     if (covers) endAppearanceTransition();
     if (completion) completion();
+    runPendingPresentations();
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
@@ -237,6 +288,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
 void ViewController::finishDismissal(const ViewControllerPtr& presented, bool,
                                      std::function<void()> completion, bool covered) {
     if (presented_ != presented) return;
+    auto self = shared_from_this();
     presented->beingDismissed_ = false;
     if (presented->view_) presented->view_->removeFromSuperview();
     presented_.reset();
@@ -244,6 +296,10 @@ void ViewController::finishDismissal(const ViewControllerPtr& presented, bool,
     presented->endAppearanceTransition();
     if (covered) endAppearanceTransition();
     if (completion) completion();
+    // What waited for the dismissal runs now; what the dismissed controller was asked to
+    // present is refused, as it has left the window.
+    runPendingPresentations();
+    presented->runPendingPresentations();
 }
 
 fnd::Status ViewController::performSegue(const std::string& identifier, std::shared_ptr<void> sender) {

@@ -7,6 +7,7 @@
 // animated, at once otherwise. Main thread only.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,9 +94,13 @@ public:
     std::shared_ptr<TabBarController> tabBarController() const;
 
     // --- presentation ---------------------------------------------------------
-    // The controller at the root of this one's containers presents; when it is
-    // already presenting, or not in a window, the call is refused (logged) and
-    // `completion` does not run.
+    // The controller at the root of this one's containers presents. While that
+    // controller is in a transition (presenting or dismissing with animation, being
+    // dismissed itself, or waiting to be presented) the call waits and
+    // runs when the transition ends, after any asked before it. When it runs and the
+    // controller is already presenting, or not in a window, it is refused (logged)
+    // and `completion` does not run; otherwise `completion` runs once the
+    // presentation has happened.
     void present(const ViewControllerPtr& controller, bool animated,
                  std::function<void()> completion = nullptr);
     // Dismisses what this controller presents, or this controller when it was presented.
@@ -141,6 +146,17 @@ private:
                             std::function<void()> completion, bool coversPresenter);
     void finishDismissal(const ViewControllerPtr& presented, bool animated, std::function<void()> completion,
                          bool coveredPresenter);
+    // Presentations asked of a controller in a transition wait here, in the order asked.
+    struct PendingPresentation {
+        std::weak_ptr<ViewController> asker;
+        ViewControllerPtr controller;
+        bool animated = false;
+        std::function<void()> completion;
+    };
+    bool inTransition() const;
+    void startPresentation(const ViewControllerPtr& controller, bool animated,
+                           std::function<void()> completion);
+    void runPendingPresentations();
 
     std::shared_ptr<View> view_;
     std::string title_;
@@ -155,6 +171,8 @@ private:
     std::weak_ptr<ViewController> presenting_;
     bool beingPresented_ = false;
     bool beingDismissed_ = false;
+    std::deque<PendingPresentation> pendingPresentations_;
+    int waitingToBePresented_ = 0;  // times this controller waits in a pending presentation
     std::shared_ptr<Storyboard> storyboard_;
     std::string storyboardIdentifier_;
     bool loading_ = false;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Picker/AssetCell.h"
 #include "Picker/ImagePickerController.h"
+#include "Picker/PhotoPickerController.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
@@ -386,15 +388,9 @@ TEST_F(BabyHomePageTest, RecordShortcutsOpenTheComposersPresetWithTheChild) {
     EXPECT_EQ(childOf(growth->selectBabys[0]), "501/小雨");
     dismissPresented();
 
-    // The photo record: a picker of at most 20 photos without videos, then, 0.3 s after it
-    // has returned, the composer with the picked photos and this child, without a tag.
-    ASSERT_TRUE(driver.tap(header->sendFeedBtn()).ok());
-    drain();
-    auto picker = std::dynamic_pointer_cast<ImagePickerController>(shell->tabs->presentedViewController());
-    ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->maxImagesCount, 20);
-    EXPECT_FALSE(picker->allowPickingVideo());
-    dismissPresented();
+    // The photo record: a picker of at most 20 photos without videos; once a photo is chosen
+    // and 完成 tapped, the picker closes and the composer comes (asked for 0.3 s after the
+    // picker returned, shown once its dismissal has ended) with the photo and this child.
     auto library = media::ScriptedPhotoLibrary::installed();
     media::ScriptedAsset picked;
     picked.localIdentifier = "P1";
@@ -402,10 +398,27 @@ TEST_F(BabyHomePageTest, RecordShortcutsOpenTheComposersPresetWithTheChild) {
     picked.pixelHeight = 900;
     picked.image = gfx::Image::filled(ui::Color::fromHex("56C4ED"), {40, 30});
     const std::vector<PickerAsset> assets{PickerAsset{library->addAsset(picked)}};
-    page->openComposerWithAssets(assets);
-    drain();
-    EXPECT_FALSE(presentedScreen<TimeLineSendViewController>()) << "not before 0.3 s";
-    settle(0.35);
+    ASSERT_TRUE(driver.tap(header->sendFeedBtn()).ok());
+    settle();
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(shell->tabs->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->maxImagesCount, 20);
+    EXPECT_FALSE(picker->allowPickingVideo());
+    auto grid = std::dynamic_pointer_cast<PhotoPickerController>(picker->topViewController());
+    ASSERT_TRUE(grid);
+    std::shared_ptr<AssetCell> cell;
+    grid->collectionView()->layoutIfNeeded();
+    for (const auto& shown : grid->collectionView()->visibleCells())
+        if (auto asset = std::dynamic_pointer_cast<AssetCell>(shown); asset && asset->model()) cell = asset;
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver.tap(cell->selectPhotoButton()).ok());
+    settle();
+    ASSERT_TRUE(driver.tap(grid->okButton()).ok());
+    ASSERT_TRUE(until([&] { return picker->isBeingDismissed(); }));
+    settle(0.3);
+    EXPECT_FALSE(presentedScreen<TimeLineSendViewController>()) << "not while the picker closes";
+    settle(1.0);
+    EXPECT_FALSE(picker->presentingViewController());
     auto photos = presentedScreen<TimeLineSendViewController>();
     ASSERT_TRUE(photos);
     EXPECT_EQ(photos->subType, 1);

@@ -7,7 +7,9 @@
 
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
+#include "Picker/AssetCell.h"
 #include "Picker/ImagePickerController.h"
+#include "Picker/PhotoPickerController.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
 #include "Reusable/Constants.h"
@@ -20,6 +22,7 @@
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "foundation/UserDefaults.h"
+#include "photos/ScriptedPhotoLibrary.h"
 #include "services/Analytics.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/Application.h"
@@ -308,6 +311,43 @@ TEST_F(HomeScreenTest, EachShortcutReachesItsComposerWithTheLastRecordedChild) {
     ASSERT_EQ(growth->selectBabys.size(), 1u);
     EXPECT_EQ(babyIdOf(growth->selectBabys[0]), "501");
     EXPECT_EQ(analytics->eventNames().back(), "Index_GrowBtn_Click");
+    ASSERT_TRUE(harness::succeeded(driver.goBack(false)));
+    drain();
+    // 照片: the picker; the photo chosen in it reaches the composer, with the last recorded
+    // child, once the picker has closed.
+    auto library = media::ScriptedPhotoLibrary::installed();
+    media::ScriptedAsset photo;
+    photo.localIdentifier = "P1";
+    photo.pixelWidth = 1200;
+    photo.pixelHeight = 900;
+    photo.image = gfx::Image::filled(gfx::Color::rgba(0.8, 0.3, 0.2), {40, 30});
+    const PickerAsset picked{library->addAsset(std::move(photo))};
+    choose("publishMenu.item.0");
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(driver.topmostController());
+    ASSERT_TRUE(picker);
+    auto grid = std::dynamic_pointer_cast<PhotoPickerController>(picker->topViewController());
+    ASSERT_TRUE(grid);
+    grid->collectionView()->layoutIfNeeded();
+    std::shared_ptr<AssetCell> cell;
+    for (const auto& shown : grid->collectionView()->visibleCells())
+        if (auto asset = std::dynamic_pointer_cast<AssetCell>(shown); asset && asset->model()) cell = asset;
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(harness::succeeded(driver.tap(cell->selectPhotoButton())));
+    advance(0.5);
+    ASSERT_TRUE(harness::succeeded(driver.tap(grid->okButton())));
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return picker->isBeingDismissed();
+    }));
+    advance(1);
+    drain();
+    auto photos = std::dynamic_pointer_cast<TimeLineSendViewController>(presented());
+    ASSERT_TRUE(photos);
+    ASSERT_EQ(photos->selectedAssets.size(), 1u);
+    EXPECT_TRUE(sameAsset(photos->selectedAssets[0], picked));
+    EXPECT_TRUE(photos->selectTags.empty());
+    ASSERT_TRUE(photos->defaultSelectedBabyInfo);
+    EXPECT_EQ(babyIdOf(*photos->defaultSelectedBabyInfo), "501");
     ASSERT_TRUE(harness::succeeded(driver.goBack(false)));
     drain();
     // The invitation bar opens the invitation hub.

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "PhotoBrowser/PhotoGroupView.h"
+#include "Picker/AssetCell.h"
 #include "Picker/ImagePickerController.h"
+#include "Picker/PhotoPickerController.h"
 #include "Picker/PickerRegistration.h"
 #include "RecordListTest.h"
 #include "Reusable/AppSession.h"
@@ -26,6 +28,8 @@
 #include "ViewControllers/TimeLine/TimeLineDataSource.h"
 #include "ViewControllers/TimeLine/TimeLineHeaderView.h"
 #include "ViewControllers/TimeLine/TimeLineModel.h"
+#include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "driving/UiDriver.h"
 #include "photos/ScriptedPhotoLibrary.h"
@@ -548,6 +552,53 @@ TEST_F(TimeLineFeedTest, ATappedPhotoOpensTheBrowserOnEveryPictureOfItsRecord) {
     EXPECT_EQ(browser->groupItems()[1]->largeImageURL, feeds[row]->share()->picAt(1)->size800());
     browser->dismiss();
     settle();
+}
+
+TEST_F(TimeLineFeedTest, PhotosPickedFromTheCameraButtonReachTheComposerOnceThePickerHasClosed) {
+    auto library = media::ScriptedPhotoLibrary::installed();
+    for (const char* id : {"P1", "P2"}) {
+        media::ScriptedAsset photo;
+        photo.localIdentifier = id;
+        photo.pixelWidth = 1200;
+        photo.pixelHeight = 900;
+        photo.image = gfx::Image::filled(gfx::Color::rgba(0.8, 0.3, 0.2), {40, 30});
+        library->addAsset(std::move(photo));
+    }
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return loaded(*screen, 1); }));
+    settle();
+    const auto& items = screen->navigationItem().rightBarButtonItems;
+    ASSERT_FALSE(items.empty());
+    ASSERT_TRUE(driver.tap(items.back()->customView).ok());
+    settle();
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(shell->tabs->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->maxImagesCount, 9);
+    auto grid = std::dynamic_pointer_cast<PhotoPickerController>(picker->topViewController());
+    ASSERT_TRUE(grid);
+    grid->collectionView()->layoutIfNeeded();
+    std::vector<std::shared_ptr<AssetCell>> cells;
+    for (const auto& shown : grid->collectionView()->visibleCells())
+        if (auto asset = std::dynamic_pointer_cast<AssetCell>(shown); asset && asset->model())
+            cells.push_back(asset);
+    ASSERT_EQ(cells.size(), 2u);
+    for (const auto& c : cells) {
+        ASSERT_TRUE(driver.tap(c->selectPhotoButton()).ok());
+        settle();
+    }
+    ASSERT_TRUE(driver.tap(grid->okButton()).ok());
+    ASSERT_TRUE(until([&] { return picker->isBeingDismissed(); }));
+    // The composer is asked for 0.3 s after the picker returned, while it still closes.
+    settle(1.0);
+    EXPECT_FALSE(picker->presentingViewController());
+    auto navigation =
+        std::dynamic_pointer_cast<ui::NavigationController>(shell->tabs->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto composer = composer::composerIn(*navigation);
+    ASSERT_TRUE(composer);
+    EXPECT_TRUE(composer->isVisible());
+    EXPECT_EQ(composer->type, kComposerFamilyCircle);
+    ASSERT_EQ(composer->selectedAssets.size(), 2u);
 }
 
 }  // namespace

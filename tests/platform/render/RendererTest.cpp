@@ -96,6 +96,52 @@ TEST_F(RendererTest, WritesAPngAndRefusesAnEmptyView) {
 
 }  // namespace
 
+#include "ui/Animation.h"
+#include "ui/Window.h"
+
+namespace {
+
+TEST_F(RendererTest, AnimationsAreDrawnAsTheyStandAtTheClocksTime) {
+    // A notice fading in and a box sliding across, in a window, drawn at half their time.
+    auto window = ui::make<ui::Window>(Rect{0, 0, 200, 100});
+    window->setBackgroundColor(Color::white());
+    auto notice = ui::make<ui::View>(Rect{10, 10, 40, 40});
+    notice->setBackgroundColor(Color::black());
+    notice->setAlpha(0);
+    auto box = ui::make<ui::View>(Rect{0, 60, 20, 20});
+    box->setBackgroundColor(Color::black());
+    window->addSubview(notice);
+    window->addSubview(box);
+    ui::Animator::animate(2.0, [&] {
+        notice->setAlpha(1);
+        box->setFrame(Rect{100, 60, 20, 20});
+    });
+    auto draw = [&] {
+        auto surface = render::renderToSurface(*window);
+        EXPECT_TRUE(surface.ok());
+        return surface.ok() ? *surface : nullptr;
+    };
+    auto start = draw();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(pixelAt(start.get(), 30, 30).r, 255);  // not yet in
+    EXPECT_EQ(pixelAt(start.get(), 10, 70).r, 0);
+    advance(1.0);
+    auto half = draw();
+    ASSERT_TRUE(half);
+    EXPECT_NEAR(pixelAt(half.get(), 30, 30).r, 128, 3);  // half-transparent black over white
+    EXPECT_EQ(pixelAt(half.get(), 10, 70).r, 255);       // the box has left its place...
+    EXPECT_EQ(pixelAt(half.get(), 60, 70).r, 0);         // ...and is half way
+    EXPECT_EQ(pixelAt(half.get(), 110, 70).r, 255);
+    advance(1.0);
+    auto end = draw();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(pixelAt(end.get(), 30, 30).r, 0);
+    EXPECT_EQ(pixelAt(end.get(), 60, 70).r, 255);
+    EXPECT_EQ(pixelAt(end.get(), 110, 70).r, 0);
+}
+
+}  // namespace
+
 #include "render/ViewTreeDump.h"
 
 namespace {
