@@ -10,6 +10,7 @@
 #include "render/Renderer.h"
 #include "render/ViewTreeDump.h"
 #include "ui/CarouselView.h"
+#include "ui/DatePicker.h"
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -207,11 +208,12 @@ fnd::Status ScriptRunner::scroll(const ScriptStep& step) {
     auto dx = number(words[0]);
     auto dy = number(words[1]);
     if (!dx || !dy) return stepError("the distances must be numbers of points");
-    // What a finger drags: the nearest scroll view or carousel holding the view.
+    // What a finger drags: the nearest scroll view, carousel or date picker holding the view.
     auto draggable = [](std::shared_ptr<ui::View> v) -> std::shared_ptr<ui::View> {
         for (; v; v = v->superview()) {
             if (std::dynamic_pointer_cast<ui::ScrollView>(v) ||
-                std::dynamic_pointer_cast<ui::CarouselView>(v))
+                std::dynamic_pointer_cast<ui::CarouselView>(v) ||
+                std::dynamic_pointer_cast<ui::DatePicker>(v))
                 return v;
         }
         return nullptr;
@@ -239,12 +241,18 @@ fnd::Status ScriptRunner::scroll(const ScriptStep& step) {
         if (!target) return stepError("no scroll view or carousel is showing");
     }
     if (std::dynamic_pointer_cast<ui::ScrollView>(target)) return driver_.drag(target, ui::Point{*dx, *dy});
-    // A carousel pages through touches (its screen's pan decides), so the finger
-    // moves as a swipe does: in 10-point steps over a quarter of a second.
+    // A date picker turns the wheel the finger is on: the finger starts on the named wheel.
+    std::shared_ptr<ui::View> from = target;
+    if (std::dynamic_pointer_cast<ui::DatePicker>(target) && words.size() == 3) {
+        VELMOR_TRY_ASSIGN(auto sel, selector(words[2]));
+        from = showing(*this, sel).front();
+    }
+    // A carousel pages through touches (its screen's pan decides) and a date picker turns its
+    // wheels so: the finger moves as a swipe does, in 10-point steps over a quarter of a second.
     const double length = std::hypot(*dx, *dy);
     const int steps = std::max(1, static_cast<int>(std::ceil(length / 10)));
     fnd::Status moved;
-    VELMOR_TRY(driver_.drag(target, ui::Point{*dx, *dy}, steps, 0.25, [&](fnd::TimeInterval s) {
+    VELMOR_TRY(driver_.drag(from, ui::Point{*dx, *dy}, steps, 0.25, [&](fnd::TimeInterval s) {
         if (moved.ok()) moved = pump_.advance(s);
     }));
     return moved;

@@ -1,13 +1,17 @@
 // What the desktop window's keyboard and wheel do to the phone screen: typed text,
 // Return and Backspace go to the focused text input; Backspace with nothing focused
 // and Escape mean Back; the wheel and a drag move the scroll view under the pointer.
-// Kept apart from the SDL window so it can be checked without a display. Main thread only.
+// A held mouse button is one finger (DesktopPointer). Kept apart from the SDL window so
+// it can be checked without a display. Main thread only.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "render/DesktopWindow.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 namespace render {
@@ -20,5 +24,29 @@ bool deliverDesktopText(ui::Window& window, const std::string& text);
 // Moves the innermost scrollable scroll view at `at` (window points) by `dy` points,
 // kept within its resting range; false when there is none there.
 bool scrollDesktopContent(ui::Window& window, gfx::Point at, double dy);
+
+// The mouse as a finger on the phone screen. A press goes down through the window's touch
+// routing (ui::TouchSequence, the path the UI driver's taps take): hit testing, the gesture
+// recognisers of the view under it and of its ancestors, then the view or control itself.
+// Moves and the release follow the same finger. A move of kDragSlop points or more that no
+// recogniser has claimed, in a direction the scroll view under the press can scroll, drags
+// that scroll view instead (its touches are cancelled, so the press is no tap), through the
+// scroll view's own drag calls, so its delegate sees a drag begin and end as on the phone.
+class DesktopPointer {
+public:
+    static constexpr double kDragSlop = 10;
+    explicit DesktopPointer(std::shared_ptr<ui::Window> window) : window_(std::move(window)) {}
+    void handle(PointerPhase phase, gfx::Point windowPoint);
+    // The scroll view the current drag moves, if any.
+    std::shared_ptr<ui::ScrollView> dragging() const { return dragging_; }
+
+private:
+    std::shared_ptr<ui::ScrollView> scrollViewToDrag(gfx::Point translation) const;
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<ui::TouchSequence> touch_;
+    std::shared_ptr<ui::ScrollView> dragging_;
+    gfx::Point start_;
+    gfx::Point last_;
+};
 
 }  // namespace render

@@ -160,29 +160,9 @@ void DesktopWindow::pumpEvents(const DesktopInput& input) {
 void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
                     std::function<void(Key)> onKey) {
     auto& loop = fnd::RunLoop::main();
-    std::shared_ptr<ui::View> touched;
+    DesktopPointer pointer(window);
     DesktopInput input;
-    gfx::Point last;
-    input.onPointer = [&](PointerPhase phase, gfx::Point p) {
-        const auto previous = last;
-        last = p;
-        if (phase == PointerPhase::Began) {
-            touched = window->hitTest(p);
-            if (touched) touched->touchesBegan(ui::Touch{p, 1, touched});
-        } else if (phase == PointerPhase::Moved && touched) {
-            // A drag moves the content under the finger; the touch that began it is no tap.
-            const double dy = previous.y - p.y;
-            if (dy != 0 && scrollDesktopContent(*window, p, dy)) {
-                auto view = touched;
-                touched.reset();
-                view->touchesCancelled(ui::Touch{p, 1, view});
-            }
-        } else if (phase == PointerPhase::Ended && touched) {
-            auto view = touched;  // the touch may release the view's screen
-            touched.reset();
-            view->touchesEnded(ui::Touch{p, 1, view});
-        }
-    };
+    input.onPointer = [&](PointerPhase phase, gfx::Point p) { pointer.handle(phase, p); };
     input.onScroll = [&](gfx::Point at, double dy) { (void)scrollDesktopContent(*window, at, dy); };
     input.onText = [&](const std::string& text) { (void)deliverDesktopText(*window, text); };
     input.onKey = [&](Key key) {

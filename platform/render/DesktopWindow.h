@@ -69,11 +69,11 @@ private:
 };
 
 // Shows `window` in `desktop` until it is closed or Ctrl+Q is pressed: runs the main
-// run loop, turns clicks into touches on the view under the pointer (through hit
-// testing), typing, Return and Backspace into the focused text input, and draws a
-// frame 60 times a second. `onKey` sees the other keys: Escape, and Backspace with
-// no field focused, as Key::Back; Ctrl+L as OpenLink; Ctrl+P as DeliverPush; Ctrl+B as
-// OpenPushFromBackground; Ctrl+R as LaunchFromPush.
+// run loop, turns the mouse into a finger (DesktopPointer: the window's touch routing
+// with its gesture recognisers, as the UI driver's taps, and drags of scroll views), typing, Return and
+// Backspace into the focused text input, and draws a frame 60 times a second. `onKey` sees the other keys:
+// Escape, and Backspace with no field focused, as Key::Back; Ctrl+L as OpenLink; Ctrl+P as DeliverPush;
+// Ctrl+B as OpenPushFromBackground; Ctrl+R as LaunchFromPush.
 void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
                     std::function<void(Key)> onKey = {});
 

@@ -293,7 +293,7 @@ void paintSecureText(cairo_t* cr, const ui::TextField& field, const gfx::Color& 
     const double size = field.font().pointSize();
     const double dot = std::round(size * 0.45 * 2) / 2;
     const double pitch = dot + std::max(2.0, size * 0.18);
-    const Rect b = field.bounds();
+    const Rect b = field.textRect();
     const double row = count == 0 ? 0 : (count - 1) * pitch + dot;
     double x = b.origin.x;
     if (field.textAlignment() == gfx::TextAlignment::Center) x += (b.size.width - row) / 2;
@@ -319,7 +319,8 @@ void paintSecureText(cairo_t* cr, const ui::TextField& field, const gfx::Color& 
 // centred vertically.
 void paintTextField(cairo_t* cr, const ui::TextField& field) {
     gfx::TextLayoutOptions options;
-    options.width = field.bounds().size.width;
+    const Rect area = field.textRect();
+    options.width = area.size.width;
     options.maxLines = 1;
     options.lineBreakMode = gfx::LineBreakMode::Clipping;
     options.alignment = field.textAlignment();
@@ -329,20 +330,18 @@ void paintTextField(cairo_t* cr, const ui::TextField& field) {
         // The caret stands where the first letter will, in front of the placeholder.
         const auto placeholder = field.attributedPlaceholder();
         if (placeholder.length() == 0) {
-            if (caret) drawTextIn(cr, nullptr, {}, field.font(), {}, field.bounds(), options, true, caret);
+            if (caret) drawTextIn(cr, nullptr, {}, field.font(), {}, area, options, true, caret);
             return;
         }
         if (caret) caret->index = 0;
-        drawTextIn(cr, &placeholder, {}, field.font(), gfx::Color::white(0.7), field.bounds(), options, true,
-                   caret);
+        drawTextIn(cr, &placeholder, {}, field.font(), gfx::Color::white(0.7), area, options, true, caret);
         return;
     }
     const gfx::Color color = field.textColor().value_or(gfx::Color::black());
     if (field.isSecureTextEntry()) {
         paintSecureText(cr, field, color, caret);
     } else {
-        drawTextIn(cr, &field.attributedText(), {}, field.font(), color, field.bounds(), options, true,
-                   caret);
+        drawTextIn(cr, &field.attributedText(), {}, field.font(), color, area, options, true, caret);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/RunLoop.h"
 #include "log/Log.h"
 #include "ui/Nib.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -158,7 +159,7 @@ void CollectionView::ensureLoaded() {
 
 void CollectionView::reloadData(std::function<void()> completion) {
     loaded_ = false;
-    ensureLoaded();
+    reloadKeepingFocus(*this, [this] { ensureLoaded(); });
     setNeedsLayout();
     if (completion) {
         dispatch::main().async([weak = weakFrom(this), completion = std::move(completion)] {

@@ -1,10 +1,15 @@
 // A date wheel: mode (date, time, both, count-down), the date, an optional
 // minimum and maximum that the date is kept within, and ValueChanged when the
-// member spins the wheels (setting the date in code sends nothing). Main
-// thread only.
+// member spins the wheels (setting the date in code sends nothing). The wheels
+// stand side by side; a finger dragging one up or down turns it a row per
+// kRowHeight points, and the date it settles on goes out as ValueChanged when
+// the finger lifts. Each wheel is a subview (a DatePickerWheel, which takes no
+// touches of its own) with the identifier "datePicker.<year|month|day|hour|minute>"
+// and its chosen row as its text. Main thread only.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "foundation/Clock.h"
 #include "ui/Control.h"
@@ -13,8 +18,25 @@ namespace ui {
 
 enum class DatePickerMode { Time, Date, DateAndTime, CountDownTimer };
 
+// What a wheel turns. MonthDay is the both-mode's day wheel ("3月5日"), a day a row.
+enum class DateWheelKind { Year, Month, Day, MonthDay, Hour, Minute };
+
+class DatePickerWheel : public View {
+public:
+    explicit DatePickerWheel(DateWheelKind kind);
+    std::string className() const override { return "DatePickerWheel"; }
+    DateWheelKind kind() const { return kind_; }
+    std::string displayedText() const override;
+
+private:
+    DateWheelKind kind_;
+};
+
 class DatePicker : public Control {
 public:
+    static constexpr double kRowHeight = 36;
+    static constexpr double kSideInset = 20;
+
     explicit DatePicker(Rect frame = {});
     std::string className() const override { return "DatePicker"; }
 
@@ -34,12 +56,42 @@ public:
     // and ValueChanged goes out when the date moved.
     void pickDate(fnd::Date date);
 
+    // --- the wheels ------------------------------------------------------------
+    struct Wheel {
+        DateWheelKind kind;
+        double share;  // of the width inside the side insets
+    };
+    // The mode's wheels, left to right.
+    std::vector<Wheel> wheels() const;
+    // Where wheel `index` stands, in the bounds.
+    Rect wheelRect(std::size_t index) const;
+    // The date `date` with wheel `kind` turned by `rows` (later values for positive rows):
+    // years and month-days move on, months, days, hours and minutes go round.
+    fnd::Date spun(fnd::Date date, DateWheelKind kind, int rows) const;
+    // The title the wheel shows for `date` ("2024年", "3月", "5日", "3月5日", "08").
+    static std::string wheelTitle(DateWheelKind kind, fnd::Date date);
+
+    void layoutSubviews() override;
+    void touchesBegan(const Touch& touch) override;
+    void touchesMoved(const Touch& touch) override;
+    void touchesEnded(const Touch& touch) override;
+    void touchesCancelled(const Touch& touch) override;
+
 private:
     fnd::Date clamp(fnd::Date date) const;
+    // The date the drag has turned the wheel to, from where it began.
+    fnd::Date draggedDate(const Touch& touch) const;
     fnd::Date date_;
     std::optional<fnd::Date> minimum_;
     std::optional<fnd::Date> maximum_;
     bool lastAnimated_ = false;
+    // The finger's drag: the wheel it turns, where it began and the date then.
+    struct Drag {
+        DateWheelKind kind;
+        double startY;
+        fnd::Date startDate;
+    };
+    std::optional<Drag> drag_;
 };
 
 }  // namespace ui

@@ -70,6 +70,12 @@ void Keyboard::apply() {
     }
     inputView_ = input;
     accessory_ = accessory;
+    // An input view given no height (a date wheel made without a frame) takes the keyboard's.
+    if (input && !input->superview() && input->frame().size.height <= 0) {
+        Rect f = input->frame();
+        f.size.height = settings_.height;
+        input->setFrame(f);
+    }
     double height = input && input->frame().size.height > 0 ? input->frame().size.height : settings_.height;
     if (accessory) height += accessory->frame().size.height;
     Rect end(0, screen.size.height - height, screen.size.width, height);

@@ -9,6 +9,7 @@
 #include "log/Log.h"
 #include "ui/Button.h"
 #include "ui/Nib.h"
+#include "ui/Window.h"
 
 namespace ui {
 namespace {
@@ -179,7 +180,7 @@ void TableView::ensureLoaded() {
 void TableView::reloadData(std::function<void()> completion) {
     VELMOR_ASSERT_MAIN_THREAD();
     loaded_ = false;
-    ensureLoaded();
+    reloadKeepingFocus(*this, [this] { ensureLoaded(); });
     setNeedsLayout();
     if (completion) {
         scheduleCompletion(
@@ -231,6 +232,15 @@ void TableView::rebuildGeometry() {
         };
         sec.header = makeDecoration(true);
         sec.footer = makeDecoration(false);
+        // A view of the delegate's keeps the left edge and width it was given (its top and height
+        // are the section's); a title's view, or one given no width, spans the section.
+        auto spanOf = [](const std::shared_ptr<View>& v) -> std::optional<std::pair<double, double>> {
+            if (!v || std::dynamic_pointer_cast<TableViewHeaderFooterView>(v) || v->frame().size.width <= 0)
+                return std::nullopt;
+            return std::pair{v->frame().origin.x, v->frame().size.width};
+        };
+        sec.headerSpan = spanOf(sec.header);
+        sec.footerSpan = spanOf(sec.footer);
         auto defaultHeight = [&](const std::shared_ptr<View>& v, double standard) {
             if (style_ == TableViewStyle::Grouped) return standard;
             return v ? standard : 0.0;
@@ -434,6 +444,7 @@ void TableView::layoutDecorations() {
     for (std::int64_t s = 0; s < static_cast<std::int64_t>(sections_.size()); ++s) {
         const Section& sec = sections_[static_cast<std::size_t>(s)];
         auto place = [&](const std::shared_ptr<View>& v, Rect r,
+                         const std::optional<std::pair<double, double>>& span,
                          std::map<std::int64_t, std::shared_ptr<View>>& shown) {
             bool show = v && r.size.height > 0 && r.intersects(visible);
             auto it = shown.find(s);
@@ -444,14 +455,18 @@ void TableView::layoutDecorations() {
                 }
                 return;
             }
+            if (span) {
+                r.origin.x = span->first;
+                r.size.width = span->second;
+            }
             v->setFrame(r);
             if (it == shown.end()) {
                 addSubview(v);
                 shown[s] = v;
             }
         };
-        place(sec.header, rectForHeaderInSection(s), shownHeaders_);
-        place(sec.footer, rectForFooterInSection(s), shownFooters_);
+        place(sec.header, rectForHeaderInSection(s), sec.headerSpan, shownHeaders_);
+        place(sec.footer, rectForFooterInSection(s), sec.footerSpan, shownFooters_);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/RecordLog.h"
@@ -323,6 +324,10 @@ private:
         std::vector<double> rowTops;  // rows + 1 offsets from the first row's top
         std::shared_ptr<View> header;
         std::shared_ptr<View> footer;
+        // The left edge and width the delegate gave its header or footer view, which it keeps;
+        // none: the view spans the section (a title's view, or one given no width).
+        std::optional<std::pair<double, double>> headerSpan;
+        std::optional<std::pair<double, double>> footerSpan;
         double height() const { return headerHeight + rowTops.back() + footerHeight; }
     };
     struct Batch {

@@ -66,7 +66,8 @@ bool TextEditing<Base>::resignFirstResponder() {
 template <class Base>
 void TextEditing<Base>::forceResignFirstResponder() {
     focusWhenInWindow_ = false;
-    if (!this->isFirstResponder()) return;
+    // Still editing without the focus: the window dropped it while the input was out of it.
+    if (!this->isFirstResponder() && !editing_) return;
     auto self = this->shared_from_this();
     finishEditing();
 }

@@ -8,6 +8,38 @@
 namespace ui {
 TextField::TextField(Rect frame) : TextEditing(frame, gfx::Font::systemFont(17)) {}
 
+void TextFieldClearButton::didTapInside() {
+    auto parent = superview();
+    if (auto* field = dynamic_cast<TextField*>(parent.get())) {
+        // A tap on the button of a field that is not being edited also starts editing it.
+        if (field->tapClearButton() && !field->isFirstResponder()) field->becomeFirstResponder();
+    }
+}
+
+void TextField::setUp() {
+    TextEditing::setUp();
+    clearButton_ = ui::make<TextFieldClearButton>();
+    clearButton_->setHidden(true);
+    addSubview(clearButton_);
+}
+
+void TextField::layoutSubviews() {
+    TextEditing::layoutSubviews();
+    if (!clearButton_) return;
+    const Rect b = bounds();
+    const double width = std::min(TextFieldClearButton::kWidth, b.size.width);
+    clearButton_->setFrame(Rect(b.maxX() - width, b.origin.y, width, b.size.height));
+    clearButton_->setHidden(!isClearButtonShown());
+    const auto& id = accessibilityIdentifier();
+    clearButton_->setAccessibilityIdentifier(id.empty() ? std::string() : id + ".clear");
+}
+
+Rect TextField::textRect() const {
+    Rect r = bounds();
+    if (isClearButtonShown()) r.size.width = std::max(0.0, r.size.width - TextFieldClearButton::kWidth);
+    return r;
+}
+
 void TextField::restyle() {
     if (content_.text.empty()) return;
     content_.text.addAttributes({0, content_.text.length()}, baseAttributes());
@@ -20,6 +52,7 @@ void TextField::setText(std::string_view text) {
 void TextField::setAttributedText(gfx::AttributedString text) {
     content_.reset(std::move(text));
     setNeedsDisplay();
+    setNeedsLayout();  // the clear button shows with text
 }
 
 void TextField::setPlaceholder(std::string placeholder) {
@@ -80,6 +113,7 @@ bool TextField::tapClearButton() {
     auto self = shared_from_this();
     if (auto d = lockDelegate(); d && !d->textFieldShouldClear(*this)) return false;
     content_.reset(gfx::AttributedString());
+    setNeedsDisplay();
     didChangeByUser();
     return true;
 }
@@ -109,10 +143,12 @@ void TextField::replace(gfx::Range range, const std::string& replacement) {
     const gfx::TextAttributes attrs = content_.attributesBefore(range.location, baseAttributes());
     content_.replace(range, gfx::AttributedString(replacement, attrs));
     setNeedsDisplay();
+    setNeedsLayout();
 }
 
 void TextField::didChangeByUser() {
     auto self = shared_from_this();
+    setNeedsLayout();
     sendActions(ControlEvent::EditingChanged);
     fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, self);
 }
@@ -156,6 +192,7 @@ void TextField::didBeginEditing() {
     } else {
         content_.selection = {content_.text.length(), 0};
     }
+    setNeedsLayout();  // the clear button follows the editing
     if (auto d = lockDelegate()) d->textFieldDidBeginEditing(*this);
     sendActions(ControlEvent::EditingDidBegin);
     fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification,
@@ -163,6 +200,7 @@ void TextField::didBeginEditing() {
 }
 
 void TextField::didEndEditing() {
+    setNeedsLayout();
     if (auto d = lockDelegate()) d->textFieldDidEndEditing(*this);
     sendActions(ControlEvent::EditingDidEnd);
     fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification,

@@ -48,6 +48,19 @@ public:
 
 extern template class TextEditing<Control>;
 
+// The clear button at a field's right end: shown (and touchable) while the field's
+// clearButtonMode and text call for it; a tap clears the field as tapClearButton does.
+class TextFieldClearButton : public Control {
+public:
+    using Control::Control;
+    std::string className() const override { return "TextFieldClearButton"; }
+    static constexpr double kWidth = 28;
+    static constexpr double kDiameter = 16;
+
+protected:
+    void didTapInside() override;
+};
+
 class TextField : public TextEditing<Control> {
 public:
     explicit TextField(Rect frame = {});
@@ -77,8 +90,14 @@ public:
     TextFieldViewMode clearButtonMode = TextFieldViewMode::Never;
     bool clearsOnBeginEditing = false;
     bool isClearButtonShown() const;
-    // A tap on the clear button: asks the delegate, empties the field, sends EditingChanged.
+    // A tap on the clear button: asks the delegate, empties the field, sends EditingChanged
+    // (and the text-changed notification). False when it is not shown or the delegate refuses.
     bool tapClearButton();
+    // The button itself, a subview laid out at the right end, hidden while not shown. Its
+    // accessibility identifier is the field's followed by ".clear".
+    const std::shared_ptr<TextFieldClearButton>& clearButton() const { return clearButton_; }
+    // Where the text goes: the bounds less the clear button while it shows.
+    Rect textRect() const;
 
     // --- editing ------------------------------------------------------------------
     void setSelectedRange(gfx::Range range);
@@ -97,7 +116,10 @@ public:
     // The text, bullets when secure, else the placeholder.
     std::string displayedText() const override;
 
+    void layoutSubviews() override;
+
 protected:
+    void setUp() override;
     void didTapInside() override;
 
 private:
@@ -116,6 +138,7 @@ private:
     std::optional<gfx::AttributedString> attributedPlaceholder_;
     bool secure_ = false;
     std::weak_ptr<TextFieldDelegate> delegate_;
+    std::shared_ptr<TextFieldClearButton> clearButton_;
 };
 
 }  // namespace ui

@@ -272,7 +272,8 @@ void View::removeFromSuperview() {
     if (auto w = window()) {
         hadWindow = true;
         auto fr = w->firstResponder();
-        if (fr && (fr.get() == this || fr->isDescendantOf(this))) fr->forceResignFirstResponder();
+        if (fr && !w->holdsFocus() && (fr.get() == this || fr->isDescendantOf(this)))
+            fr->forceResignFirstResponder();
     }
     parent->willRemoveSubview(*this);
     willMoveToSuperview(nullptr);

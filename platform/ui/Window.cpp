@@ -44,6 +44,32 @@ void Window::setFirstResponder(const std::shared_ptr<View>& view) {
     Keyboard::shared().firstResponderDidChange(*this, view);
 }
 
+Window::FocusHold::FocusHold(std::shared_ptr<Window> window) : window_(std::move(window)) {
+    if (window_) ++window_->focusHolds_;
+}
+
+Window::FocusHold::~FocusHold() {
+    if (!window_ || --window_->focusHolds_ > 0) return;
+    auto responder = window_->firstResponder();
+    if (!responder || responder->window() == window_) return;
+    // It did not come back: the focus goes, and the responder ends its editing.
+    window_->setFirstResponder(nullptr);
+    responder->forceResignFirstResponder();
+}
+
+void reloadKeepingFocus(View& list, const std::function<void()>& reload) {
+    auto window = list.window();
+    auto responder = window ? window->firstResponder() : nullptr;
+    if (!responder || !responder->isDescendantOf(&list)) {
+        reload();
+        return;
+    }
+    Window::FocusHold hold(window);
+    reload();
+    list.setNeedsLayout();
+    list.layoutIfNeeded();
+}
+
 bool Window::isKeyWindow() const {
     return Application::shared().keyWindow().get() == this;
 }

@@ -3,6 +3,9 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "ui/Screen.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
@@ -27,6 +30,21 @@ public:
     // Tells the keyboard, which shows for text inputs and hides otherwise.
     void setFirstResponder(const std::shared_ptr<View>& view);
 
+    // While a hold lives, a first responder taken out of the window keeps the focus, so a list
+    // that reloads under a focused field (out and back in the same turn) leaves it focused. When
+    // the last hold ends, a responder still outside the window loses the focus. Holds nest.
+    class FocusHold {
+    public:
+        explicit FocusHold(std::shared_ptr<Window> window);
+        ~FocusHold();
+        FocusHold(const FocusHold&) = delete;
+        FocusHold& operator=(const FocusHold&) = delete;
+
+    private:
+        std::shared_ptr<Window> window_;
+    };
+    bool holdsFocus() const { return focusHolds_ > 0; }
+
     // The controller shown on top: the last presented one above the root, else the root.
     ViewControllerPtr topmostViewController() const;
 
@@ -40,6 +58,12 @@ private:
     ViewControllerPtr root_;
     bool visible_ = false;
     std::weak_ptr<View> firstResponder_;
+    int focusHolds_ = 0;
 };
+
+// Runs `reload` (which takes `list`'s rows and headers out and makes them anew). When the
+// focus is inside the list, the list is laid out again at once within a focus hold, so a
+// focused field that the list puts back keeps the focus.
+void reloadKeepingFocus(View& list, const std::function<void()>& reload);
 
 }  // namespace ui

@@ -26,7 +26,11 @@ protected:
 
 std::vector<std::string> names(int n, const char* prefix) {
     std::vector<std::string> out;
-    for (int i = 0; i < n; ++i) out.push_back(prefix + std::to_string(i));
+    for (int i = 0; i < n; ++i) {
+        std::string name = prefix;  // appended, not added to the literal: GCC 12 warns falsely
+        name += std::to_string(i);
+        out.push_back(name);
+    }
     return out;
 }
 

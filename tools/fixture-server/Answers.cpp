@@ -224,7 +224,7 @@ json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, s
                  "LEFT JOIN child_members cm ON cm.child_id = rc.child_id AND cm.member_id = ? "
                  "WHERE rc.record_id = ? ORDER BY rc.child_id",
                  {author, recordId})) {
-        babyIds += (babyIds.empty() ? "" : ",") + std::to_string(intOf(row, "child_id"));
+        appendListed(babyIds, std::to_string(intOf(row, "child_id")));
         if (relation.empty()) relation = textOf(row, "relation");
         if (babyAge.empty()) babyAge = ageText(textOf(row, "birthday"), at);
     }

@@ -127,10 +127,10 @@ std::vector<nlohmann::json> FixtureServer::sharesForTesting() const {
         const auto id = intOf(r, "id");
         std::string children, images;
         for (const auto& c : db.rows("SELECT child_id FROM record_children WHERE record_id = ?", {id}))
-            children += (children.empty() ? "" : ",") + std::to_string(intOf(c, "child_id"));
+            appendListed(children, std::to_string(intOf(c, "child_id")));
         for (const auto& p :
              db.rows("SELECT photo_id FROM record_pictures WHERE record_id = ? ORDER BY position", {id}))
-            images += (images.empty() ? "" : ",") + std::to_string(intOf(p, "photo_id"));
+            appendListed(images, std::to_string(intOf(p, "photo_id")));
         json share = json::parse(textOf(r, "posted_form"), nullptr, false);
         if (!share.is_object()) share = json::object();
         share.update(json{{"ShareId", id},

@@ -84,7 +84,9 @@ void NAddBabyViewController::viewDidLoad() {
     // The relation's first choice follows the member as the form opens; redrawing the
     // row later shows what the member chose rather than this default again.
     const auto& info = AppSession::sharedInstance().userInfo;
-    usertype = info && json::getString(*info, "Gender") == "1" ? "2" : "1";
+    // Moved in from a string of its own: assigning the literal trips a false overlap warning of
+    // GCC 12 in optimised builds.
+    usertype = std::string(info && json::getString(*info, "Gender") == "1" ? "2" : "1");
 
     setHeader();
     bottomView();

@@ -181,7 +181,7 @@ void BabyHomeSettingViewController::setCareState() {
             if (auto cover = self->bgView()) cover->setHidden(true);
             if (self->careIndex == "0" && self->topIndex == "1") {
                 self->topSwitch_->setOn(false);
-                self->topIndex = "0";
+                self->topIndex = std::string("0");  // a literal assigned trips a false GCC 12 warning
             }
             self->careIndex = babyhome::flippedFlag(self->careIndex);
             self->careSwitch_->setOn(self->careIndex == "1");
@@ -197,7 +197,7 @@ void BabyHomeSettingViewController::setTopState() {
         [self](const ApiResult&) {
             if (auto cover = self->bgView()) cover->setHidden(true);
             if (self->careIndex == "1" && self->topIndex == "0") {
-                self->careIndex = "0";
+                self->careIndex = std::string("0");  // as above
                 self->careSwitch_->setOn(false);
             }
             self->topIndex = babyhome::flippedFlag(self->topIndex);

@@ -160,7 +160,8 @@ std::shared_ptr<ui::TableViewCell> NProfileViewController::cellForRow(ui::TableV
     cell->typeBlock = [weak = fnd::weakFrom(this), weakCell](const std::string& choice) {
         auto self = weak.lock();
         if (!self) return;
-        self->gender = choice == "0" ? "1" : "0";
+        // Moved in from a string of its own: assigning the literal trips a false GCC 12 warning.
+        self->gender = std::string(choice == "0" ? "1" : "0");
         if (auto field = self->nameField()) field->resignFirstResponder();
         if (auto row = weakCell.lock()) {
             auto line = ui::make<ui::View>(ui::Rect{0, row->bounds().size.height - 1, screenWidth(), 1});

@@ -7,6 +7,7 @@
 
 #include "render/Renderer.h"
 #include "ui/Slider.h"
+#include "ui/TextField.h"
 #include "ui/VisualEffectView.h"
 
 namespace render::detail {
@@ -44,6 +45,27 @@ void paintSlider(cairo_t* cr, const ui::Slider& slider) {
     setSourceColor(cr, slider.thumbTintColor.value_or(Color::white(1)));
     cairo_arc(cr, x, midY, thumbWidth / 2, 0, 2 * M_PI);
     cairo_fill(cr);
+}
+
+// The phone's clear button: a grey disc with a white cross, centred in the button.
+void paintClearButton(cairo_t* cr, const ui::TextFieldClearButton& button) {
+    const Rect b = button.bounds();
+    const double r = std::min({ui::TextFieldClearButton::kDiameter, b.size.width, b.size.height}) / 2;
+    const double cx = b.origin.x + b.size.width / 2, cy = b.origin.y + b.size.height / 2;
+    setSourceColor(
+        cr, button.isHighlighted() ? Color::rgba(0.56, 0.56, 0.58, 1) : Color::rgba(0.7, 0.7, 0.72, 1));
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    const double arm = r * 0.42;
+    setSourceColor(cr, Color::white(1));
+    cairo_set_line_width(cr, std::max(1.0, r * 0.2));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, cx - arm, cy - arm);
+    cairo_line_to(cr, cx + arm, cy + arm);
+    cairo_move_to(cr, cx + arm, cy - arm);
+    cairo_line_to(cr, cx - arm, cy + arm);
+    cairo_stroke(cr);
 }
 
 // Three box blurs in each direction come close to a Gaussian of the given radius.
@@ -121,6 +143,7 @@ void paintVisualEffect(cairo_t* cr, const ui::VisualEffectView& view) {
 
 void addControlLooks(Painters& painters) {
     painters.add<ui::Slider>(paintSlider);
+    painters.add<ui::TextFieldClearButton>(paintClearButton);
     painters.add<ui::VisualEffectView>(paintVisualEffect);
 }
 

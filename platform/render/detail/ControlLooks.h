@@ -1,5 +1,6 @@
-// The looks of the slider (track, filled part, thumb) and of the blur view (what lies
-// beneath it blurred, under the style's veil). Used by the renderer only. Main thread only.
+// The looks of the slider (track, filled part, thumb), of a text field's clear button (a grey
+// disc with a cross) and of the blur view (what lies beneath it blurred, under the style's
+// veil). Used by the renderer only. Main thread only.
 #pragma once
 
 namespace render {

@@ -176,82 +176,50 @@ void paintDatePicker(cairo_t* cr, const ui::DatePicker& picker) {
         cairo_rectangle(cr, b.origin.x, b.origin.y, b.size.width, b.size.height);
         cairo_fill(cr);
     }
-    const double rowHeight = 36;
+    const double rowHeight = ui::DatePicker::kRowHeight;
     const int reach = std::max(1, static_cast<int>((b.size.height / rowHeight - 1) / 2));
-    const auto now = fnd::Calendar::components(picker.date());
     const auto& maximum = picker.maximumDate();
     const auto& minimum = picker.minimumDate();
-    auto within = [&](const fnd::DateComponents& c) {
-        const fnd::Date d = fnd::Calendar::dateFrom(c);
-        const fnd::Date dayEnd = d.addingTimeInterval(86399);
-        return !(maximum && d > *maximum) && !(minimum && dayEnd < *minimum);
+    // A row is greyed when the whole year, month or day it stands for lies past a limit.
+    auto within = [&](ui::DateWheelKind kind, fnd::Date d) {
+        auto start = fnd::Calendar::components(d);
+        auto end = start;
+        switch (kind) {
+            case ui::DateWheelKind::Year:
+                start.month = 1;
+                start.day = 1;
+                end = start;
+                end.year += 1;
+                break;
+            case ui::DateWheelKind::Month:
+                start.day = 1;
+                end = start;
+                end.month += 1;
+                break;
+            case ui::DateWheelKind::Day:
+            case ui::DateWheelKind::MonthDay:
+                end.day += 1;
+                break;
+            case ui::DateWheelKind::Hour:
+            case ui::DateWheelKind::Minute:
+                return true;
+        }
+        for (auto* c : {&start, &end}) c->hour = c->minute = c->second = 0;
+        const fnd::Date first = fnd::Calendar::dateFrom(start);
+        const fnd::Date last = fnd::Calendar::dateFrom(end).addingTimeInterval(-1);
+        return !(maximum && first > *maximum) && !(minimum && last < *minimum);
     };
-    struct Column {
-        double share;
-        std::function<WheelRow(int offset)> row;
-    };
-    std::vector<Column> columns;
-    auto numbered = [](int value, const char* unit) { return std::to_string(value) + unit; };
-    auto twoDigits = [](int value) {
-        const std::string text = std::to_string(value);
-        return text.size() < 2 ? "0" + text : text;
-    };
-    switch (picker.datePickerMode) {
-        case ui::DatePickerMode::Date:
-            columns.push_back({0.4, [&](int o) {
-                                   auto c = now;
-                                   c.year += o;
-                                   c.month = 1;
-                                   c.day = 1;
-                                   return WheelRow{numbered(now.year + o, "年"), within(c)};
-                               }});
-            columns.push_back({0.3, [&](int o) {
-                                   const int month = (now.month - 1 + o % 12 + 12) % 12 + 1;
-                                   auto c = now;
-                                   c.month = month;
-                                   c.day = 1;
-                                   return WheelRow{numbered(month, "月"), within(c)};
-                               }});
-            columns.push_back({0.3, [&](int o) {
-                                   auto c = now;
-                                   c.day = now.day + o;
-                                   const auto shown = fnd::Calendar::components(fnd::Calendar::dateFrom(c));
-                                   c = now;
-                                   c.day = shown.day;
-                                   return WheelRow{numbered(shown.day, "日"), within(c)};
-                               }});
-            break;
-        case ui::DatePickerMode::CountDownTimer:
-        case ui::DatePickerMode::Time:
-        case ui::DatePickerMode::DateAndTime:
-            if (picker.datePickerMode == ui::DatePickerMode::DateAndTime)
-                columns.push_back(
-                    {0.5, [&](int o) {
-                         auto c = now;
-                         c.day = now.day + o;
-                         const auto shown = fnd::Calendar::components(fnd::Calendar::dateFrom(c));
-                         return WheelRow{numbered(shown.month, "月") + numbered(shown.day, "日"), true};
-                     }});
-            columns.push_back({0.25, [&](int o) {
-                                   return WheelRow{twoDigits((now.hour + o + 24) % 24), true};
-                               }});
-            columns.push_back({0.25, [&](int o) {
-                                   return WheelRow{twoDigits((now.minute + o + 60) % 60), true};
-                               }});
-            break;
-    }
-    double total = 0;
-    for (const auto& c : columns) total += c.share;
-    const double inset = 20;
-    double x = b.origin.x + inset;
-    const double width = b.size.width - 2 * inset;
-    for (const auto& column : columns) {
-        const Rect area{x, b.origin.y, width * column.share / total, b.size.height};
+    const auto wheels = picker.wheels();
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        const auto kind = wheels[i].kind;
+        auto row = [&](int offset) {
+            const fnd::Date d = picker.spun(picker.date(), kind, offset);
+            return WheelRow{ui::DatePicker::wheelTitle(kind, d), within(kind, d)};
+        };
         std::vector<WheelRow> above, below;
-        for (int o = -reach; o < 0; ++o) above.push_back(column.row(o));
-        for (int o = 1; o <= reach; ++o) below.push_back(column.row(o));
-        drawWheelColumn(cr, area, above, column.row(0), below, rowHeight);
-        x += area.size.width;
+        for (int o = -reach; o < 0; ++o) above.push_back(row(o));
+        for (int o = 1; o <= reach; ++o) below.push_back(row(o));
+        drawWheelColumn(cr, picker.wheelRect(i), above, row(0), below, rowHeight);
     }
     // The hairlines that frame the chosen row across every wheel.
     const double midY = b.origin.y + b.size.height / 2;

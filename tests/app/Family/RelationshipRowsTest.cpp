@@ -29,7 +29,11 @@ std::vector<std::string> classes(const std::vector<Json>& rows) {
 
 Json children(int n) {
     Json list = Json::array();
-    for (int i = 1; i <= n; ++i) list.push_back({{"BabyId", i}, {"BabyName", "c" + std::to_string(i)}});
+    for (int i = 1; i <= n; ++i) {
+        std::string name = "c";  // appended, not added to the literal: GCC 12 warns falsely
+        name += std::to_string(i);
+        list.push_back({{"BabyId", i}, {"BabyName", name}});
+    }
     return list;
 }
 

@@ -138,7 +138,11 @@ TEST_F(UploadQueueTest, PicturesGoOneAtATimeOldestFirstThenTheRecordIsPostedOnce
     const auto posts = server->requestsFor("Center/Share/addShare");
     ASSERT_EQ(posts.size(), 1U);
     std::string images;
-    for (std::size_t i = 0; i < 3; ++i) images += (i ? "," : "") + std::to_string(pic(iden, i)->photoId());
+    // Appended piece by piece: adding to the literal trips a false overlap warning of GCC 12.
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i) images += ',';
+        images += std::to_string(pic(iden, i)->photoId());
+    }
     EXPECT_EQ(posts[0].formValue("images"), images);
     EXPECT_EQ(posts[0].formValue("tags"), "3,7");
     EXPECT_EQ(posts[0].formValue("babyid"), "12");

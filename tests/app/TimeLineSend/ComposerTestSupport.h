@@ -63,7 +63,11 @@ protected:
     }
     std::vector<PickerAsset> photos(int count) {
         std::vector<PickerAsset> list;
-        for (int i = 0; i < count; ++i) list.emplace_back(photo("P" + std::to_string(next++)));
+        for (int i = 0; i < count; ++i) {
+            std::string name = "P";  // appended, not added to the literal: GCC 12 warns falsely
+            name += std::to_string(next++);
+            list.emplace_back(photo(name));
+        }
         return list;
     }
 

@@ -97,7 +97,9 @@ TEST_F(QueryTest, ElementTestMatchesWholeIdsOnly) {
 TEST_F(QueryTest, SortsAndRejectsMalformedQueries) {
     for (int i = 0; i < 3; ++i) {
         auto r = makeRecord(0, 0);
-        r->setTitle("r" + std::to_string(i));
+        std::string title = "r";  // appended, not added to the literal: GCC 12 warns falsely
+        title += std::to_string(i);
+        r->setTitle(title);
         (void)r->setValue("createdAt", fnd::Date(1000.0 - i));
         ASSERT_TRUE(db_->write([&] { return db_->add(r); }).ok());
     }

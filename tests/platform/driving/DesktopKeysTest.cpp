@@ -8,6 +8,8 @@
 
 #include "render/DesktopKeys.h"
 #include "testing/ui/WindowTest.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
@@ -63,6 +65,62 @@ TEST_F(DesktopKeysTest, TheWheelMovesTheScrollViewUnderThePointerWithinItsRange)
     EXPECT_EQ(scroll->contentOffset().y, 0);
     scroll->setScrollEnabled(false);
     EXPECT_FALSE(render::scrollDesktopContent(*window, {100, 300}, 40));
+}
+
+// The mouse takes the path a finger's touches take: a tap recogniser on a plain view hears a
+// click, a button gets its touch-up-inside, and a drag moves the list under it without
+// tapping what it started on.
+TEST_F(DesktopKeysTest, APressIsAFingerForRecognisersControlsAndLists) {
+    using render::PointerPhase;
+    auto guide = ui::make<ui::View>(ui::Rect{0, 0, 320, 90});
+    int guideTaps = 0;
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addAction([&](ui::GestureRecognizer&) { ++guideTaps; });
+    ui::addGestureRecognizer(*guide, tap);
+    auto button = ui::make<ui::Button>(ui::Rect{20, 160, 100, 30});
+    int buttonTaps = 0;
+    button->addAction([&](ui::Control&) { ++buttonTaps; }, ui::ControlEvent::TouchUpInside);
+    auto list = ui::make<ui::ScrollView>(ui::Rect{0, 200, 320, 200});
+    list->setContentSize({320, 500});
+    auto rowButton = ui::make<ui::Button>(ui::Rect{0, 0, 320, 44});
+    int rowTaps = 0;
+    rowButton->addAction([&](ui::Control&) { ++rowTaps; }, ui::ControlEvent::TouchUpInside);
+    list->addSubview(rowButton);
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{guide, button, list})
+        root->view()->addSubview(v);
+
+    render::DesktopPointer pointer(window);
+    auto click = [&](ui::Point p) {
+        pointer.handle(PointerPhase::Began, p);
+        pointer.handle(PointerPhase::Ended, p);
+    };
+    click({100, 40});
+    EXPECT_EQ(guideTaps, 1);
+    click({50, 175});
+    EXPECT_EQ(buttonTaps, 1);
+    click({100, 220});
+    EXPECT_EQ(rowTaps, 1);
+    EXPECT_EQ(guideTaps, 1);
+
+    // A small wobble is still a click; a drag of the list moves it and taps nothing.
+    pointer.handle(PointerPhase::Began, {100, 220});
+    pointer.handle(PointerPhase::Moved, {102, 218});
+    pointer.handle(PointerPhase::Ended, {102, 218});
+    EXPECT_EQ(rowTaps, 2);
+    EXPECT_EQ(list->contentOffset().y, 0);
+    pointer.handle(PointerPhase::Began, {100, 380});
+    for (double y = 370; y >= 300; y -= 10) pointer.handle(PointerPhase::Moved, {100, y});
+    EXPECT_TRUE(list->isDragging());
+    pointer.handle(PointerPhase::Ended, {100, 300});
+    EXPECT_FALSE(list->isDragging());
+    EXPECT_EQ(list->contentOffset().y, 80);
+    EXPECT_EQ(rowTaps, 2);
+    // A sideways drag on a list that only scrolls up and down stays with the finger's view.
+    pointer.handle(PointerPhase::Began, {100, 220});
+    pointer.handle(PointerPhase::Moved, {160, 222});
+    EXPECT_EQ(pointer.dragging(), nullptr);
+    pointer.handle(PointerPhase::Ended, {160, 222});
+    EXPECT_EQ(list->contentOffset().y, 80);
 }
 
 }  // namespace

@@ -17,6 +17,16 @@ namespace {
 namespace fs = std::filesystem;
 using fnd::UserDefaults;
 
+// "k<t>_<i>", the key writer t gives its i-th value (built piece by piece: GCC 12 warns
+// falsely of overlap when a literal starts a chain of string additions).
+std::string writerKey(int t, int i) {
+    std::string key = "k";
+    key += std::to_string(t);
+    key += '_';
+    key += std::to_string(i);
+    return key;
+}
+
 // Collects what the logger writes while it lives.
 class LogCapture {
 public:
@@ -173,7 +183,7 @@ TEST_F(UserDefaultsTest, WritesFromSeveralThreadsAllLand) {
     for (int t = 0; t < 4; ++t) {
         writers.emplace_back([t] {
             for (int i = 0; i < 20; ++i) {
-                defaults().setInt64("k" + std::to_string(t) + "_" + std::to_string(i), t * 100 + i);
+                defaults().setInt64(writerKey(t, i), t * 100 + i);
                 (void)defaults().int64ForKey("k0_0");
             }
         });
@@ -182,7 +192,7 @@ TEST_F(UserDefaultsTest, WritesFromSeveralThreadsAllLand) {
     restart();
     for (int t = 0; t < 4; ++t) {
         for (int i = 0; i < 20; ++i) {
-            EXPECT_EQ(defaults().int64ForKey("k" + std::to_string(t) + "_" + std::to_string(i)), t * 100 + i);
+            EXPECT_EQ(defaults().int64ForKey(writerKey(t, i)), t * 100 + i);
         }
     }
 }

@@ -69,12 +69,13 @@ TEST_F(DesktopWindowTest, ClicksAndDragsBecomePointerPhasesInPoints) {
 
 #include "foundation/RunLoop.h"
 #include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Window.h"
 
 namespace {
 
 // The loop's frame timer runs on the real clock, so this test runs without the virtual one.
-TEST(DesktopLoopTest, TurnsAClickIntoATapAndEndsWhenTheWindowCloses) {
+TEST(DesktopLoopTest, TurnsClicksIntoTapsOnControlsAndRecognisersAndEndsWhenTheWindowCloses) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     fnd::RunLoop::main().resetForTesting();
     auto desktop = render::DesktopWindow::open("test", {375, 667}, 2.0);
@@ -84,13 +85,23 @@ TEST(DesktopLoopTest, TurnsAClickIntoATapAndEndsWhenTheWindowCloses) {
     int taps = 0;
     button->addAction([&](ui::Control&) { ++taps; }, ui::ControlEvent::TouchUpInside);
     window->addSubview(button);
+    // A first-use guide: a plain view whose taps a recogniser hears.
+    auto guide = ui::make<ui::View>(gfx::Rect{0, 300, 375, 200});
+    int guideTaps = 0;
+    auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
+    recognizer->addAction([&](ui::GestureRecognizer&) { ++guideTaps; });
+    ui::addGestureRecognizer(*guide, recognizer);
+    window->addSubview(guide);
     pushMouse(SDL_MOUSEBUTTONDOWN, 150, 120);
     pushMouse(SDL_MOUSEBUTTONUP, 150, 120);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 150, 400);
+    pushMouse(SDL_MOUSEBUTTONUP, 150, 400);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     render::runDesktopLoop(window, **desktop);  // returns on the close request
     EXPECT_EQ(taps, 1);
+    EXPECT_EQ(guideTaps, 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
 #include "ui/CircleChart.h"
+#include "ui/DatePicker.h"
 #include "ui/Hud.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
@@ -185,6 +186,56 @@ TEST_F(LooksTest, TheFocusedFieldShowsItsCaretAndTheKeyboardShowsBelow) {
     ASSERT_TRUE(after);
     EXPECT_TRUE(isWhite(pixelAt(after.get(), 1, frame.origin.y + 5)));
     EXPECT_EQ(countIn(after.get(), {20, 160, 200, 40}, tinted), 0);
+}
+
+// The clear button: a grey disc at the right end while editing with text, nothing otherwise;
+// the text stops short of it.
+TEST_F(LooksTest, TheClearButtonShowsAtTheFieldsRightEndWhileEditingWithText) {
+    auto field = ui::make<ui::TextField>(Rect{20, 100, 300, 40});
+    field->clearButtonMode = ui::TextFieldViewMode::WhileEditing;
+    field->setText("text");
+    showInWindow({field});
+    auto grey = [](Rgba p) { return p.r > 150 && p.r < 200 && std::abs(p.r - p.b) < 10; };
+    const Rect button{320 - ui::TextFieldClearButton::kWidth, 100, ui::TextFieldClearButton::kWidth, 40};
+
+    auto idle = draw(*window);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(countIn(idle.get(), button, grey), 0);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    window->layoutIfNeeded();  // as every frame is laid out before it is drawn
+    auto editing = draw(*window);
+    ASSERT_TRUE(editing);
+    EXPECT_GT(countIn(editing.get(), button, grey), 300);  // a 16-point disc, less its cross
+    EXPECT_TRUE(isWhite(pixelAt(editing.get(), button.midX(), button.midY())));  // the cross
+    EXPECT_EQ(field->textRect().size.width, 300 - ui::TextFieldClearButton::kWidth);
+    field->setText("");
+    window->layoutIfNeeded();
+    auto empty = draw(*window);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(countIn(empty.get(), button, grey), 0);
+}
+
+// A field whose keyboard is a date wheel made without a frame: the keyboard gives it its
+// height and the three wheels show the date in the middle row.
+TEST_F(LooksTest, ADateWheelAsAFieldsKeyboardIsDrawnWithItsColumns) {
+    auto field = ui::make<ui::TextField>(Rect{20, 100, 300, 40});
+    auto wheel = ui::make<ui::DatePicker>();
+    wheel->datePickerMode = ui::DatePickerMode::Date;
+    field->setInputView(wheel);
+    showInWindow({field});
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const Rect frame = wheel->frame();
+    EXPECT_GT(frame.size.height, 100);
+    EXPECT_EQ(frame.size.width, 375);
+    auto drawn = draw(*window);
+    ASSERT_TRUE(drawn);
+    const double middle = frame.origin.y + frame.size.height / 2;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Rect column = wheel->wheelRect(i);
+        const Rect chosen{column.origin.x, middle - ui::DatePicker::kRowHeight / 2, column.size.width,
+                          ui::DatePicker::kRowHeight};
+        EXPECT_GT(probe::inkIn(drawn.get(), chosen, 2.0, 200), 40) << "wheel " << i;
+    }
 }
 
 TEST_F(LooksTest, AnAlertDimsTheScreenAroundItsCentredCardWithLinesAboveTheButtons) {

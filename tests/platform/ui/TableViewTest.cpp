@@ -11,6 +11,7 @@
 #include "ui/Label.h"
 #include "ui/Nib.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -595,6 +596,88 @@ TEST_F(TableViewTest, SectionAndMoveUpdatesKeepCellsWithTheirRows) {
     EXPECT_EQ(table->numberOfSections(), 3);
     ASSERT_TRUE(table->deleteSections({1}, ui::TableViewRowAnimation::Fade));
     EXPECT_EQ(shown(), (std::vector<std::string>{"b1", "b2", "c0", "c1*", "c2", "b0"}));
+}
+
+// Three sections whose headers the delegate makes: a label placed inside the row (x 30), a
+// full-width container, and a view given no frame; the first header holds a field.
+class MadeHeaders : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::int64_t numberOfSections(ui::TableView&) override { return 3; }
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override { return rows; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, const IndexPath& ip) override {
+        // The first row's cell is kept, as a screen keeps the cell of its input row.
+        if (ip.section == 0 && ip.row == 0) return inputCell;
+        return ui::make<ui::TableViewCell>();
+    }
+    std::optional<double> heightForHeader(ui::TableView&, std::int64_t) override { return 22.0; }
+    std::shared_ptr<ui::View> viewForHeader(ui::TableView&, std::int64_t section) override {
+        if (section == 0) return label;
+        if (section == 1) return ui::make<ui::View>(ui::Rect{0, 0, 320, 40});
+        return ui::make<ui::View>();
+    }
+    std::int64_t rows = 2;
+    std::shared_ptr<ui::Label> label = ui::make<ui::Label>(ui::Rect{30, 0, 270, 22});
+    std::shared_ptr<ui::TableViewCell> inputCell = ui::make<ui::TableViewCell>();
+};
+
+TEST_F(TableViewTest, HeaderViewsKeepTheLeftEdgeAndWidthTheirDelegateGives) {
+    auto made = std::make_shared<MadeHeaders>();
+    auto table = ui::make<ui::TableView>(ui::Rect{0, 0, 320, 600});
+    table->setDataSource(made);
+    table->setDelegate(made);
+    screen->view()->addSubview(table);
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->headerViewForSection(0)->frame(), ui::Rect(30, 0, 270, 22));
+    // Top and height are always the section's.
+    EXPECT_EQ(table->headerViewForSection(1)->frame(), ui::Rect(0, 22 + 88, 320, 22));
+    EXPECT_EQ(table->headerViewForSection(2)->frame(), ui::Rect(0, 2 * (22 + 88), 320, 22));
+    // A wider table: the view given no width follows it, the others keep theirs.
+    table->setFrame(ui::Rect{0, 0, 375, 600});
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->headerViewForSection(0)->frame(), ui::Rect(30, 0, 270, 22));
+    EXPECT_EQ(table->headerViewForSection(2)->frame().size.width, 375);
+}
+
+// A reload takes the rows and headers out and puts them back: a focused field among them
+// keeps the focus when it comes back, loses it (ending its editing) when it does not, and a
+// field outside the list is never touched.
+TEST_F(TableViewTest, AFocusedFieldKeepsTheFocusOverAReload) {
+    auto made = std::make_shared<MadeHeaders>();
+    auto table = ui::make<ui::TableView>(ui::Rect{0, 100, 320, 500});
+    table->setDataSource(made);
+    table->setDelegate(made);
+    auto headerField = ui::make<ui::TextField>(ui::Rect{0, 0, 200, 22});
+    made->label->addSubview(headerField);
+    made->label->setUserInteractionEnabled(true);
+    auto cellField = ui::make<ui::TextField>(ui::Rect{10, 5, 200, 30});
+    made->inputCell->contentView()->addSubview(cellField);
+    auto outside = ui::make<ui::TextField>(ui::Rect{0, 0, 200, 40});
+    screen->view()->addSubview(outside);
+    screen->view()->addSubview(table);
+    table->layoutIfNeeded();
+
+    for (const auto& field : {headerField, cellField, outside}) {
+        int ended = 0;
+        auto id = field->addAction([&](ui::Control&) { ++ended; }, ui::ControlEvent::EditingDidEnd);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        table->reloadData();
+        table->layoutIfNeeded();
+        EXPECT_TRUE(field->isFirstResponder());
+        EXPECT_TRUE(field->isEditing());
+        EXPECT_EQ(ended, 0);
+        field->removeAction(id);
+    }
+
+    // The first section's rows go: the kept cell does not come back, so its field loses the focus.
+    int ended = 0;
+    cellField->addAction([&](ui::Control&) { ++ended; }, ui::ControlEvent::EditingDidEnd);
+    ASSERT_TRUE(cellField->becomeFirstResponder());
+    made->rows = 0;
+    table->reloadData();
+    EXPECT_FALSE(cellField->isFirstResponder());
+    EXPECT_FALSE(window->firstResponder());
+    EXPECT_FALSE(cellField->isEditing());
+    EXPECT_EQ(ended, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/DateFormatter.h"
 #include "foundation/NotificationCenter.h"
 #include "testing/ui/UiDriver.h"
 #include "testing/ui/WindowTest.h"
@@ -442,6 +443,102 @@ TEST_F(TextInputTest, DatePickerStaysWithinItsLimits) {
     picker->setMinimumDate(today.addingTimeInterval(-86400 * 365));
     picker->pickDate(fnd::Date(0));
     EXPECT_EQ(picker->date(), today.addingTimeInterval(-86400 * 365));
+}
+
+// Asks before clearing, as a form that keeps a name may.
+class ClearWatcher : public ui::TextFieldDelegate {
+public:
+    bool textFieldShouldClear(ui::TextField& f) override {
+        asked.push_back(f.text());
+        return allow;
+    }
+    std::vector<std::string> asked;
+    bool allow = true;
+};
+
+TEST_F(TextInputTest, ATapOnTheClearButtonClearsTheFieldAndSaysSo) {
+    auto field = add<ui::TextField>({20, 100, 300, 40});
+    field->setAccessibilityIdentifier("name");
+    field->clearButtonMode = ui::TextFieldViewMode::WhileEditing;
+    auto watcher = std::make_shared<ClearWatcher>();
+    field->setDelegate(watcher);
+    int changed = 0;
+    field->addAction([&](ui::Control&) { ++changed; }, ui::ControlEvent::EditingChanged);
+    int notified = 0;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        ui::kTextFieldTextDidChangeNotification, [&](const fnd::Notification&) { ++notified; });
+    field->setText("小明");
+    window->layoutIfNeeded();
+    // Not editing: no button shows.
+    EXPECT_TRUE(field->clearButton()->isHidden());
+    ASSERT_TRUE(harness::succeeded(driver.tap(field)));
+    ASSERT_TRUE(field->isEditing());
+
+    watcher->allow = false;
+    ASSERT_TRUE(harness::succeeded(driver.tapById("name.clear")));
+    EXPECT_EQ(field->text(), "小明");
+    EXPECT_EQ(changed, 0);
+    watcher->allow = true;
+    ASSERT_TRUE(harness::succeeded(driver.tapById("name.clear")));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(watcher->asked, (std::vector<std::string>{"小明", "小明"}));
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(field->isFirstResponder());
+    // Empty, the button hides; typing brings it back.
+    window->layoutIfNeeded();
+    EXPECT_TRUE(field->clearButton()->isHidden());
+    ASSERT_TRUE(harness::succeeded(driver.typeText("a")));
+    EXPECT_TRUE(harness::succeeded(driver.tapById("name.clear")));
+
+    // Always: a tap on an unfocused field's button clears it and starts the editing.
+    ASSERT_TRUE(field->resignFirstResponder());
+    field->clearButtonMode = ui::TextFieldViewMode::Always;
+    field->setText("b");
+    ASSERT_TRUE(harness::succeeded(driver.tapById("name.clear")));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(field->isEditing());
+}
+
+// A finger dragging a wheel turns it a row per row height; the date goes out once, on the lift.
+TEST_F(TextInputTest, DraggingADateWheelChoosesAnotherValue) {
+    auto picker = add<ui::DatePicker>({0, 400, 375, 216});
+    picker->datePickerMode = ui::DatePickerMode::Date;
+    fnd::DateComponents start;
+    start.year = 2024;
+    start.month = 3;
+    start.day = 31;
+    picker->setDate(fnd::Calendar::dateFrom(start));
+    picker->setMaximumDate(fnd::Calendar::dateFrom({2026, 6, 15}));
+    window->layoutIfNeeded();
+    auto wheel = [&](const std::string& name) { return driver.findById("datePicker." + name); };
+    ASSERT_TRUE(wheel("year") && wheel("month") && wheel("day"));
+    EXPECT_EQ(wheel("year")->displayedText(), "2024年");
+    int changes = 0;
+    picker->addAction([&](ui::Control&) { ++changes; }, ui::ControlEvent::ValueChanged);
+    const double row = ui::DatePicker::kRowHeight;
+    auto dragWheel = [&](const std::string& name, double dy) {
+        return harness::succeeded(driver.drag(wheel(name), ui::Point{0, dy}, 8, 0.25, nullptr));
+    };
+
+    ASSERT_TRUE(dragWheel("year", -2 * row));  // up two rows: two years on
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(fnd::Calendar::year(picker->date()), 2026);
+    // Down one month from March 31st: February has no 31st, so its last day.
+    ASSERT_TRUE(dragWheel("month", row));
+    EXPECT_EQ(wheel("month")->displayedText(), "2月");
+    EXPECT_EQ(wheel("day")->displayedText(), "28日");
+    EXPECT_EQ(changes, 2);
+    // Past the maximum: the wheel settles on it.
+    ASSERT_TRUE(dragWheel("month", -6 * row));
+    EXPECT_EQ(picker->date(), fnd::Calendar::dateFrom({2026, 6, 15}));
+    EXPECT_EQ(changes, 3);
+    // Less than half a row is no turn, and nothing goes out.
+    ASSERT_TRUE(dragWheel("day", row * 0.4));
+    EXPECT_EQ(changes, 3);
+    ASSERT_TRUE(dragWheel("day", 5 * row));
+    EXPECT_EQ(wheel("day")->displayedText(), "10日");
+    EXPECT_EQ(changes, 4);
 }
 
 class Relations : public ui::PickerViewDataSource, public ui::PickerViewDelegate {

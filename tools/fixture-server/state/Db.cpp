@@ -154,6 +154,13 @@ std::int64_t intOf(const nlohmann::json& row, const char* key, std::int64_t fall
     return fallback;
 }
 
+void appendListed(std::string& list, const std::string& item) {
+    // Appended piece by piece: building ("," + item) first trips a false overlap warning of
+    // GCC 12 in optimised builds.
+    if (!list.empty()) list += ',';
+    list += item;
+}
+
 std::string textOf(const nlohmann::json& row, const char* key) {
     auto it = row.find(key);
     if (it == row.end() || it->is_null()) return {};

@@ -68,5 +68,7 @@ private:
 std::int64_t toInt(const std::string& text, std::int64_t fallback = 0);
 std::int64_t intOf(const nlohmann::json& row, const char* key, std::int64_t fallback = 0);
 std::string textOf(const nlohmann::json& row, const char* key);
+// Appends `item` to a comma-separated list ("1,2" and "3" give "1,2,3").
+void appendListed(std::string& list, const std::string& item);
 
 }  // namespace fixture

@@ -61,7 +61,12 @@ namespace babynode {
 
 void showPoster(BabyUserInfoNode& poster, const Share& record, std::string_view placeGap) {
     poster.avaterImage()->setURL(isWebAddress(record.userAvatar()) ? record.userAvatar() : std::string());
-    poster.nameLabel()->setAttributedText(styledText("(" + record.userNick() + ")", 12, "999999"));
+    // Built piece by piece: a literal that starts a string addition trips a false overlap
+    // warning of GCC 12 in optimised builds.
+    std::string nick = "(";
+    nick += record.userNick();
+    nick += ')';
+    poster.nameLabel()->setAttributedText(styledText(nick, 12, "999999"));
     if (!blank(record.relation()))
         poster.relationLabel()->setAttributedText(styledText(record.relation(), 15, color333333));
     poster.timeLabel()->setAttributedText(iconText("babyHomeTime", " ", record.time()));

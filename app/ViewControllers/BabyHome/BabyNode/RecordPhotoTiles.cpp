@@ -110,8 +110,9 @@ void build(const Share& record, DisplayNode& holder, std::vector<LayoutElementPt
     auto pic = record.picAt(8);
     auto marker = TextNode::make();
     marker->setName("overflowMarker");
-    marker->setAttributedText(
-        babynode::styledText("+" + std::to_string(count - 8), 18, "ffffff", gfx::TextAlignment::Center));
+    std::string more = "+";  // appended, not added to the literal: GCC 12 warns falsely of overlap
+    more += std::to_string(count - 8);
+    marker->setAttributedText(babynode::styledText(more, 18, "ffffff", gfx::TextAlignment::Center));
     marker->style().setPreferredSize({side, 20});
     marker->style().layoutPosition = {0, (side - 20) * 0.5};
     auto area = ui::make<ControlNode>();

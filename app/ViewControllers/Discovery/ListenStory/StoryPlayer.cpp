@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <string_view>
+#include <system_error>
 
 #include "Reusable/API.h"
 #include "Reusable/APIError.h"
@@ -44,12 +45,18 @@ std::shared_ptr<StoryPlayer>& holder() {
 // "mm:ss" as timeText writes it, without printf: the tick runs a hundred times a second.
 std::string_view clockText(int minutes, int seconds, char (&buffer)[32]) {
     char* at = buffer;
+    char* const end = buffer + sizeof buffer;
+    // Every write stays inside the buffer, a number that does not fit included.
+    auto put = [&](char c) {
+        if (at < end) *at++ = c;
+    };
     auto twoDigits = [&](int value) {
-        if (value < 10) *at++ = '0';
-        at = std::to_chars(at, buffer + sizeof buffer, value).ptr;
+        if (value >= 0 && value < 10) put('0');
+        const auto written = std::to_chars(at, end, value);
+        if (written.ec == std::errc()) at = written.ptr;
     };
     twoDigits(minutes);
-    *at++ = ':';
+    put(':');
     twoDigits(seconds);
     return {buffer, static_cast<std::size_t>(at - buffer)};
 }
