@@ -1,19 +1,23 @@
 #include "HeadlessRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <system_error>
 
 #include "AppLauncher.h"
 #include "Picker/PhotoTestHost.h"
+#include "Reusable/Settings.h"
 #include "ViewControllers/TimeLine/TimeLineSend/ComposerOpener.h"
 #include "driving/MainLoopPump.h"
 #include "driving/ScriptRunner.h"
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
+#include "net/Session.h"
 #include "photos/PhotoLibrary.h"
 #include "ui/Application.h"
 #include "ui/Router.h"
@@ -37,7 +41,67 @@ std::filesystem::path freshHome() {
     return pattern;
 }
 
+// The request log of the server the app talks to (the fixture server's control path),
+// read with a session of its own while the main thread waits: its answer comes on the
+// session's queue, not the main loop.
+fnd::Result<std::string> readServerRequestLog() {
+    static const auto session = net::Session::create(net::SessionConfiguration::defaultConfiguration());
+    net::Request request;
+    request.url = Settings::current().apiBaseURL + "/__admin/requests";
+    request.timeoutInterval = 10.0;
+    auto answer = std::make_shared<std::promise<net::TaskResult>>();
+    auto result = answer->get_future();
+    auto task = session->dataTask(request, [answer](const net::TaskResult& r) { answer->set_value(r); });
+    task->resume();
+    const auto got = result.get();
+    if (!got.ok()) return got.error->withContext("cannot read the request log at " + request.url);
+    if (!got.response || got.response->statusCode != 200)
+        return fnd::makeError("velmor.script", 5,
+                              "the server at " + Settings::current().apiBaseURL +
+                                  " keeps no request log (no __admin/requests)");
+    return got.data;
+}
+
+// A shortcut step of a journey, as "<script>:<line>: <step>: <why>"; empty when none.
+std::string refusedJourneyStep(const harness::Script& script) {
+    const auto& allowed = HeadlessRun::journeySteps();
+    for (const auto& step : script.steps) {
+        if (std::find(allowed.begin(), allowed.end(), step.verb) != allowed.end()) continue;
+        return script.name + ":" + std::to_string(step.line) + ": " + step.text +
+               ": a journey walks as a member does, and \"" + step.verb +
+               "\" is not one of its steps (docs/ui.md, \"Journeys\")";
+    }
+    return {};
+}
+
 }  // namespace
+
+const std::vector<std::string>& HeadlessRun::journeySteps() {
+    static const std::vector<std::string> steps = {"now",
+                                                   "launch",
+                                                   "push-launch",
+                                                   "open-push",
+                                                   "push-background",
+                                                   "open-link",
+                                                   "push",
+                                                   "tap",
+                                                   "type",
+                                                   "scroll",
+                                                   "swipe",
+                                                   "advance",
+                                                   "wait",
+                                                   "wait-for",
+                                                   "back",
+                                                   "background",
+                                                   "foreground",
+                                                   "screenshot",
+                                                   "dump",
+                                                   "expect",
+                                                   "expect-gone",
+                                                   "expect-request",
+                                                   "expect-no-request"};
+    return steps;
+}
 
 std::optional<double> HeadlessRun::parseUnixSeconds(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -52,6 +116,13 @@ int HeadlessRun::run(const Options& options) {
     if (!script.ok()) {
         std::fprintf(stderr, "velmor: %s\n", script.error().message.c_str());
         return 2;
+    }
+
+    if (options.journey) {
+        if (auto refused = refusedJourneyStep(*script); !refused.empty()) {
+            std::fprintf(stderr, "velmor: %s\n", refused.c_str());
+            return 2;
+        }
     }
 
     const bool ownHome = options.home.empty();
@@ -78,6 +149,7 @@ int HeadlessRun::run(const Options& options) {
 
     harness::MainLoopPump pump(clock);
     harness::ScriptRunner runner(pump, options.outputFolder);
+    runner.setRequestLog(readServerRequestLog);
     bool launched = false;
     // `launch`, or `push-launch <json>`: the member's tap on a notification starts the app.
     auto launchCommand = [&](bool fromPush) {

@@ -2,14 +2,18 @@
 // unless the run fixes it (the option, else a first step `now <unix-seconds>`), a fresh
 // home folder (unless one is given), the platform's generic steps plus the application's
 // own: launch, push-launch <json>, open-link <url>, push <json>, push-background <json>,
-// route <path>, back, background, foreground, scene <storyboard> <scene>. Main thread
-// only; once per process.
+// open-push <json>, route <path>, back, background, foreground, scene <storyboard> <scene>,
+// compose feed|home <photos>. The expect-request steps read the request log of the server
+// the settings name (its __admin/requests). A journey (Options::journey) walks only as a
+// member does: a script naming any other step (a shortcut into the app) is refused before
+// it starts. Main thread only; once per process.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace harness {
 class ScriptRunner;
@@ -23,11 +27,16 @@ public:
         std::filesystem::path home;  // empty: a fresh temporary folder, removed at the end
         // Where the virtual clock starts (Unix seconds); wins over the script's `now` step.
         std::optional<double> now;
+        // Only the steps a member's own hands and the system make (see journeySteps()).
+        bool journey = false;
         // Adds steps of a program's own (the screens test's gallery) to the app's.
         std::function<void(harness::ScriptRunner&)> moreSteps;
     };
     // The process's exit code: 0 when every step was done.
     static int run(const Options& options);
+    // The steps a journey may use: launching and the system's entries, fingers and keys,
+    // time, the look steps and the expectations.
+    static const std::vector<std::string>& journeySteps();
     // A clock start as written: decimal Unix seconds, not negative.
     [[nodiscard]] static std::optional<double> parseUnixSeconds(const std::string& text);
 };

@@ -4,7 +4,8 @@
 // --screenshot) it runs a few seconds headless and writes the screen to a PNG.
 //
 //   velmor [--settings FILE] [--screenshot FILE] [--seconds N] [--launch-push JSON]
-//   velmor [--settings FILE] --script FILE [--out DIR] [--home DIR] [--now UNIX-SECONDS]
+//   velmor [--settings FILE] --script FILE [--out DIR] [--home DIR] [--now UNIX-SECONDS] [--journey]
+// (--journey: the script is a journey, which may use only a member's own steps.)
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@ struct Arguments {
     std::string now;
     std::string launchPush;  // the payload of a notification that starts the application
     double seconds = 3.0;
+    bool journey = false;
     std::string unknown;
 };
 
@@ -59,6 +61,8 @@ Arguments parse(int argc, char** argv) {
             a.home = argv[++i];
         } else if (option("--now")) {
             a.now = argv[++i];
+        } else if (std::strcmp(argv[i], "--journey") == 0) {
+            a.journey = true;
         } else if (option("--launch-push")) {
             a.launchPush = argv[++i];
         } else if (a.unknown.empty()) {
@@ -178,6 +182,7 @@ int main(int argc, char** argv) {
         run.script = args.script;
         run.outputFolder = args.out;
         run.home = args.home;
+        run.journey = args.journey;
         if (!args.now.empty()) {
             run.now = HeadlessRun::parseUnixSeconds(args.now);
             if (!run.now) return fail("--now takes the Unix time in seconds");

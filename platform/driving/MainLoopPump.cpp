@@ -4,8 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include "foundation/Dispatch.h"
 #include "foundation/RunLoop.h"
+#include "foundation/WorkInFlight.h"
 #include "net/Session.h"
 
 namespace harness {
@@ -31,21 +31,18 @@ fnd::Status MainLoopPump::settle() {
     const double deadline = realNow() + realTimeout_;
     for (;;) {
         loop.runUntilIdle();
-        // A request is often prepared on a background queue before its exchange
-        // starts, so the pool must be idle too. The counter drops only after a
-        // completion handler returned, and what that handler posts to the main loop
-        // is then already queued: one more pass runs it.
-        if (net::Session::exchangesInFlight() == 0) {
-            dispatch::waitForIdleForTesting();
-            loop.runUntilIdle();
-            if (net::Session::exchangesInFlight() == 0 && !dueNow(loop, *clock_)) return {};
-            continue;
-        }
+        // Work off the main thread (the pool's tasks, exchanges, the modules' own threads)
+        // posts what it has for the main loop before it stops counting, and counts what it
+        // starts before it stops: once the count reads zero, what is left to run is queued.
+        if (fnd::workInFlight() == 0 && !dueNow(loop, *clock_)) return {};
         const double left = deadline - realNow();
         if (left <= 0) {
+            const auto exchanges = net::Session::exchangesInFlight();
+            const auto work = fnd::workInFlight();
             return fnd::makeError("harness.pump", 1,
-                                  std::to_string(net::Session::exchangesInFlight()) +
-                                      " network exchange(s) still unanswered after " +
+                                  std::to_string(exchanges) + " network exchange(s) and " +
+                                      std::to_string(work > exchanges ? work - exchanges : 0) +
+                                      " other task(s) off the main thread still running after " +
                                       std::to_string(static_cast<int>(realTimeout_)) + " s");
         }
         loop.waitForWork(std::min(left, 0.01));

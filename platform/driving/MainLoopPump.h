@@ -1,9 +1,11 @@
 // Moves a headless run forward: the main run loop under a virtual clock that only
 // the pump moves, with real network answers. Before virtual time moves, the pump
-// settles: it runs the main loop until no network exchange is in flight (see
-// net::Session::exchangesInFlight), the background pool is idle and nothing is
-// due now, waiting real time for the answers. So an answer always lands before any later timer fires, and a
-// run is the same run to run however fast the server answers. Main thread only.
+// settles: it runs the main loop until no work is left off the main thread (the
+// shared pool's tasks, network exchanges, what modules run on threads of their own:
+// see foundation/WorkInFlight.h) and nothing is due now, waiting real time for it. So
+// an answer or a photo read always lands before any later timer fires (its time-out
+// included), and a run is the same run to run however fast the server or the machine
+// is. Main thread only.
 #pragma once
 
 #include <functional>
@@ -16,13 +18,13 @@ namespace harness {
 
 class MainLoopPump {
 public:
-    // `realTimeout`: the longest real wait for in-flight exchanges in one settle.
+    // `realTimeout`: the longest real wait for work off the main thread in one settle.
     explicit MainLoopPump(std::shared_ptr<fnd::VirtualClock> clock, double realTimeout = 20.0);
 
     fnd::VirtualClock& clock() { return *clock_; }
 
-    // Runs what is due now and waits for every in-flight exchange and what its
-    // answer posts. An error when the exchanges outlast the real time-out.
+    // Runs what is due now and waits for the work off the main thread and what it
+    // posts. An error when that work outlasts the real time-out.
     [[nodiscard]] fnd::Status settle();
     // Settles, then steps virtual time to each due task in turn (settling after
     // each) up to now + seconds.

@@ -101,6 +101,17 @@ ScriptRunner::ScriptRunner(MainLoopPump& pump, std::filesystem::path outputFolde
         "screenshot", [this](const ScriptStep& s) { return screenshot(s); }, After::LeaveUnanswered);
     addCommand(
         "dump", [this](const ScriptStep& s) { return dump(s); }, After::LeaveUnanswered);
+    // Expectations look like the look steps; the request ones first let what the steps
+    // before them sent be answered (virtual time stands still), so the log holds it.
+    addCommand(
+        "expect", [this](const ScriptStep& s) { return expect(s, true); }, After::LeaveUnanswered);
+    addCommand(
+        "expect-gone", [this](const ScriptStep& s) { return expect(s, false); }, After::LeaveUnanswered);
+    addCommand(
+        "expect-request", [this](const ScriptStep& s) { return expectRequest(s); }, After::LeaveUnanswered);
+    addCommand(
+        "expect-no-request", [this](const ScriptStep& s) { return expectNoRequest(s); },
+        After::LeaveUnanswered);
 }
 
 void ScriptRunner::addCommand(const std::string& verb, Command command, After after) {
@@ -262,6 +273,65 @@ fnd::Status ScriptRunner::waitFor(const ScriptStep& step) {
         return stepError("nothing with " + sel.describe() + " showed within " + limitText.str() + " s");
     }
     return {};
+}
+
+// A view a person sees: showing, and what a finger there would reach (the rule tap finds by).
+fnd::Status ScriptRunner::expect(const ScriptStep& step, bool shown) {
+    VELMOR_TRY_ASSIGN(auto words, splitWords(step.argument));
+    std::string joined;
+    for (const auto& w : words) joined += (joined.empty() ? "" : " ") + w;
+    VELMOR_TRY_ASSIGN(auto sel, selector(joined));
+    if (!driver_.window()) return stepError("there is no window yet (launch first)");
+    const auto candidates = showing(*this, sel);
+    fnd::Status firstRefusal;
+    for (const auto& view : candidates) {
+        auto reach = driver_.reachableByTouch(view);
+        if (reach.ok()) {
+            if (shown) return {};
+            return stepError(sel.describe() + " is showing (a " + view->className() + " a finger reaches)");
+        }
+        if (firstRefusal.ok()) firstRefusal = reach;
+    }
+    if (!shown) return {};
+    if (!candidates.empty())
+        return stepError(sel.describe() +
+                         " is showing but out of a finger's reach: " + firstRefusal.error().message);
+    // What the screen shows instead, front-most first, to see where the path went.
+    std::vector<std::string> texts;
+    for (const auto& view : showingWhere([](const ui::View& v) { return !v.displayedText().empty(); })) {
+        auto text = view->displayedText();
+        if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(std::move(text));
+    }
+    std::string seen;
+    constexpr std::size_t kShown = 15;
+    for (std::size_t i = 0; i < texts.size() && i < kShown; ++i)
+        seen += (seen.empty() ? "" : ", ") + ("\"" + texts[i] + "\"");
+    if (texts.size() > kShown) seen += ", ...";
+    return stepError("nothing showing has " + sel.describe() +
+                     "; showing: " + (seen.empty() ? "no text" : seen));
+}
+
+// "POST Center/Share/addShare sync=1": a method, a route and fields the request must hold.
+fnd::Status ScriptRunner::expectRequest(const ScriptStep& step) {
+    VELMOR_TRY_ASSIGN(auto words, splitWords(step.argument));
+    if (words.size() < 2) return stepError("expected: expect-request <METHOD> <route> [key=value ...]");
+    RequestLog::Expected expected;
+    expected.method = words[0];
+    expected.route = words[1];
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        const auto eq = words[i].find('=');
+        if (eq == std::string::npos || eq == 0) return stepError("\"" + words[i] + "\" is not key=value");
+        expected.fields.emplace_back(words[i].substr(0, eq), words[i].substr(eq + 1));
+    }
+    VELMOR_TRY(pump_.settle());
+    return requests_.expect(expected);
+}
+
+fnd::Status ScriptRunner::expectNoRequest(const ScriptStep& step) {
+    VELMOR_TRY_ASSIGN(auto words, splitWords(step.argument));
+    if (words.size() != 1) return stepError("expected: expect-no-request <route>");
+    VELMOR_TRY(pump_.settle());
+    return requests_.expectNone(words[0]);
 }
 
 fnd::Status ScriptRunner::writeWindowFile(const ScriptStep& step, std::string_view usage,

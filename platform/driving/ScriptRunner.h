@@ -1,9 +1,12 @@
 // Runs a headless script against the key window: the generic steps (tap, type,
-// scroll, advance, wait, wait-for, screenshot, dump) are built in; a program adds
-// its own verbs with addCommand. Every step but screenshot and dump (and what is
-// added with After::LeaveUnanswered) is followed by a settle of the pump, so what a
-// step started over the network has answered before the next one. The
-// first step that cannot be done stops the run with an error naming its line.
+// scroll, swipe, advance, wait, wait-for, screenshot, dump, and the expect steps) are
+// built in; a program adds its own verbs with addCommand. Every step but screenshot, dump,
+// expect and expect-gone (and what is added with After::LeaveUnanswered) is followed by a
+// settle of the pump, so what a step started over the network has answered before the next
+// one. The expect steps make a script a test: `expect`/`expect-gone` look for a view a finger
+// can reach (as `tap` finds one), `expect-request`/`expect-no-request` read the server's
+// request log (see RequestLog.h; setRequestLog gives it). The first step that cannot be
+// done, or whose expectation is not met, stops the run with an error naming its line.
 // Main thread only.
 #pragma once
 
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "driving/MainLoopPump.h"
+#include "driving/RequestLog.h"
 #include "driving/Script.h"
 #include "driving/UiDriver.h"
 #include "foundation/Result.h"
@@ -32,6 +36,9 @@ public:
 
     // Relative paths of screenshot and dump steps are taken under `outputFolder`.
     ScriptRunner(MainLoopPump& pump, std::filesystem::path outputFolder);
+
+    // Where expect-request and expect-no-request read what the server got.
+    void setRequestLog(RequestLog::Reader reader) { requests_ = RequestLog(std::move(reader)); }
 
     // Adds a verb, or replaces a built-in one.
     void addCommand(const std::string& verb, Command command, After after = After::Settle);
@@ -64,6 +71,9 @@ private:
     fnd::Status waitFor(const ScriptStep& step);
     fnd::Status screenshot(const ScriptStep& step);
     fnd::Status dump(const ScriptStep& step);
+    fnd::Status expect(const ScriptStep& step, bool showing);
+    fnd::Status expectRequest(const ScriptStep& step);
+    fnd::Status expectNoRequest(const ScriptStep& step);
     // The screenshot and dump steps: lays the key window out, writes the file the step
     // names (its folders made as needed) and remembers it in written().
     using WindowWriter = std::function<fnd::Status(const ui::Window&, const std::filesystem::path&)>;
@@ -78,6 +88,7 @@ private:
     };
     std::map<std::string, Entry> commands_;
     std::vector<std::filesystem::path> written_;
+    RequestLog requests_{nullptr};
 };
 
 }  // namespace harness

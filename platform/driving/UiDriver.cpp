@@ -93,6 +93,11 @@ fnd::Status UiDriver::tapDirectly(const std::shared_ptr<ui::View>& view) {
     return tapAt(centre);
 }
 
+fnd::Status UiDriver::reachableByTouch(const std::shared_ptr<ui::View>& view) const {
+    ui::Point centre;
+    return reachable(view, &centre);
+}
+
 fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr,
                                 bool throughPassiveViews) const {
     if (!view) return fnd::makeError("harness.ui", 3, "no view to tap");

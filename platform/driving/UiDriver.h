@@ -49,6 +49,9 @@ public:
     // the container a view that takes no touches lets it through to.
     [[nodiscard]] fnd::Status tapDirectly(const std::shared_ptr<ui::View>& view);
     [[nodiscard]] fnd::Status tapAt(ui::Point windowPoint);
+    // Whether a tap on `view` would reach it (or the container it lets touches through to),
+    // without tapping: an error value says what takes the touch instead.
+    [[nodiscard]] fnd::Status reachableByTouch(const std::shared_ptr<ui::View>& view) const;
     [[nodiscard]] fnd::Status tapById(const std::string& id);
     // Taps the first view showing `text` that a touch reaches itself, else the first one a touch
     // reaches through (else fails as tap does).

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "foundation/RunLoop.h"
+#include "foundation/WorkInFlight.h"
 
 namespace dispatch {
 namespace {
@@ -26,6 +27,8 @@ public:
 
     void enqueue(QoS qos, Task task) {
         Worker* wake = nullptr;
+        // Counted from here until the task and its captures are gone (see WorkInFlight.h).
+        fnd::detail::beginWorkInFlight();
         {
             std::lock_guard lock(mutex_);
             queues_[static_cast<std::size_t>(qos)].push_back(std::move(task));
@@ -85,6 +88,7 @@ private:
                 std::lock_guard lock(mutex_);
                 if (--outstanding_ == 0) allDone_.notify_all();
             }
+            fnd::detail::endWorkInFlight();
         }
     }
 

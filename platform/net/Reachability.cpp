@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "foundation/Dispatch.h"
+#include "foundation/WorkInFlight.h"
 
 namespace net {
 
@@ -78,7 +79,12 @@ void Reachability::report(ReachabilityStatus status) {
 
 void Reachability::probeLoop() {
     for (;;) {
-        report(probeOnce());
+        {
+            // Counted until the answer is queued for the main loop, so a headless run sees it
+            // land before its virtual clock moves on.
+            auto probing = fnd::holdWorkInFlight();
+            report(probeOnce());
+        }
         std::unique_lock lock(mutex_);
         // Real time on purpose: the network does not follow a test's virtual clock.
         if (wake_.wait_for(lock, std::chrono::duration<double>(pollInterval_),

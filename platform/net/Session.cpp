@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/WorkInFlight.h"
 #include "log/Log.h"
 #include "net/URLError.h"
 #include "net/detail/SessionCore.h"
@@ -29,9 +30,11 @@ namespace {
 std::atomic<std::size_t> gExchangesInFlight{0};
 
 // Counts one exchange until the last copy of the token goes.
+// The exchange is also work in flight of the process (foundation/WorkInFlight.h).
 std::shared_ptr<void> holdExchange() {
     gExchangesInFlight.fetch_add(1);
-    return std::shared_ptr<void>(nullptr, [](void*) { gExchangesInFlight.fetch_sub(1); });
+    return std::shared_ptr<void>(
+        nullptr, [work = fnd::holdWorkInFlight()](void*) { gExchangesInFlight.fetch_sub(1); });
 }
 
 }  // namespace

@@ -166,4 +166,17 @@ TEST_F(HeadlessRunTest, NotificationsTappedInTheBackgroundOrLaunchingTheAppOpenT
     }
 }
 
+// A journey walks as a member does: a shortcut into the app is refused before anything runs,
+// wherever it stands in the script.
+TEST_F(HeadlessRunTest, AJourneyRefusesShortcutStepsBeforeItStarts) {
+    for (const char* shortcut :
+         {"compose feed 3", "scene User accountInfoView", "route main", "photo-host grid"}) {
+        server->clearRequests();
+        EXPECT_EQ(run(std::string(kSignIn) + shortcut + "\n", {"--journey"}), 2) << shortcut;
+        EXPECT_TRUE(server->requests().empty()) << shortcut << ": the app was launched";
+    }
+    // The same steps without the shortcut are a journey.
+    EXPECT_EQ(run(std::string(kSignIn) + "expect id=guide.close\n", {"--journey"}), 0);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
 #include "foundation/Timer.h"
+#include "foundation/WorkInFlight.h"
 #include "net/Session.h"
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
@@ -265,6 +266,143 @@ TEST_F(ScriptRunnerTest, AnAnswerLandsBeforeAnyLaterTimerWhateverTheServersSpeed
     ASSERT_TRUE(harness::succeeded(run("advance 0.1\n")));
     EXPECT_EQ(order, (std::vector<std::string>{"released", "answer", "later"}));
     EXPECT_EQ(net::Session::exchangesInFlight(), 0u);
+}
+
+// A photo read as the upload queue asks for it: a pool task hands the request to the main
+// loop, which starts the read off the main thread with a 30 s time-out. The read takes real
+// time (a busy machine); one step of 60 s must still see it land first, whether it runs on the
+// shared pool or on a thread of its own that counts itself as work in flight.
+TEST_F(ScriptRunnerTest, ASlowReadOffTheMainThreadLandsBeforeVirtualTimePassesItsTimeOut) {
+    using StartRead = std::function<void(std::function<void()>)>;
+    const std::vector<std::pair<std::string, StartRead>> readers = {
+        {"the shared pool", [](std::function<void()> read) { dispatch::global().async(std::move(read)); }},
+        {"a thread of its own",
+         [](std::function<void()> read) {
+             std::thread([read = std::move(read), work = fnd::holdWorkInFlight()] { read(); }).detach();
+         }},
+    };
+    for (const auto& [where, startRead] : readers) {
+        std::vector<std::string> order;
+        auto settled = std::make_shared<bool>(false);
+        std::shared_ptr<fnd::Timer> timeOut;
+        dispatch::global().async([&, settled, startRead = startRead] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the queue's worker is slow too
+            dispatch::main().async([&, settled, startRead] {
+                startRead([&order, settled] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    dispatch::main().async([&order, settled] {
+                        if (*settled) return;
+                        *settled = true;
+                        order.push_back("read");
+                    });
+                });
+                timeOut =
+                    fnd::Timer::scheduled(30.0, fnd::Timer::Repeat::Once, [&order, settled](fnd::Timer&) {
+                        if (*settled) return;
+                        *settled = true;
+                        order.push_back("timed out");
+                    });
+            });
+        });
+        ASSERT_TRUE(harness::succeeded(run("advance 60\n"))) << where;
+        EXPECT_EQ(order, (std::vector<std::string>{"read"})) << where;
+        EXPECT_EQ(fnd::workInFlight(), 0u) << where;
+    }
+}
+
+TEST_F(ScriptRunnerTest, ExpectStepsPassOnlyForWhatAFingerCanReach) {
+    struct Case {
+        std::string script;
+        std::string message;  // empty: the step holds; else how the message starts
+    };
+    const std::vector<Case> cases = {
+        {"expect id=ok\nexpect text=OK\n", ""},
+        {"expect-gone text=Under\nexpect-gone text=Secret\nexpect-gone id=nothing\n", ""},
+        {"expect text=Under\n",
+         "t.script:1: expect text=Under: text=Under is showing but out of a finger's reach: the Label is "
+         "hidden or covered (a View takes the touch)"},
+        {"expect text=Secret\n",
+         "t.script:1: expect text=Secret: nothing showing has text=Secret; showing: "},
+        {"expect-gone id=ok\n",
+         "t.script:1: expect-gone id=ok: id=ok is showing (a Button a finger reaches)"},
+        {"expect ok\n", "t.script:1: expect ok: expected id=<accessibility id> or text=<visible text>"},
+    };
+    for (const auto& c : cases) {
+        auto status = run(c.script);
+        if (c.message.empty()) {
+            EXPECT_TRUE(status.ok()) << c.script << status.error().message;
+            continue;
+        }
+        ASSERT_FALSE(status.ok()) << c.script;
+        EXPECT_EQ(status.error().message.substr(0, c.message.size()), c.message);
+    }
+    // What shows instead is named, so a broken path can be seen from the message.
+    auto status = run("expect text=Secret\n");
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().message.find("\"OK\""), std::string::npos) << status.error().message;
+    EXPECT_EQ(status.error().message.find("\"Secret\""), std::string::npos) << status.error().message;
+    EXPECT_EQ(taps, 0) << "expecting never taps";
+}
+
+// The server's log as the fixture server answers it; each expectation reads it afresh.
+TEST_F(ScriptRunnerTest, ExpectRequestFindsAMatchingRequestSinceTheLastOneAndConsumesTheLogUpToIt) {
+    std::string log;
+    auto logged = [&](const std::string& method, const std::string& route, const std::string& query,
+                      const std::string& form) {
+        log += R"({"method":")" + method + R"(","path":"/v1.2.3/)" + route + R"(","route":")" + route +
+               R"(","query":)" + query + R"(,"form":)" + form + R"(,"parts":[],"headers":[]})" + "\n";
+    };
+    runner->setRequestLog([&]() -> fnd::Result<std::string> { return log; });
+    logged("GET", "Home/Index/getBabys", R"([["limit","10"]])", "[]");
+    logged("POST", "Center/Share/uploadPhoto", "[]", "[]");
+    logged("POST", "Center/Share/addShare", R"([["time","1"]])", R"([["content","三张"],["sync","1"]])");
+    logged("POST", "Center/Share/uploadPhoto", "[]", "[]");
+
+    // Fields from the query and the form body; the method's case does not matter.
+    ASSERT_TRUE(
+        harness::succeeded(run("expect-request get Home/Index/getBabys limit=10\n"
+                               "expect-request POST Center/Share/addShare content=三张 sync=1 time=1\n"
+                               "expect-no-request Home/Index/getBabys\n")));
+    // The upload before the record was consumed with it: one is left after it.
+    ASSERT_TRUE(harness::succeeded(run("expect-request POST Center/Share/uploadPhoto\n")));
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"expect-request POST Center/Share/uploadPhoto\n",
+         "t.script:1: expect-request POST Center/Share/uploadPhoto: no POST Center/Share/uploadPhoto since "
+         "the last expected request; the server got nothing"},
+        {"expect-request POST\n",
+         "t.script:1: expect-request POST: expected: expect-request <METHOD> <route> "
+         "[key=value ...]"},
+        {"expect-request POST a/b/c sync\n",
+         "t.script:1: expect-request POST a/b/c sync: \"sync\" is not key=value"},
+    };
+    for (const auto& c : cases) {
+        auto status = run(c.script);
+        ASSERT_FALSE(status.ok()) << c.script;
+        EXPECT_EQ(status.error().message, c.message);
+    }
+
+    logged("GET", "Home/Index/getBabys", "[]", "[]");
+    logged("POST", "Center/Share/addShare", "[]", R"([["content","一张"]])");
+    auto status = run("expect-request POST Center/Share/addShare content=三张\n");
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().message.find("with content=三张 since the last expected request; the last one "
+                                          "came with content \"一张\""),
+              std::string::npos)
+        << status.error().message;
+    status = run("expect-no-request Home/Index/getBabys\n");
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().message.find("the server got 1 request(s) of Home/Index/getBabys"),
+              std::string::npos)
+        << status.error().message;
+
+    log = "not json\n";
+    status = run("expect-no-request Home/Index/getBabys\n");
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().message.find("not a JSON object"), std::string::npos);
 }
 
 }  // namespace

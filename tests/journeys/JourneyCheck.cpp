@@ -1,0 +1,237 @@
+// Runs the app's journeys: each tests/journeys/*.script as a headless journey (only the steps
+// a member's own hands make, the expectations among them) against a fixture server of its own
+// with the sample family, and fails on the first unmet expectation of each, which the app
+// reports as "<script>:<line>: <step>: <why>".
+//
+//   journey-check --velmor EXE --server EXE --fixtures DIR --settings FILE --journeys DIR --out DIR
+//
+// As in the screens test, beside a journey X.script, X.settings.json changes settings for that
+// run and the folder X.fixtures holds answers laid over the fixtures' own. A journey's
+// screenshots and dumps go to <out>/<X>/, for looking at, never compared.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "journey-check: %s\n", message.c_str());
+    return 1;
+}
+
+// A child process with its stdout on a pipe (or inherited when `capture` is false).
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+std::optional<Child> spawn(const std::vector<std::string>& argv, bool capture) {
+    int fds[2] = {-1, -1};
+    if (capture && ::pipe(fds) != 0) return std::nullopt;
+    // Made before the fork: the web site's thread may hold the allocator's lock at that moment.
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        if (capture) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::close(fds[0]);
+            ::close(fds[1]);
+        }
+        ::execv(args[0], args.data());
+        std::perror("exec");
+        ::_exit(127);
+    }
+    Child c;
+    c.pid = pid;
+    if (capture) {
+        ::close(fds[1]);
+        c.out = fds[0];
+    }
+    return c;
+}
+
+// Reads the child's stdout until a line "port <n>" arrives, for at most `seconds`.
+std::optional<int> readPort(const Child& server, double seconds) {
+    std::string buffer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::regex portLine(R"(port (\d+))");
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{server.out, POLLIN, 0};
+        const int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count());
+        if (::poll(&p, 1, std::max(1, left)) <= 0) continue;
+        char chunk[256];
+        const ssize_t n = ::read(server.out, chunk, sizeof chunk);
+        if (n <= 0) return std::nullopt;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+        std::smatch m;
+        if (std::regex_search(buffer, m, portLine) && buffer.find('\n', m.position(0)) != std::string::npos)
+            return std::stoi(m[1]);
+    }
+    return std::nullopt;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) < 0) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+bool writeSettings(const fs::path& source, const fs::path& overrides, const fs::path& target, int port,
+                   const std::string& siteURL) {
+    std::ifstream in(source);
+    auto settings = nlohmann::json::parse(in, nullptr, false);
+    if (settings.is_discarded() || !settings.is_object()) return false;
+    if (fs::exists(overrides)) {
+        auto changes = nlohmann::json::parse(std::ifstream(overrides), nullptr, false);
+        if (changes.is_discarded() || !changes.is_object()) return false;
+        settings.update(changes);
+    }
+    settings["apiBaseURL"] = "http://127.0.0.1:" + std::to_string(port);
+    settings["reachabilityPort"] = port;
+    // The sample address book is named from the project's folder, where the run command works.
+    if (settings.contains("addressBookFile") && settings["addressBookFile"].is_string()) {
+        const fs::path book = settings["addressBookFile"].get<std::string>();
+        if (book.is_relative())
+            settings["addressBookFile"] = (source.parent_path().parent_path() / book).string();
+    }
+    if (!siteURL.empty()) settings["webSiteURL"] = siteURL;
+    std::ofstream out(target);
+    out << settings.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+// The fixtures for one run: the common ones, with the run's own answers laid over them.
+bool prepareFixtures(const fs::path& common, const fs::path& overlay, const fs::path& target) {
+    std::error_code ec;
+    fs::remove_all(target, ec);
+    fs::copy(common, target, fs::copy_options::recursive, ec);
+    if (ec) return false;
+    if (fs::is_directory(overlay))
+        fs::copy(overlay, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+// Unix seconds the fixture server's sample dates count back from (2026-01-01 00:00 UTC); a
+// journey's clock starts at the real time, or where its `now` step puts it.
+constexpr const char* kServerNow = "1767225600";
+
+// Runs one journey; the app's exit code, or -1 with `why` when the run could not start.
+int runJourney(std::map<std::string, std::string>& options, const fs::path& script, const fs::path& out,
+               std::string& why) {
+    const std::string stem = script.stem().string();
+    const fs::path fixtures = out / ("fixtures-" + stem);
+    if (!prepareFixtures(options["fixtures"], script.parent_path() / (stem + ".fixtures"), fixtures)) {
+        why = "cannot lay out the fixtures for " + stem;
+        return -1;
+    }
+    const fs::path state = out / ("fixture-state-" + stem + ".sqlite");
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        fs::remove(fs::path(state.string() + suffix), ignored);
+    auto settings = nlohmann::json::parse(std::ifstream(options["settings"]), nullptr, false);
+    if (settings.is_discarded() || !settings.is_object()) {
+        why = "cannot read " + options["settings"];
+        return -1;
+    }
+    auto text = [&](const char* key) { return settings.value(key, std::string()); };
+    auto server = spawn({options["server"], "0", fixtures.string(), text("apiSignKey"), text("apiAppId"),
+                         text("appVersion"), text("apiChannel"), state.string(), "--now", kServerNow},
+                        true);
+    if (!server) {
+        why = "cannot start the fixture server";
+        return -1;
+    }
+    auto stopServer = [&] {
+        ::kill(server->pid, SIGTERM);
+        waitFor(server->pid);
+        ::close(server->out);
+    };
+    auto port = readPort(*server, 30);
+    if (!port) {
+        stopServer();
+        why = "the fixture server did not say which port it listens on";
+        return -1;
+    }
+    const fs::path runSettings = out / ("settings-" + stem + ".json");
+    if (!writeSettings(options["settings"], script.parent_path() / (stem + ".settings.json"), runSettings,
+                       *port, "")) {
+        stopServer();
+        why = "cannot write " + runSettings.string();
+        return -1;
+    }
+    const fs::path looks = out / stem;
+    fs::create_directories(looks, ignored);
+    auto app = spawn({options["velmor"], "--settings", runSettings.string(), "--script", script.string(),
+                      "--out", looks.string(), "--journey"},
+                     false);
+    const int appStatus = app ? waitFor(app->pid) : -1;
+    stopServer();
+    return appStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strncmp(argv[i], "--", 2) != 0) return fail(std::string("unexpected ") + argv[i]);
+        options[argv[i] + 2] = argv[i + 1];
+    }
+    for (const char* required : {"velmor", "server", "fixtures", "settings", "journeys", "out"}) {
+        if (options[required].empty()) return fail(std::string("--") + required + " is missing");
+    }
+    const fs::path out = options["out"];
+    std::error_code ec;
+    fs::remove_all(out, ec);
+    fs::create_directories(out);
+
+    std::vector<fs::path> journeys;
+    for (const auto& entry : fs::directory_iterator(options["journeys"], ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".script")
+            journeys.push_back(entry.path());
+    std::sort(journeys.begin(), journeys.end());
+    if (journeys.empty()) return fail("no journeys in " + options["journeys"]);
+
+    int failures = 0;
+    for (const auto& journey : journeys) {
+        std::string why;
+        const int status = runJourney(options, journey, out, why);
+        if (status == 0) {
+            std::printf("journey-check: %s walked\n", journey.filename().c_str());
+            continue;
+        }
+        ++failures;
+        // The app has said which step failed and why on its own error output.
+        if (status < 0) {
+            std::fprintf(stderr, "journey-check: %s: %s\n", journey.filename().c_str(), why.c_str());
+        } else {
+            std::fprintf(stderr, "journey-check: %s failed (exit %d)\n", journey.filename().c_str(), status);
+        }
+    }
+    if (failures)
+        return fail(std::to_string(failures) + " of " + std::to_string(journeys.size()) +
+                    " journey(s) failed");
+    return 0;
+}
