@@ -85,9 +85,21 @@ void NavigationBar::didMoveToWindow() {
 }
 
 void NavigationBar::showItem(const NavigationItem* top, const NavigationItem* previous) {
-    for (auto& v : leftViews_) v->removeFromSuperview();
-    for (auto& v : rightViews_) v->removeFromSuperview();
-    if (titleView_) titleView_->removeFromSuperview();
+    // A custom view or title view the new item shows too stays where it is: taking it off the
+    // bar and back would end its focus (a search field in the title keeps its keyboard).
+    const auto keeps = [&](const std::shared_ptr<View>& v) {
+        if (!top || !v) return false;
+        if (v == top->titleView) return true;
+        for (const auto* items : {&top->leftBarButtonItems.get(), &top->rightBarButtonItems.get()})
+            for (const auto& i : *items)
+                if (i && i->customView == v) return true;
+        return false;
+    };
+    for (auto& v : leftViews_)
+        if (!keeps(v)) v->removeFromSuperview();
+    for (auto& v : rightViews_)
+        if (!keeps(v)) v->removeFromSuperview();
+    if (titleView_ && !keeps(titleView_)) titleView_->removeFromSuperview();
     leftViews_.clear(), rightViews_.clear(), titleView_.reset(), itemButtons_.clear();
     leftItems_ = top ? top->leftBarButtonItems.get() : BarButtonItems{};
     rightItems_ = top ? top->rightBarButtonItems.get() : BarButtonItems{};

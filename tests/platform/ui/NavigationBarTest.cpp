@@ -12,6 +12,7 @@
 #include "ui/RefreshControl.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 namespace {
@@ -77,6 +78,22 @@ TEST_F(NavigationBarTest, ItemsChangedAfterTheScreenAppearedAreShownAndTakeTaps)
 }
 
 // A text item is as wide as its title; an image item is drawn as a template in the tint.
+// A field in the title view keeps its focus when the item changes around it (a right item
+// set after the field took the keyboard).
+TEST_F(NavigationBarTest, AFocusedTitleFieldKeepsItsFocusWhenTheItemChanges) {
+    auto root = std::make_shared<ui::ViewController>();
+    auto nav = ui::NavigationController::withRoot(root);
+    show(nav);
+    auto field = ui::make<ui::TextField>(ui::Rect(50, 0, 275, 44));
+    root->navigationItem().titleView = field;
+    ASSERT_TRUE(field->becomeFirstResponder());
+    root->navigationItem().setRightBarButtonItem(
+        ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [](ui::BarButtonItem&) {}));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->superview(), nav->navigationBar());
+    ASSERT_EQ(nav->navigationBar()->rightItemViews().size(), 1u);
+}
+
 TEST_F(NavigationBarTest, TextItemsFitTheirTitleAndImageItemsAreTemplates) {
     auto page = std::make_shared<ui::ViewController>();
     auto nav = ui::NavigationController::withRoot(page);
