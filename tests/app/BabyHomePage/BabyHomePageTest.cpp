@@ -148,6 +148,45 @@ TEST_F(BabyHomePageTest, AFirstPageThatHoldsTheWholeFeedAsksForNoMore) {
     }
 }
 
+TEST_F(BabyHomePageTest, TheBarShowsTheMoreButtonAtOnceAndItsArrowFollowsTheBarsTint) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    // Set after the first page came: the bar shows it without the page appearing again, and a
+    // finger reaches it there.
+    auto more = driver.findById("babyHome.more");
+    ASSERT_TRUE(more);
+    EXPECT_TRUE(more->isDescendantOf(tab(0)->navigationBar().get()));
+    ASSERT_TRUE(driver.tapById("babyHome.more").ok());
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<BabyHomeSettingViewController>(tab(0)->topViewController()));
+    tab(0)->popViewController(false);
+    drain();
+    // Over the cover the arrow is white; scrolled until the bar is white, it is black.
+    auto back = std::dynamic_pointer_cast<ui::Button>(driver.findById("babyHome.back"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->imageRenderingMode(), ui::ImageRenderingMode::AlwaysTemplate);
+    EXPECT_EQ(back->tintColor(), ui::Color::fromHex("ffffff"));
+    auto table = page->tableViewAs()->view();
+    table->setContentOffset({0, 400});
+    drain();
+    EXPECT_EQ(page->alphaValue, 1);
+    EXPECT_EQ(back->tintColor(), ui::Color::rgba(0, 0, 0));
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Button>(more)->tintColor(), ui::Color::rgba(0, 0, 0));
+}
+
+TEST_F(BabyHomePageTest, AFailedReloadOverRowsAlertsWithAText) {
+    // An HTTP 500 on the feed while rows show: the alert names the failure, never blank.
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    server->scriptFailure("Center/Feed/getBabyFeed", {fixture::FailureKind::Status, 500});
+    page->refresh();
+    ASSERT_TRUE(until([&] { return driver.visibleAlert() != nullptr; }));
+    auto alert = driver.visibleAlert();
+    EXPECT_FALSE(alert->message().value_or("").empty());
+    EXPECT_TRUE(page->babyHomeDataSource()->hasContent()) << "the rows stay";
+    ASSERT_TRUE(driver.tapAlertAction("确定").ok());
+}
+
 TEST_F(BabyHomePageTest, AChildWithoutRecordsShowsTheEmptyRowAndAPushOpensItsPage) {
     auto page = open("502");
     ASSERT_TRUE(page);

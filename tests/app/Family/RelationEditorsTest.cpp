@@ -175,6 +175,26 @@ TEST_F(RelationEditorsTest, ARefusedRemarkNameKeepsTheEditorOpenForAnotherTry) {
     EXPECT_EQ(requests("Center/Friend/setNickName"), 2u);
 }
 
+TEST_F(RelationEditorsTest, ARefusalWithoutAMessageStillTellsTheMemberWhy) {
+    // The server refuses with an empty message: the alert says what the member can do instead of
+    // standing blank.
+    auto editor = scene<ModifyRemarkNameViewController>(kModifyRemarkNameScene);
+    ASSERT_TRUE(editor);
+    editor->initWithClosure([](const std::string&) {});
+    editor->needRequest = true;
+    editor->fid = "1005";
+    show(editor);
+    server->scriptFailure("Center/Friend/setNickName", {fixture::FailureKind::Status, 500});
+    ASSERT_TRUE(driver->typeText("小妹").ok());
+    tap(editor->finishButton());
+    settle();
+    auto alert = driver->visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message().value_or(""), "无法连接到网络，请稍后重试");
+    ASSERT_TRUE(driver->tapAlertAction("确定").ok());
+    EXPECT_EQ(nav->topViewController(), editor);
+}
+
 TEST_F(RelationEditorsTest, ACustomRelationIsPostedAndThePickerListsItAgain) {
     auto picker = std::make_shared<RelationListViewController>();
     std::vector<json::Value> choices;
