@@ -14,10 +14,9 @@
 // that guards itself the lock is merely redundant.
 #include "graphics/detail/GeneratedCodeGuard.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
+#include <dlfcn.h>
 #include <orc/orcprogram.h>
 
 namespace {

@@ -91,7 +91,8 @@ TEST_F(ImageThreadsTest, ManyThreadsScalingPhotosAtOnceGetTheOneThreadResults) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            for (int round = 0; round < kRounds; ++round) results[t * kRounds + round] = scaleAll(files, data);
+            for (int round = 0; round < kRounds; ++round)
+                results[t * kRounds + round] = scaleAll(files, data);
         });
     }
     for (auto& t : threads) t.join();
