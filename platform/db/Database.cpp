@@ -899,7 +899,7 @@ fnd::Status Database::addObject(const std::shared_ptr<Object>& object, UpdatePol
                     if (target) pendingLinks.push_back(c);
                 }
             } else {
-                st.bind(col, object->values_[c]);
+                st.bindBorrowed(col, object->values_[c]);
             }
             ++col;
         }
@@ -1043,7 +1043,8 @@ fnd::Status Database::flushPending() {
             auto* st = statement(sql);
             if (!st) return detail::sqliteError(db_, "preparing an update");
             StatementScope scope(st);
-            for (std::size_t i = 0; i < values.size(); ++i) st->bind(static_cast<int>(i + 1), values[i]);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                st->bindBorrowed(static_cast<int>(i + 1), values[i]);
             st->bind(static_cast<int>(values.size() + 1), o->rowId_);
             if (st->step() != SQLITE_DONE) return detail::sqliteError(db_, "updating a " + schema.name());
         }
