@@ -60,7 +60,9 @@ std::shared_ptr<TextNode> BabyErrorNode::delBtn() {
         delBtn_->setClipsToBounds(true);
         // 40 points wide, or as wide as its one line where the fonts make that wider: a pill
         // narrower than its text would wrap "删除" apart.
-        const double width = gfx::TextMeasurer::shared().measure(text, gfx::Font::systemFont(13)).size.width;
+        // The text never changes: every row's button shares one measurement of it.
+        static const double width =
+            gfx::TextMeasurer::shared().measure(text, gfx::Font::systemFont(13)).size.width;
         delBtn_->style().setPreferredSize({std::max(40.0, std::ceil(width)), 20});
         addSubnode(delBtn_);
     }
