@@ -241,6 +241,10 @@ fnd::Status Database::openFile(detail::FileCoordinator& coordinator) {
     }
     VELMOR_TRY(exec("PRAGMA foreign_keys=ON"));
     VELMOR_TRY(exec("PRAGMA synchronous=FULL"));
+    // Each add runs in a savepoint, whose undo pages SQLite keeps in a temporary file once they
+    // outgrow a small buffer: kept in memory instead, adding many objects in one write no longer
+    // writes every page it touches a second time to that file.
+    VELMOR_TRY(exec("PRAGMA temp_store=MEMORY"));
 
     for (auto* schema : config_.objectTypes) {
         auto t = std::make_unique<TypeInfo>();
