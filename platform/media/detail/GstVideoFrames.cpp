@@ -7,7 +7,8 @@
 
 namespace media::detail {
 
-GstElement* makeVideoFrameSink(bool sync, GstAppSinkCallbacks* callbacks, gpointer data, GDestroyNotify notify) {
+GstElement* makeVideoFrameSink(bool sync, GstAppSinkCallbacks* callbacks, gpointer data,
+                               GDestroyNotify notify) {
     GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
     GstElement* sink = gst_element_factory_make("appsink", "frames");
     if (!convert || !sink) {
@@ -57,8 +58,8 @@ fnd::Result<gfx::ImagePtr> imageFromSample(GstSample* sample) {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> rgba(row * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
-        std::memcpy(rgba.data() + row * static_cast<std::size_t>(y), pixels + static_cast<std::ptrdiff_t>(stride) * y,
-                    row);
+        std::memcpy(rgba.data() + row * static_cast<std::size_t>(y),
+                    pixels + static_cast<std::ptrdiff_t>(stride) * y, row);
     }
     gst_video_frame_unmap(&frame);
     return gfx::Image::fromRgba(width, height, rgba);

@@ -11,6 +11,7 @@
 #include "Picker/VideoPlayerController.h"
 #include "PickerTestSupport.h"
 #include "Reusable/Base/ToolUntil.h"
+#include "media/SimulatedAudio.h"
 #include "services/Analytics.h"
 #include "ui/AlertController.h"
 #include "ui/Device.h"
@@ -139,7 +140,11 @@ TEST_F(PickerTest, TheVideoPagePlaysToTheEndAndThenFromTheBeginning) {
     EXPECT_EQ(page->player()->rate(), 0) << "the page waits paused";
     EXPECT_TRUE(page->playButton()->currentImage());
     EXPECT_FALSE(page->toolBar()->isHidden());
-    EXPECT_TRUE(page->playerLayer()->image()) << "the video's picture under the controls";
+    EXPECT_EQ(page->playerLayer()->image(), page->cover()) << "the still image until the first picture";
+    const auto picture = solid(320, 240, 0.3);
+    ASSERT_EQ(media::SimulatedAudio::shared().renderVideoFrame(page->player()->currentItem()->url(), picture),
+              1u);
+    EXPECT_EQ(page->playerLayer()->image(), picture) << "the layer draws the player's pictures";
 
     tapId("picker.video.play");
     EXPECT_NE(page->player()->rate(), 0);
