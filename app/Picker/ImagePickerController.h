@@ -26,6 +26,8 @@ struct ImagePickerRequest;
 
 // Every method optional. The photo result answers whether the delegate took it (the
 // platform's "responds to"): an empty crop-mode result closes the picker only then.
+class PhotoPickerController;
+
 class ImagePickerControllerDelegate {
 public:
     virtual ~ImagePickerControllerDelegate() = default;
@@ -122,12 +124,15 @@ private:
     void stopTimer();
     void observeAuthorisation();
     void pushToPhotoPickerVc();
+    void relistCameraRollGrid();
 
     std::int64_t timeout_ = 15;
     bool allowPickingVideo_ = true;
     bool allowPickingImage_ = true;
     std::vector<PickerAsset> selectedAssets_;
     bool pushToCropMode_ = false;
+    // The camera roll's grid the initialiser pushed, until its view loads.
+    std::weak_ptr<PhotoPickerController> cameraRollGrid_;
     std::shared_ptr<ui::Label> tipLable_;
     std::shared_ptr<fnd::Timer> timer_;
     std::shared_ptr<ui::Button> progressHUD_;

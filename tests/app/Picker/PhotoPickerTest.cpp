@@ -172,6 +172,36 @@ TEST_F(PickerTest, TheVideoPagePlaysToTheEndAndThenFromTheBeginning) {
     EXPECT_FALSE(picker->presentingViewController()) << "the picker closed";
 }
 
+TEST_F(PickerTest, TheFirstGridListsVideosOnlyWhenTheCallerAllowsThem) {
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        library = media::ScriptedPhotoLibrary::create();
+        media::PhotoLibrary::install(library);
+        addPhoto();
+        media::ScriptedAsset clip;
+        clip.mediaType = media::MediaType::Video;
+        clip.image = solid(240, 180);
+        clip.pixelWidth = 640;
+        clip.pixelHeight = 480;
+        clip.duration = 3;
+        clip.creationDate = fnd::Date(1.46e9);
+        library->addAsset(std::move(clip));
+        // As the app's callers do: videos turned off after the initialiser pushed the camera roll.
+        auto picker = ImagePickerController::initWithMaxImagesCount(9, delegate);
+        picker->setAllowPickingVideo(allowed);
+        present(picker);
+        auto grid = gridOf(picker);
+        ASSERT_TRUE(grid);
+        const auto& models = grid->models();
+        EXPECT_EQ(models.size(), allowed ? 2u : 1u);
+        EXPECT_EQ(std::count_if(models.begin(), models.end(),
+                                [](const AssetModelPtr& m) { return m->type == AssetModelMediaTypeVideo; }),
+                  allowed ? 1 : 0);
+        picker->dismiss(false);
+        advance(1);
+    }
+}
+
 TEST_F(PickerTest, AClosedPickerWithoutPermissionGoesAwayWithItsTimer) {
     library->setAuthorizationStatus(media::AuthorizationStatus::Denied);
     std::weak_ptr<ImagePickerController> weak;

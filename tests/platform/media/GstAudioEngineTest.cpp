@@ -19,12 +19,6 @@
 #include "media/VideoFile.h"
 #include "testing/TestEnvironment.h"
 
-// GLib and GStreamer keep process-wide caches (type system, registry, thread
-// pools) until exit on purpose; the leak checker is told to ignore those.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgstreamer-1.0.so\n";
-}
-
 namespace {
 
 using media::AudioPlayer;
