@@ -63,7 +63,8 @@ void DiscoveryCell::placeTitle() {
     titleLabel->setFrame({57, y, 160, 20});
     titleBadgeView->setFrame({57, y, 70, 20});
     // The marker sits just after the title.
-    titleNewsView->setFrame({57 + std::min(titleLabel->sizeThatFits({160, 20}).width, 160.0) + 4, y + 4, 8, 8});
+    titleNewsView->setFrame(
+        {57 + std::min(titleLabel->sizeThatFits({160, 20}).width, 160.0) + 4, y + 4, 8, 8});
 }
 
 void DiscoveryCell::setInfo() {

@@ -379,8 +379,8 @@ TEST_F(UserPagesTest, NotificationsOffInTheSystemHideTheKinds) {
     auto explanation = std::dynamic_pointer_cast<ui::Label>(driver->findByText(kNotificationExplanation));
     ASSERT_TRUE(explanation && explanation->attributedText());
     EXPECT_EQ(explanation->frame().size.height, 60);
-    const auto lines = gfx::TextMeasurer::shared().measure(*explanation->attributedText(), explanation->font(),
-                                                          {.width = explanation->frame().size.width});
+    const auto lines = gfx::TextMeasurer::shared().measure(
+        *explanation->attributedText(), explanation->font(), {.width = explanation->frame().size.width});
     EXPECT_GE(lines.totalLineCount, 3);
     EXPECT_LE(lines.size.height, 60);
 }
