@@ -44,7 +44,7 @@ enum class LineBreakMode {
 
 struct ParagraphStyle {
     TextAlignment alignment = TextAlignment::Natural;
-    double lineSpacing = 0;  // extra points between lines
+    double lineSpacing = 0;  // extra points between lines (fewer when negative)
     LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
     friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
 };

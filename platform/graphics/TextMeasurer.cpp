@@ -57,7 +57,7 @@ void applyOptions(PangoLayout* layout, const TextLayoutOptions& o,
             pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
             break;
     }
-    if (spacing > 0) pango_layout_set_spacing(layout, static_cast<int>(std::lround(spacing * PANGO_SCALE)));
+    if (spacing != 0) pango_layout_set_spacing(layout, static_cast<int>(std::lround(spacing * PANGO_SCALE)));
 }
 
 // The font itself, not its description text: a cached measurement is looked up on every

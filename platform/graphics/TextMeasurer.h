@@ -28,7 +28,7 @@ struct TextLayoutOptions {
     int maxLines = 0;  // 0: as many as the text needs
     LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
     TextAlignment alignment = TextAlignment::Natural;
-    double lineSpacing = 0;  // extra points between lines
+    double lineSpacing = 0;  // extra points between lines (fewer when negative)
     friend bool operator==(const TextLayoutOptions&, const TextLayoutOptions&) = default;
 };
 

@@ -49,8 +49,11 @@ TEST_F(BarLooks, OverlayPictureAndStatusStripOrder) {
     overlay_setShadowColor(*bar, gfx::Color::gray());
     ASSERT_TRUE(ui::Appearance::shared().navigationBar.shadowImage);
     EXPECT_EQ(ui::Appearance::shared().navigationBar.shadowImage->size(), (gfx::Size{375, 1}));
+    // The bar at hand draws the new hairline as well, not the platform's default.
+    EXPECT_EQ(bar->shadowImage, ui::Appearance::shared().navigationBar.shadowImage);
     overlay_resetShadowColor(*bar);
     EXPECT_FALSE(ui::Appearance::shared().navigationBar.shadowImage);
+    EXPECT_FALSE(bar->shadowImage);
 
     overlay_reset(*bar);
     EXPECT_EQ(overlay(*bar)->backgroundColor(), gfx::Color::white());

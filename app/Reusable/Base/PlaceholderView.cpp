@@ -31,6 +31,16 @@ void PlaceholderView::layoutSubviews() {
     frame.origin = {0, (b.size.height - frame.size.height) / 2 + shift};
     frame.size.width = b.size.width;
     content->setFrame(frame);
+    // Under an empty title (the table lists' empty state) the description takes the title's
+    // place, right under the picture.
+    auto title = tipTitleLabel();
+    auto desc = tipDescLabel();
+    if (title && desc) {
+        const bool titleShows = !title->isHidden() && !title->text().empty();
+        ui::Rect f = desc->frame();
+        f.origin.y = titleShows ? title->frame().maxY() + kDescriptionGap : title->frame().origin.y;
+        desc->setFrame(f);
+    }
     for (const auto& part : content->subviews()) {
         ui::Rect f = part->frame();
         if (std::dynamic_pointer_cast<ui::Label>(part)) {
@@ -74,6 +84,8 @@ void registerPlaceholderViewNib() {
             auto content = ui::make<ui::View>(ui::Rect(0, 140, 320, 200));
             content->setAccessibilityIdentifier("placeholder.content");
             auto image = ui::make<ui::ImageView>(ui::Rect(110, 0, 100, 100));
+            // The empty lists' picture; the loading and error states set their own.
+            image->setImage(gfx::Image::named("placeholederLoad"));
             auto activity = ui::make<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
             activity->setCenter({160, 50});
             activity->startAnimating();
@@ -82,7 +94,7 @@ void registerPlaceholderViewNib() {
             title->setFont(gfx::Font::systemFont(15));
             title->setTextColor(ui::Color::fromHex("808080"));
             title->setAccessibilityIdentifier("placeholder.title");
-            auto desc = ui::make<ui::Label>(ui::Rect(0, 136, 320, 18));
+            auto desc = ui::make<ui::Label>(ui::Rect(0, 131 + PlaceholderView::kDescriptionGap, 320, 18));
             desc->setTextAlignment(gfx::TextAlignment::Center);
             desc->setFont(gfx::Font::systemFont(13));
             desc->setTextColor(ui::Color::fromHex("c6c6c6"));

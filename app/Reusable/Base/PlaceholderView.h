@@ -39,8 +39,10 @@ public:
 
     void awakeFromNib() override;
     // The content keeps the view's width and stays centred in it, whatever size the
-    // screen gives the placeholder (the nib is drawn 320 wide).
+    // screen gives the placeholder (the nib is drawn 320 wide). The description stands
+    // under the title, or in its place when the title is empty.
     void layoutSubviews() override;
+    static constexpr double kDescriptionGap = 5;
     // Attaches the recogniser to the view (once, however often it runs).
     virtual void setupView();
     bool connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) override;
@@ -60,7 +62,8 @@ private:
 };
 
 // Registers the nib "PlaceholderView": one PlaceholderView with its six parts wired;
-// the spinner visible and animating.
+// the spinner visible and animating, the picture "placeholederLoad" until an owner sets
+// another.
 void registerPlaceholderViewNib();
 
 // The first view of the nib "PlaceholderView" loaded with `owner`; none when the nib

@@ -128,12 +128,17 @@ gfx::ImagePtr imageWithColor(gfx::Color color, gfx::Size size) {
     return gfx::Image::filled(color, size, 1);
 }
 
-void overlay_setShadowColor(ui::NavigationBar& /*bar*/, gfx::Color color) {
-    ui::Appearance::shared().navigationBar.shadowImage = imageWithColor(color, {screenWidth(), 1});
+// A bar takes the appearance's hairline when it is made, so the bar at hand gets the new one too:
+// the screens it shows next draw it, as the bars made later do.
+void overlay_setShadowColor(ui::NavigationBar& bar, gfx::Color color) {
+    auto line = imageWithColor(color, {screenWidth(), 1});
+    ui::Appearance::shared().navigationBar.shadowImage = line;
+    bar.shadowImage = line;
 }
 
-void overlay_resetShadowColor(ui::NavigationBar& /*bar*/) {
+void overlay_resetShadowColor(ui::NavigationBar& bar) {
     ui::Appearance::shared().navigationBar.shadowImage = nullptr;
+    bar.shadowImage = nullptr;
 }
 
 void setAlphaForSubviewsOfView(ui::NavigationBar& bar, double alpha, ui::View& view) {

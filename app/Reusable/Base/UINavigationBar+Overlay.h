@@ -1,6 +1,6 @@
 // Bar looks of the navigation bar: a colour overlay behind the bar's content, a
 // stretched picture behind the overlay, a strip behind the status bar, the hairline
-// colour of all bars (through the appearance proxy), content fading and a vertical
+// colour of all bars (the appearance proxy and the bar at hand), content fading and a vertical
 // shift, each with its undo. The made views stay attached to their bar until reset.
 // Main thread.
 #pragma once

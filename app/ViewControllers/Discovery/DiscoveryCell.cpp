@@ -16,10 +16,10 @@ void DiscoveryCell::setUp() {
     const double w = screenWidth();
     setBackgroundColor(gfx::Color::white(1));
     iconImageView = ui::make<ui::ImageView>(ui::Rect{15, 11, 30, 30});
-    titleLabel = ui::make<ui::Label>(ui::Rect{57, 8, 160, 20});
+    titleLabel = ui::make<ui::Label>(ui::Rect{57, kTitleOverMessageY, 160, 20});
     titleLabel->setFont(gfx::Font::systemFont(16));
     titleLabel->setTextColor(gfx::Color::fromHex(color333333));
-    titleBadgeView = ui::make<ui::View>(ui::Rect{57, 8, 70, 20});
+    titleBadgeView = ui::make<ui::View>(ui::Rect{57, kTitleOverMessageY, 70, 20});
     titleNewsView = ui::make<ui::View>(ui::Rect{132, 12, 8, 8});
     titleNewsView->setBackgroundColor(gfx::Color::red());
     titleNewsView->layer().cornerRadius = 4;
@@ -56,6 +56,17 @@ void DiscoveryCell::setBottomInset(double inset) {
     bottomLineView->setFrame({inset, 51.5, screenWidth() - inset, 0.5});
 }
 
+// Alone, the title is centred on the icon; over a message, the two lines are centred on it
+// together.
+void DiscoveryCell::placeTitle() {
+    const double y = descLabel->isHidden() ? kTitleAloneY : kTitleOverMessageY;
+    titleLabel->setFrame({57, y, 160, 20});
+    titleBadgeView->setFrame({57, y, 70, 20});
+    // The marker sits just after the title.
+    titleNewsView->setFrame(
+        {57 + std::min(titleLabel->sizeThatFits({160, 20}).width, 160.0) + 4, y + 4, 8, 8});
+}
+
 void DiscoveryCell::setInfo() {
     const json::Value& row = rowObject(info());
     auto delegate = AppDelegate::shared();
@@ -69,6 +80,7 @@ void DiscoveryCell::setInfo() {
         topLineView->setHidden(false);
         descLabel->setHidden(true);
         titleLabel->setText("亲友圈");
+        placeTitle();
         const json::Value* notice =
             delegate && delegate->feedNoitceData ? &*delegate->feedNoitceData : nullptr;
         const std::string avatar = notice ? json::getString(*notice, "AvartarUrl") : std::string();
@@ -114,8 +126,7 @@ void DiscoveryCell::setInfo() {
         descLabel->setHidden(true);
     }
     titleLabel->setText(json::getString(row, "Name"));
-    // The marker sits just after the title.
-    titleNewsView->setFrame({57 + std::min(titleLabel->sizeThatFits({160, 20}).width, 160.0) + 4, 12, 8, 8});
+    placeTitle();
     ui::setImageWithURL(iconImageView, webAddressOrEmpty(json::getString(row, "Icon")), nullptr);
     const auto index = json::getInt64(row, "index");
     topLineView->setHidden(index != 0);

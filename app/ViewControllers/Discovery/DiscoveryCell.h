@@ -36,5 +36,10 @@ protected:
     void setUp() override;
 
 private:
+    // The icon spans y 11 to 41 of the 52-point row: a 20-point title alone is centred on it at
+    // 16; a title with the 16-point message under it (at 29) starts at 8.
+    static constexpr double kTitleAloneY = 16;
+    static constexpr double kTitleOverMessageY = 8;
     void setBottomInset(double inset);
+    void placeTitle();
 };

@@ -9,26 +9,25 @@
 
 struct TimeLineHeaderNib {
     static std::vector<std::shared_ptr<ui::View>> header(ui::NibBuilder& /*nib*/) {
-        const double w = 375;
-        auto view = ui::make<TimeLineHeaderView>(ui::Rect(0, 0, w, kTimeLineHeaderHeight));
+        auto view = ui::make<TimeLineHeaderView>(ui::Rect(0, 0, 375, kTimeLineHeaderHeight));
         view->setBackgroundColor(ui::Color::white());
-        auto decoration = ui::make<ui::ImageView>(ui::Rect(0, 0, w, 260));
+        auto decoration = ui::make<ui::ImageView>();
         decoration->setImage(gfx::Image::named("timeLineCover"));
-        auto cover = ui::make<ui::Button>(ui::Rect(0, 0, w, 260));
+        auto cover = ui::make<ui::Button>();
         cover->setAccessibilityIdentifier("timeLine.cover");
         cover->setImage(gfx::Image::named("timeLineCover"));
         // The cover picture fills the whole button.
         cover->setContentHorizontalAlignment(ui::ContentAlignment::Fill);
         cover->setContentVerticalAlignment(ui::ContentAlignment::Fill);
-        auto avatar = ui::make<ui::ImageView>(ui::Rect(w - 90, 220, 75, 75));
+        auto avatar = ui::make<ui::ImageView>();
         avatar->setBackgroundColor(ui::Color::fromHex("e4e4e4"));
-        auto avatarBtn = ui::make<ui::Button>(ui::Rect(w - 90, 220, 75, 75));
+        auto avatarBtn = ui::make<ui::Button>();
         avatarBtn->setAccessibilityIdentifier("timeLine.avatar");
-        auto name = ui::make<ui::Label>(ui::Rect(15, 230, w - 115, 21));
+        auto name = ui::make<ui::Label>();
         name->setTextAlignment(gfx::TextAlignment::Right);
         name->setFont(gfx::Font::boldSystemFont(16));
         name->setTextColor(ui::Color::white());
-        auto tip = ui::make<ui::Button>(ui::Rect((w - 160) / 2, 308, 160, 36));
+        auto tip = ui::make<ui::Button>();
         tip->setAccessibilityIdentifier("timeLine.tip");
         tip->setBackgroundColor(ui::Color::fromHex("4a4a4a"));
         tip->layer().cornerRadius = 4;
@@ -63,7 +62,7 @@ struct TimeLineHeaderNib {
     static std::vector<std::shared_ptr<ui::View>> footer(ui::NibBuilder& /*nib*/) {
         auto view = ui::make<TimeLineFooterView>(ui::Rect(0, 0, 375, kTimeLineFooterHeight));
         view->setBackgroundColor(ui::Color::white());
-        auto photo = ui::make<ui::Button>(ui::Rect((375 - 75) / 2.0, 25, 75, 75));
+        auto photo = ui::make<ui::Button>();
         photo->setAccessibilityIdentifier("timeLine.footerPhoto");
         photo->setImage(gfx::Image::named("first photo"));
         view->addSubview(photo);
@@ -75,6 +74,27 @@ struct TimeLineHeaderNib {
 void TimeLineHeaderView::registerNibs() {
     ui::Nib::registerNib(kTimeLineHeaderViewNib, &TimeLineHeaderNib::header);
     ui::Nib::registerNib(kTimeLineFooterViewNib, &TimeLineHeaderNib::footer);
+}
+
+void TimeLineHeaderView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    // The cover spans the width; the avatar keeps 15 points from the right edge, the nick ends 10
+    // points before it and the tip is centred in the lowest band.
+    const double w = bounds().width();
+    const ui::Rect coverFrame{0, 0, w, kCoverHeight};
+    if (auto c = coverImage()) c->setFrame(coverFrame);
+    if (auto c = coverBtn()) c->setFrame(coverFrame);
+    const ui::Rect avatarFrame{w - 15 - kAvatarSide, 220, kAvatarSide, kAvatarSide};
+    if (auto a = avaterImageView()) a->setFrame(avatarFrame);
+    if (auto a = avaterBtn()) a->setFrame(avatarFrame);
+    if (auto n = nameLabel()) n->setFrame({15, 230, avatarFrame.minX() - 10 - 15, 21});
+    if (auto t = tipBtn()) t->setFrame({(w - 160) / 2, 308, 160, 36});
+}
+
+void TimeLineFooterView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    // The photo button is centred at any width.
+    if (auto p = photoBtn()) p->setFrame({(bounds().width() - 75) / 2, 25, 75, 75});
 }
 
 void TimeLineHeaderView::coverDidTap() {

@@ -53,8 +53,13 @@ public:
 
     static void registerNibs();
 
+    // Places the subviews for the header's width.
+    void layoutSubviews() override;
+
 private:
     friend struct TimeLineHeaderNib;
+    static constexpr double kCoverHeight = 260;
+    static constexpr double kAvatarSide = 75;
     // At least 600 on each side, in the image's own units.
     static bool coverIsLargeEnough(const gfx::Image& image);
     std::weak_ptr<ui::Button> coverBtn_;
@@ -74,6 +79,7 @@ public:
     using View::View;
     std::string className() const override { return "TimeLineFooterView"; }
     std::shared_ptr<ui::Button> photoBtn() const { return photoBtn_.lock(); }
+    void layoutSubviews() override;
 
 private:
     friend struct TimeLineHeaderNib;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kStateRowType = "family";
 constexpr const char* kNetworkMessage = "无法连接到网络，请稍后重试";
+constexpr double kPhoneLinePitch = 1.2;  // line pitch of the phone's system text, in font sizes
 
 bool isOff(const json::Value& row) {
     const json::Value* enable = json::member(row, "Enable");
@@ -72,10 +73,16 @@ std::shared_ptr<ui::View> NotificationDelegate::viewForHeader(ui::TableView& tab
         if (section >= 0 && section < static_cast<std::int64_t>(ds->sections().size()))
             title = ds->sections()[static_cast<std::size_t>(section)];
     }
-    label->setText(title);
+    const gfx::Font font = gfx::Font::systemFont(width == 320 ? 14 : 15);
+    // The phone sets this text's lines 1.2 font sizes apart; our face's lines are taller, and
+    // three of them would overrun the 60 points, so they are drawn at the phone's pitch.
+    gfx::TextAttributes attributes;
+    attributes.font = font;
+    attributes.paragraphStyle.emplace().lineSpacing = kPhoneLinePitch * font.pointSize() - font.lineHeight();
+    label->setAttributedText(gfx::AttributedString(title, attributes));
     label->setNumberOfLines(0);
     label->setTextColor(ui::Color::fromHex(color808080));
-    label->setFont(gfx::Font::systemFont(width == 320 ? 14 : 15));
+    label->setFont(font);
     header->addSubview(label);
     return header;
 }

@@ -228,6 +228,16 @@ TEST_F(BadgeCountsTest, ActivationFetchesTheCountsAndAFailureKeepsTheBadges) {
     };
     EXPECT_TRUE(runUntil([&] { return familyBadge() == "7"; }));
     EXPECT_EQ(myBadge(), "3");
+    // Each row's title, alone or over its message, is centred on the row's icon.
+    for (const auto& cell : discover->tableView()->visibleCells()) {
+        auto row = std::dynamic_pointer_cast<DiscoveryCell>(cell);
+        if (!row) continue;
+        const double iconMid = row->iconImageView->frame().midY();
+        const auto title = row->titleLabel->frame();
+        const double textMid =
+            row->descLabel->isHidden() ? title.midY() : (title.minY() + row->descLabel->frame().maxY()) / 2;
+        EXPECT_NEAR(textMid, iconMid, 1) << row->accessibilityIdentifier();
+    }
 
     server->scriptFailure("Home/Index/getAllNum", {fixture::FailureKind::Status, 500});
     delegate->applicationDidBecomeActive(app);

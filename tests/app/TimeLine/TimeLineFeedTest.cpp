@@ -34,6 +34,7 @@
 #include "driving/UiDriver.h"
 #include "photos/ScriptedPhotoLibrary.h"
 #include "ui/ImageCropViewController.h"
+#include "ui/Nib.h"
 #include "ui/Router.h"
 
 namespace {
@@ -606,3 +607,28 @@ TEST_F(TimeLineFeedTest, PhotosPickedFromTheCameraButtonReachTheComposerOnceTheP
 }
 
 }  // namespace
+
+// The header and the footer follow the width they are given: the cover spans it, the avatar
+// keeps its margin at the right edge, the nick ends before the avatar, the tip and the photo
+// button are centred.
+TEST(TimeLineHeaderLayout, FollowsTheScreenWidth) {
+    if (!ui::Nib::exists(kTimeLineHeaderViewNib)) TimeLineHeaderView::registerNibs();
+    for (double w : {320.0, 375.0, 414.0}) {
+        auto header = ui::Nib::loadView<TimeLineHeaderView>(kTimeLineHeaderViewNib);
+        auto footer = ui::Nib::loadView<TimeLineFooterView>(kTimeLineFooterViewNib);
+        ASSERT_TRUE(header.ok() && footer.ok());
+        auto h = header.value();
+        auto f = footer.value();
+        h->setFrame({0, 0, w, kTimeLineHeaderHeight});
+        f->setFrame({0, 0, w, kTimeLineFooterHeight});
+        h->layoutIfNeeded();
+        f->layoutIfNeeded();
+        EXPECT_EQ(h->coverBtn()->frame().size.width, w) << w;
+        EXPECT_EQ(h->coverImage()->frame().size.width, w) << w;
+        EXPECT_EQ(h->avaterImageView()->frame().maxX(), w - 15) << w;
+        EXPECT_EQ(h->avaterBtn()->frame(), h->avaterImageView()->frame()) << w;
+        EXPECT_LT(h->nameLabel()->frame().maxX(), h->avaterImageView()->frame().minX()) << w;
+        EXPECT_EQ(h->tipBtn()->frame().midX(), w / 2) << w;
+        EXPECT_EQ(f->photoBtn()->frame().midX(), w / 2) << w;
+    }
+}

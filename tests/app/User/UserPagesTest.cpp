@@ -39,6 +39,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
+#include "graphics/TextMeasurer.h"
 #include "photos/ScriptedPhotoLibrary.h"
 #include "services/Analytics.h"
 #include "testing/ui/UiDriver.h"
@@ -374,6 +375,14 @@ TEST_F(UserPagesTest, NotificationsOffInTheSystemHideTheKinds) {
         EXPECT_TRUE(cell->isHidden());
         EXPECT_FALSE(std::dynamic_pointer_cast<NotificationCell>(cell)->notifitionSwitch()->isOn());
     }
+    // The explanation's lines fit the 60-point header they are centred in.
+    auto explanation = std::dynamic_pointer_cast<ui::Label>(driver->findByText(kNotificationExplanation));
+    ASSERT_TRUE(explanation && explanation->attributedText());
+    EXPECT_EQ(explanation->frame().size.height, 60);
+    const auto lines = gfx::TextMeasurer::shared().measure(
+        *explanation->attributedText(), explanation->font(), {.width = explanation->frame().size.width});
+    EXPECT_GE(lines.totalLineCount, 3);
+    EXPECT_LE(lines.size.height, 60);
 }
 
 TEST_F(UserPagesTest, FeedbackIsSentAsTypedAndAFailureKeepsTheText) {

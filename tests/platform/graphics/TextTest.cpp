@@ -55,6 +55,22 @@ TEST(TextMeasurer, MaxLinesKeepsTheFirstLinesAndSaysItTruncated) {
     EXPECT_EQ(m.measure("", font).lineCount, 1);  // an empty label still has one line's height
 }
 
+// Line spacing adds to or takes from the gap between lines, never before the first one.
+TEST(TextMeasurer, LineSpacingWidensOrTightensTheLines) {
+    auto& m = TextMeasurer::shared();
+    Font font = Font::systemFont(15);
+    const auto plain = m.measure(kChinese, font, {.width = 200});
+    ASSERT_GE(plain.totalLineCount, 3);
+    const double gaps = plain.totalLineCount - 1;
+    for (double spacing : {4.0, -3.5}) {
+        TextAttributes spaced;
+        spaced.paragraphStyle.emplace().lineSpacing = spacing;
+        const auto m1 = m.measure(AttributedString(kChinese, spaced), font, {.width = 200});
+        EXPECT_EQ(m1.totalLineCount, plain.totalLineCount) << spacing;
+        EXPECT_NEAR(m1.size.height, plain.size.height + gaps * spacing, 0.5) << spacing;
+    }
+}
+
 // A hit makes its entry the most recent; a full cache drops the least recently used one.
 // Keys differ by text, font or options alone, so each part of the key is looked at.
 TEST(TextMeasurer, CacheHitsRefreshAndEvictionDropsTheLeastRecentlyUsed) {
