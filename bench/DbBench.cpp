@@ -1,5 +1,7 @@
-// The object database beside hand-written SQLite statements doing the same work, and the cost
-// of delivering a change set for a large live result.
+// The object database beside hand-written SQLite statements doing the same work (adding 10,000
+// records with 9 pictures each fails above 1.5x), and the cost of delivering a change set for a
+// large live result.
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "db/Database.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "support/Ratio.h"
 
 namespace {
 
@@ -200,6 +203,34 @@ void BM_AddRecordsWithPictures_HandWritten(benchmark::State& state) {
     timeFillingFreshDatabases(state, [](db::Database& d) { fillByHand(d.connectionForTesting()); });
 }
 BENCHMARK(BM_AddRecordsWithPictures_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The seconds `fill` takes on a fresh database, opened before and removed after.
+template <typename Fill>
+double secondsFillingAFreshDatabase(const Fill& fill) {
+    const auto folder = freshFolder();
+    auto d = db::Database::open(configFor(folder / "b.sqlite")).value();
+    const auto start = std::chrono::steady_clock::now();
+    fill(*d);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    d.reset();
+    std::filesystem::remove_all(folder);
+    return seconds;
+}
+
+// Both ways in one measurement, alternating: the object layer's inserts at most 1.5x the
+// hand-written statements'.
+void BM_AddRecordsWithPictures_ObjectsOverHandWrittenRatio(benchmark::State& state) {
+    bench::checkRatio(
+        state, [] { return secondsFillingAFreshDatabase([](db::Database& d) { fillWithObjects(d); }); },
+        [] {
+            return secondsFillingAFreshDatabase(
+                [](db::Database& d) { fillByHand(d.connectionForTesting()); });
+        },
+        3, 1.5, "adding 10,000 records with 9 pictures through the objects beside hand-written statements");
+}
+BENCHMARK(BM_AddRecordsWithPictures_ObjectsOverHandWrittenRatio)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 struct Filled {
     std::filesystem::path folder;

@@ -3,7 +3,7 @@
 // through the picture worker's own steps (Image::fromFileScaledToWidth, jpegData, the upload
 // route on the background client, one picture at a time), beside the same work done by one
 // `vipsthumbnail` run over the fifty files and one `curl` run uploading the fifty results, in the
-// same run. The ratio bench reports the median of three rounds and fails above 1.5x.
+// same run. The ratio bench reports the median of three rounds and fails above 1x.
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -148,7 +148,7 @@ void BM_UploadPathOverCommandsRatio(benchmark::State& state) {
     int failures = 0;
     const auto ratios = bench::checkMedianRatio(
         state, 3, [&] { return ours(failures); }, [&] { return commands(failures); }, failures,
-        "an upload or a command failed", 1.5, "the upload path", "vipsthumbnail and curl");
+        "an upload or a command failed", 1.0, "the upload path", "vipsthumbnail and curl");
     state.counters["ratio_min"] = ratios.front();
     state.counters["ratio_max"] = ratios.back();
 }

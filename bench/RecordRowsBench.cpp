@@ -1,6 +1,6 @@
 // The child page's record rows over 200 feed rows (date column, poster line, text, photo grid,
 // tags, tool bar, likes and comments): laying the rows out at 375 points beside measuring their
-// texts alone (fails above 2x).
+// texts alone (fails above 1.5x).
 #include <chrono>
 #include <functional>
 #include <string>
@@ -145,7 +145,7 @@ BENCHMARK(BM_Measure200BabyRowsTexts)->UseManualTime()->Unit(benchmark::kMillise
 
 void BM_LayOutOverMeasureRatio(benchmark::State& state) {
     ui::Screen::main().bounds.size.width = 375;
-    bench::checkRatio(state, layOutRows, measureTexts, 5, 2.0,
+    bench::checkRatio(state, layOutRows, measureTexts, 5, 1.5,
                       "laying out 200 child-page rows beside measuring their texts");
 }
 BENCHMARK(BM_LayOutOverMeasureRatio)->Unit(benchmark::kMillisecond)->Iterations(2);

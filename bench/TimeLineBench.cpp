@@ -1,5 +1,5 @@
 // The family timeline's two heavy steps over 200 real feed rows (text, tags, photos, likes,
-// comments): laying the record rows out beside measuring their texts alone (fails above 2x),
+// comments): laying the record rows out beside measuring their texts alone (fails above 1.5x),
 // and rebuilding the list with 20 unsent records merged in beside making those entries from
 // their JSON (fails above 1.5x).
 #include <chrono>
@@ -155,7 +155,7 @@ void ratio(benchmark::State& state, const std::function<double()>& ours, const s
 }
 
 void BM_LayOutOverMeasureRatio(benchmark::State& s) {
-    ratio(s, layOutRows, measureTexts, 2.0, "laying out 200 rows beside measuring their texts");
+    ratio(s, layOutRows, measureTexts, 1.5, "laying out 200 rows beside measuring their texts");
 }
 void BM_RebuildOverMakeRatio(benchmark::State& s) {
     ratio(s, rebuild, makeEntries, 1.5, "rebuilding the feed beside making its entries");

@@ -45,6 +45,8 @@ fnd::Result<fs::path> sampleLibrary() {
 
 }  // namespace
 
+const char* const kPhotoAccessFile = "PhotoAccess";
+
 void askForPhotoAccess(std::function<void(bool granted)> answer) {
     // Over everything, as the system's own alert: the picker that looked is usually presented.
     auto top = ToolUntil::currentViewController();
@@ -85,14 +87,20 @@ fnd::Status install() {
     } else {
         photos.cameraImage = MainBundle::resourceFolder() / "SamplePhotos" / "IMG_0006.jpg";
     }
-    const auto authorization = json::optString(settings, "photoAuthorization").value_or("granted");
-    if (authorization == "denied") {
+    // As on the phone, the first look into the library asks, and the answer is kept for the next
+    // runs; a settings file may decide it beforehand ("granted" or "denied"), and then no one asks.
+    const auto authorization = json::optString(settings, "photoAuthorization").value_or("prompt");
+    if (authorization == "granted") {
+        photos.authorizationStatus = media::AuthorizationStatus::Authorized;
+    } else if (authorization == "denied") {
         photos.authorizationStatus = media::AuthorizationStatus::Denied;
-    } else if (authorization == "prompt") {
+    } else {
+        if (authorization != "prompt") {
+            VLOG_WARN("photoAuthorization \"{}\" is not granted, denied or prompt; asking", authorization);
+        }
         photos.authorizationStatus = media::AuthorizationStatus::NotDetermined;
         photos.authorizationPrompt = askForPhotoAccess;
-    } else if (authorization != "granted") {
-        VLOG_WARN("photoAuthorization \"{}\" is not granted, denied or prompt; granted", authorization);
+        photos.authorizationFile = fnd::Paths::preferences() / kPhotoAccessFile;
     }
     return media::installRealRunPhotoBackends(photos);
 }

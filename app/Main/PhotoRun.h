@@ -1,9 +1,10 @@
 // The photo library and camera of a real run, from the settings file's optional keys:
 // "photoFolder" (default: the sample library, copied into the run's home on first use, so a
 // run never writes into the checkout or the build), "cameraImage" (default: one of the
-// sample photos), "photoAuthorization" ("granted", the default, "denied", or "prompt": the
-// system-style question at the first look into the library), and the
-// device's "genericModel" and "displayName" that the picker's permission tip names.
+// sample photos), "photoAuthorization" ("prompt", the default: the system-style question at
+// the first look into the library, whose answer is kept in the home's preferences as
+// kPhotoAccessFile, so a later run does not ask; or "granted" / "denied", decided beforehand),
+// and the device's "genericModel" and "displayName" that the picker's permission tip names.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,9 @@
 #include "ui/Device.h"
 
 namespace PhotoRun {
+
+// The file under fnd::Paths::preferences() that keeps the member's answer.
+extern const char* const kPhotoAccessFile;
 
 // Reads $VELMOR_SETTINGS again for those keys and installs the backends. Problems are
 // reported and leave the scripted (empty) library in place: the app still runs.

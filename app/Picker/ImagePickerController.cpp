@@ -116,17 +116,31 @@ void ImagePickerController::setTimeout(std::int64_t seconds) {
 }
 
 void ImagePickerController::setAllowPickingVideo(bool allow) {
+    const bool changed = allow != allowPickingVideo_;
     allowPickingVideo_ = allow;
     auto& defaults = fnd::UserDefaults::standard();
     defaults.setString(kPickerAllowPickingVideoKey, allow ? "1" : "0");
     (void)defaults.synchronize();
+    if (changed) relistCameraRollGrid();
 }
 
 void ImagePickerController::setAllowPickingImage(bool allow) {
+    const bool changed = allow != allowPickingImage_;
     allowPickingImage_ = allow;
     auto& defaults = fnd::UserDefaults::standard();
     defaults.setString(kPickerAllowPickingImageKey, allow ? "1" : "0");
     (void)defaults.synchronize();
+    if (changed) relistCameraRollGrid();
+}
+
+// The initialiser pushes the camera roll's grid while videos and images are both allowed; a
+// caller that turns one off before showing the picker must not find it listed there.
+void ImagePickerController::relistCameraRollGrid() {
+    auto grid = cameraRollGrid_.lock();
+    if (!grid || grid->isViewLoaded()) return;
+    ImageManager::manager().getCameraRollAlbum(
+        allowPickingVideo_, allowPickingImage_,
+        [grid](AlbumModelPtr album) { grid->model = std::move(album); });
 }
 
 void ImagePickerController::setSelectedAssets(std::vector<PickerAsset> assets) {
@@ -149,6 +163,7 @@ void ImagePickerController::pushToPhotoPickerVc() {
                                                    auto self = weak.lock();
                                                    if (!self) return;
                                                    grid->model = std::move(album);
+                                                   self->cameraRollGrid_ = grid;
                                                    self->pushViewController(grid, true);
                                                });
 }

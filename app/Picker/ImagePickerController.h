@@ -26,6 +26,8 @@ struct ImagePickerRequest;
 
 // Every method optional. The photo result answers whether the delegate took it (the
 // platform's "responds to"): an empty crop-mode result closes the picker only then.
+class PhotoPickerController;
+
 class ImagePickerControllerDelegate {
 public:
     virtual ~ImagePickerControllerDelegate() = default;
@@ -125,6 +127,7 @@ private:
     void stopTimer();
     void observeAuthorisation();
     void pushToPhotoPickerVc();
+    void relistCameraRollGrid();
 
     std::int64_t timeout_ = 15;
     bool allowPickingVideo_ = true;
@@ -132,6 +135,8 @@ private:
     std::vector<PickerAsset> selectedAssets_;
     std::shared_ptr<ImagePickerControllerDelegate> ownedDelegate_;
     bool pushToCropMode_ = false;
+    // The camera roll's grid the initialiser pushed, until its view loads.
+    std::weak_ptr<PhotoPickerController> cameraRollGrid_;
     std::shared_ptr<ui::Label> tipLable_;
     std::shared_ptr<fnd::Timer> timer_;
     std::shared_ptr<ui::Button> progressHUD_;

@@ -27,7 +27,7 @@ std::shared_ptr<TourDelegate>& tourDelegate() {
 
 std::vector<media::AssetPtr> newestPhotos(std::size_t count) {
     auto all = media::PhotoLibrary::shared()->fetchAllAssets(
-        {std::nullopt, media::SortOrder::CreationDateDescending});
+        {media::MediaType::Image, media::SortOrder::CreationDateDescending});
     std::vector<media::AssetPtr> out;
     for (const auto& a : all) {
         if (out.size() == count) break;

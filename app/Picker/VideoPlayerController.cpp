@@ -17,14 +17,15 @@ void VideoPlayerController::viewDidLoad() {
 void VideoPlayerController::configMoviePlayer() {
     if (!model) return;
     auto weak = ui::weakFrom(this);
-    ImageManager::manager().getPhotoWithAsset(model->asset,
-                                              [weak](gfx::ImagePtr photo, const media::ImageInfo&, bool) {
-                                                  auto self = weak.lock();
-                                                  if (!self) return;
-                                                  self->cover_ = std::move(photo);
-                                                  if (self->playerLayer_)
-                                                      self->playerLayer_->setImage(self->cover_);
-                                              });
+    ImageManager::manager().getPhotoWithAsset(
+        model->asset, [weak](gfx::ImagePtr photo, const media::ImageInfo&, bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->cover_ = std::move(photo);
+            // The video's own picture, once there, stays.
+            if (self->playerLayer_ && !self->player_->currentVideoFrame())
+                self->playerLayer_->setImage(self->cover_);
+        });
     ImageManager::manager().getVideoWithAsset(
         model->asset, [weak](std::shared_ptr<media::PlayerItem> item, const media::ImageInfo&) {
             if (auto self = weak.lock()) self->configPlayer(std::move(item));
@@ -34,11 +35,16 @@ void VideoPlayerController::configMoviePlayer() {
 void VideoPlayerController::configPlayer(std::shared_ptr<media::PlayerItem> item) {
     if (!item || player_) return;
     player_ = media::AudioPlayer::create(item);
-    // The stand-in libraries decode no frames: the layer shows the video's still image.
+    // The layer draws the player's pictures; the still image stands in until the first one.
     playerLayer_ = makeView<ui::ImageView>(view()->bounds());
     playerLayer_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    playerLayer_->setImage(cover_);
+    playerLayer_->setImage(player_->currentVideoFrame() ? player_->currentVideoFrame() : cover_);
     view()->addSubview(playerLayer_);
+    player_->setVideoFrameHandler([weak = ui::weakFrom(this)](const gfx::ImagePtr& frame) {
+        auto self = weak.lock();
+        if (!self || !self->playerLayer_) return;
+        self->playerLayer_->setImage(frame ? frame : self->cover_);
+    });
     configPlayButton();
     configBottomToolBar();
     auto weak = ui::weakFrom(this);

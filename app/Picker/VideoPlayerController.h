@@ -21,7 +21,8 @@ public:
     AssetModelPtr model;
     const gfx::ImagePtr& cover() const { return cover_; }
     const std::shared_ptr<media::AudioPlayer>& player() const { return player_; }
-    // What stands for the player's layer: the video's picture over the page's bounds.
+    // The player's layer over the page's bounds: the player's current picture (the still image
+    // until the first one arrives).
     std::shared_ptr<ui::ImageView> playerLayer() const { return playerLayer_; }
     std::shared_ptr<ui::Button> playButton() const { return playButton_; }
     std::shared_ptr<ui::View> toolBar() const { return toolBar_; }

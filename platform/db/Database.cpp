@@ -241,6 +241,10 @@ fnd::Status Database::openFile(detail::FileCoordinator& coordinator) {
     }
     VELMOR_TRY(exec("PRAGMA foreign_keys=ON"));
     VELMOR_TRY(exec("PRAGMA synchronous=FULL"));
+    // Each add runs in a savepoint, whose undo pages SQLite keeps in a temporary file once they
+    // outgrow a small buffer: kept in memory instead, adding many objects in one write no longer
+    // writes every page it touches a second time to that file.
+    VELMOR_TRY(exec("PRAGMA temp_store=MEMORY"));
 
     for (auto* schema : config_.objectTypes) {
         auto t = std::make_unique<TypeInfo>();
@@ -899,7 +903,7 @@ fnd::Status Database::addObject(const std::shared_ptr<Object>& object, UpdatePol
                     if (target) pendingLinks.push_back(c);
                 }
             } else {
-                st.bind(col, object->values_[c]);
+                st.bindBorrowed(col, object->values_[c]);
             }
             ++col;
         }
@@ -1043,7 +1047,8 @@ fnd::Status Database::flushPending() {
             auto* st = statement(sql);
             if (!st) return detail::sqliteError(db_, "preparing an update");
             StatementScope scope(st);
-            for (std::size_t i = 0; i < values.size(); ++i) st->bind(static_cast<int>(i + 1), values[i]);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                st->bindBorrowed(static_cast<int>(i + 1), values[i]);
             st->bind(static_cast<int>(values.size() + 1), o->rowId_);
             if (st->step() != SQLITE_DONE) return detail::sqliteError(db_, "updating a " + schema.name());
         }

@@ -11,6 +11,7 @@
 #include <vips/vector.h>
 
 #include "foundation/Testing.h"
+#include "graphics/detail/GeneratedCodeGuard.h"
 #include "graphics/detail/LeakSuppressions.h"
 #include "log/Log.h"
 
@@ -103,10 +104,13 @@ void startImageLibrary() {
         if (VIPS_INIT("velmor") != 0) VLOG_ERROR("libvips failed to start: {}", vips_error_buffer());
         // Operations here are one-offs on distinct photos: the operation cache only holds memory.
         vips_cache_set_max(0);
-        // The run-time SIMD compiler frees its generated code unsafely when several
-        // threads scale photos at once (a crash inside it under the photo library's
-        // concurrent thumbnails). The plain C paths are fast enough for phone-sized images.
-        vips_vector_set_enabled(FALSE);
+        // The run-time SIMD compiler (liborc) hands out and frees its generated code unsafely
+        // when several threads scale photos at once; it runs only behind the guard that lets
+        // one thread at a time do that, else the plain C paths do the work.
+        if (!detail::generatedCodeGuarded()) {
+            VLOG_WARN("the image library's generated code is unguarded: scaling without SIMD");
+            vips_vector_set_enabled(FALSE);
+        }
     });
 }
 

@@ -60,6 +60,7 @@ void AudioPlayer::detach() {
     item_.reset();
     atEnd_ = false;
     failPendingSeeks();
+    if (videoFrame_) showVideoFrame(nullptr);
 }
 
 void AudioPlayer::setRate(float rate) {
@@ -201,6 +202,20 @@ void AudioPlayer::engineDidFinishSeek(std::uint64_t seekId, bool finished) {
     pendingSeeks_.erase(it);
     updateTimers();
     if (completion) completion(finished);
+}
+
+void AudioPlayer::engineDidRenderVideoFrame(gfx::ImagePtr frame) {
+    if (!item_ || !frame) return;
+    showVideoFrame(std::move(frame));
+}
+
+void AudioPlayer::showVideoFrame(gfx::ImagePtr frame) {
+    videoFrame_ = std::move(frame);
+    if (!videoFrameHandler_) return;
+    // A copy: the handler may replace itself.
+    auto self = shared_from_this();
+    VideoFrameHandler handler = videoFrameHandler_;
+    handler(videoFrame_);
 }
 
 }  // namespace media

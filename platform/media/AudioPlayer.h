@@ -1,6 +1,7 @@
 // Plays one item at a time through the installed playback engine: play,
 // pause and rate, seeking with a completion, periodic time observers and the
-// end-of-play notification. Main thread only; every callback runs on the
+// end-of-play notification. A video item's pictures come to the video-frame
+// handler (what a player layer draws). Main thread only; every callback runs on the
 // main thread. Periodic observers fire on fnd::Timer, so under the virtual
 // clock they follow advance().
 //
@@ -36,6 +37,7 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer>, private Pl
 public:
     using SeekCompletion = std::function<void(bool finished)>;
     using TimeBlock = std::function<void(MediaTime time)>;
+    using VideoFrameHandler = std::function<void(const gfx::ImagePtr& frame)>;
 
     // `item` may be null (a player with no current item).
     static std::shared_ptr<AudioPlayer> create(std::shared_ptr<PlayerItem> item = nullptr);
@@ -61,6 +63,11 @@ public:
     // Calls `block` every `interval` while playing; at least 1 ms.
     [[nodiscard]] TimeObserver addPeriodicTimeObserver(MediaTime interval, TimeBlock block);
     void removeTimeObserver(TimeObserver observer);
+
+    // The picture of a video item to show now; null before the first one, for sound, and after
+    // an item change. The handler hears each new picture (and null when the item changes).
+    const gfx::ImagePtr& currentVideoFrame() const { return videoFrame_; }
+    void setVideoFrameHandler(VideoFrameHandler handler) { videoFrameHandler_ = std::move(handler); }
     std::size_t timeObserverCountForTesting() const { return observers_.size(); }
 
     AudioPlayer() = default;
@@ -85,6 +92,8 @@ private:
     void engineDidFail(const fnd::Error& error) override;
     void engineDidReachEnd() override;
     void engineDidFinishSeek(std::uint64_t seekId, bool finished) override;
+    void engineDidRenderVideoFrame(gfx::ImagePtr frame) override;
+    void showVideoFrame(gfx::ImagePtr frame);
 
     std::shared_ptr<PlayerItem> item_;
     std::unique_ptr<PlaybackEngine> engine_;
@@ -94,6 +103,8 @@ private:
     std::uint64_t nextObserverId_ = 1;
     std::map<std::uint64_t, SeekCompletion> pendingSeeks_;
     std::uint64_t nextSeekId_ = 1;
+    gfx::ImagePtr videoFrame_;
+    VideoFrameHandler videoFrameHandler_;
 };
 
 }  // namespace media

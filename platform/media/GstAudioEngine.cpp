@@ -8,12 +8,15 @@
 
 #include "foundation/Dispatch.h"
 #include "log/Log.h"
+#include "media/detail/GstVideoFrames.h"
 
 namespace media {
 namespace {
 
 constexpr std::int64_t kDomainCode = 1;
-constexpr guint kPlayFlagAudio = 0x2;  // GST_PLAY_FLAG_AUDIO: no video or subtitle branches
+// GST_PLAY_FLAG_VIDEO | GST_PLAY_FLAG_AUDIO: no subtitle or visualisation branches. A stream
+// without pictures (a story) never builds the video branch.
+constexpr guint kPlayFlags = 0x1 | 0x2;
 
 bool childIsFakeSink(GstElement* bin) {
     if (!GST_IS_BIN(bin)) return false;
@@ -91,8 +94,37 @@ struct GstStream : std::enable_shared_from_this<GstStream> {
     bool failed = false;  // a stream fails once; later errors of its elements add nothing
     double rate = 0;
     std::optional<std::uint64_t> pendingSeek;
+    // The newest picture from the streaming thread, and whether the main queue already has a
+    // task to show it: pictures coming faster than the main thread shows them are skipped.
+    std::mutex frameMutex;
+    gfx::ImagePtr pendingFrame;
+    bool frameTaskQueued = false;
 
     ~GstStream() { release(); }
+
+    // Streaming thread.
+    void takeFrame(GstSample* sample) {
+        auto image = detail::imageFromSample(sample);
+        if (!image) return;
+        {
+            std::lock_guard lock(frameMutex);
+            pendingFrame = *image;
+            if (frameTaskQueued) return;
+            frameTaskQueued = true;
+        }
+        dispatch::main().async([weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (!self) return;
+            gfx::ImagePtr frame;
+            {
+                std::lock_guard lock(self->frameMutex);
+                frame = std::move(self->pendingFrame);
+                self->frameTaskQueued = false;
+            }
+            if (self->closed || !frame) return;
+            if (auto c = self->client.lock()) c->engineDidRenderVideoFrame(std::move(frame));
+        });
+    }
 
     void release() {
         closed = true;
@@ -194,6 +226,32 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data) {
     return GST_BUS_DROP;
 }
 
+GstFlowReturn onPreroll(GstAppSink* sink, gpointer data) {
+    auto stream = static_cast<std::weak_ptr<GstStream>*>(data)->lock();
+    GstSample* sample = gst_app_sink_pull_preroll(sink);
+    if (stream && sample) stream->takeFrame(sample);
+    if (sample) gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn onSample(GstAppSink* sink, gpointer data) {
+    auto stream = static_cast<std::weak_ptr<GstStream>*>(data)->lock();
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (stream && sample) stream->takeFrame(sample);
+    if (sample) gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+// The pictures of a video, paced to the pipeline's clock, for the player's client.
+GstElement* makeVideoSink(const std::shared_ptr<GstStream>& stream) {
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_preroll = onPreroll;
+    callbacks.new_sample = onSample;
+    return detail::makeVideoFrameSink(
+        true, &callbacks, new std::weak_ptr<GstStream>(stream),
+        [](gpointer data) { delete static_cast<std::weak_ptr<GstStream>*>(data); });
+}
+
 class Engine final : public PlaybackEngine {
 public:
     explicit Engine(AudioSinkChoice choice) : choice_(choice), stream_(std::make_shared<GstStream>()) {}
@@ -225,7 +283,8 @@ public:
             return;
         }
         stream_->playbin = GST_ELEMENT(gst_object_ref_sink(playbin));
-        g_object_set(playbin, "uri", url.c_str(), "audio-sink", sink, "flags", kPlayFlagAudio, nullptr);
+        g_object_set(playbin, "uri", url.c_str(), "audio-sink", sink, "flags", kPlayFlags, nullptr);
+        if (GstElement* video = makeVideoSink(stream_)) g_object_set(playbin, "video-sink", video, nullptr);
         g_signal_connect(playbin, "source-setup", G_CALLBACK(onSourceSetup), nullptr);
         stream_->bus = gst_element_get_bus(playbin);
         gst_bus_set_sync_handler(stream_->bus, onBusMessage, new std::weak_ptr<GstStream>(stream_),

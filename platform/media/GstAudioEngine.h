@@ -1,4 +1,6 @@
-// The real-run playback backend: a GStreamer playbin per item. Bus messages
+// The real-run playback backend: a GStreamer playbin per item; a video's
+// pictures come out of an appsink and reach the client on the main thread
+// (the newest one; those the main thread has no time for are skipped). Bus messages
 // arrive on GStreamer's threads and are handed to dispatch::main(), so the
 // player hears of readiness, failure, the end and finished seeks on the main
 // thread. The audio sink is autoaudiosink when a device answers, else a

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/Result.h"
+#include "graphics/Image.h"
 #include "media/MediaTime.h"
 
 namespace media {
@@ -26,6 +27,9 @@ public:
     // `seekId` is the id passed to seek(); `finished` is false when the seek
     // could not be done.
     virtual void engineDidFinishSeek(std::uint64_t seekId, bool finished) = 0;
+    // A video's picture to show now: the first one once ready (also while paused), then each
+    // one as it falls due while playing, and the one a seek lands on. Sound never calls it.
+    virtual void engineDidRenderVideoFrame(gfx::ImagePtr frame) { (void)frame; }
 };
 
 class PlaybackEngine {

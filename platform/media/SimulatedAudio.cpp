@@ -10,6 +10,7 @@ namespace {
 // The model of one simulated stream. Tasks posted for it hold it weakly, so
 // nothing reaches a player after its engine closed.
 struct StreamState : std::enable_shared_from_this<StreamState> {
+    std::string url;
     SimulatedTrack track;
     std::weak_ptr<PlaybackEngineClient> client;
     bool ready = false;
@@ -71,6 +72,7 @@ public:
 
     void load(const std::string& url, std::weak_ptr<PlaybackEngineClient> client) override {
         auto& audio = SimulatedAudio::shared();
+        state_->url = url;
         state_->track = audio.trackFor(url);
         state_->client = std::move(client);
         audio.loaded_.push_back(url);
@@ -159,6 +161,18 @@ std::size_t SimulatedAudio::finishLoading(const std::string& url) {
 }
 std::size_t SimulatedAudio::failLoading(const std::string& url) {
     return answerWaiting(waiting_, url, false);
+}
+
+std::size_t SimulatedAudio::renderVideoFrame(const std::string& url, const gfx::ImagePtr& frame) {
+    std::vector<std::shared_ptr<StreamState>> open;
+    for (const auto& w : engines_) {
+        auto s = std::static_pointer_cast<StreamState>(w.lock());
+        if (s && !s->closed && s->url == url) open.push_back(std::move(s));
+    }
+    for (auto& s : open) {
+        if (auto c = s->client.lock()) c->engineDidRenderVideoFrame(frame);
+    }
+    return open.size();
 }
 
 std::size_t SimulatedAudio::openEngineCount() const {

@@ -12,6 +12,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Result.h"
+#include "graphics/Image.h"
 #include "media/PlaybackEngine.h"
 
 namespace media {
@@ -42,6 +43,9 @@ public:
     // Return how many engines were answered.
     std::size_t finishLoading(const std::string& url);
     std::size_t failLoading(const std::string& url);
+    // Shows `frame` as the current picture of every open engine playing `url` (the simulated
+    // engines decode nothing); returns how many were given it.
+    std::size_t renderVideoFrame(const std::string& url, const gfx::ImagePtr& frame);
 
     // Every address loaded, in order.
     std::vector<std::string> loadedUrls() const { return loaded_; }

@@ -14,12 +14,12 @@ std::shared_ptr<Layout> newLayout(LayoutElement& self, Size size) {
     return l;
 }
 
-std::vector<LayoutElementPtr> present(const std::vector<LayoutElementPtr>& children) {
-    std::vector<LayoutElementPtr> out;
-    out.reserve(children.size());
+// The first child that is there: the one a single-child spec lays out. The spec's list holds its
+// children for the whole pass, so neither this nor the loops over the list copy it.
+LayoutElement* firstPresent(const std::vector<LayoutElementPtr>& children) {
     for (const auto& c : children)
-        if (c) out.push_back(c);
-    return out;
+        if (c) return c.get();
+    return nullptr;
 }
 
 // Baselines of a child placed at `pos`, moved into the parent's coordinates.
@@ -36,10 +36,10 @@ double finiteOr(double v, double fallback) {
 
 LayoutPtr LayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     // A plain spec with children wraps them; without any it is empty room.
-    auto kids = present(children_);
-    if (kids.empty()) return newLayout(*this, range.min);
     auto l = newLayout(*this, range.min);
-    for (const auto& c : kids) {
+    if (!firstPresent(children_)) return l;
+    for (const auto& c : children_) {
+        if (!c) continue;
         auto sub = c->layoutThatFits(range, range.max);
         l->size.width = std::max(l->size.width, sub->size.width);
         l->size.height = std::max(l->size.height, sub->size.height);
@@ -73,12 +73,14 @@ LayoutPtr StackLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     const double crossMin = crossOf(range.min), crossMax = crossOf(range.max);
 
     struct Item {
-        LayoutElementPtr element;
+        LayoutElement* element;
         LayoutPtr layout;
         AlignItems align;
     };
     std::vector<Item> items;
-    for (auto& c : present(children_)) {
+    items.reserve(children_.size());
+    for (const auto& c : children_) {
+        if (!c) continue;
         AlignItems a = align_;
         switch (c->style().alignSelf) {
             case AlignSelf::Auto:
@@ -96,7 +98,7 @@ LayoutPtr StackLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
                 a = AlignItems::Stretch;
                 break;
         }
-        items.push_back({c, nullptr, a});
+        items.push_back({c.get(), nullptr, a});
     }
     auto layOut = [&](Item& it, double mainLo, double mainHi) {
         const double lo = it.align == AlignItems::Stretch ? crossMin : 0;
@@ -206,6 +208,7 @@ LayoutPtr StackLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     }
 
     auto result = newLayout(*this, sizeOf(mainSize, crossSize));
+    result->sublayouts.reserve(n);
     double p = offset;
     for (std::size_t i = 0; i < n; ++i) {
         const auto& it = items[i];
@@ -254,8 +257,8 @@ LayoutPtr StackLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
 // Inset
 
 LayoutPtr InsetLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
-    auto kids = present(children_);
-    if (kids.empty()) return newLayout(*this, range.min);
+    LayoutElement* child = firstPresent(children_);
+    if (!child) return newLayout(*this, range.min);
     auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
     const double h = finite(insets_.left) + finite(insets_.right);
     const double v = finite(insets_.top) + finite(insets_.bottom);
@@ -264,7 +267,7 @@ LayoutPtr InsetLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     };
     SizeRange inner{{shrink(range.min.width, h), shrink(range.min.height, v)},
                     {shrink(range.max.width, h), shrink(range.max.height, v)}};
-    auto sub = kids.front()->layoutThatFits(inner, inner.max);
+    auto sub = child->layoutThatFits(inner, inner.max);
     Size size = range.clamp({sub->size.width + h, sub->size.height + v});
     // An infinite inset pushes the child to the opposite edge.
     double x = std::isfinite(insets_.left)    ? insets_.left
@@ -313,7 +316,8 @@ LayoutPtr BackgroundLayoutSpec::calculateLayoutThatFits(const SizeRange& range) 
 LayoutPtr AbsoluteLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
     auto l = newLayout(*this, range.min);
     Size parent{finiteOr(range.max.width, kInfinity), finiteOr(range.max.height, kInfinity)};
-    for (auto& c : present(children_)) {
+    for (const auto& c : children_) {
+        if (!c) continue;
         const Point pos = c->style().layoutPosition;
         SizeRange childRange{
             {}, {std::max(0.0, range.max.width - pos.x), std::max(0.0, range.max.height - pos.y)}};
@@ -330,8 +334,8 @@ LayoutPtr AbsoluteLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
 // Ratio
 
 LayoutPtr RatioLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
-    auto kids = present(children_);
-    if (kids.empty() || !(ratio_ > 0)) return LayoutSpec::calculateLayoutThatFits(range);
+    LayoutElement* child = firstPresent(children_);
+    if (!child || !(ratio_ > 0)) return LayoutSpec::calculateLayoutThatFits(range);
     // The largest size of the right proportion that the range allows.
     std::vector<Size> candidates;
     if (std::isfinite(range.max.width)) candidates.push_back({range.max.width, range.max.width * ratio_});
@@ -343,7 +347,7 @@ LayoutPtr RatioLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
         if (fits && (!best || s.width * s.height > best->width * best->height)) best = s;
     }
     SizeRange childRange = best ? SizeRange::exactly(*best).within(range) : range;
-    auto sub = kids.front()->layoutThatFits(childRange, range.max);
+    auto sub = child->layoutThatFits(childRange, range.max);
     auto l = newLayout(*this, range.clamp(sub->size));
     l->sublayouts.push_back({sub, {}});
     inheritBaselines(*l, l->sublayouts.front());
@@ -354,14 +358,14 @@ LayoutPtr RatioLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
 // Centre
 
 LayoutPtr CenterLayoutSpec::calculateLayoutThatFits(const SizeRange& range) {
-    auto kids = present(children_);
-    if (kids.empty()) return newLayout(*this, range.min);
+    LayoutElement* child = firstPresent(children_);
+    if (!child) return newLayout(*this, range.min);
     const auto c = static_cast<unsigned>(centering_);
     const auto s = static_cast<unsigned>(sizing_);
     const bool cx = c & 1u, cy = c & 2u;
     // A centred axis lets the child be smaller than the spec's minimum.
     SizeRange childRange{{cx ? 0 : range.min.width, cy ? 0 : range.min.height}, range.max};
-    auto sub = kids.front()->layoutThatFits(childRange, range.max);
+    auto sub = child->layoutThatFits(childRange, range.max);
     Size size = sub->size;
     if (cx && !(s & 1u) && std::isfinite(range.max.width)) size.width = range.max.width;
     if (cy && !(s & 2u) && std::isfinite(range.max.height)) size.height = range.max.height;

@@ -249,8 +249,8 @@ LayoutPtr DisplayNode::calculateLayoutThatFits(const SizeRange& range) {
     // Managed subnodes join as soon as they are measured, so that their layout
     // requests reach this node before anything is shown.
     if (autoManages_) syncSubnodes(result->sublayouts);
+    if (cache_.size() == kCacheEntries) cache_.pop_back();
     cache_.insert(cache_.begin(), {range, result});
-    if (cache_.size() > kCacheEntries) cache_.pop_back();
     calculated_ = result;
     return result;
 }
@@ -282,11 +282,18 @@ Size DisplayNode::layoutToFit(const SizeRange& range) {
 }
 
 void DisplayNode::syncSubnodes(const std::vector<Sublayout>& placed) {
-    std::unordered_set<const DisplayNode*> wanted;
-    for (const auto& s : placed) wanted.insert(s.node.get());
-    auto current = subnodes_;
-    for (auto& n : current)
-        if (!wanted.count(n.get())) n->removeFromSupernode();
+    // Laid out again as it was, a node keeps its subnodes as they stand.
+    if (std::equal(subnodes_.begin(), subnodes_.end(), placed.begin(), placed.end(),
+                   [](const DisplayNodePtr& n, const Sublayout& s) { return n == s.node; }))
+        return;
+    if (!subnodes_.empty()) {
+        std::unordered_set<const DisplayNode*> wanted;
+        for (const auto& s : placed) wanted.insert(s.node.get());
+        auto current = subnodes_;
+        for (auto& n : current)
+            if (!wanted.count(n.get())) n->removeFromSupernode();
+    }
+    subnodes_.reserve(placed.size());
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const auto& n = placed[i].node;
         if (i < subnodes_.size() && subnodes_[i] == n) continue;

@@ -24,6 +24,9 @@ HitTestContext& hitTestContext() {
     return *c;
 }
 
+// How many layouts' and widths' measurements a node keeps (the node caches as many layouts).
+constexpr std::size_t kKeptMeasurements = 4;
+
 double ceilPoint(double v) {
     return std::ceil(v - 1e-9);
 }
@@ -173,8 +176,8 @@ const gfx::TextMetrics& TextNode::measuredAt(double width) {
     } else {
         m = gfx::TextMeasurer::shared().measure(text_, defaultFont_, optionsFor(width, maxLines_));
     }
+    if (measuredByWidth_.size() == kKeptMeasurements) measuredByWidth_.pop_back();
     measuredByWidth_.insert(measuredByWidth_.begin(), {width, m});
-    if (measuredByWidth_.size() > 4) measuredByWidth_.pop_back();
     return measuredByWidth_.front().second;
 }
 
@@ -191,8 +194,8 @@ LayoutPtr TextNode::calculateLeafLayout(const SizeRange& range) {
     auto& measurer = gfx::TextMeasurer::shared();
     const gfx::TextMetrics m = measuredAt(width);
     lastMetrics_ = m;
+    if (metricsByLayout_.size() == kKeptMeasurements) metricsByLayout_.pop_back();
     metricsByLayout_.insert(metricsByLayout_.begin(), {l.get(), m});
-    if (metricsByLayout_.size() > 4) metricsByLayout_.pop_back();
     l->size = range.clamp({ceilPoint(m.size.width), ceilPoint(m.size.height)});
     l->firstBaseline = m.firstBaseline;
     if (m.lineCount <= 1) {

@@ -10,6 +10,7 @@
 #include "foundation/Paths.h"
 #include "foundation/SharedFrom.h"
 #include "log/Log.h"
+#include "media/VideoFile.h"
 #include "photos/detail/PhotoFile.h"
 
 namespace media {
@@ -45,6 +46,13 @@ bool isHidden(const fs::path& p) {
 }
 
 const char* const kAssetSuffix = "/L0/001";
+
+fnd::Result<gfx::ImagePtr> coverOfVideo(const fs::path& path, int width) {
+    auto video = readVideoFile(path);
+    if (!video) return video.error();
+    if (video->cover->pixelWidth() <= width) return video->cover;
+    return video->cover->scaledToWidth(width);
+}
 const char* const kCollectionSuffix = "/L0/040";
 
 }  // namespace
@@ -70,7 +78,8 @@ void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
     const fs::path relative = path.lexically_relative(folder_);
     auto asset = std::make_shared<Asset>();
     asset->localIdentifier = localIdentifierForPath(relative);
-    asset->mediaType = MediaType::Image;
+    asset->mediaType = info.video ? MediaType::Video : MediaType::Image;
+    asset->duration = info.duration;
     asset->pixelWidth = info.pixelWidth;
     asset->pixelHeight = info.pixelHeight;
     asset->creationDate = info.takenAt ? info.takenAt : detail::fileModificationDate(path);
@@ -86,13 +95,18 @@ void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
             collections.push_back(recent->localIdentifier);
         }
     }
+    if (info.video) {
+        if (auto videos = collectionWithTitle(CollectionType::SmartAlbum, kVideosTitle)) {
+            collections.push_back(videos->localIdentifier);
+        }
+    }
     if (!album.empty()) {
         if (auto a = collectionWithTitle(CollectionType::Album, album))
             collections.push_back(a->localIdentifier);
     }
     {
         std::lock_guard lock(filesMutex_);
-        files_[asset->localIdentifier] = File{path, info.orientation, info.dataUti};
+        files_[asset->localIdentifier] = File{path, info.orientation, info.dataUti, info.video};
     }
     addAsset(std::move(asset), collections);
 }
@@ -125,11 +139,11 @@ fnd::Status FolderPhotoLibrary::reload() {
                     if (it->is_directory(ec)) it.disable_recursion_pending();
                     continue;
                 }
-                if (it->is_regular_file(ec) && detail::isPhotoFileName(it->path())) {
+                if (it->is_regular_file(ec) && detail::isLibraryFileName(it->path())) {
                     found.push_back({it->path(), albums.back(), {}, {}});
                 }
             }
-        } else if (top.is_regular_file(ec) && detail::isPhotoFileName(top.path())) {
+        } else if (top.is_regular_file(ec) && detail::isLibraryFileName(top.path())) {
             found.push_back({top.path(), "", {}, {}});
         }
     }
@@ -198,11 +212,18 @@ void FolderPhotoLibrary::requestAuthorization(std::function<void(AuthorizationSt
 ImageRequestId FolderPhotoLibrary::requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) {
     if (!asset) return kInvalidImageRequestId;
     const ImageRequestId id = beginRequest();
-    deliverOnMain(id, true, [onResult = std::move(onResult)] {
-        ImageInfo info;
-        info.error = fnd::makeError("media.photos", 6, "the photo folder has no videos");
-        if (onResult) onResult(*info.error, info);
-    });
+    auto file = fileOf(asset->localIdentifier);
+    const bool playable = file && file->video && authorizationStatus() == AuthorizationStatus::Authorized;
+    deliverOnMain(id, true,
+                  [onResult = std::move(onResult), playable, path = file ? file->path : fs::path()] {
+                      ImageInfo info;
+                      if (!playable) {
+                          info.error = fnd::makeError("media.photos", 6, "no such video in the library");
+                          if (onResult) onResult(*info.error, info);
+                          return;
+                      }
+                      if (onResult) onResult(PlayerItem::create(fileURL(path)), info);
+                  });
     return id;
 }
 
@@ -231,7 +252,7 @@ ImageRequestId FolderPhotoLibrary::requestImage(const AssetPtr& asset, PixelSize
 
     auto weak = fnd::weakFrom(this);
     dispatch::global(dispatch::QoS::UserInitiated)
-        .async([weak, id, handler, path = file->path, finalSize, preview, fastOnly] {
+        .async([weak, id, handler, path = file->path, video = file->video, finalSize, preview, fastOnly] {
             auto self = weak.lock();
             if (!self || !self->isLive(id)) return;
             const auto deliver = [&](const fnd::Result<gfx::ImagePtr>& image, bool degraded, bool last) {
@@ -251,7 +272,9 @@ ImageRequestId FolderPhotoLibrary::requestImage(const AssetPtr& asset, PixelSize
             };
             // One decode of the file: the preview is scaled from the final image (a second
             // shrink-on-load of a 12-megapixel file would double a grid's work).
-            auto final = gfx::Image::fromFileScaledToWidth(path, finalSize.width);
+            // A video's picture is its first frame.
+            auto final = video ? coverOfVideo(path, finalSize.width)
+                               : gfx::Image::fromFileScaledToWidth(path, finalSize.width);
             if (preview) {
                 fnd::Result<gfx::ImagePtr> small =
                     final.ok() ? (*final)->scaledToWidth(preview->width) : final;
@@ -271,7 +294,8 @@ ImageRequestId FolderPhotoLibrary::requestImageData(const AssetPtr& asset,
     const ImageRequestId id = beginRequest();
     auto handler = std::make_shared<ImageDataHandler>(std::move(onResult));
     auto file = fileOf(asset->localIdentifier);
-    if (!file || authorizationStatus() != AuthorizationStatus::Authorized) {
+    // A video's bytes are not image data (and would be read whole into memory).
+    if (!file || file->video || authorizationStatus() != AuthorizationStatus::Authorized) {
         deliverOnMain(id, true, [handler] {
             ImageInfo info;
             info.error = fnd::makeError("media.photos", 3, "no such photo in the library");

@@ -1,4 +1,6 @@
-// The photo library of real runs: the JPEG, PNG and GIF files of a folder.
+// The photo library of real runs: the JPEG, PNG and GIF photos and the MP4,
+// M4V, MOV and WebM videos of a folder (videos are also in "Videos"; their
+// picture is the first frame, their date the file's modification time).
 // Every photo is in the camera roll; each first-level sub-folder is a user
 // album titled by its name (holding the photos at any depth below it).
 // Creation dates come from EXIF DateTimeOriginal, else the file's modification
@@ -37,7 +39,7 @@ public:
                                 const ImageRequestOptions& options, ImageResultHandler onResult) override;
     ImageRequestId requestImageData(const AssetPtr& asset, const ImageRequestOptions& options,
                                     ImageDataHandler onResult) override;
-    // The folder lists photos only: every asset answers that it has no video.
+    // A video file's item plays the file; a photo has none.
     ImageRequestId requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) override;
     // Writes "IMG_<unix seconds>_<n>.jpg" at the top of the folder.
     void saveImageData(std::vector<std::uint8_t> jpegData, SaveHandler onDone) override;
@@ -50,6 +52,7 @@ private:
         std::filesystem::path path;
         int orientation = 1;
         std::string dataUti;
+        bool video = false;
     };
     std::optional<File> fileOf(const std::string& localIdentifier) const;
     void addFile(const std::filesystem::path& path, const std::string& album,

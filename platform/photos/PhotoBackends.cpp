@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "foundation/Paths.h"
 #include "foundation/Testing.h"
 #include "log/Log.h"
 #include "photos/Camera.h"
@@ -32,7 +33,37 @@ Installed& installed() {
     return *state;
 }
 
+constexpr std::string_view kGranted = "granted";
+constexpr std::string_view kDenied = "denied";
+
+// The prompt of the settings, with the answer written to `file` before the library hears it.
+AuthorizationPrompt keepingAnswers(AuthorizationPrompt prompt, std::filesystem::path file) {
+    if (!prompt || file.empty()) return prompt;
+    return [prompt = std::move(prompt), file = std::move(file)](std::function<void(bool)> answer) {
+        prompt([answer = std::move(answer), file](bool granted) {
+            std::error_code ec;
+            std::filesystem::create_directories(file.parent_path(), ec);
+            if (auto kept = fnd::writeFileAtomically(file, granted ? kGranted : kDenied); !kept) {
+                VLOG_WARN("photo access: the answer is not kept: {}", kept.error().message);
+            }
+            if (answer) answer(granted);
+        });
+    };
+}
+
 }  // namespace
+
+AuthorizationStatus keptAuthorization(const std::filesystem::path& file) {
+    if (file.empty()) return AuthorizationStatus::NotDetermined;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return AuthorizationStatus::NotDetermined;
+    auto text = fnd::readFile(file);
+    if (!text) return AuthorizationStatus::NotDetermined;
+    if (*text == kGranted) return AuthorizationStatus::Authorized;
+    if (*text == kDenied) return AuthorizationStatus::Denied;
+    VLOG_WARN("photo access: {} holds no answer; asking again", file.string());
+    return AuthorizationStatus::NotDetermined;
+}
 
 std::shared_ptr<PhotoLibrary> PhotoLibrary::shared() {
     auto& s = installed();
@@ -67,16 +98,19 @@ void installScriptedPhotoBackendsForTesting() {
 
 fnd::Status installRealRunPhotoBackends(const PhotoSettings& settings) {
     Camera::install(FileCamera::create(settings.cameraImage));
-    auto library = FolderPhotoLibrary::open(settings.photoFolder, settings.authorizationStatus);
+    AuthorizationStatus status = settings.authorizationStatus;
+    if (status == AuthorizationStatus::NotDetermined) status = keptAuthorization(settings.authorizationFile);
+    auto prompt = keepingAnswers(settings.authorizationPrompt, settings.authorizationFile);
+    auto library = FolderPhotoLibrary::open(settings.photoFolder, status);
     if (!library) {
         VLOG_WARN("photo library: {}; the library is empty", library.error().message);
         auto empty = ScriptedPhotoLibrary::create();
-        empty->setAuthorizationStatus(settings.authorizationStatus);
-        empty->setAuthorizationPrompt(settings.authorizationPrompt);
+        empty->setAuthorizationStatus(status);
+        empty->setAuthorizationPrompt(std::move(prompt));
         PhotoLibrary::install(std::move(empty));
         return library.takeError();
     }
-    (*library)->setAuthorizationPrompt(settings.authorizationPrompt);
+    (*library)->setAuthorizationPrompt(std::move(prompt));
     PhotoLibrary::install(std::move(*library));
     return {};
 }

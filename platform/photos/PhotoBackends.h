@@ -16,7 +16,14 @@ struct PhotoSettings {
     AuthorizationStatus authorizationStatus = AuthorizationStatus::Authorized;
     // Asked at the first fetch when the status is NotDetermined.
     AuthorizationPrompt authorizationPrompt;
+    // Where the member's answer to the prompt is kept, as the system keeps it for an app: with
+    // a status of NotDetermined an answer found there is the status, and no one is asked again.
+    // Empty: answers last for the run only.
+    std::filesystem::path authorizationFile;
 };
+
+// The answer kept in `file` ("granted" or "denied"), NotDetermined when there is none.
+AuthorizationStatus keptAuthorization(const std::filesystem::path& file);
 
 // Installs a FolderPhotoLibrary and a FileCamera. An unusable photo folder is
 // reported and leaves an empty library in place (the app still runs).

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "HeadlessRun.h"
+#include "Picker/ImagePickerController.h"
 #include "RecordRowsTestPage.h"
 #include "Reusable/API.h"
 #include "Reusable/Base/FaceInputView.h"
+#include "Reusable/Base/ToolUntil.h"
 #include "Reusable/ModelController/BaseTableViewController.h"
 #include "Reusable/ModelController/BaseTableViewDataSource.h"
 #include "Reusable/ModelController/PageModel.h"
@@ -178,6 +180,16 @@ int main(int argc, char** argv) {
             } else if (kind == "detail") {
                 page->loadShare(2901);
             }
+            return {};
+        });
+        // "video-picker": the photo picker as a caller that allows videos opens it (the app's
+        // own callers turn videos off), so the grid lists the sample video and its page plays it.
+        runner.addCommand("video-picker", [](const harness::ScriptStep&) -> fnd::Status {
+            auto top = ToolUntil::currentViewController();
+            if (!top) return fnd::makeError("gallery", 4, "no screen to present the picker on");
+            auto picker = ImagePickerController::initWithMaxImagesCount(9, {});
+            picker->setAllowPickingVideo(true);
+            top->present(picker, true);
             return {};
         });
         runner.addCommand("face-keyboard", [](const harness::ScriptStep&) -> fnd::Status {

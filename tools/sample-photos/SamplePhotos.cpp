@@ -3,6 +3,8 @@
 // album "宝宝" and a folder titled as a photo stream. Each JPEG carries its shooting date in
 // EXIF (DateTimeOriginal), so the library's order and the preview's dates are the same on
 // every run. The pictures are simple drawings: a sky, a sun and hills in changing colours.
+// One short video (VID_0001.webm, 480 x 360, three seconds of a moving ball, VP8) is encoded
+// with GStreamer's test source, for the picker's video page.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include <cairo.h>
+#include <gst/gst.h>
 #include <vips/vips8>
 
 namespace fs = std::filesystem;
@@ -122,6 +125,43 @@ bool draw(const fs::path& file, const Photo& photo) {
     return true;
 }
 
+// Encodes the sample video; false (with a message) when a GStreamer element is missing.
+bool encodeVideo(const fs::path& file) {
+    GError* error = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &error)) {
+        std::fprintf(stderr, "sample-photos: GStreamer: %s\n", error ? error->message : "cannot start");
+        return false;
+    }
+    fs::create_directories(file.parent_path());
+    const fs::path partial = file.string() + ".part";
+    const std::string description =
+        "videotestsrc num-buffers=45 pattern=ball ! video/x-raw,width=480,height=360,framerate=15/1 ! "
+        "videoconvert ! vp8enc deadline=1 ! webmmux ! filesink location=\"" +
+        partial.string() + "\"";
+    GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+    if (!pipeline || error) {
+        std::fprintf(stderr, "sample-photos: cannot make the video encoder: %s\n",
+                     error ? error->message : "unknown");
+        if (error) g_error_free(error);
+        if (pipeline) gst_object_unref(pipeline);
+        return false;
+    }
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message = gst_bus_timed_pop_filtered(
+        bus, 60 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (!ok) std::fprintf(stderr, "sample-photos: encoding the video failed\n");
+    if (message) gst_message_unref(message);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    if (!ok) return false;
+    std::error_code ec;
+    fs::rename(partial, file, ec);
+    return !ec;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +190,8 @@ int main(int argc, char** argv) {
     for (const auto& p : photos) {
         if (!draw(folder / p.path, p)) return 1;
     }
-    std::printf("sample-photos: %zu photos in %s\n", photos.size(), folder.c_str());
+    if (!encodeVideo(folder / "VID_0001.webm")) return 1;
+    std::printf("sample-photos: %zu photos and a video in %s\n", photos.size(), folder.c_str());
     vips_shutdown();
     return 0;
 }

@@ -20,6 +20,14 @@ fnd::Error sqliteError(sqlite3* db, const std::string& what) {
 }
 
 void Statement::bind(int index, const Value& v) {
+    bind(index, v, SQLITE_TRANSIENT);
+}
+
+void Statement::bindBorrowed(int index, const Value& v) {
+    bind(index, v, SQLITE_STATIC);
+}
+
+void Statement::bind(int index, const Value& v, sqlite3_destructor_type lifetime) {
     std::visit(
         [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
@@ -32,11 +40,11 @@ void Statement::bind(int index, const Value& v) {
             } else if constexpr (std::is_same_v<T, bool>) {
                 sqlite3_bind_int64(stmt_, index, x ? 1 : 0);
             } else if constexpr (std::is_same_v<T, std::string>) {
-                sqlite3_bind_text(stmt_, index, x.data(), static_cast<int>(x.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt_, index, x.data(), static_cast<int>(x.size()), lifetime);
             } else if constexpr (std::is_same_v<T, fnd::Date>) {
                 sqlite3_bind_double(stmt_, index, x.timeIntervalSince1970());
             } else if constexpr (std::is_same_v<T, Bytes>) {
-                sqlite3_bind_blob(stmt_, index, x.data(), static_cast<int>(x.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_blob(stmt_, index, x.data(), static_cast<int>(x.size()), lifetime);
             }
         },
         v);

@@ -43,7 +43,11 @@ public:
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
+    // SQLite keeps its own copy of a text or bytes value.
     void bind(int index, const Value& v);
+    // Text and bytes are read where they are: `v` stays as it is until the statement is reset
+    // (its StatementScope ends), as an object's values do while the object is written.
+    void bindBorrowed(int index, const Value& v);
     int step() { return sqlite3_step(stmt_); }
     std::int64_t int64At(int column) { return sqlite3_column_int64(stmt_, column); }
     Value raw(int column);
@@ -52,6 +56,8 @@ public:
     void readInto(int column, PropertyType type, Value& out);
 
 private:
+    void bind(int index, const Value& v, sqlite3_destructor_type lifetime);
+
     sqlite3_stmt* stmt_;
 };
 

@@ -1,6 +1,7 @@
-// fontconfig, Pango, GLib and libvips keep process-wide caches that they never
-// free by design; LeakSanitizer would report them at exit of every program
-// that measures text or decodes an image.
+// fontconfig, Pango, GLib, libvips and GStreamer keep process-wide caches that
+// they never free by design; LeakSanitizer would report them at exit of every
+// program that measures text, decodes an image or reads a video. (One list per
+// program: the media module, which reads videos, links this one.)
 #include "graphics/detail/LeakSuppressions.h"
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -12,7 +13,8 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\n"
            "leak:libvips.so\n"
-           "leak:libcairo.so\n";
+           "leak:libcairo.so\n"
+           "leak:libgstreamer-1.0.so\n";
 }
 
 namespace gfx::detail {

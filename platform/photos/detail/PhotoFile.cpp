@@ -10,6 +10,7 @@
 #include "foundation/DateFormatter.h"
 #include "graphics/Image.h"
 #include "log/Log.h"
+#include "media/VideoFile.h"
 
 namespace media::detail {
 namespace {
@@ -45,8 +46,20 @@ bool isPhotoFileName(const std::filesystem::path& path) {
     return ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".gif";
 }
 
+bool isVideoFileName(const std::filesystem::path& path) {
+    const std::string ext = lowerExtension(path);
+    return ext == ".mp4" || ext == ".m4v" || ext == ".mov" || ext == ".webm";
+}
+
+bool isLibraryFileName(const std::filesystem::path& path) {
+    return isPhotoFileName(path) || isVideoFileName(path);
+}
+
 std::string dataUtiForPath(const std::filesystem::path& path) {
     const std::string ext = lowerExtension(path);
+    if (ext == ".mp4" || ext == ".m4v") return "public.mpeg-4";
+    if (ext == ".mov") return "com.apple.quicktime-movie";
+    if (ext == ".webm") return "org.webmproject.webm";
     if (ext == ".png") return "public.png";
     if (ext == ".gif") return "com.compuserve.gif";
     return "public.jpeg";
@@ -70,6 +83,20 @@ std::optional<fnd::Date> fileModificationDate(const std::filesystem::path& path)
 }
 
 fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path) {
+    if (isVideoFileName(path)) {
+        auto video = readVideoFile(path);
+        if (!video) {
+            return fnd::makeError("media.photos", 2,
+                                  "reading video " + path.filename().string() + ": " + video.error().message);
+        }
+        PhotoFileInfo info;
+        info.pixelWidth = video->pixelWidth;
+        info.pixelHeight = video->pixelHeight;
+        info.video = true;
+        info.duration = video->duration;
+        info.dataUti = dataUtiForPath(path);
+        return info;
+    }
     gfx::startImageLibrary();
     try {
         // Opening reads the header only; no pixel is decoded here.

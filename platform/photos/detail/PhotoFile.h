@@ -1,6 +1,7 @@
 // Reading what the library needs from a photo file without decoding its
-// pixels: upright size, EXIF orientation, the moment it was taken, its type.
-// Any thread.
+// pixels: upright size, EXIF orientation, the moment it was taken, its type;
+// and from a video file its picture size and duration (one picture is
+// decoded for that). Any thread.
 #pragma once
 
 #include <filesystem>
@@ -19,12 +20,17 @@ struct PhotoFileInfo {
     int orientation = 1;               // EXIF value, 1..8
     std::optional<fnd::Date> takenAt;  // EXIF DateTimeOriginal, else DateTime
     std::string dataUti;
+    bool video = false;
+    double duration = 0;  // seconds, videos only
 };
 
 bool isPhotoFileName(const std::filesystem::path& path);
+// .mp4, .m4v, .mov and .webm.
+bool isVideoFileName(const std::filesystem::path& path);
+bool isLibraryFileName(const std::filesystem::path& path);
 std::string dataUtiForPath(const std::filesystem::path& path);
 
-// A broken or unreadable file is an error ("media.photos", 2).
+// A broken or unreadable file is an error ("media.photos", 2). Videos have no EXIF date.
 [[nodiscard]] fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path);
 
 // "2019:05:03 10:20:30" as libvips shows it (its own description may follow),

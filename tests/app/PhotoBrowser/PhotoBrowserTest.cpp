@@ -1,6 +1,12 @@
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "../Picker/PickerTestSupport.h"
 #include "PhotoBrowser/PhotoGroupView.h"
@@ -175,6 +181,79 @@ TEST_F(PhotoBrowserTest, AFailedDownloadOffersARetry) {
     page->tryAgainBtnOnclick();
     EXPECT_TRUE(page->tryAgainBtn()->isHidden());
     ASSERT_TRUE(runUntil([&] { return !page->tryAgainBtn()->isHidden(); }));
+}
+
+// A loopback server that sends the first half of a photo and holds the rest until released.
+class HalfThenHoldServer {
+public:
+    HalfThenHoldServer() {
+        auto data = gfx::Image::filled(gfx::Color::red(), {400, 300})->pngData();
+        photo_.assign(data->begin(), data->end());
+        server_.Get("/large.png", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(
+                photo_.size(), "image/png", [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    const std::size_t half = photo_.size() / 2;
+                    if (offset >= half) {
+                        std::unique_lock lock(mutex_);
+                        // Bounded, so a failing test cannot hang the server.
+                        released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
+                    }
+                    const std::size_t end = offset < half ? half : photo_.size();
+                    sink.write(photo_.data() + offset, end - offset);
+                    return true;
+                });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~HalfThenHoldServer() {
+        release();
+        server_.stop();
+        thread_.join();
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/large.png"; }
+    std::size_t size() const { return photo_.size(); }
+
+private:
+    httplib::Server server_;
+    std::string photo_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+};
+
+TEST_F(PhotoBrowserTest, TheRingFollowsTheDownloadUntilThePhotoIsIn) {
+    HalfThenHoldServer server;
+    auto item = std::make_shared<PhotoGroupItem>();
+    item->largeImageURL = server.url();
+    item->thumbImg = solid(40, 30);
+    item->thumbImageSize = ui::Size{90, 90};
+    auto page = ui::make<PhotoGroupCell>(ui::Rect{0, 0, 375, 667});
+    page->setItem(item);
+    const auto ring = page->progressLayer();
+    EXPECT_EQ(ring->strokeEnd(), 0);
+    const double half = PhotoGroupCell::ringProgress(static_cast<std::int64_t>(server.size() / 2),
+                                                     static_cast<std::int64_t>(server.size()));
+    ASSERT_TRUE(runUntil([&] { return ring->strokeEnd() == half; })) << "half the bytes: half the ring";
+    EXPECT_FALSE(ring->isHidden());
+    EXPECT_EQ(page->imageView()->image(), item->thumbImg) << "the thumbnail while the rest comes";
+    EXPECT_EQ(page->maximumZoomScale(), 1.0);
+
+    server.release();
+    ASSERT_TRUE(runUntil([&] { return ring->isHidden(); }));
+    EXPECT_EQ(ring->strokeEnd(), 1) << "all the bytes filled the ring before it went";
+    EXPECT_EQ(page->imageView()->image()->pixelWidth(), 400);
+    EXPECT_EQ(page->maximumZoomScale(), 3.0);
 }
 
 TEST_F(PhotoBrowserTest, OpensOnTheTappedPhotoPagesZoomsAndClosesOntoItsThumbnail) {

@@ -11,6 +11,7 @@
 #include "Picker/VideoPlayerController.h"
 #include "PickerTestSupport.h"
 #include "Reusable/Base/ToolUntil.h"
+#include "media/SimulatedAudio.h"
 #include "services/Analytics.h"
 #include "ui/AlertController.h"
 #include "ui/Device.h"
@@ -139,7 +140,11 @@ TEST_F(PickerTest, TheVideoPagePlaysToTheEndAndThenFromTheBeginning) {
     EXPECT_EQ(page->player()->rate(), 0) << "the page waits paused";
     EXPECT_TRUE(page->playButton()->currentImage());
     EXPECT_FALSE(page->toolBar()->isHidden());
-    EXPECT_TRUE(page->playerLayer()->image()) << "the video's picture under the controls";
+    EXPECT_EQ(page->playerLayer()->image(), page->cover()) << "the still image until the first picture";
+    const auto picture = solid(320, 240, 0.3);
+    ASSERT_EQ(media::SimulatedAudio::shared().renderVideoFrame(page->player()->currentItem()->url(), picture),
+              1u);
+    EXPECT_EQ(page->playerLayer()->image(), picture) << "the layer draws the player's pictures";
 
     tapId("picker.video.play");
     EXPECT_NE(page->player()->rate(), 0);
@@ -165,6 +170,36 @@ TEST_F(PickerTest, TheVideoPagePlaysToTheEndAndThenFromTheBeginning) {
     advance(1);
     EXPECT_EQ(delegate->events, (std::vector<std::string>{"video"}));
     EXPECT_FALSE(picker->presentingViewController()) << "the picker closed";
+}
+
+TEST_F(PickerTest, TheFirstGridListsVideosOnlyWhenTheCallerAllowsThem) {
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        library = media::ScriptedPhotoLibrary::create();
+        media::PhotoLibrary::install(library);
+        addPhoto();
+        media::ScriptedAsset clip;
+        clip.mediaType = media::MediaType::Video;
+        clip.image = solid(240, 180);
+        clip.pixelWidth = 640;
+        clip.pixelHeight = 480;
+        clip.duration = 3;
+        clip.creationDate = fnd::Date(1.46e9);
+        library->addAsset(std::move(clip));
+        // As the app's callers do: videos turned off after the initialiser pushed the camera roll.
+        auto picker = ImagePickerController::initWithMaxImagesCount(9, delegate);
+        picker->setAllowPickingVideo(allowed);
+        present(picker);
+        auto grid = gridOf(picker);
+        ASSERT_TRUE(grid);
+        const auto& models = grid->models();
+        EXPECT_EQ(models.size(), allowed ? 2u : 1u);
+        EXPECT_EQ(std::count_if(models.begin(), models.end(),
+                                [](const AssetModelPtr& m) { return m->type == AssetModelMediaTypeVideo; }),
+                  allowed ? 1 : 0);
+        picker->dismiss(false);
+        advance(1);
+    }
 }
 
 TEST_F(PickerTest, AClosedPickerWithoutPermissionGoesAwayWithItsTimer) {

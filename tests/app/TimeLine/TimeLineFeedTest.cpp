@@ -441,6 +441,10 @@ TEST_F(TimeLineFeedTest, ThePopUpBarKeepsItsSizeAndTheMoreButtonUnderItClosesIt)
     settle();
     auto c = cell(*screen, 0);
     ASSERT_TRUE(c);
+    // The list rests below the bar with its header showing: a short drag brings the first
+    // record's more button up.
+    ASSERT_TRUE(driver.drag(driver.findById("timeLine.cover"), {0, -120}).ok());
+    settle(1);
     window->layoutIfNeeded();
     ASSERT_TRUE(driver.tap(driver.findById("more")).ok());
     settle(0.4);

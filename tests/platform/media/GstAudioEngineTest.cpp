@@ -12,16 +12,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "TestVideo.h"
 #include "foundation/NotificationCenter.h"
 #include "media/AudioPlayer.h"
 #include "media/GstAudioEngine.h"
+#include "media/VideoFile.h"
 #include "testing/TestEnvironment.h"
-
-// GLib and GStreamer keep process-wide caches (type system, registry, thread
-// pools) until exit on purpose; the leak checker is told to ignore those.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgstreamer-1.0.so\n";
-}
 
 namespace {
 
@@ -161,6 +157,51 @@ TEST_F(GstAudioEngineTest, UnreachableAddressFailsTheItem) {
         ASSERT_TRUE(runUntil([&] { return bad->status() == PlayerItemStatus::Failed; }, 5.0));
         EXPECT_EQ(bad->error()->message, "not a playable address");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GstAudioEngineTest, AVideoFileShowsItsFirstPictureWhilePausedAndMovesWhilePlaying) {
+    if (media::GstAudioEngine::sinkAvailability(media::AudioSinkChoice::FakeOnly) ==
+        media::AudioSinkAvailability::None) {
+        GTEST_SKIP() << "GStreamer cannot make a playbin here";
+    }
+    const auto file = env().home() / "ball.webm";
+    ASSERT_TRUE(testvideo::write(file, 160, 120, 1));
+    auto info = media::readVideoFile(file);
+    ASSERT_TRUE(info.ok()) << info.error().message;
+    EXPECT_EQ(info->pixelWidth, 160);
+    EXPECT_EQ(info->pixelHeight, 120);
+    EXPECT_NEAR(info->duration, 1.0, 0.15);
+    ASSERT_TRUE(info->cover);
+    EXPECT_FALSE(media::readVideoFile(env().home() / "none.webm").ok());
+
+    media::installEngineFactory(media::GstAudioEngine::factory(media::AudioSinkChoice::FakeOnly));
+    auto item = PlayerItem::create(media::fileURL(file));
+    auto player = AudioPlayer::create(item);
+    std::vector<gfx::ImagePtr> frames;
+    player->setVideoFrameHandler([&](const gfx::ImagePtr& frame) { frames.push_back(frame); });
+    ASSERT_TRUE(runUntil([&] { return !frames.empty() || item->status() == PlayerItemStatus::Failed; }));
+    ASSERT_NE(item->status(), PlayerItemStatus::Failed) << item->error()->message;
+    EXPECT_EQ(player->rate(), 0.0f) << "the first picture comes while paused";
+    EXPECT_EQ(frames.front()->pixelWidth(), 160);
+    EXPECT_EQ(player->currentVideoFrame(), frames.back());
+
+    bool ended = false;
+    auto endToken = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::kPlayerItemDidPlayToEndTimeNotification, [&](const fnd::Notification&) { ended = true; },
+        item.get());
+    const std::size_t paused = frames.size();
+    player->play();
+    ASSERT_TRUE(runUntil([&] { return ended; }, 30.0));
+    EXPECT_GT(frames.size(), paused) << "pictures while it plays";
+
+    // An item change takes the picture away.
+    player->replaceCurrentItem(nullptr);
+    EXPECT_FALSE(player->currentVideoFrame());
+    EXPECT_FALSE(frames.back());
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vips/vips8>
 
+#include "../media/TestVideo.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
+#include "media/VideoFile.h"
 #include "photos/FolderPhotoLibrary.h"
 #include "testing/TestEnvironment.h"
 
@@ -257,6 +260,83 @@ TEST_F(FolderPhotoLibraryTest, ImageDataIsTheFileAndSavedPhotosJoinTheCameraRoll
     ASSERT_TRUE(runUntil([&] { return refused.has_value(); }));
     EXPECT_FALSE(refused->ok());
     EXPECT_EQ(lib->fetchAllAssets().count(), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+class FolderVideoTest : public harness::TestEnvironment {};
+
+TEST_F(FolderVideoTest, AVideoFileIsAVideoWithItsSizeDurationCoverAndPlayerItem) {
+    const auto folder = env().home() / "Videos";
+    ASSERT_TRUE(testvideo::write(folder / "Trip" / "ball.webm", 320, 240, 2));
+    writePhoto(folder / "beach.jpg", 400, 300);
+    // Named as a video but not one: left out, as a broken photo is.
+    std::ofstream(folder / "broken.mp4") << "not a video";
+    setModificationTime(folder / "Trip" / "ball.webm", 1600000000);
+    auto library = openLibrary(folder);
+    ASSERT_TRUE(library);
+
+    const auto videos = library->fetchAllAssets({media::MediaType::Video, media::SortOrder::LibraryOrder});
+    ASSERT_EQ(videos.count(), 1u);
+    const auto video = videos.firstObject();
+    EXPECT_EQ(video->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("Trip/ball.webm"));
+    EXPECT_EQ(video->pixelWidth, 320);
+    EXPECT_EQ(video->pixelHeight, 240);
+    EXPECT_NEAR(video->duration, 2.0, 0.15);
+    EXPECT_DOUBLE_EQ(video->creationDate->timeIntervalSince1970(), 1600000000);
+    EXPECT_EQ(library->fetchAllAssets().count(), 2u);
+    // In the camera roll, "Videos" and its folder's album.
+    for (const auto& [type, subtype, title] :
+         std::vector<std::tuple<media::CollectionType, int, std::string>>{
+             {media::CollectionType::SmartAlbum, media::CollectionSubtype::SmartAlbumUserLibrary,
+              media::kCameraRollTitle},
+             {media::CollectionType::SmartAlbum, media::CollectionSubtype::SmartAlbumVideos,
+              media::kVideosTitle},
+             {media::CollectionType::Album, media::CollectionSubtype::AlbumRegular, "Trip"}}) {
+        auto albums = library->fetchAssetCollections(type, subtype);
+        ASSERT_EQ(albums.count(), 1u) << title;
+        EXPECT_EQ(albums.firstObject()->localizedTitle, title);
+        EXPECT_EQ(library->fetchAssets(*albums.firstObject(), {media::MediaType::Video}).count(), 1u)
+            << title;
+    }
+
+    // Its picture is the first frame, scaled like a photo's.
+    std::vector<std::pair<gfx::ImagePtr, media::ImageInfo>> images;
+    library->requestImage(
+        video, {160, 160}, media::ContentMode::AspectFit, {},
+        [&](gfx::ImagePtr image, const media::ImageInfo& info) { images.emplace_back(image, info); });
+    ASSERT_TRUE(runUntil([&] { return !images.empty() && !images.back().second.degraded; }));
+    ASSERT_TRUE(images.back().first) << images.back().second.error->message;
+    EXPECT_EQ(images.back().first->pixelWidth(), 160);
+    EXPECT_EQ(images.back().first->pixelHeight(), 120);
+
+    // Its player item plays the file; a photo has none; a video has no image data.
+    fnd::Result<std::shared_ptr<media::PlayerItem>> item = fnd::makeError("test", 1, "none yet");
+    bool answered = false;
+    library->requestPlayerItem(video, [&](auto result, const media::ImageInfo&) {
+        item = std::move(result);
+        answered = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    ASSERT_TRUE(item.ok());
+    EXPECT_EQ((*item)->url(), media::fileURL(folder / "Trip" / "ball.webm"));
+    EXPECT_TRUE((*item)->url().starts_with("file:///"));
+    answered = false;
+    library->requestPlayerItem(library->fetchAllAssets({media::MediaType::Image}).firstObject(),
+                               [&](auto result, const media::ImageInfo&) {
+                                   item = std::move(result);
+                                   answered = true;
+                               });
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    EXPECT_FALSE(item.ok());
+    bool dataAnswered = false;
+    library->requestImageData(video, {}, [&](fnd::Result<media::ImageData> data, const media::ImageInfo&) {
+        EXPECT_FALSE(data.ok());
+        dataAnswered = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return dataAnswered; }));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/Paths.h"
 #include "photos/Camera.h"
 #include "photos/FolderPhotoLibrary.h"
 #include "photos/PhotoBackends.h"
@@ -29,6 +30,51 @@ TEST_F(PhotoBackendsTest, RealRunInstallsTheFolderLibraryOrAnEmptyOneWhenTheFold
     EXPECT_EQ(PhotoLibrary::shared()->fetchAllAssets().count(), 0u);
     EXPECT_EQ(PhotoLibrary::shared()->authorizationStatus(), AuthorizationStatus::Denied);
     EXPECT_FALSE(Camera::shared()->isAvailable());
+}
+
+TEST_F(PhotoBackendsTest, TheAnswerToThePromptIsKeptSoALaterRunDoesNotAsk) {
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted);
+        const auto folder = env().home() / "Photos";
+        std::filesystem::create_directories(folder);
+        const auto kept = env().home() / (granted ? "kept-yes" : "kept-no");
+        int asked = 0;
+        PhotoSettings run;
+        run.photoFolder = folder;
+        run.authorizationStatus = AuthorizationStatus::NotDetermined;
+        run.authorizationFile = kept;
+        run.authorizationPrompt = [&](std::function<void(bool)> answer) {
+            ++asked;
+            answer(granted);
+        };
+        const auto expected = granted ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
+
+        // First run: the first look asks, the answer decides and is written down.
+        ASSERT_TRUE(installRealRunPhotoBackends(run).ok());
+        EXPECT_EQ(PhotoLibrary::shared()->authorizationStatus(), AuthorizationStatus::NotDetermined);
+        (void)PhotoLibrary::shared()->fetchAllAssets();
+        drain();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(PhotoLibrary::shared()->authorizationStatus(), expected);
+        EXPECT_EQ(keptAuthorization(kept), expected);
+
+        // Second run: the kept answer stands, nobody is asked.
+        ASSERT_TRUE(installRealRunPhotoBackends(run).ok());
+        EXPECT_EQ(PhotoLibrary::shared()->authorizationStatus(), expected);
+        (void)PhotoLibrary::shared()->fetchAllAssets();
+        drain();
+        EXPECT_EQ(asked, 1);
+
+        // Settings that decide beforehand win over the kept answer.
+        run.authorizationStatus = granted ? AuthorizationStatus::Denied : AuthorizationStatus::Authorized;
+        ASSERT_TRUE(installRealRunPhotoBackends(run).ok());
+        EXPECT_EQ(PhotoLibrary::shared()->authorizationStatus(), run.authorizationStatus);
+    }
+    // A file that holds something else is no answer.
+    const auto odd = env().home() / "odd";
+    ASSERT_TRUE(fnd::writeFileAtomically(odd, "maybe").ok());
+    EXPECT_EQ(keptAuthorization(odd), AuthorizationStatus::NotDetermined);
+    EXPECT_EQ(keptAuthorization(env().home() / "none"), AuthorizationStatus::NotDetermined);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyContentNode.h"
 
+#include <cmath>
+
+#include "Reusable/Constants.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
 #include "nodes/CompositeLayouts.h"
 
@@ -72,7 +75,7 @@ std::shared_ptr<DisplayNode> BabyContentNode::line() {
         line_ = DisplayNode::make();
         line_->setName("timeLine");
         // 10 points high until the row stretches it along the card.
-        line_->style().width = Dimension::points(1);
+        line_->style().width = Dimension::points(kLineWidth);
         line_->style().minHeight = Dimension::points(10);
         line_->setBackgroundColor(gfx::Color::white());
         addSubnode(line_);
@@ -143,10 +146,16 @@ LayoutElementPtr BabyContentNode::setupContent() {
     return outer;
 }
 
-LayoutElementPtr BabyContentNode::layoutSpecThatFits(const SizeRange& /*range*/) {
-    auto lineColumn = InsetLayoutSpec::make({0, 13, 0, 0}, line());
+LayoutElementPtr BabyContentNode::layoutSpecThatFits(const SizeRange& range) {
+    auto lineColumn = InsetLayoutSpec::make({0, kLineInset, 0, 0}, line());
     lineColumn->style().alignSelf = AlignSelf::Stretch;
     line()->style().alignSelf = AlignSelf::Stretch;
     auto content = setupContent();
+    // With the tool bar, whose lines are the screen's width, the card is always wider than the
+    // room beside the time line and is shrunk to that room: it starts there, so that its texts are
+    // not laid out on one long line first and again wrapped.
+    const double room = range.max.width - kLineInset - kLineWidth;
+    if (status_ != 3 && std::isfinite(room) && room >= 0 && room <= screenWidth())
+        content->style().flexBasis = Dimension::points(room);
     return StackLayoutSpec::horizontal({lineColumn, content});
 }

@@ -19,6 +19,13 @@
 
 class BabyContentNode : public nodes::DisplayNode {
 public:
+    // The time line: this far from the row's left edge, this wide.
+    static constexpr double kLineInset = 13;
+    static constexpr double kLineWidth = 1;
+    // The record text is laid out this much narrower than the row: the time line's column, the
+    // card's margins (10 each side) and the text's own (10 each side).
+    static constexpr double kTextLayoutInset = kLineInset + kLineWidth + 2 * 10 + 2 * 10;
+
     std::string className() const override { return "BabyContentNode"; }
 
     virtual const nodes::LayoutElementPtr& likeComment() const { return likeComment_; }

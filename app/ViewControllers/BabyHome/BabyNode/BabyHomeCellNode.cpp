@@ -133,7 +133,16 @@ gfx::AttributedString BabyHomeCellNode::proccessDesc(const std::string& text) {
 void BabyHomeCellNode::canExp() {
     auto content = contentNode();
     auto desc = content->descLabel();
+    static_assert(BabyContentNode::kTextLayoutInset >= babynode::kTextMeasureInset,
+                  "the record text is laid out no wider than the collapse rule measures it");
+    // The text is measured first as its row lays it out (the collapsed limit set, which still
+    // counts every line), a point narrower than the collapse rule's width: a wider width never
+    // needs more lines, so a text within the limit there is not folded, and its layout reuses
+    // that measurement. Only a longer text is measured at the rule's width.
+    desc->setMaximumNumberOfLines(babynode::kCollapsedLines);
+    const double layoutWidth = screenWidth() - BabyContentNode::kTextLayoutInset;
     const bool collapse =
+        desc->metricsForWidth(layoutWidth).totalLineCount > babynode::kCollapsedLines &&
         babynode::measuredLines(desc->attributedText(), screenWidth()) > babynode::kCollapsedLines;
     desc->setMaximumNumberOfLines(collapse ? babynode::kCollapsedLines : 0);
     content->setCanExp(collapse);

@@ -62,11 +62,17 @@ void BabyTagsNode::setupTags(const std::vector<std::string>& tags) {
         auto label = TextNode::make();
         label->setName("tag");
         addSubnode(label);
-        auto text = babynode::styledText("  " + tag + "  ", 13, "666666");
-        widths.push_back(gfx::TextMeasurer::shared()
-                             .measure(text, gfx::Font::systemFont(13), {.width = lineWidth})
-                             .size.width);
-        label->setAttributedText(std::move(text));
+        label->setAttributedText(babynode::styledText("  " + tag + "  ", 13, "666666"));
+        // Measured as its tag line lays it out, on one line open to the right; that is its width
+        // in the line's width too unless it is wider, and only then is it measured there.
+        const gfx::TextMetrics natural = label->metricsForWidth(kInfinity);
+        const bool fits = !natural.truncated && natural.lineCount == natural.totalLineCount &&
+                          natural.size.width + 0.5 <= lineWidth;
+        widths.push_back(
+            fits ? natural.size.width
+                 : gfx::TextMeasurer::shared()
+                       .measure(label->attributedText(), gfx::Font::systemFont(13), {.width = lineWidth})
+                       .size.width);
         // A label never runs past its line: a longer tag is cut to the line's width.
         label->setMaximumNumberOfLines(1);
         label->style().maxWidth = Dimension::points(lineWidth);
