@@ -8,8 +8,8 @@
 // As in the screens test, beside a journey X.script, X.settings.json changes settings for that
 // run and the folder X.fixtures holds answers laid over the fixtures' own; a folder X.photos is
 // the run's photo library in place of the sample one (a copy, so that what the run saves never
-// lands in the checkout, its files all dated alike, so that the library orders them by name). A journey's screenshots and dumps go to <out>/<X>/, for looking at,
-// never compared.
+// lands in the checkout, its files all dated alike, so that the library orders them by name). A journey's
+// screenshots and dumps go to <out>/<X>/, for looking at, never compared.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
