@@ -6,7 +6,9 @@
 //   journey-check --velmor EXE --server EXE --fixtures DIR --settings FILE --journeys DIR --out DIR
 //
 // As in the screens test, beside a journey X.script, X.settings.json changes settings for that
-// run and the folder X.fixtures holds answers laid over the fixtures' own. A journey's
+// run and the folder X.fixtures holds answers laid over the fixtures' own; a folder X.photos is
+// the run's photo library in place of the sample one (a copy, so that what the run saves never
+// lands in the checkout, its files all dated alike, so that the library orders them by name). A journey's
 // screenshots and dumps go to <out>/<X>/, for looking at, never compared.
 #include <algorithm>
 #include <chrono>
@@ -99,7 +101,7 @@ int waitFor(pid_t pid) {
 }
 
 bool writeSettings(const fs::path& source, const fs::path& overrides, const fs::path& target, int port,
-                   const std::string& siteURL) {
+                   const std::string& siteURL, const fs::path& photoFolder) {
     std::ifstream in(source);
     auto settings = nlohmann::json::parse(in, nullptr, false);
     if (settings.is_discarded() || !settings.is_object()) return false;
@@ -117,6 +119,7 @@ bool writeSettings(const fs::path& source, const fs::path& overrides, const fs::
             settings["addressBookFile"] = (source.parent_path().parent_path() / book).string();
     }
     if (!siteURL.empty()) settings["webSiteURL"] = siteURL;
+    if (!photoFolder.empty()) settings["photoFolder"] = photoFolder.string();
     std::ofstream out(target);
     out << settings.dump(2) << "\n";
     return static_cast<bool>(out);
@@ -174,9 +177,27 @@ int runJourney(std::map<std::string, std::string>& options, const fs::path& scri
         why = "the fixture server did not say which port it listens on";
         return -1;
     }
+    // The journey's own photo library, copied afresh for the run.
+    fs::path photoFolder;
+    if (const fs::path photos = script.parent_path() / (stem + ".photos"); fs::is_directory(photos)) {
+        photoFolder = out / ("photos-" + stem);
+        std::error_code ec;
+        fs::remove_all(photoFolder, ec);
+        fs::copy(photos, photoFolder, fs::copy_options::recursive, ec);
+        // A checkout's file times are those of the checkout: one date for all, the names decide.
+        const auto sameDate = fs::file_time_type::clock::now();
+        for (auto it = fs::recursive_directory_iterator(photoFolder, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file()) fs::last_write_time(it->path(), sameDate, ec);
+        if (ec) {
+            stopServer();
+            why = "cannot copy " + photos.string() + ": " + ec.message();
+            return -1;
+        }
+    }
     const fs::path runSettings = out / ("settings-" + stem + ".json");
     if (!writeSettings(options["settings"], script.parent_path() / (stem + ".settings.json"), runSettings,
-                       *port, "")) {
+                       *port, "", photoFolder)) {
         stopServer();
         why = "cannot write " + runSettings.string();
         return -1;
