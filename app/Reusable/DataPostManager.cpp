@@ -126,6 +126,21 @@ std::optional<std::int64_t> uploadedPhotoId(const json::Value& result) {
     return std::nullopt;
 }
 
+// A record the server took: the fields its answer (or its copy in a feed) gives, and no post left
+// waiting for an answer.
+void markPosted(Share& share, const json::Value& entry) {
+    share.setShareId(json::getInt64(entry, "ShareId"));
+    share.setStatus(Share::Posted);
+    share.setAllowEdit(json::getInt64(entry, "AllowEdit"));
+    share.setAllowDel(json::getInt64(entry, "AllowDel"));
+    share.setLunar(json::getString(entry, "Lunar"));
+    share.setBabyAge(json::getString(entry, "BabyAge"));
+    share.setTime(json::getString(entry, "Time"));
+    share.setTitle(json::getString(entry, "Title"));
+    share.setRelation(json::getString(entry, "Relation"));
+    share.setPostUnanswered(0);
+}
+
 }  // namespace
 
 DataPostManager& DataPostManager::sharedInstance() {
@@ -354,16 +369,7 @@ void DataPostManager::postShareSucceeded(const std::string& iden, const ApiResul
     auto status = handle->write([&]() -> fnd::Status {
         auto share = handle->objectForPrimaryKey<Share>(iden);
         if (!share) return {};  // deleted while its post was in flight: nothing to write
-        share->setShareId(json::getInt64(entry, "ShareId"));
-        share->setStatus(Share::Posted);
-        share->setAllowEdit(json::getInt64(entry, "AllowEdit"));
-        share->setAllowDel(json::getInt64(entry, "AllowDel"));
-        share->setLunar(json::getString(entry, "Lunar"));
-        share->setBabyAge(json::getString(entry, "BabyAge"));
-        share->setTime(json::getString(entry, "Time"));
-        share->setTitle(json::getString(entry, "Title"));
-        share->setRelation(json::getString(entry, "Relation"));
-        share->setPostUnanswered(0);
+        markPosted(*share, entry);
         return {};
     });
     if (!status.ok()) VLOG_ERROR("upload queue: writing a posted record failed: {}", status.error().message);
@@ -414,15 +420,7 @@ void DataPostManager::settleUnansweredPost(const std::string& iden,
         const json::Value& entry = outcome.share;
         VLOG_DEBUG("upload queue: the unanswered post is on the server as {}",
                    json::getInt64(entry, "ShareId"));
-        share->setShareId(json::getInt64(entry, "ShareId"));
-        share->setStatus(Share::Posted);
-        share->setAllowEdit(json::getInt64(entry, "AllowEdit"));
-        share->setAllowDel(json::getInt64(entry, "AllowDel"));
-        share->setLunar(json::getString(entry, "Lunar"));
-        share->setBabyAge(json::getString(entry, "BabyAge"));
-        share->setTime(json::getString(entry, "Time"));
-        share->setTitle(json::getString(entry, "Title"));
-        share->setRelation(json::getString(entry, "Relation"));
+        markPosted(*share, entry);
         return {};
     });
     if (!status.ok()) {

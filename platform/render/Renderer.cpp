@@ -362,15 +362,35 @@ void paintTextView(cairo_t* cr, const ui::TextView& view) {
                area, options, false, caret);
 }
 
+// A template picture: only its shape counts, filled with the tint colour.
+template <typename Draw>
+void drawTinted(cairo_t* cr, bool templated, const gfx::Color& tint, Draw&& draw) {
+    if (!templated) {
+        draw();
+        return;
+    }
+    cairo_push_group(cr);
+    draw();
+    cairo_pattern_t* shape = cairo_pop_group(cr);
+    setSourceColor(cr, tint);
+    cairo_mask(cr, shape);
+    cairo_pattern_destroy(shape);
+}
+
 void paintImageView(cairo_t* cr, const ui::ImageView& view) {
     const auto& image =
         view.isHighlighted() && view.highlightedImage() ? view.highlightedImage() : view.image();
-    if (image) drawImageWithContentMode(cr, image, view.bounds(), view.contentMode());
+    if (!image) return;
+    drawTinted(cr, view.renderingMode() == ui::ImageRenderingMode::AlwaysTemplate, view.tintColor(),
+               [&] { drawImageWithContentMode(cr, image, view.bounds(), view.contentMode()); });
 }
 
 void paintButton(cairo_t* cr, const ui::Button& button) {
     // Title and image are subviews (a label and an image view); the background image is the button's own.
-    if (auto background = button.currentBackgroundImage()) drawImage(cr, background, button.bounds());
+    if (auto background = button.currentBackgroundImage()) {
+        drawTinted(cr, button.imageRenderingMode() == ui::ImageRenderingMode::AlwaysTemplate,
+                   button.tintColor(), [&] { drawImage(cr, background, button.bounds()); });
+    }
 }
 
 // The bars' own backgrounds: an image, else the bar tint, else the platform's

@@ -1,7 +1,5 @@
 #include "ui/BarButtonItem.h"
 
-#include "ui/Appearance.h"
-
 namespace ui {
 
 std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string t, BarButtonItemStyle s, Action a) {
@@ -40,9 +38,15 @@ std::shared_ptr<BarButtonItem> BarButtonItem::system(BarButtonSystemItem item, A
     return i;
 }
 
-std::optional<gfx::Color> BarButtonItem::effectiveTintColor() const {
-    if (tintColor) return tintColor;
-    return Appearance::shared().barButtonItem.tintColor;
+void BarButtonItem::setAccessibilityIdentifier(std::string id) {
+    accessibilityIdentifier_ = std::move(id);
+    if (customView) customView->setAccessibilityIdentifier(accessibilityIdentifier_);
+    if (auto shown = shownView_.lock()) shown->setAccessibilityIdentifier(accessibilityIdentifier_);
+}
+
+void BarButtonItem::setShownView(const std::shared_ptr<View>& view) {
+    shownView_ = view;
+    if (view && !accessibilityIdentifier_.empty()) view->setAccessibilityIdentifier(accessibilityIdentifier_);
 }
 
 void BarButtonItem::trigger() {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/Image.h"
-#include "ui/View.h"
+#include "ui/ImageView.h"
 
 namespace ui {
 
@@ -40,16 +40,27 @@ public:
     bool enabled = true;
     std::int64_t tag = 0;
     std::optional<gfx::Color> tintColor;
+    // A bar draws the picture in its tint unless this is AlwaysOriginal.
+    ImageRenderingMode imageRenderingMode = ImageRenderingMode::Automatic;
     Action action;
 
-    // Its own tint, else the bar button item appearance, else the bar's tint.
-    std::optional<gfx::Color> effectiveTintColor() const;
+    // Given to the view a bar shows for the item (the button it makes, or the custom view),
+    // now and whenever the bar shows it again.
+    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+    void setAccessibilityIdentifier(std::string id);
+    // The bar tells the item which view shows it.
+    void setShownView(const std::shared_ptr<View>& view);
+
     bool isSpace() const {
         return systemItem == BarButtonSystemItem::FixedSpace ||
                systemItem == BarButtonSystemItem::FlexibleSpace;
     }
     // Runs the action (keeping the item alive) when enabled.
     void trigger();
+
+private:
+    std::string accessibilityIdentifier_;
+    std::weak_ptr<View> shownView_;
 };
 
 using BarButtonItems = std::vector<std::shared_ptr<BarButtonItem>>;

@@ -134,7 +134,9 @@ void Button::layoutSubviews() {
     Rect content = bounds().inset(contentInsets_);
     Size img = imageView_->image() ? imageView_->image()->size() : Size{};
     Size title = titleLabel_->text().empty() ? Size{} : titleLabel_->sizeThatFits({0, 0});
-    title.width = std::min(title.width, std::max(0.0, content.width() - img.width));
+    // The title's edge insets move it and take room from it only where the content runs out.
+    title.width = std::min(
+        title.width, std::max(0.0, content.width() - img.width - titleInsets_.left - titleInsets_.right));
     // Filling gives the image what the title leaves of the content, in that direction.
     const bool hasImage = imageView_->image() != nullptr;
     if (hasImage && contentHorizontalAlignment() == ContentAlignment::Fill)
@@ -148,7 +150,9 @@ void Button::layoutSubviews() {
     Rect imgRect(x, content.midY() - img.height / 2, img.width, img.height);
     Rect titleRect(x + img.width, content.midY() - title.height / 2, title.width, title.height);
     imageView_->setFrame(imgRect.inset(imageInsets_));
-    titleLabel_->setFrame(titleRect.inset(titleInsets_));
+    titleLabel_->setFrame(Rect(titleRect.origin.x + (titleInsets_.left - titleInsets_.right) / 2,
+                               titleRect.origin.y + (titleInsets_.top - titleInsets_.bottom) / 2,
+                               titleRect.width(), titleRect.height()));
 }
 
 Size Button::sizeThatFits(Size) const {

@@ -57,6 +57,12 @@ public:
         imageInsets_ = e;
         setNeedsLayout();
     }
+    // How the image and the background image are drawn (the image view follows).
+    ImageRenderingMode imageRenderingMode() const { return imageRenderingMode_; }
+    void setImageRenderingMode(ImageRenderingMode mode) {
+        imageRenderingMode_ = mode;
+        imageView_->setRenderingMode(mode);
+    }
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool v) { adjustsImageWhenHighlighted_ = v; }
 
@@ -86,6 +92,7 @@ private:
     std::shared_ptr<ImageView> imageView_;
     EdgeInsets contentInsets_, titleInsets_, imageInsets_;
     bool adjustsImageWhenHighlighted_ = true;
+    ImageRenderingMode imageRenderingMode_ = ImageRenderingMode::Automatic;
 };
 
 }  // namespace ui

@@ -9,6 +9,10 @@
 
 namespace ui {
 
+// How a picture is drawn: as it is, or as a template (its shape filled with the
+// view's tint colour). Automatic draws it as it is, except where a bar says otherwise.
+enum class ImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+
 class ImageView : public View {
 public:
     explicit ImageView(Rect frame = {}) : View(frame) { setUserInteractionEnabled(false); }
@@ -29,10 +33,14 @@ public:
     const std::string& imageURL() const { return imageURL_; }
     void setImageURL(std::string url) { imageURL_ = std::move(url); }
 
+    ImageRenderingMode renderingMode() const { return renderingMode_; }
+    void setRenderingMode(ImageRenderingMode mode) { renderingMode_ = mode; }
+
     Size sizeThatFits(Size size) const override;
 
 private:
     gfx::ImagePtr image_;
+    ImageRenderingMode renderingMode_ = ImageRenderingMode::Automatic;
     gfx::ImagePtr highlightedImage_;
     bool highlighted_ = false;
     std::string imageName_;

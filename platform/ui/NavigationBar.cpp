@@ -1,5 +1,8 @@
 #include "ui/NavigationBar.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
 
 NavigationBar::NavigationBar() : View(Rect(0, 20, 375, 44)) {
@@ -35,29 +38,71 @@ void NavigationBar::backTapped() {
 
 std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item) {
     if (item->isSpace()) return nullptr;
-    if (item->customView) return item->customView;
+    if (item->customView) {
+        item->setShownView(item->customView);
+        return item->customView;
+    }
     auto b = ui::make<Button>(Rect(0, 0, 44, 44), ButtonType::System);
     if (item->title) b->setTitle(*item->title);
-    if (item->image) b->setImage(item->image);
-    if (auto tint = item->effectiveTintColor()) b->setTintColor(tint);
+    // A bar draws an item's picture in its tint unless the item asks for the picture as it is.
+    if (item->image) {
+        b->setImage(item->image);
+        b->setImageRenderingMode(item->imageRenderingMode == ImageRenderingMode::AlwaysOriginal
+                                     ? ImageRenderingMode::AlwaysOriginal
+                                     : ImageRenderingMode::AlwaysTemplate);
+    }
+    if (item->tintColor) b->setTintColor(item->tintColor);
     b->setEnabled(item->enabled);
     b->setTag(item->tag);
+    item->setShownView(b);
+    // As wide as its title or picture, never narrower than a finger.
+    const Size fits = b->sizeThatFits({0, 0});
+    b->setFrame(Rect(0, 0, std::max(44.0, std::ceil(fits.width)), 44));
     std::weak_ptr<BarButtonItem> weak = item;
     b->addAction(
         [weak](Control&) {
             if (auto i = weak.lock()) i->trigger();
         },
         ControlEvent::TouchUpInside);
+    itemButtons_.emplace_back(b, item);
     return b;
 }
 
+void NavigationBar::applyItemTints() {
+    // The appearance proxy is read when the buttons are on a window, as the phone applies it
+    // to views entering one: a screen that changes the proxy while another leaves is followed.
+    const auto proxy = Appearance::shared().barButtonItem.tintColor;
+    for (const auto& [button, item] : itemButtons_) {
+        auto i = item.lock();
+        if (i && !i->tintColor) button->setTintColor(proxy);
+        button->setTitleColor(std::nullopt);  // a system button's title takes its tint
+    }
+}
+
+void NavigationBar::didMoveToWindow() {
+    View::didMoveToWindow();
+    if (window()) applyItemTints();
+}
+
 void NavigationBar::showItem(const NavigationItem* top, const NavigationItem* previous) {
-    for (auto& v : leftViews_) v->removeFromSuperview();
-    for (auto& v : rightViews_) v->removeFromSuperview();
-    if (titleView_) titleView_->removeFromSuperview();
-    leftViews_.clear(), rightViews_.clear(), titleView_.reset();
-    leftItems_ = top ? top->leftBarButtonItems : BarButtonItems{};
-    rightItems_ = top ? top->rightBarButtonItems : BarButtonItems{};
+    // A custom view or title view the new item shows too stays where it is: taking it off the
+    // bar and back would end its focus (a search field in the title keeps its keyboard).
+    const auto keeps = [&](const std::shared_ptr<View>& v) {
+        if (!top || !v) return false;
+        if (v == top->titleView) return true;
+        for (const auto* items : {&top->leftBarButtonItems.get(), &top->rightBarButtonItems.get()})
+            for (const auto& i : *items)
+                if (i && i->customView == v) return true;
+        return false;
+    };
+    for (auto& v : leftViews_)
+        if (!keeps(v)) v->removeFromSuperview();
+    for (auto& v : rightViews_)
+        if (!keeps(v)) v->removeFromSuperview();
+    if (titleView_ && !keeps(titleView_)) titleView_->removeFromSuperview();
+    leftViews_.clear(), rightViews_.clear(), titleView_.reset(), itemButtons_.clear();
+    leftItems_ = top ? top->leftBarButtonItems.get() : BarButtonItems{};
+    rightItems_ = top ? top->rightBarButtonItems.get() : BarButtonItems{};
     for (const auto& i : leftItems_) {
         if (auto v = viewFor(i)) leftViews_.push_back(v), addSubview(v);
     }
@@ -68,18 +113,20 @@ void NavigationBar::showItem(const NavigationItem* top, const NavigationItem* pr
                     (leftItems_.empty() || top->leftItemsSupplementBackButton);
     backButton_->setHidden(!showBack);
     if (showBack) {
-        auto back = previous->backBarButtonItem;
+        std::shared_ptr<BarButtonItem> back = previous->backBarButtonItem;
+        const std::string& previousTitle = previous->title;
         std::string title =
-            back ? back->title.value_or("") : (previous->title.empty() ? "Back" : previous->title);
+            back ? back->title.value_or("") : (previousTitle.empty() ? "Back" : previousTitle);
         backButton_->setTitle(title);
         backButton_->setImage(backIndicatorImage);
         // Read when the button shows, as the platform applies the proxy to the next bar items.
         const auto shift = Appearance::shared().barButtonItem.backButtonTitlePositionAdjustment;
         backButton_->setTitleEdgeInsets({shift.height, shift.width, -shift.height, -shift.width});
     }
-    titleView_ = top ? top->titleView : nullptr;
+    if (top) titleView_ = top->titleView;
     if (titleView_) addSubview(titleView_);
-    titleLabel_->setText(top && !titleView_ ? top->title : "");
+    titleLabel_->setText(top && !titleView_ ? top->title.get() : std::string());
+    applyItemTints();
     setNeedsLayout();
 }
 

@@ -39,15 +39,19 @@ public:
 
 protected:
     void setUp() override;
+    void didMoveToWindow() override;
 
 private:
     void backTapped();
     std::shared_ptr<View> viewFor(const std::shared_ptr<BarButtonItem>& item);
+    void applyItemTints();
     std::shared_ptr<Button> backButton_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<View> titleView_;
     std::vector<std::shared_ptr<View>> leftViews_, rightViews_;
     BarButtonItems leftItems_, rightItems_;
+    // The buttons the bar made for title and picture items, with their items.
+    std::vector<std::pair<std::shared_ptr<Button>, std::weak_ptr<BarButtonItem>>> itemButtons_;
 };
 
 }  // namespace ui

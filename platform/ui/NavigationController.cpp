@@ -6,9 +6,36 @@
 #include "foundation/RunLoop.h"
 #include "log/Log.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 
 namespace ui {
+namespace {
+
+// The stack's view: the top controller's view fills it whatever size its container gives it
+// (a tab bar showing or hiding resizes it), and the bar spans its width.
+class StackView final : public View {
+public:
+    StackView(Rect frame, std::weak_ptr<NavigationController> nav) : View(frame), nav_(std::move(nav)) {}
+    std::string className() const override { return "NavigationStackView"; }
+    void layoutSubviews() override {
+        auto nav = nav_.lock();
+        if (!nav) return;
+        if (auto top = nav->topViewController(); top && top->isViewLoaded()) {
+            const auto& v = top->viewIfLoaded();
+            if (v->superview().get() == this) v->setFrame(bounds());
+        }
+        const auto& bar = nav->navigationBar();
+        Rect f = bar->frame();
+        if (f.size.width != bounds().width())
+            bar->setFrame(Rect(f.origin.x, f.origin.y, bounds().width(), f.size.height));
+    }
+
+private:
+    std::weak_ptr<NavigationController> nav_;
+};
+
+}  // namespace
 
 std::shared_ptr<NavigationController> NavigationController::withRoot(const ViewControllerPtr& root) {
     auto nav = std::make_shared<NavigationController>();
@@ -22,7 +49,7 @@ const std::shared_ptr<NavigationBar>& NavigationController::navigationBar() {
 }
 
 void NavigationController::loadView() {
-    setView(ui::make<View>(Screen::main().bounds));
+    setView(ui::make<StackView>(Screen::main().bounds, weakFrom(this)));
 }
 
 void NavigationController::viewDidLoad() {
@@ -37,6 +64,7 @@ void NavigationController::viewDidLoad() {
         auto v = top->view();
         v->setFrame(view()->bounds());
         view()->insertSubviewBelow(v, bar);
+        adjustScrollViewInsets(*top);
     }
     refreshBar();
 }
@@ -109,7 +137,16 @@ void NavigationController::transition(std::vector<ViewControllerPtr> next, bool 
     for (const auto& c : next) {
         if (c->parent().get() != this) addChild(c);
     }
-    for (const auto& c : removed) c->willMoveToParent(nullptr);
+    for (const auto& c : removed) {
+        c->willMoveToParent(nullptr);
+        c->navigationItem().setObserver(nullptr);
+    }
+    // The bar follows every item of the stack: the top's, and the one under it for the back button.
+    for (const auto& c : next) {
+        c->navigationItem().setObserver([weak = weakFrom(this)] {
+            if (auto nav = weak.lock()) nav->refreshBar();
+        });
+    }
     stack_ = std::move(next);
     ViewControllerPtr newTop = topViewController();
 
@@ -129,8 +166,11 @@ void NavigationController::transition(std::vector<ViewControllerPtr> next, bool 
         if (oldTop) oldTop->beginAppearanceTransition(false, animated);
         if (newTop) newTop->beginAppearanceTransition(true, animated);
     }
+    if (isViewLoaded() && newTop) adjustScrollViewInsets(*newTop);
     refreshBar();
     updateTabBar();
+    // The tab bar may have shown or hidden and so resized this view: the top fills it.
+    if (isViewLoaded() && newTop) newTop->view()->setFrame(view()->bounds());
 
     auto finish = [weak = std::weak_ptr<NavigationController>(self), oldTop, newTop, removed, topChanged,
                    visible, animated] {
@@ -174,6 +214,26 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     barHidden_ = hidden;
     barHiddenAnimated_ = animated;
     if (bar_) bar_->setHidden(hidden);
+    if (auto top = topViewController(); top && isViewLoaded()) adjustScrollViewInsets(*top);
+}
+
+void NavigationController::adjustScrollViewInsets(ViewController& controller) {
+    if (!isViewLoaded() || !controller.isViewLoaded() ||
+        std::find_if(stack_.begin(), stack_.end(),
+                     [&](const ViewControllerPtr& c) { return c.get() == &controller; }) == stack_.end())
+        return;
+    // The main scroll view, as the phone finds it: the view, else the view's first subview.
+    const auto& root = controller.viewIfLoaded();
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(root);
+    if (!scroll && !root->subviews().empty())
+        scroll = std::dynamic_pointer_cast<ScrollView>(root->subviews().front());
+    if (!scroll) return;
+    // A translucent bar lets the content run beneath it; the content rests just below it.
+    const auto& bar = navigationBar();
+    const bool under = controller.automaticallyAdjustsScrollViewInsets() && !barHidden_ && bar->translucent;
+    EdgeInsets inset = scroll->automaticContentInset();
+    inset.top = under ? bar->frame().maxY() : 0;
+    scroll->setAutomaticContentInset(inset);
 }
 
 bool NavigationController::performInteractivePop() {

@@ -52,8 +52,11 @@ public:
     // Called after each change of the stack, after the transition ends.
     std::function<void(NavigationController&, ViewController& shown, bool animated)> onDidShow;
 
-    // Shows the top controller's navigation item again (after the app changed it).
+    // Shows the top controller's navigation item again; the stack's items run it whenever they change.
     void refreshBar();
+    // Gives a controller of the stack's main scroll view the inset of the bar above it, or
+    // none (see ViewController::automaticallyAdjustsScrollViewInsets).
+    void adjustScrollViewInsets(ViewController& controller);
 
     void loadView() override;
     void viewDidLoad() override;

@@ -117,8 +117,18 @@ void ScrollView::setContentInset(const EdgeInsets& inset) {
     setNeedsLayout();
 }
 
+void ScrollView::setAutomaticContentInset(const EdgeInsets& inset) {
+    if (inset == automaticInset_) return;
+    const bool resting = !dragging_ && contentOffset().y == minimumContentOffset().y;
+    automaticInset_ = inset;
+    if (resting) setContentOffset({contentOffset().x, minimumContentOffset().y});
+    setNeedsLayout();
+}
+
 EdgeInsets ScrollView::adjustedContentInset() const {
     EdgeInsets e = contentInset_;
+    e.top += automaticInset_.top, e.left += automaticInset_.left;
+    e.bottom += automaticInset_.bottom, e.right += automaticInset_.right;
     if (refreshControl_ && refreshControl_->isRefreshing()) e.top += RefreshControl::kHeight;
     return e;
 }

@@ -84,7 +84,13 @@ public:
     void setContentSize(Size size);
     const EdgeInsets& contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset);
-    // The inset the offset limits use: contentInset plus a refreshing control's strip.
+    // What the platform adds for bars over the view (a navigation controller sets it, see
+    // ViewController::automaticallyAdjustsScrollViewInsets). A view resting at its top when
+    // it changes rests at the new top.
+    const EdgeInsets& automaticContentInset() const { return automaticInset_; }
+    void setAutomaticContentInset(const EdgeInsets& inset);
+    // The inset the offset limits use: contentInset plus the automatic inset plus a
+    // refreshing control's strip.
     EdgeInsets adjustedContentInset() const;
     // The resting range of the offset.
     Point minimumContentOffset() const;
@@ -183,6 +189,7 @@ private:
     std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
     Size contentSize_;
     EdgeInsets contentInset_;
+    EdgeInsets automaticInset_;
     bool scrollEnabled_ = true;
     bool pagingEnabled_ = false;
     bool bounces_ = true;

@@ -109,6 +109,11 @@ void ViewController::setTitle(std::string title) {
     tabBarItem_.title = title_;
 }
 
+void ViewController::setAutomaticallyAdjustsScrollViewInsets(bool adjusts) {
+    adjustsScrollViewInsets_ = adjusts;
+    if (auto nav = navigationController()) nav->adjustScrollViewInsets(*this);
+}
+
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     auto self = shared_from_this();
     if (appearing) {

@@ -78,6 +78,11 @@ public:
     NavigationItem& navigationItem() { return navigationItem_; }
     TabBarItem& tabBarItem() { return tabBarItem_; }
     bool hidesBottomBarWhenPushed = false;
+    // Whether the navigation controller showing this screen insets its main scroll view (the
+    // view itself, or the first subview of the view) by the translucent bar above it
+    // (ScrollView::automaticContentInset). Off unless the screen turns it on.
+    bool automaticallyAdjustsScrollViewInsets() const { return adjustsScrollViewInsets_; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool adjusts);
     ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::FullScreen;
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
     virtual bool prefersStatusBarHidden() const { return false; }
@@ -176,6 +181,7 @@ private:
     std::shared_ptr<Storyboard> storyboard_;
     std::string storyboardIdentifier_;
     bool loading_ = false;
+    bool adjustsScrollViewInsets_ = false;
 };
 
 }  // namespace ui

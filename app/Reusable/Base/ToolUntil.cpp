@@ -199,11 +199,15 @@ std::string ToolUntil::pinyin(std::string_view text) {
 }
 
 void ToolUntil::setBarButtonItem(bool left, const gfx::ImagePtr& image, std::weak_ptr<void> target,
-                                 std::function<void()> action, ImageRenderingMode /*mode*/, double space,
+                                 std::function<void()> action, ImageRenderingMode mode, double space,
                                  ui::NavigationItem& item) {
     gfx::Size size = image ? image->size() : gfx::Size{};
     auto button = ui::make<ui::Button>(gfx::Rect{0, 0, size.width, size.height});
-    // The toolkit draws bar images in the bar's tint already; the mode needs no redraw here.
+    // A template picture is drawn in the bar's tint.
+    button->setImageRenderingMode(
+        mode == ImageRenderingMode::AlwaysTemplate   ? ui::ImageRenderingMode::AlwaysTemplate
+        : mode == ImageRenderingMode::AlwaysOriginal ? ui::ImageRenderingMode::AlwaysOriginal
+                                                     : ui::ImageRenderingMode::Automatic);
     button->setBackgroundImage(image);
     button->addTarget(
         std::move(target),

@@ -113,7 +113,7 @@ void BaseTableViewController::loadMoreControlDidLoadMore(UILoadMoreControl& /*co
 
 void BaseTableViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    automaticallyAdjustsScrollViewInsets = false;
+    setAutomaticallyAdjustsScrollViewInsets(false);
     setupTableView();
     view()->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
     registerCell();

@@ -98,7 +98,6 @@ public:
 
     // The list-state facility (made in viewDidLoad, showing inside the view).
     std::shared_ptr<ui::PlaceholderStateMachine> placeholderStates();
-    bool automaticallyAdjustsScrollViewInsets = true;
 
 protected:
     // Begins the loading state; showLoading runs once it shows (not after the screen is gone).

@@ -306,6 +306,7 @@ void MyBabyDetailViewController::upInfo() {
         ToolUntil::setBarButtonItem(false, gfx::Image::named("moreBtn"), weak_from_this(),
                                     fnd::weakAction(this, &MyBabyDetailViewController::moreDidTap),
                                     ImageRenderingMode::AlwaysTemplate, 0, navigationItem());
+        navigationItem().rightBarButtonItems.back()->setAccessibilityIdentifier("babyDetail.more");
     }
 }
 

@@ -207,7 +207,7 @@ void RelationshipSettingViewController::modelDidFinishLoad(Model& model) {
             if (auto self = weak.lock()) self->deleBarButtonItemAction();
         },
         ImageRenderingMode::AlwaysTemplate, 0, navigationItem());
-    if (auto nav = navigationController(); nav && nav->topViewController().get() == this) nav->refreshBar();
+    navigationItem().rightBarButtonItems.back()->setAccessibilityIdentifier("relationship.more");
 }
 
 void RelationshipSettingViewController::modelDidFailLoadWithError(Model& model, const fnd::Error& error) {

@@ -128,7 +128,7 @@ std::shared_ptr<ui::View> HomeViewController::reminderButton() const {
 
 void HomeViewController::viewDidLoad() {
     BaseTableViewController::viewDidLoad();
-    automaticallyAdjustsScrollViewInsets = false;
+    setAutomaticallyAdjustsScrollViewInsets(false);
     auto table = tableView();
     auto frame = table->frame();
     frame.origin.y = -64;
@@ -247,7 +247,6 @@ void HomeViewController::initTitleView() {
         titleView_->addSubview(currentTitleLabel_);
         navigationItem().titleView = titleView_;
         initLoadingAndCircleChartView();
-        if (auto nav = navigationController()) nav->refreshBar();
     }
     reoadTitleViewData();
 }

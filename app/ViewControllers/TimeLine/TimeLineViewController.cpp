@@ -85,12 +85,14 @@ void TimeLineViewController::viewDidLoad() {
                 if (auto self = weak.lock()) self->moreDidTap();
             },
             ImageRenderingMode::AlwaysTemplate, 0, navigationItem());
+        navigationItem().rightBarButtonItems.back()->setAccessibilityIdentifier("timeLine.camera");
         ToolUntil::setBarButtonItem(
             true, gfx::Image::named("backArrow"), weak,
             [weak] {
                 if (auto self = weak.lock()) self->backDidTap();
             },
             ImageRenderingMode::AlwaysTemplate, -10, navigationItem());
+        navigationItem().leftBarButtonItems.back()->setAccessibilityIdentifier("timeLine.back");
     }
     if (!ui::Nib::exists(kTimeLineHeaderViewNib)) TimeLineHeaderView::registerNibs();
     setDataSourceAs(std::make_shared<TimeLineDataSource>(
@@ -117,6 +119,7 @@ void TimeLineViewController::viewDidLoad() {
 void TimeLineViewController::viewWillAppear(bool animated) {
     ASTextInputViewController::viewWillAppear(animated);
     setTitle(type_ != 0 ? kTitleDetail : kTitleFeed);
+    setAutomaticallyAdjustsScrollViewInsets(true);
 }
 
 void TimeLineViewController::viewWillDisappear(bool animated) {

@@ -102,7 +102,6 @@ void AboutViewController::updateNavigationItems() {
     } else {
         navigationItem().leftBarButtonItems = {backButtonItem};
     }
-    if (auto nav = navigationController()) nav->refreshBar();
 }
 
 void AboutViewController::backDidTap() {

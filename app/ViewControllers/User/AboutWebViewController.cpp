@@ -36,7 +36,6 @@ void AboutWebViewController::updateNavigationItems() {
     } else {
         navigationItem().leftBarButtonItems = {space, makeBackArrow()};
     }
-    if (auto nav = navigationController()) nav->refreshBar();
 }
 
 void AboutWebViewController::backButtonAction() {

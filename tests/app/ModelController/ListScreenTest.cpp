@@ -38,7 +38,7 @@ TEST_F(ListScreenTest, HooksRunInTheirOrderAndTheFirstLoadStartsWhenTheDataSourc
     // Translucent bar: below it; the height ignores the bar.
     EXPECT_EQ(table->frame().origin.y, 64);
     EXPECT_EQ(table->frame().size.height, screenHeight() - 64);
-    EXPECT_FALSE(screen->automaticallyAdjustsScrollViewInsets);
+    EXPECT_FALSE(screen->automaticallyAdjustsScrollViewInsets());
 }
 
 TEST_F(ListScreenTest, FirstPageThenLoadMorePastFortyPointsThenNoMoreData) {

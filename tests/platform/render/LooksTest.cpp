@@ -11,6 +11,7 @@
 #include "testing/TestEnvironment.h"
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
+#include "ui/Button.h"
 #include "ui/CircleChart.h"
 #include "ui/DatePicker.h"
 #include "ui/Hud.h"
@@ -83,6 +84,36 @@ TEST_F(LooksTest, RoundedCornersClipTheirSubviewsAndShadowsFallOutside) {
     EXPECT_EQ(pixelAt(surface->get(), 39.5, 20).a, 255);  // the straight edge is kept
     EXPECT_GT(pixelAt(surface->get(), 65, 81.5).a, 0);    // the shadow under the view
     EXPECT_EQ(pixelAt(surface->get(), 65, 95).a, 0);
+}
+
+// A template picture is its shape in the tint it inherits (a bar's): a white arrow on a bar whose
+// tint turned dark is drawn dark, and follows the next tint; an original picture keeps its colours.
+TEST_F(LooksTest, TemplatePicturesAreDrawnInTheirTint) {
+    auto bar = ui::make<ui::View>(Rect{0, 0, 100, 44});
+    bar->setBackgroundColor(Color::white());
+    bar->setTintColor(Color::rgba(0, 0, 1));
+    const auto white = gfx::Image::filled(Color::white(), {20, 20});
+    auto back = ui::make<ui::Button>(Rect{10, 12, 20, 20});
+    back->setBackgroundImage(white);
+    back->setImageRenderingMode(ui::ImageRenderingMode::AlwaysTemplate);
+    auto item = ui::make<ui::Button>(Rect{40, 12, 20, 20}, ui::ButtonType::System);
+    item->setImage(white);
+    item->setImageRenderingMode(ui::ImageRenderingMode::AlwaysTemplate);
+    auto original = ui::make<ui::Button>(Rect{70, 12, 20, 20});
+    original->setBackgroundImage(white);
+    for (const auto& b : {back, item, original}) bar->addSubview(b);
+    bar->layoutIfNeeded();
+    auto isBlue = [](Rgba p) { return p.b > 200 && p.r < 60 && p.g < 60; };
+    auto surface = draw(*bar);
+    ASSERT_TRUE(surface);
+    EXPECT_TRUE(isBlue(pixelAt(surface.get(), 20, 22))) << "a template background image";
+    EXPECT_TRUE(isBlue(pixelAt(surface.get(), 50, 22))) << "a template image";
+    EXPECT_TRUE(isWhite(pixelAt(surface.get(), 80, 22))) << "an original picture";
+    bar->setTintColor(Color::red());
+    surface = draw(*bar);
+    ASSERT_TRUE(surface);
+    EXPECT_TRUE(isRed(pixelAt(surface.get(), 20, 22)));
+    EXPECT_TRUE(isRed(pixelAt(surface.get(), 50, 22)));
 }
 
 TEST_F(LooksTest, ShapeLayersAreFilledThenStrokedOverTheContentAndUnderTheSubviews) {

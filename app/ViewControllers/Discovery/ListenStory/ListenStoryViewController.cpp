@@ -28,7 +28,7 @@ void ListenStoryViewController::viewDidLoad() {
     setSuspensionBtn();
     setHeader();
     setTitle(kListenStoryTitle);
-    automaticallyAdjustsScrollViewInsets = false;
+    setAutomaticallyAdjustsScrollViewInsets(false);
     auto table = tableView();
     // The navigation controller lays its screens out under the bar, translucent or not.
     auto frame = table->frame();
@@ -47,6 +47,7 @@ void ListenStoryViewController::viewDidLoad() {
             if (auto self = weak.lock()) self->backDidTap();
         },
         ImageRenderingMode::AlwaysTemplate, -10, navigationItem());
+    navigationItem().leftBarButtonItems.back()->setAccessibilityIdentifier("story.back");
 }
 
 void ListenStoryViewController::registerCell() {

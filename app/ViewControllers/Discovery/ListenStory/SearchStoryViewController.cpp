@@ -86,7 +86,7 @@ void SearchStoryViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<SearchStoryViewController>(shared_from_this());
     historyDelegate_ = std::make_shared<HistoryDelegate>(self);
     showHistory();
-    automaticallyAdjustsScrollViewInsets = false;
+    setAutomaticallyAdjustsScrollViewInsets(false);
     navigationItem().hidesBackButton = true;
     if (auto key = memberKey()) {
         if (auto stored = userDefaults().arrayForKey(*key)) {
