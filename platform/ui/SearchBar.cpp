@@ -1,6 +1,39 @@
 #include "ui/SearchBar.h"
 
+#include <algorithm>
+#include <numbers>
+
+#include "graphics/TextMeasurer.h"
+
 namespace ui {
+
+namespace {
+
+// The magnifier: a ring with its handle to the lower right, in the placeholder's grey, on a
+// view as wide as the field's left margin so that the text starts just after it.
+std::shared_ptr<View> makeMagnifier() {
+    auto glyph = ui::make<View>(Rect(0, 0, SearchBar::kMagnifierWidth, SearchBar::kFieldHeight));
+    glyph->setUserInteractionEnabled(false);  // a touch on it goes to the field
+    glyph->setAccessibilityIdentifier("searchBar.magnifier");
+    const Point centre{12.5, 13};
+    const double radius = 5;
+    ShapeLayer ring;
+    ring.path.addArc(centre, radius, 0, 2 * std::numbers::pi, true).close();
+    ring.fillColor.reset();
+    ring.strokeColor = SearchBar::placeholderColor();
+    ring.lineWidth = 1.5;
+    ShapeLayer handle;
+    const double reach = radius * 0.7071 + 0.5;
+    handle.path.moveTo({centre.x + reach, centre.y + reach}).lineTo({centre.x + 8, centre.y + 8});
+    handle.fillColor.reset();
+    handle.strokeColor = SearchBar::placeholderColor();
+    handle.lineWidth = 1.8;
+    handle.lineCap = gfx::LineCap::Round;
+    glyph->layer().shapeLayers = {ring, handle};
+    return glyph;
+}
+
+}  // namespace
 
 // The field's delegate and action target; it lives and dies with the bar.
 class SearchBar::Relay : public TextFieldDelegate {
@@ -40,6 +73,9 @@ SearchBar::SearchBar(Rect frame)
       field_(ui::make<TextField>()),
       cancel_(ui::make<Button>(Rect{}, ButtonType::System)),
       relay_(std::make_shared<Relay>(*this)) {
+    field_->setFont(gfx::Font::systemFont(kFontSize));
+    field_->setBackgroundColor(fieldColor());
+    field_->layer().cornerRadius = kFieldCornerRadius;
     field_->returnKeyType = ReturnKeyType::Search;
     field_->clearButtonMode = TextFieldViewMode::WhileEditing;
     field_->setDelegate(relay_);
@@ -51,6 +87,8 @@ SearchBar::SearchBar(Rect frame)
 
 void SearchBar::setUp() {
     View::setUp();
+    magnifier_ = makeMagnifier();
+    field_->setLeftView(magnifier_);
     addSubview(field_);
     addSubview(cancel_);
     field_->addTarget(this, &SearchBar::fieldChanged, ControlEvent::EditingChanged);
@@ -67,6 +105,13 @@ void SearchBar::cancelTapped() {
 
 SearchBar::~SearchBar() = default;
 
+void SearchBar::setPlaceholder(std::string placeholder) {
+    gfx::TextAttributes grey;
+    grey.font = field_->font();
+    grey.foregroundColor = placeholderColor();
+    field_->setAttributedPlaceholder(gfx::AttributedString(placeholder, grey));
+}
+
 void SearchBar::setShowsCancelButton(bool shows, bool) {
     cancel_->setHidden(!shows);
     setNeedsLayout();
@@ -79,10 +124,19 @@ void SearchBar::setCancelButtonTitle(std::string title) {
 
 void SearchBar::layoutSubviews() {
     const Rect b = bounds();
-    double cancelWidth = showsCancelButton() ? 60 : 0;
-    cancel_->setFrame(Rect(b.size.width - cancelWidth, 0, cancelWidth, b.size.height));
+    const double width = b.size.width;
+    double cancelWidth = 0;
+    if (showsCancelButton()) {
+        const auto& label = cancel_->titleLabel();
+        cancelWidth =
+            gfx::TextMeasurer::shared().width(cancel_->currentTitle(), label->font()) + 2 * kFieldInset;
+    }
+    cancel_->setFrame(Rect(width - cancelWidth, 0, cancelWidth, b.size.height));
+    // The field ends where the cancel button begins (its title keeps the gap), else 8 from the end.
+    const double right = cancelWidth > 0 ? width - cancelWidth : width - kFieldInset;
+    const double height = std::min(kFieldHeight, b.size.height);
     field_->setFrame(
-        Rect(8, 6, std::max(0.0, b.size.width - cancelWidth - 16), std::max(0.0, b.size.height - 12)));
+        Rect(kFieldInset, (b.size.height - height) / 2, std::max(0.0, right - kFieldInset), height));
 }
 
 }  // namespace ui

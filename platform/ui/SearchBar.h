@@ -3,6 +3,13 @@
 // begin, text did change as the member types, search button (Return), cancel
 // button, did end). Setting the text in code tells nobody. The delegate is
 // held weakly. Main thread only.
+//
+// It looks as the phone's does: a rounded grey field, 28 points high, centred
+// in the bar 8 points from its ends, a magnifier at the field's left, the
+// placeholder in grey after it and the text starting there too; the cancel
+// button, while shown, takes its title's width (and 8 points either side) at
+// the right end and the field ends where it begins. The bar itself draws only
+// its background colour (screens clear it or colour it as their bar).
 #pragma once
 
 #include <memory>
@@ -37,6 +44,16 @@ enum class SearchBarStyle { Default, Prominent, Minimal };
 
 class SearchBar : public View {
 public:
+    static constexpr double kFieldHeight = 28;
+    static constexpr double kFieldInset = 8;  // from the bar's ends and between field and cancel
+    static constexpr double kFieldCornerRadius = 5;
+    static constexpr double kFontSize = 14;
+    static constexpr double kMagnifierWidth = 26;  // the field's left view; the text starts after it
+    // The field's fill, a translucent grey that darkens whatever the bar stands on.
+    static Color fieldColor() { return Color::rgba(0.46, 0.46, 0.5, 0.12); }
+    // The magnifier's and the placeholder's grey.
+    static Color placeholderColor() { return Color::fromHex("8E8E93"); }
+
     explicit SearchBar(Rect frame = {});
     ~SearchBar() override;
     std::string className() const override { return "SearchBar"; }
@@ -44,7 +61,7 @@ public:
     std::string text() const { return field_->text(); }
     void setText(std::string_view text) { field_->setText(text); }
     const std::string& placeholder() const { return field_->placeholder(); }
-    void setPlaceholder(std::string placeholder) { field_->setPlaceholder(std::move(placeholder)); }
+    void setPlaceholder(std::string placeholder);
     ReturnKeyType returnKeyType() const { return field_->returnKeyType; }
     void setReturnKeyType(ReturnKeyType type) { field_->returnKeyType = type; }
     SearchBarStyle searchBarStyle = SearchBarStyle::Default;
@@ -82,6 +99,7 @@ private:
     void cancelTapped();
     std::shared_ptr<TextField> field_;
     std::shared_ptr<Button> cancel_;
+    std::shared_ptr<View> magnifier_;
     std::shared_ptr<Relay> relay_;
     std::weak_ptr<SearchBarDelegate> delegate_;
 };

@@ -251,6 +251,7 @@ void TableView::rebuildGeometry() {
         sec.footerHeight = std::max(0.0, fh.value_or(defaultHeight(sec.footer, sectionFooterHeight_)));
     }
     indexTitles_ = ds ? ds->sectionIndexTitles(*this) : std::vector<std::string>{};
+    for (auto& [ip, cell] : visible_) cell->setSectionIndexInset(sectionIndexInset());
     for (auto& [s, v] : shownHeaders_) v->removeFromSuperview();
     for (auto& [s, v] : shownFooters_) v->removeFromSuperview();
     shownHeaders_.clear();
@@ -298,6 +299,7 @@ std::shared_ptr<TableViewCell> TableView::makeCell(const IndexPath& ip) {
         cell = ui::make<TableViewCell>();
     }
     cell->table_ = weakFrom(this);
+    cell->setSectionIndexInset(sectionIndexInset());
     cell->setSelected(selected_.count(ip) > 0, false);
     return cell;
 }

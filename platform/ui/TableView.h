@@ -308,6 +308,9 @@ public:
     // while the data source gives no titles.
     const std::shared_ptr<View>& sectionIndexView() const { return indexView_; }
     static constexpr double kSectionIndexWidth = 16;
+    // What the index takes from the rows' content views: its width while it has entries
+    // (drawn or cleared to an invisible colour alike), else 0.
+    double sectionIndexInset() const { return indexTitles_.empty() ? 0.0 : kSectionIndexWidth; }
 
     void layoutSubviews() override;
 

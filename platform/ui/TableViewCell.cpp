@@ -78,20 +78,27 @@ void TableViewCell::prepareForReuse() {
     highlighted_ = false;
 }
 
+void TableViewCell::setSectionIndexInset(double inset) {
+    if (inset == sectionIndexInset_) return;
+    sectionIndexInset_ = inset;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
 void TableViewCell::layoutSubviews() {
     Rect b = bounds();
     if (backgroundView_) backgroundView_->setFrame(b);
+    // The section index stands over the rows' right end; what the row shows stops short of it.
+    const double usable = std::max(0.0, b.size.width - sectionIndexInset_);
     double accessory = 0;
     if (accessoryView_) {
         Size s = accessoryView_->bounds().size;
         accessory = s.width + 15;
-        accessoryView_->setFrame(
-            Rect(b.size.width - accessory, (b.size.height - s.height) / 2, s.width, s.height));
+        accessoryView_->setFrame(Rect(usable - accessory, (b.size.height - s.height) / 2, s.width, s.height));
     } else if (accessoryType_ != TableViewCellAccessoryType::None) {
         accessory = kAccessoryWidth;
     }
-    contentView_->setFrame(
-        Rect(-rowActionsWidth_, 0, std::max(0.0, b.size.width - accessory), b.size.height));
+    contentView_->setFrame(Rect(-rowActionsWidth_, 0, std::max(0.0, usable - accessory), b.size.height));
     if (rowActionsView_) {
         rowActionsView_->setFrame(Rect(b.size.width - rowActionsWidth_, 0, rowActionsWidth_, b.size.height));
         for (const auto& button : rowActionsView_->subviews()) {

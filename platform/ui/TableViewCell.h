@@ -68,6 +68,9 @@ public:
 
     // The table this cell shows a row of (none while it waits for reuse).
     std::shared_ptr<TableView> tableView() const { return table_.lock(); }
+    // What the table's section index takes from the row's right end, as the table last placed
+    // the cell: the content view and the accessory end that far before the cell's edge.
+    double sectionIndexInset() const { return sectionIndexInset_; }
 
     void layoutSubviews() override;
     // The height that fits `size.width`: the lowest bottom edge among the
@@ -109,6 +112,8 @@ private:
     std::weak_ptr<TableView> table_;
     std::shared_ptr<View> rowActionsView_;
     double rowActionsWidth_ = 0;
+    double sectionIndexInset_ = 0;
+    void setSectionIndexInset(double inset);
     Point touchStart_;
     bool swipeOpened_ = false;
 };

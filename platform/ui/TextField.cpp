@@ -25,8 +25,12 @@ void TextField::setUp() {
 
 void TextField::layoutSubviews() {
     TextEditing::layoutSubviews();
-    if (!clearButton_) return;
     const Rect b = bounds();
+    if (leftView_) {
+        const Size s = leftView_->bounds().size;
+        leftView_->setFrame(Rect(b.origin.x, b.origin.y + (b.size.height - s.height) / 2, s.width, s.height));
+    }
+    if (!clearButton_) return;
     const double width = std::min(TextFieldClearButton::kWidth, b.size.width);
     clearButton_->setFrame(Rect(b.maxX() - width, b.origin.y, width, b.size.height));
     clearButton_->setHidden(!isClearButtonShown());
@@ -36,8 +40,22 @@ void TextField::layoutSubviews() {
 
 Rect TextField::textRect() const {
     Rect r = bounds();
+    if (leftView_) {
+        const double left = std::min(r.size.width, leftView_->bounds().size.width);
+        r.origin.x += left;
+        r.size.width -= left;
+    }
     if (isClearButtonShown()) r.size.width = std::max(0.0, r.size.width - TextFieldClearButton::kWidth);
     return r;
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view) {
+    if (leftView_ == view) return;
+    if (leftView_) leftView_->removeFromSuperview();
+    leftView_ = std::move(view);
+    if (leftView_) insertSubview(leftView_, 0);
+    setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void TextField::restyle() {

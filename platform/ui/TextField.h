@@ -96,7 +96,11 @@ public:
     // The button itself, a subview laid out at the right end, hidden while not shown. Its
     // accessibility identifier is the field's followed by ".clear".
     const std::shared_ptr<TextFieldClearButton>& clearButton() const { return clearButton_; }
-    // Where the text goes: the bounds less the clear button while it shows.
+    // A view at the field's left end, vertically centred at its own size (a search field's
+    // magnifier); the text starts after it. It is a subview; none by default.
+    const std::shared_ptr<View>& leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<View> view);
+    // Where the text goes: the bounds less the left view and the clear button while it shows.
     Rect textRect() const;
 
     // --- editing ------------------------------------------------------------------
@@ -139,6 +143,7 @@ private:
     bool secure_ = false;
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::shared_ptr<TextFieldClearButton> clearButton_;
+    std::shared_ptr<View> leftView_;
 };
 
 }  // namespace ui

@@ -202,7 +202,7 @@ void RelationshipFotterCell::setUp() {
     setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
     topLineView_ = makeLine();
     leftView_ = inviteView(wxInviteButton_, "share_wechat", "微信邀请", "relationship.wx");
-    rightView_ = inviteView(smsInviteButton_, "message", "短信邀请", "relationship.sms");
+    rightView_ = inviteView(smsInviteButton_, "invite_sms", "短信邀请", "relationship.sms");
     addButton_ = ui::make<ui::Button>();
     addButton_->setTitle("添加");
     addButton_->setTitleColor(ui::Color::white());

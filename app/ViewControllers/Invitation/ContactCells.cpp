@@ -82,7 +82,8 @@ void ContactRowCell::setUp() {
 
 void ContactRowCell::layoutSubviews() {
     BaseTableViewCell::layoutSubviews();
-    const double width = bounds().size.width;
+    // The content view's width: a section index beside the rows narrows it.
+    const double width = contentView()->bounds().size.width;
     const double textWidth = width - 65 - 100;
     if (auto l = firstNameLabel()) l->setFrame(ui::Rect{65, 12, textWidth, 18});
     if (auto l = secondNameLabel()) l->setFrame(ui::Rect{65, 34, textWidth, 16});

@@ -19,6 +19,12 @@ std::shared_ptr<ui::Label> makeLabel(double size, const char* hex) {
 // The entry rows' own layout: icon, title, the badge carrier at the right and a hairline.
 constexpr double kRowHeight = 44;
 
+// A relation slot of the 84-point row: a 54-point figure, the name 4 points below it.
+constexpr double kSlotWidth = 60;
+constexpr double kFigureSide = 54;
+constexpr double kNameHeight = 17;
+constexpr std::int64_t kFigureTag = 1;
+
 }  // namespace
 
 void InvitationFamilyPhoneInviteCell::setUp() {
@@ -120,7 +126,12 @@ void InvitationFamilyCell::setUp() {
     for (std::size_t k = 0; k < kSlots; ++k) {
         auto slot = ui::make<ui::Button>();
         slot->setAccessibilityIdentifier("invite.relation." + std::to_string(k));
-        slot->setBackgroundImage(gfx::Image::named("child"));
+        auto figure = ui::make<ui::ImageView>();
+        figure->setImage(gfx::Image::named("child"));
+        figure->setContentMode(ui::ContentMode::ScaleAspectFit);
+        figure->setUserInteractionEnabled(false);
+        figure->setTag(kFigureTag);
+        slot->addSubview(figure);
         auto title = makeLabel(12, color333333);
         title->setTextAlignment(gfx::TextAlignment::Center);
         title->setUserInteractionEnabled(false);
@@ -135,12 +146,16 @@ void InvitationFamilyCell::setUp() {
 
 void InvitationFamilyCell::layoutSubviews() {
     BaseTableViewCell::layoutSubviews();
+    // Each slot: the round figure, its own size square, with the relation's name beneath it.
     const double step = bounds().size.width / static_cast<double>(kSlots);
     for (std::size_t k = 0; k < kSlots; ++k) {
         auto slot = inviteView(k);
         if (!slot) continue;
-        slot->setFrame(ui::Rect{step * static_cast<double>(k) + (step - 56) / 2, 8, 56, 68});
-        if (auto t = inviteTitle(k)) t->setFrame(ui::Rect{0, 50, 56, 18});
+        slot->setFrame(ui::Rect{step * static_cast<double>(k) + (step - kSlotWidth) / 2, 5, kSlotWidth,
+                                kFigureSide + 4 + kNameHeight});
+        if (auto figure = slot->viewWithTag(kFigureTag))
+            figure->setFrame(ui::Rect{(kSlotWidth - kFigureSide) / 2, 0, kFigureSide, kFigureSide});
+        if (auto t = inviteTitle(k)) t->setFrame(ui::Rect{0, kFigureSide + 4, kSlotWidth, kNameHeight});
     }
 }
 

@@ -503,11 +503,12 @@ void drawCellDecorations(cairo_t* cr, const ui::TableViewCell& cell) {
     }
     if (cell.accessoryView()) return;
     const double cy = b.origin.y + b.size.height / 2;
+    const double end = b.maxX() - cell.sectionIndexInset();  // the accessory stays clear of the index
     switch (cell.accessoryType()) {
         case ui::TableViewCellAccessoryType::DisclosureIndicator:
         case ui::TableViewCellAccessoryType::DetailDisclosureButton: {
             // The platform's chevron: 8 x 13, light grey, 15 points from the edge.
-            const double x = b.maxX() - 15 - 8;
+            const double x = end - 15 - 8;
             cairo_save(cr);
             setSourceColor(cr, Color::rgba(199.0 / 255, 199.0 / 255, 204.0 / 255, 1));
             cairo_set_line_width(cr, 2);
@@ -521,7 +522,7 @@ void drawCellDecorations(cairo_t* cr, const ui::TableViewCell& cell) {
             break;
         }
         case ui::TableViewCellAccessoryType::Checkmark: {
-            const double x = b.maxX() - 15 - 14;
+            const double x = end - 15 - 14;
             cairo_save(cr);
             setSourceColor(cr, cell.tintColor());
             cairo_set_line_width(cr, 2);

@@ -10,6 +10,7 @@
 #include "Reusable/Base/MainBundle.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
 #include "ViewControllers/Invitation/AddressBookInviteViewController.h"
+#include "ViewControllers/Invitation/ContactCells.h"
 #include "ViewControllers/Invitation/FriendlyRecommendViewViewController.h"
 #include "ViewControllers/Invitation/InvitationFamilyViewController.h"
 #include "ViewControllers/Invitation/InvitationRegistration.h"
@@ -191,6 +192,17 @@ TEST_F(InvitationScreensTest, PeopleRowClearsTheCountAndOpensTheList) {
 TEST_F(InvitationScreensTest, RelationButtonsShareTheirInvitationLink) {
     auto hub = openHub();
     ASSERT_GE(hub->familyInfo().size(), 2u);
+    // Each slot shows its figure whole and round, the relation's name beneath it, in the row.
+    auto slot = driver->findById("invite.relation.1");
+    ASSERT_TRUE(slot);
+    auto figure = slot->viewWithTag(1);
+    auto name = driver->findByText(json::getString(hub->familyInfo()[1], "Name"));
+    ASSERT_TRUE(figure && name);
+    EXPECT_EQ(figure->frame().size.width, figure->frame().size.height);
+    const auto figureFrame = figure->convertRectToView(figure->bounds(), nullptr);
+    const auto nameFrame = name->convertRectToView(name->bounds(), nullptr);
+    EXPECT_GE(nameFrame.minY(), figureFrame.maxY());
+    EXPECT_LE(slot->frame().maxY(), 84);
     tap("invite.relation.1");
     waitFor("Center/Invite/getInviteUrl");
     EXPECT_EQ(server->requestsFor("Center/Invite/getInviteUrl")[0].queryValue("type"),
@@ -309,6 +321,24 @@ TEST_F(InvitationScreensTest, ContactsScreenUploadsSectionsSearchesAndMarksInvit
     EXPECT_EQ(screen->tableView()->sectionIndexTitles().front(), ui::kTableViewIndexSearch);
     ASSERT_TRUE(screen->tableView()->sectionIndexView());
     EXPECT_EQ(titles.back(), "#");
+    // The rows' actions and states end clear of the index's letters.
+    const double indexLeft =
+        screen->tableView()
+            ->sectionIndexView()
+            ->convertRectToView(screen->tableView()->sectionIndexView()->bounds(), nullptr)
+            .minX();
+    int actions = 0;
+    for (const auto& cell : screen->tableView()->visibleCells()) {
+        auto row = std::dynamic_pointer_cast<AddressBookInviteCell>(cell);
+        ASSERT_TRUE(row);
+        for (const auto& part : {std::static_pointer_cast<ui::View>(row->inviteLabel()),
+                                 std::static_pointer_cast<ui::View>(row->inviteStatusLabel())}) {
+            if (part->isHidden()) continue;
+            ++actions;
+            EXPECT_LE(part->convertRectToView(part->bounds(), nullptr).maxX() + 8, indexLeft);
+        }
+    }
+    EXPECT_GT(actions, 0);
     // The index is drawn and takes touches.
     ASSERT_TRUE(harness::succeeded(driver->tapById("tableIndex.0")));
     EXPECT_TRUE(screen->searchBar()->isEditing());

@@ -6,6 +6,7 @@
 #include "PixelProbe.h"
 #include "graphics/AttributedString.h"
 #include "graphics/Image.h"
+#include "graphics/TextMeasurer.h"
 #include "render/Renderer.h"
 #include "testing/TestEnvironment.h"
 #include "ui/AlertController.h"
@@ -18,6 +19,7 @@
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/PageControl.h"
+#include "ui/SearchBar.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -244,6 +246,47 @@ TEST_F(LooksTest, TheClearButtonShowsAtTheFieldsRightEndWhileEditingWithText) {
     auto empty = draw(*window);
     ASSERT_TRUE(empty);
     EXPECT_EQ(countIn(empty.get(), button, grey), 0);
+}
+
+// The search bar as the phone draws it: a rounded grey field 8 points in from the bar's ends,
+// the magnifier at its left, the placeholder in grey and the typed text after the magnifier;
+// a shown cancel button takes its title's width and the field ends where it begins.
+TEST_F(LooksTest, TheSearchBarShowsARoundedGreyFieldWithItsMagnifierAndTextAfterIt) {
+    auto bar = ui::make<ui::SearchBar>(Rect{0, 100, 375, 44});
+    bar->setPlaceholder("搜索");
+    bar->setCancelButtonTitle("取消");
+    showInWindow({bar});
+    window->layoutIfNeeded();
+    const auto field = bar->searchField();
+    EXPECT_EQ(field->frame(), (Rect{8, 8, 359, 28}));
+    EXPECT_EQ(field->textRect().minX(), ui::SearchBar::kMagnifierWidth);
+    auto fill = [](Rgba p) { return p.r > 225 && p.r < 245 && std::abs(p.r - p.b) < 6; };
+    auto glyph = [](Rgba p) { return p.r > 110 && p.r < 200; };  // the magnifier's and placeholder's grey
+    auto ink = [](Rgba p) { return p.r + p.g + p.b < 150; };
+
+    auto idle = draw(*window);
+    ASSERT_TRUE(idle);
+    EXPECT_TRUE(isWhite(pixelAt(idle.get(), 4, 122)));             // the bar beside the field
+    EXPECT_TRUE(fill(pixelAt(idle.get(), 300, 122)));              // the field
+    EXPECT_TRUE(isWhite(pixelAt(idle.get(), 8.5, 108.5)));         // its rounded corner
+    EXPECT_GT(countIn(idle.get(), {8, 108, 26, 28}, glyph), 30);   // the magnifier
+    EXPECT_GT(countIn(idle.get(), {34, 108, 40, 28}, glyph), 30);  // the placeholder after it
+    EXPECT_EQ(countIn(idle.get(), {8, 108, 359, 28}, ink), 0);     // nothing drawn black
+
+    ASSERT_TRUE(bar->becomeFirstResponder());
+    bar->setShowsCancelButton(true);
+    bar->setText("abc");
+    window->layoutIfNeeded();
+    const auto cancel = bar->cancelButton()->frame();
+    EXPECT_EQ(cancel.maxX(), 375);
+    EXPECT_NEAR(cancel.size.width,
+                gfx::TextMeasurer::shared().width("取消", bar->cancelButton()->titleLabel()->font()) + 16,
+                0.01);
+    EXPECT_EQ(field->frame().maxX(), cancel.minX());
+    auto typed = draw(*window);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(countIn(typed.get(), {8, 108, 26, 28}, ink), 0);  // the text starts after the magnifier
+    EXPECT_GT(countIn(typed.get(), {34, 108, 30, 28}, ink), 20);
 }
 
 // A field whose keyboard is a date wheel made without a frame: the keyboard gives it its

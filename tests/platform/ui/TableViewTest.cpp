@@ -446,6 +446,11 @@ TEST_F(TableViewTest, SectionIndexIsDrawnAtTheRightEdgeAndTakesTouches) {
     EXPECT_EQ(index->frame().maxX(), 320);
     ASSERT_EQ(index->subviews().size(), 6u);
     EXPECT_EQ(index->subviews()[3]->displayedText(), "C");
+    // The rows' content stops where the index begins; the cells themselves keep the width.
+    auto first = table->cellForRow({0, 0});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->frame().size.width, 320);
+    EXPECT_EQ(first->contentView()->frame().maxX(), index->frame().minX());
     // A touch on "C" shows section 2; the entries stay at the edge while the rows scroll.
     harness::UiDriver driver(window);
     ASSERT_TRUE(harness::succeeded(driver.tapById("tableIndex.3")));
@@ -465,6 +470,12 @@ TEST_F(TableViewTest, SectionIndexIsDrawnAtTheRightEdgeAndTakesTouches) {
     table->reloadData();
     table->layoutIfNeeded();
     EXPECT_FALSE(table->sectionIndexView());
+    // ... and the rows have the whole width again, reused cells too.
+    for (const auto& cell : table->visibleCells()) {
+        cell->layoutIfNeeded();
+        const bool mark = cell->accessoryType() != ui::TableViewCellAccessoryType::None;
+        EXPECT_EQ(cell->contentView()->frame().maxX(), 320 - (mark ? ui::TableViewCell::kAccessoryWidth : 0));
+    }
 }
 
 }  // namespace
