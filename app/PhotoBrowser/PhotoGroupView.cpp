@@ -25,6 +25,7 @@ namespace {
 
 constexpr double kPadding = 20;
 constexpr std::int64_t kVeilTag = 100;
+constexpr double kBlurRadius = 40;  // points
 
 std::shared_ptr<ui::ViewController> owningController(std::shared_ptr<ui::View> view) {
     for (; view; view = view->superview()) {
@@ -194,7 +195,10 @@ void PhotoGroupView::presentFromImageView(const std::shared_ptr<ui::View>& fromV
     background_->setImage(snapshorImageHideFromView_);
     gfx::ImagePtr veil;
     if (blurEffectBackground_ && snapshorImageHideFromView_) {
-        auto blurred = snapshorImageHideFromView_->darkBlurred();
+        // A wash, not a softened copy: 40 points of blur (in the snapshot's pixels) leave no
+        // text or edge of the screen behind readable.
+        auto blurred =
+            snapshorImageHideFromView_->darkBlurred(kBlurRadius * snapshorImageHideFromView_->scale());
         if (blurred.ok()) veil = *blurred;
     }
     blurBackground_->setImage(veil ? veil : gfx::Image::filled(gfx::Color::black(), ui::Size{1, 1}));

@@ -291,6 +291,12 @@ gfx::ImagePtr ImageManager::scaleImage(const gfx::ImagePtr& image, gfx::Size siz
     return scaled.ok() ? *scaled : image;
 }
 
+gfx::ImagePtr ImageManager::squareFilled(const gfx::ImagePtr& image, double side) {
+    if (!image) return image;
+    auto square = image->squareCropped();
+    return scaleImage(square.ok() ? *square : image, gfx::Size{side, side});
+}
+
 gfx::ImageOrientation ImageManager::exifOrientation(int orientation) {
     using O = gfx::ImageOrientation;
     switch (orientation) {

@@ -78,6 +78,9 @@ public:
     void cancelImageRequest(media::ImageRequestId requestId);
 
     static gfx::ImagePtr scaleImage(const gfx::ImagePtr& image, gfx::Size size);
+    // The centred square of the short side, scaled down to side x side points (aspect fill:
+    // the longer side is cropped); the image itself when it cannot be cut.
+    static gfx::ImagePtr squareFilled(const gfx::ImagePtr& image, double side);
     // The platform's orientation numbering (0 up ... 7 right mirrored) of an image.
     static int orientationFromImage(const gfx::ImagePtr& image);
     // Redrawn upright at scale 1 from the given orientation (0..7; others count as up).

@@ -149,7 +149,21 @@ void Button::layoutSubviews() {
     double x = content.midX() - total / 2;
     Rect imgRect(x, content.midY() - img.height / 2, img.width, img.height);
     Rect titleRect(x + img.width, content.midY() - title.height / 2, title.width, title.height);
-    imageView_->setFrame(imgRect.inset(imageInsets_));
+    // The image insets move the image's rectangle; the image keeps its own size in it (never
+    // larger, smaller only where the rectangle is), centred, unless the content fills that way.
+    Rect imgArea = imgRect.inset(imageInsets_);
+    if (hasImage) {
+        Size natural = imageView_->image()->size();
+        Size shown{contentHorizontalAlignment() == ContentAlignment::Fill
+                       ? imgArea.width()
+                       : std::min(natural.width, std::max(0.0, imgArea.width())),
+                   contentVerticalAlignment() == ContentAlignment::Fill
+                       ? imgArea.height()
+                       : std::min(natural.height, std::max(0.0, imgArea.height()))};
+        imgArea = Rect(imgArea.midX() - shown.width / 2, imgArea.midY() - shown.height / 2, shown.width,
+                       shown.height);
+    }
+    imageView_->setFrame(imgArea);
     titleLabel_->setFrame(Rect(titleRect.origin.x + (titleInsets_.left - titleInsets_.right) / 2,
                                titleRect.origin.y + (titleInsets_.top - titleInsets_.bottom) / 2,
                                titleRect.width(), titleRect.height()));

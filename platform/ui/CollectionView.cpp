@@ -270,9 +270,12 @@ void CollectionView::prepareLayoutIfNeeded() {
         layout_->shouldInvalidateLayoutForBoundsChange(bounds())) {
         layout_->valid_ = false;
     }
+    // The lines are laid out inside the content inset: another inset is another layout.
+    if (preparedInset_ != contentInset()) layout_->valid_ = false;
     if (layout_->valid_) return;
     layout_->valid_ = true;
     preparedSize_ = bounds().size;
+    preparedInset_ = contentInset();
     layout_->prepare();
     setContentSize(layout_->collectionViewContentSize());
 }

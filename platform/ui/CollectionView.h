@@ -216,6 +216,7 @@ private:
     bool loaded_ = false;
     bool layingOut_ = false;
     Size preparedSize_;
+    EdgeInsets preparedInset_;
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;
     std::set<IndexPath> selected_;

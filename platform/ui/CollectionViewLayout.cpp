@@ -23,8 +23,11 @@ void FlowLayout::prepare() {
     auto del = cv->delegate();
     bool vertical = scrollDirection == ScrollDirection::Vertical;
     Size bounds = cv->bounds().size;
-    // "along" runs inside a line, "across" in the scroll direction.
-    double lineLength = vertical ? bounds.width : bounds.height;
+    // "along" runs inside a line, "across" in the scroll direction. The lines fill the width
+    // (or height) inside the view's content inset, as the content is laid out within it.
+    const EdgeInsets contentInset = cv->contentInset();
+    double lineLength = std::max(0.0, vertical ? bounds.width - contentInset.left - contentInset.right
+                                               : bounds.height - contentInset.top - contentInset.bottom);
     auto rectAt = [&](double along, double across, double alongLength, double acrossLength) {
         return vertical ? Rect(along, across, alongLength, acrossLength)
                         : Rect(across, along, acrossLength, alongLength);
@@ -112,7 +115,7 @@ void FlowLayout::prepare() {
         if (footerAcross > 0) sec.footer = supplementary(kCollectionElementKindSectionFooter, footerAcross);
         sections_.push_back(std::move(sec));
     }
-    contentSize_ = vertical ? Size{bounds.width, across} : Size{across, bounds.height};
+    contentSize_ = vertical ? Size{lineLength, across} : Size{across, lineLength};
 }
 
 void FlowLayout::placeLine(const std::vector<double>& lengths, double start, double available, double spacing,

@@ -27,17 +27,23 @@ void ImageCropViewController::viewDidLoad() {
     imageView_->setFrame(Rect(Point{0, 0}, image_ ? image_->size() : Size{}));
     scroll_->addSubview(imageView_);
     root->addSubview(scroll_);
+    addMask();
 
     auto weak = weakFrom(this);
     scroll_->setDelegate(std::weak_ptr<ScrollViewDelegate>(weak));
     double bottom = root->bounds().size.height;
-    cancel_ = Button::make(ButtonType::System);
-    cancel_->setTitle("Cancel");
+    // The phone speaks the member's language (Simplified Chinese): its own crop screen does too.
+    cancel_ = Button::make(ButtonType::Custom);
+    cancel_->setTitle("取消");
+    cancel_->setTitleColor(Color::white());
+    cancel_->titleLabel()->setFont(gfx::Font::systemFont(kButtonFontSize));
     cancel_->setAccessibilityIdentifier("imageCrop.cancel");
     cancel_->setFrame(Rect(15, bottom - 60, 80, 44));
     cancel_->addTarget(this, &ImageCropViewController::cancel, ControlEvent::TouchUpInside);
-    choose_ = Button::make(ButtonType::System);
-    choose_->setTitle("Choose");
+    choose_ = Button::make(ButtonType::Custom);
+    choose_->setTitle("选取");
+    choose_->setTitleColor(Color::white());
+    choose_->titleLabel()->setFont(gfx::Font::systemFont(kButtonFontSize));
     choose_->setAccessibilityIdentifier("imageCrop.choose");
     choose_->setFrame(Rect(root->bounds().size.width - 95, bottom - 60, 80, 44));
     choose_->addAction(
@@ -48,6 +54,33 @@ void ImageCropViewController::viewDidLoad() {
     root->addSubview(cancel_);
     root->addSubview(choose_);
     resetZoom();
+}
+
+void ImageCropViewController::addMask() {
+    // Everything outside the square is dimmed by four bands around it; they and the square's
+    // frame take no touches.
+    auto bounds = view()->bounds();
+    auto square = cropRect();
+    const Rect bands[] = {
+        Rect(0, 0, bounds.width(), square.minY()),
+        Rect(0, square.maxY(), bounds.width(), bounds.height() - square.maxY()),
+        Rect(0, square.minY(), square.minX(), square.height()),
+        Rect(square.maxX(), square.minY(), bounds.width() - square.maxX(), square.height()),
+    };
+    for (const auto& band : bands) {
+        if (band.width() <= 0 || band.height() <= 0) continue;
+        auto dim = ui::make<View>(band);
+        dim->setBackgroundColor(Color::rgba(0, 0, 0, kMaskAlpha));
+        dim->setUserInteractionEnabled(false);
+        view()->addSubview(dim);
+    }
+    auto frame = ui::make<View>(square);
+    frame->setBackgroundColor(Color::clear());
+    frame->layer().borderColor = Color::rgba(1, 1, 1, 0.8);
+    frame->layer().borderWidth = 1;
+    frame->setUserInteractionEnabled(false);
+    frame->setAccessibilityIdentifier("imageCrop.square");
+    view()->addSubview(frame);
 }
 
 void ImageCropViewController::resetZoom() {

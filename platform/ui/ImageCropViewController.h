@@ -1,8 +1,9 @@
 // The image-crop screen: the picture in a zoomable scroll view behind a square
 // crop frame as wide as the screen (centred vertically). The member pans and
 // zooms (never below the scale that fills the square, so the square is always
-// covered); Choose hands the part of the picture inside the square to onCrop as
-// a new upright image, Cancel calls onCancel. Callbacks get the screen; the
+// covered); outside the square the picture is dimmed. "选取" (choose) hands the
+// part of the picture inside the square to onCrop as a new upright image, "取消"
+// (cancel) calls onCancel. Callbacks get the screen; the
 // caller dismisses it. Main thread only.
 #pragma once
 
@@ -22,6 +23,8 @@ namespace ui {
 class ImageCropViewController : public ViewController, public ScrollViewDelegate {
 public:
     static constexpr double kMaximumZoomFactor = 4;  // over the filling scale
+    static constexpr double kMaskAlpha = 0.6;        // black over the picture outside the square
+    static constexpr double kButtonFontSize = 17;
 
     explicit ImageCropViewController(gfx::ImagePtr image);
     std::string className() const override { return "ImageCropViewController"; }
@@ -50,6 +53,7 @@ public:
     std::shared_ptr<View> viewForZooming(ScrollView& scrollView) override;
 
 private:
+    void addMask();
     void resetZoom();
 
     gfx::ImagePtr image_;

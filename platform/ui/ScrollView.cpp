@@ -196,8 +196,10 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     zoomView->setTransform(AffineTransform::makeScale(scale, scale));
     Size unscaled = zoomView->bounds().size;
     Size scaled{unscaled.width * scale, unscaled.height * scale};
-    // The zoomed view's frame starts at the content origin.
-    zoomView->setFrame(Rect(Point{0, 0}, scaled));
+    // The zoomed view's frame starts at the content origin. Its bounds stay as they are (the
+    // transform scales them), so it moves by its centre: a frame would resize the bounds too.
+    const Point anchor = zoomView->anchorPoint();
+    zoomView->setCenter(Point{scaled.width * anchor.x, scaled.height * anchor.y});
     setContentSize(scaled);
     d->scrollViewDidZoom(*this);
     zooming_ = false;

@@ -201,6 +201,41 @@ TEST_F(CollectionViewTest, FlowLayoutFrames) {
     }
 }
 
+// The lines fill the width inside the content inset: a grid of three squares of
+// (375 - 8) / 3 - 1 with a 2-point right inset is justified to 373 points, and a
+// new inset lays the lines out again.
+TEST_F(CollectionViewTest, FlowLayoutLinesFillTheWidthInsideTheContentInset) {
+    auto layout = std::make_shared<ui::FlowLayout>();
+    const double side = (375.0 - 8) / 3 - 1;
+    layout->itemSize = {side, side};
+    layout->minimumInteritemSpacing = 4;
+    layout->minimumLineSpacing = 4;
+    auto items = std::make_shared<Items>();
+    items->counts = {4};
+    auto view = ui::make<ui::CollectionView>(Rect(0, 0, 375, 480), layout);
+    view->registerClass<ui::CollectionViewCell>("item");
+    view->setDataSource(items);
+    view->setDelegate(items);
+    view->setContentInset({0, 0, 0, 2});
+    screen->view()->addSubview(view);
+    view->layoutIfNeeded();
+    auto x = [&](std::int64_t item) {
+        return view->layoutAttributesForItem(IndexPath::forItem(item, 0))->frame.minX();
+    };
+    EXPECT_DOUBLE_EQ(x(0), 0);
+    EXPECT_NEAR(x(1), 125.833, 1e-3);
+    EXPECT_NEAR(x(2), 251.667, 1e-3);
+    EXPECT_DOUBLE_EQ(view->contentSize().width, 373);
+    EXPECT_DOUBLE_EQ(view->maximumContentOffset().x, 0) << "the content and its inset fit the width";
+
+    view->setContentInset({0, 10, 0, 10});
+    view->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(x(0), 0) << "items are placed in the content, which starts after the inset";
+    EXPECT_NEAR(x(1), 355 - side, 1e-9) << "two squares fit in 355 points, justified to it";
+    EXPECT_DOUBLE_EQ(x(2), 0);
+    EXPECT_DOUBLE_EQ(view->contentSize().width, 355);
+}
+
 TEST_F(CollectionViewTest, OnlyVisibleItemsHaveCellsAndScrollToItemBringsOneIn) {
     auto layout = std::make_shared<ui::FlowLayout>();
     layout->itemSize = {100, 100};

@@ -62,6 +62,11 @@ TEST_F(ImageCropViewControllerTest, StartsCentredAndFillingTheSquare) {
     auto scroll = screen->scrollView();
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3.75) << "the short side fills the square";
     EXPECT_DOUBLE_EQ(scroll->minimumZoomScale(), 3.75);
+    // Drawn at that scale: the picture covers the square (and no more than its scaled size).
+    EXPECT_EQ(screen->imageView()->frame(), ui::Rect(0, 0, 750, 375));
+    EXPECT_EQ(scroll->contentSize(), (ui::Size{750, 375}));
+    EXPECT_EQ(screen->cancelButton()->currentTitle(), "取消");
+    EXPECT_EQ(screen->chooseButton()->currentTitle(), "选取");
 
     gfx::ImagePtr got;
     ui::Rect gotRect;

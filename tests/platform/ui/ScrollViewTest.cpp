@@ -194,8 +194,13 @@ TEST_F(ScrollViewTest, ZoomScalesTheDelegatesViewWithinLimits) {
     EXPECT_EQ(scroll->zoomScale(), 3);
     EXPECT_EQ(scroll->contentSize(), (ui::Size{960, 1200}));
     EXPECT_EQ(recorder->events.back(), "didZoom 3.000000");
+    // The transform scales the view: its bounds stay, its frame covers the content.
+    EXPECT_EQ(recorder->zoomView->bounds().size, (ui::Size{320, 400}));
+    EXPECT_EQ(recorder->zoomView->frame(), ui::Rect(0, 0, 960, 1200));
     scroll->zoomToRect(ui::Rect(100, 100, 160, 200), false);
     EXPECT_EQ(scroll->zoomScale(), 2);
+    EXPECT_EQ(scroll->contentSize(), (ui::Size{640, 800})) << "a second zoom does not compound the first";
+    EXPECT_EQ(recorder->zoomView->frame(), ui::Rect(0, 0, 640, 800));
     EXPECT_EQ(scroll->contentOffset(), (ui::Point{2 * 180 - 160, 2 * 200 - 200}));
 }
 

@@ -125,6 +125,19 @@ TEST(ButtonLayout, FilledContentCoversTheBoundsAndCentredContentKeepsItsSize) {
     EXPECT_NEAR(title.midX(), 100, 0.5);
 }
 
+// Image insets move a centred image by half their difference; it keeps its own size.
+TEST(ButtonLayout, ImageInsetsMoveTheImageWithoutStretchingIt) {
+    auto back = ui::make<ui::Button>(ui::Rect(0, 0, 36, 44));
+    back->setImage(gfx::Image::filled(gfx::Color::black(), {12, 21}));
+    back->setImageEdgeInsets({0, -25, 0, 0});
+    back->layoutIfNeeded();
+    EXPECT_EQ(back->imageView()->frame(), ui::Rect(-0.5, 11.5, 12, 21));
+    // Insets that leave less room than the image shrink it to that room.
+    back->setImageEdgeInsets({5, 0, 5, 0});
+    back->layoutIfNeeded();
+    EXPECT_EQ(back->imageView()->frame(), ui::Rect(12, 16.5, 12, 11));
+}
+
 TEST_F(UiTest, HiddenOrCoveredButtonsCannotBeTapped) {
     auto root = std::make_shared<ui::ViewController>();
     show(root);

@@ -337,14 +337,15 @@ void RecordSendViewController::applyThumbnail(std::size_t index, const gfx::Imag
     if (!image || index >= images.size()) return;
     auto button = images[index];
     if (index == 8 && selectedAssets.size() >= 10) {
-        auto blurred = image->darkBlurred();
-        button->setBackgroundImage(blurred.ok() ? blurred.value() : image);
+        auto square = ImageManager::squareFilled(image, 2 * photoButtonWidth());
+        auto blurred = square->darkBlurred();
+        button->setBackgroundImage(blurred.ok() ? blurred.value() : square);
         button->setTitle("+" + std::to_string(selectedAssets.size() - 8));
         return;
     }
     button->setTitle(std::string());
     const double side = photoButtonWidth() * 2;
-    button->setBackgroundImage(ImageManager::scaleImage(image, {side, side}));
+    button->setBackgroundImage(ImageManager::squareFilled(image, side));
 }
 
 void RecordSendViewController::addPicDidTap(ui::Control& sender) {

@@ -605,8 +605,9 @@ void TimeLineSendViewController::applyThumbnail(std::size_t index, const gfx::Im
     if (!image || index >= images.size()) return;
     auto button = images[index];
     if (index == 8 && allPhotos.size() > composing::kShownPhotos) {
-        auto blurred = image->darkBlurred();
-        button->setBackgroundImage(blurred.ok() ? blurred.value() : image);
+        auto square = ImageManager::squareFilled(image, 2 * photoGridCellWidth());
+        auto blurred = square->darkBlurred();
+        button->setBackgroundImage(blurred.ok() ? blurred.value() : square);
         // Appended rather than "+" + text: GCC 12's -Wrestrict misreads that form at -O2.
         std::string more = "+";
         more += std::to_string(allPhotos.size() - 8);
@@ -615,7 +616,7 @@ void TimeLineSendViewController::applyThumbnail(std::size_t index, const gfx::Im
     }
     button->setTitle(std::string());
     const double side = 2 * photoGridCellWidth();
-    button->setBackgroundImage(ImageManager::scaleImage(image, {side, side}));
+    button->setBackgroundImage(ImageManager::squareFilled(image, side));
 }
 
 void TimeLineSendViewController::addPicDidTap(ui::Control& sender) {
