@@ -44,7 +44,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../ChildProcess.h"
+
 namespace fs = std::filesystem;
+using checks::Child;
+using checks::readPort;
+using checks::spawn;
+using checks::waitFor;
 
 namespace {
 
@@ -61,69 +67,6 @@ struct Options {
 int fail(const std::string& message) {
     std::fprintf(stderr, "screen-check: %s\n", message.c_str());
     return 1;
-}
-
-// A child process with its stdout on a pipe (or inherited when `capture` is false).
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-};
-
-std::optional<Child> spawn(const std::vector<std::string>& argv, bool capture) {
-    int fds[2] = {-1, -1};
-    if (capture && ::pipe(fds) != 0) return std::nullopt;
-    // Made before the fork: the web site's thread may hold the allocator's lock at that moment.
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        if (capture) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::close(fds[0]);
-            ::close(fds[1]);
-        }
-        ::execv(args[0], args.data());
-        std::perror("exec");
-        ::_exit(127);
-    }
-    Child c;
-    c.pid = pid;
-    if (capture) {
-        ::close(fds[1]);
-        c.out = fds[0];
-    }
-    return c;
-}
-
-// Reads the child's stdout until a line "port <n>" arrives, for at most `seconds`.
-std::optional<int> readPort(const Child& server, double seconds) {
-    std::string buffer;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::regex portLine(R"(port (\d+))");
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p{server.out, POLLIN, 0};
-        const int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                .count());
-        if (::poll(&p, 1, std::max(1, left)) <= 0) continue;
-        char chunk[256];
-        const ssize_t n = ::read(server.out, chunk, sizeof chunk);
-        if (n <= 0) return std::nullopt;
-        buffer.append(chunk, static_cast<std::size_t>(n));
-        std::smatch m;
-        if (std::regex_search(buffer, m, portLine) && buffer.find('\n', m.position(0)) != std::string::npos)
-            return std::stoi(m[1]);
-    }
-    return std::nullopt;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) < 0) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
