@@ -76,30 +76,4 @@ double Font::lineHeight() const {
     return TextMeasurer::shared().fontMetrics(*this).lineHeight;
 }
 
-std::string Font::pangoDescription() const {
-    const char* w = "";
-    switch (weight_) {
-        case FontWeight::UltraLight:
-            w = " Ultra-Light";
-            break;
-        case FontWeight::Light:
-            w = " Light";
-            break;
-        case FontWeight::Regular:
-            break;
-        case FontWeight::Medium:
-            w = " Medium";
-            break;
-        case FontWeight::Semibold:
-            w = " Semi-Bold";
-            break;
-        case FontWeight::Bold:
-            w = " Bold";
-            break;
-    }
-    char size[32];
-    std::snprintf(size, sizeof size, " %.3fpx", size_);
-    return family_ + "," + w + (style_ == FontStyle::Italic ? " Italic" : "") + size;
-}
-
 }  // namespace gfx

@@ -45,9 +45,6 @@ public:
     double descender() const;
     double lineHeight() const;
 
-    // Pango's description text ("Noto Sans CJK SC Light 14px"-like), the key the measurer uses.
-    std::string pangoDescription() const;
-
     friend bool operator==(const Font& a, const Font& b) {
         return a.family_ == b.family_ && a.weight_ == b.weight_ && a.style_ == b.style_ && a.size_ == b.size_;
     }

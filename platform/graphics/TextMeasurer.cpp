@@ -5,7 +5,6 @@
 #include <functional>
 #include <iterator>
 #include <list>
-#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -168,7 +167,17 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
     }
     byteAt[u16.size()] = static_cast<unsigned>(utf8.size());
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    PangoFontDescription* d = newPangoFontDescription(defaultFont);
+    // The layout's own font is the first run's: most texts are set in one font, and Pango then
+    // has no font attribute to apply while it itemizes them. Runs in another font, or in none (the
+    // default), get one of their own. A text ending in a line break keeps the default as the
+    // layout's font: the empty line after the break is measured in it.
+    const Font* base = &defaultFont;
+    if (!u16.empty()) {
+        const char16_t last = u16.back();
+        const bool endsInBreak = last == u'\n' || last == u'\r' || last == u'\u2028' || last == u'\u2029';
+        if (const auto& first = text.attributesAt(0); first.font && !endsInBreak) base = &*first.font;
+    }
+    PangoFontDescription* d = newPangoFontDescription(*base);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
 
@@ -181,8 +190,8 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
             attr->end_index = e;
             pango_attr_list_insert(list, attr);
         };
-        if (a.font) {
-            PangoFontDescription* fd = newPangoFontDescription(*a.font);
+        if (const Font& font = a.font ? *a.font : defaultFont; !(font == *base)) {
+            PangoFontDescription* fd = newPangoFontDescription(font);
             insert(pango_attr_font_desc_new(fd));
             pango_font_description_free(fd);
         }
@@ -222,7 +231,8 @@ struct TextMeasurer::Impl {
     std::mutex mutex;
     PangoContext* context = nullptr;
     PangoLayout* layout = nullptr;
-    std::map<std::string, FontMetrics> fontMetrics;
+    // A few fonts at most, asked for on every wrapped text's layout: a scan beats building a key.
+    std::vector<std::pair<Font, FontMetrics>> fontMetrics;
 
     std::size_t capacity = 4096;
     CacheEntries lru;  // most recently used first
@@ -322,9 +332,8 @@ TextMetrics TextMeasurer::measure(const AttributedString& text, const Font& defa
 
 FontMetrics TextMeasurer::fontMetrics(const Font& font) {
     std::lock_guard lock(impl_->mutex);
-    std::string key = font.pangoDescription();
-    auto it = impl_->fontMetrics.find(key);
-    if (it != impl_->fontMetrics.end()) return it->second;
+    for (const auto& [known, metrics] : impl_->fontMetrics)
+        if (known == font) return metrics;
     PangoFontDescription* d = newPangoFontDescription(font);
     PangoFontMetrics* pm = pango_context_get_metrics(impl_->context, d, nullptr);
     FontMetrics m;
@@ -333,7 +342,7 @@ FontMetrics TextMeasurer::fontMetrics(const Font& font) {
     m.lineHeight = m.ascender - m.descender;
     pango_font_metrics_unref(pm);
     pango_font_description_free(d);
-    impl_->fontMetrics.emplace(std::move(key), m);
+    impl_->fontMetrics.emplace_back(font, m);
     return m;
 }
 

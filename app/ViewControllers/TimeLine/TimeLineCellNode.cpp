@@ -44,7 +44,13 @@ std::shared_ptr<TimeLineContentNode> TimeLineCellNode::contentNode() {
 }
 
 std::shared_ptr<PopBarNode> TimeLineCellNode::popBar() {
-    if (!popBar_) popBar_ = PopBarNode::makeFor(this);
+    // Made on the first tap of "more", not with the row: most rows never show their bar, and a
+    // long list would build and lay out two buttons per row for nothing. It joins as the topmost
+    // subnode at once, so that its first fade-in is drawn.
+    if (!popBar_) {
+        popBar_ = PopBarNode::makeFor(this);
+        addSubnode(popBar_);
+    }
     return popBar_;
 }
 
@@ -67,11 +73,11 @@ LayoutElementPtr TimeLineCellNode::layoutSpecThatFits(const SizeRange& /*range*/
     block->style().flexShrink = 1;
     auto stack = StackLayoutSpec::make(StackDirection::Vertical, 0, JustifyContent::Start,
                                        AlignItems::Stretch, {contentNode(), block});
-    auto bar = PopBarNode::layer(popBar());
-    auto overlay = OverlayLayoutSpec::make(stack, bar);
-    overlay->style().flexShrink = 1;
-    overlay->style().alignSelf = AlignSelf::Stretch;
-    return InsetLayoutSpec::make({15, 11, 5, 11}, overlay);
+    LayoutElementPtr content = stack;
+    if (popBar_) content = OverlayLayoutSpec::make(stack, PopBarNode::layer(popBar_));
+    content->style().flexShrink = 1;
+    content->style().alignSelf = AlignSelf::Stretch;
+    return InsetLayoutSpec::make({15, 11, 5, 11}, content);
 }
 
 void TimeLineCellNode::touchesBegan(const ui::Touch& touch) {

@@ -138,6 +138,13 @@ TEST_P(RecordCellsRulesTest, SixLinesShowWholeAndSevenCollapseWithTheFullTextLin
             EXPECT_EQ(row->contentNode()->allBtn()->attributedText().string(), "全文");
         }
     }
+    // A long paragraph before four short lines: nine lines or more at every width, but a head of
+    // the text of eight lines' average length ends inside the paragraph, within six lines.
+    std::string paragraph;
+    for (int i = 0; i < 100; ++i) paragraph += "字";
+    auto row = boundRow(record(0, paragraph + "\n1\n2\n3\n4"));
+    EXPECT_TRUE(row->contentNode()->canExp());
+    EXPECT_EQ(row->contentNode()->descLabel()->maximumNumberOfLines(), 6);
 }
 
 TEST_P(RecordCellsRulesTest, PhotoGridSizesAddressesOverflowAndBrowserItems) {

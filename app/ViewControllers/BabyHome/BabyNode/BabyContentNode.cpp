@@ -46,9 +46,16 @@ void BabyContentNode::setTags(std::vector<std::string> tags) {
     tagsNode()->setupTags(tags_);
 }
 
+void BabyContentNode::setLinkDelegate(std::weak_ptr<TextNodeDelegate> delegate) {
+    linkDelegate_ = std::move(delegate);
+    if (allBtn_) allBtn_->setDelegate(linkDelegate_);
+    if (errorNode_) errorNode_->delBtn()->setDelegate(linkDelegate_);
+}
+
 std::shared_ptr<TextNode> BabyContentNode::allBtn() {
     if (!allBtn_) {
         allBtn_ = babynode::makeAllButton();
+        allBtn_->setDelegate(linkDelegate_);
         addSubnode(allBtn_);
     }
     return allBtn_;
@@ -105,6 +112,7 @@ std::shared_ptr<BabyErrorNode> BabyContentNode::errorNode() {
     if (!errorNode_) {
         errorNode_ = ui::make<BabyErrorNode>();
         errorNode_->setName("errorNode");
+        errorNode_->delBtn()->setDelegate(linkDelegate_);
         addSubnode(errorNode_);
     }
     return errorNode_;

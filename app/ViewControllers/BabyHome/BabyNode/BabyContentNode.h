@@ -40,6 +40,10 @@ public:
     virtual void setTags(std::vector<std::string> tags);
     virtual std::int64_t status() const { return status_; }
     virtual void setStatus(std::int64_t status) { status_ = status; }
+    // The delegate of the links a record's card shows ("全文" and the failed upload's "删除"):
+    // given to those parts now and to each when it is first made, so that a row makes neither
+    // before it shows it.
+    void setLinkDelegate(std::weak_ptr<nodes::TextNodeDelegate> delegate);
 
     // Made and added on first read; a setter only replaces the stored node.
     virtual std::shared_ptr<nodes::TextNode> allBtn();
@@ -74,6 +78,7 @@ private:
     std::shared_ptr<BabyUserInfoNode> userInfoNode_;
     std::shared_ptr<BabyToolBarNode> toolBar_;
     std::shared_ptr<BabyErrorNode> errorNode_;
+    std::weak_ptr<nodes::TextNodeDelegate> linkDelegate_;
 };
 
 // A photo grid: rows of the elements, 2 points apart, one alone, four as two by two, else threes.

@@ -92,8 +92,7 @@ void BabyHomeCellNode::setInfo() {
     bar->moreBtn()->addTarget(this, &BabyHomeCellNode::moreDidTap, ui::ControlEvent::TouchUpInside);
     content->descLabel()->setAttributedText(proccessDesc(record->title()));
     canExp();
-    content->allBtn()->setDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
-    content->errorNode()->delBtn()->setDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
+    content->setLinkDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
     setLikeImage(record->isLike() != 0);
     if (content->tags().empty()) {
         auto names = babynode::tagNames(*record);
@@ -141,9 +140,9 @@ void BabyHomeCellNode::canExp() {
     // that measurement. Only a longer text is measured at the rule's width.
     desc->setMaximumNumberOfLines(babynode::kCollapsedLines);
     const double layoutWidth = screenWidth() - BabyContentNode::kTextLayoutInset;
-    const bool collapse =
-        desc->metricsForWidth(layoutWidth).totalLineCount > babynode::kCollapsedLines &&
-        babynode::measuredLines(desc->attributedText(), screenWidth()) > babynode::kCollapsedLines;
+    const int lines = desc->metricsForWidth(layoutWidth).totalLineCount;
+    const bool collapse = lines > babynode::kCollapsedLines &&
+                          babynode::exceedsCollapsedLines(desc->attributedText(), screenWidth(), lines);
     desc->setMaximumNumberOfLines(collapse ? babynode::kCollapsedLines : 0);
     content->setCanExp(collapse);
 }

@@ -147,8 +147,7 @@ void BabyHomeDetailCellNode::setInfo() {
 
 void BabyHomeDetailCellNode::canDescExp() {
     auto desc = descLabel();
-    const bool collapse =
-        babynode::measuredLines(desc->attributedText(), screenWidth()) > babynode::kCollapsedLines;
+    const bool collapse = babynode::exceedsCollapsedLines(desc->attributedText(), screenWidth());
     desc->setMaximumNumberOfLines(collapse ? babynode::kCollapsedLines : 0);
     canExp_ = collapse;
 }

@@ -9,7 +9,6 @@
 #include "ViewControllers/BabyHome/BabyNode/BabyNodeSupport.h"
 #include "ViewControllers/RecordRows/RecordRowNodes.h"
 #include "graphics/Font.h"
-#include "graphics/TextMeasurer.h"
 #include "ui/Screen.h"
 
 using namespace nodes;
@@ -169,12 +168,11 @@ LayoutElementPtr BabyHomeLikeCommentNode::layoutSpecThatFits(const SizeRange& ra
     if (likeTextNode()->attributedText().length() > 0)
         children.push_back(InsetLayoutSpec::make({0, 10, 0, 10}, likeTextNode()));
     // A comment line is 21 points high; one that wraps at this width takes the height of its
-    // lines, so that none of its text is cut.
+    // lines, so that none of its text is cut. The line is asked at the width it is laid out at,
+    // so the layout that follows reuses this measurement.
     const double room = std::max(0.0, range.max.width - 20);
     for (const auto& comment : commentNodes_) {
-        const bool wraps = gfx::TextMeasurer::shared()
-                               .measure(comment->attributedText(), gfx::Font::systemFont(15), {.width = room})
-                               .totalLineCount > 1;
+        const bool wraps = comment->metricsForWidth(room).totalLineCount > 1;
         comment->style().height = wraps ? Dimension{} : Dimension::points(kCommentLineHeight);
         comment->style().minHeight = Dimension::points(kCommentLineHeight);
     }

@@ -61,10 +61,24 @@ std::vector<std::string> tagNames(const Share& record) {
     return names;
 }
 
-int measuredLines(const gfx::AttributedString& text, double screenWidth) {
-    return gfx::TextMeasurer::shared()
-        .measure(text, gfx::Font::systemFont(15), {.width = screenWidth - kTextMeasureInset})
-        .totalLineCount;
+bool exceedsCollapsedLines(const gfx::AttributedString& text, double screenWidth, int linesNearby) {
+    auto& measurer = gfx::TextMeasurer::shared();
+    const gfx::Font font = gfx::Font::systemFont(15);
+    const gfx::TextLayoutOptions options{.width = screenWidth - kTextMeasureInset};
+    const std::size_t units = text.length();
+    // A head of a text never needs more lines than the whole of it: lines break the same way up
+    // to where the head ends. So a head found over the limit answers for the whole text.
+    if (linesNearby > kCollapsedLines + 2) {
+        std::size_t head = units * static_cast<std::size_t>(kCollapsedLines + 2) /
+                           static_cast<std::size_t>(linesNearby);
+        const auto& u16 = text.utf16();
+        if (head > 0 && head < units && u16[head - 1] >= 0xD800 && u16[head - 1] <= 0xDBFF) ++head;
+        if (head > 0 && head < units &&
+            measurer.measure(text.attributedSubstring({0, head}), font, options).totalLineCount >
+                kCollapsedLines)
+            return true;
+    }
+    return measurer.measure(text, font, options).totalLineCount > kCollapsedLines;
 }
 
 DayTexts dayTexts(std::string_view date) {

@@ -48,8 +48,12 @@ using recordrows::styledText;
 [[nodiscard]] std::shared_ptr<nodes::TextNode> makeAllButton();
 // The names of the record's tags, in their order.
 [[nodiscard]] std::vector<std::string> tagNames(const Share& record);
-// The number of lines `text` needs at the collapse rule's width (screen width less 53).
-[[nodiscard]] int measuredLines(const gfx::AttributedString& text, double screenWidth);
+// Whether `text` needs more than kCollapsedLines lines at the collapse rule's width (screen width
+// less 53). `linesNearby`, when known, is the number of lines it needs at a width close to that
+// one: a long text is then asked on a head of it first, about two lines past the limit's length,
+// and the whole text is laid out only when the head does not settle it.
+[[nodiscard]] bool exceedsCollapsedLines(const gfx::AttributedString& text, double screenWidth,
+                                         int linesNearby = 0);
 
 // The date column's day label and year line for a record day "yyyy-MM-dd": the day of the month
 // (as written) above "yyyy.MM", or "今天"/"昨天" with no year line. A day that is not of that form
