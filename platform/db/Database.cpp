@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include <fcntl.h>
@@ -29,6 +30,8 @@ struct Database::Journal {
     std::vector<std::shared_ptr<Object>> dirty;    // changed, not yet written
     ChangeLog changes;
     bool deletedSomething = false;
+    // Set when a failed add could not be undone: the transaction can then only roll back.
+    std::optional<fnd::Error> broken;
 };
 
 namespace {
@@ -684,6 +687,12 @@ fnd::Status Database::beginWrite() {
 
 fnd::Status Database::commitWrite() {
     VELMOR_TRY(checkWrite());
+    if (journal_->broken) {
+        fnd::Error e = *journal_->broken;
+        cancelWrite();
+        e.code = static_cast<std::int64_t>(ErrorCode::CommitFailed);
+        return e.withContext("a failed add could not be undone; commit rolled back");
+    }
     if (auto s = flushPending(); !s.ok()) {
         cancelWrite();
         fnd::Error e = s.takeError();
@@ -743,6 +752,31 @@ void Database::forgetAdded(Object& o) {
         if (!o.schema_->property(i).ownerLink && !slot.strong) slot.strong = slot.weak.lock();
         slot.rowId = 0;
     }
+}
+
+fnd::Status Database::undoAddsSince(std::size_t mark) {
+    fnd::Status result;
+    for (std::size_t i = journal_->added.size(); i > mark; --i) {
+        auto& o = *journal_->added[i - 1];
+        auto* type = typeOf(o);
+        if (type && result.ok()) {
+            auto remove = [&](const std::string& sql) -> fnd::Status {
+                auto* st = statement(sql);
+                if (!st) return detail::sqliteError(db_, "undoing a failed add");
+                StatementScope scope(st);
+                st->bind(1, o.rowId_);
+                if (st->step() != SQLITE_DONE) return detail::sqliteError(db_, "undoing a failed add");
+                return {};
+            };
+            for (const auto& sql : type->listDeleteSql) {
+                if (result.ok()) result = remove(sql);
+            }
+            if (result.ok()) result = remove(type->deleteSql);
+        }
+        forgetAdded(o);
+    }
+    journal_->added.resize(mark);
+    return result;
 }
 
 void Database::rollbackMemory() {
@@ -991,7 +1025,18 @@ fnd::Status Database::add(const std::shared_ptr<Object>& object, UpdatePolicy po
         // Types without a primary key are always added as new rows, as their lists' items are.
     }
     VELMOR_TRY(flushPending());
-    // A savepoint makes a failed add leave nothing of itself behind, in the file or in memory.
+    const std::size_t mark = journal_->added.size();
+    // A failed add leaves nothing of itself behind, in the file or in memory. Without update it
+    // only inserts rows (its own, its new link targets' and list items', and their list rows), so
+    // deleting those undoes it; a savepoint would copy every page the add touches, on every add.
+    if (policy == UpdatePolicy::Error) {
+        auto s = addObject(object, policy);
+        if (!s.ok()) {
+            if (auto undone = undoAddsSince(mark); !undone.ok()) journal_->broken = undone.takeError();
+        }
+        return s;
+    }
+    // An update may change stored rows: a savepoint takes them back.
     auto run = [this](const char* sql) -> fnd::Status {
         auto* st = statement(sql);
         if (!st) return detail::sqliteError(db_, sql);
@@ -1000,7 +1045,6 @@ fnd::Status Database::add(const std::shared_ptr<Object>& object, UpdatePolicy po
         return {};
     };
     VELMOR_TRY(run("SAVEPOINT db_add"));
-    const std::size_t mark = journal_->added.size();
     auto s = addObject(object, policy);
     if (!s.ok()) {
         (void)run("ROLLBACK TO db_add");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "TestTypes.h"
@@ -99,6 +100,47 @@ TEST_F(DatabaseTest, AddOrUpdateReplacesTheStoredRowAndItsLists) {
     EXPECT_EQ(r->title(), "second");  // the instance read before follows the update
     EXPECT_EQ(r->pics().size(), 1U);
     EXPECT_EQ(countRows(*db_, "Photo"), 3);  // the old pictures stay stored, no longer listed
+}
+
+TEST_F(DatabaseTest, AFailedAddLeavesNothingOfItselfAndTheRestOfTheWriteCommits) {
+    auto listRows = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_->connectionForTesting(), "SELECT count(*) FROM _list_Record_pics", -1, &st, nullptr);
+        const std::int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    };
+    auto first = makeRecord(2);
+    // Its row and its first two pictures go in before the third picture's key is found taken.
+    auto failing = makeRecord(2);
+    auto taken = std::make_shared<Photo>();
+    ASSERT_TRUE(taken->setValue("iden", first->pics().atAs<Photo>(0)->iden()).ok());
+    ASSERT_TRUE(failing->pics().append(taken).ok());
+    auto last = makeRecord(1);
+
+    fnd::Status failed;
+    ASSERT_TRUE(db_->write([&]() -> fnd::Status {
+                       VELMOR_TRY(db_->add(first));
+                       failed = db_->add(failing);
+                       return db_->add(last);
+                   })
+                    .ok());
+    ASSERT_FALSE(failed.ok());
+    EXPECT_TRUE(db::hasCode(failed.error(), db::ErrorCode::DuplicatePrimaryKey));
+    EXPECT_FALSE(failing->isStored());
+    EXPECT_FALSE(failing->pics().atAs<Photo>(0)->isStored());
+    EXPECT_TRUE(first->isStored());
+    EXPECT_TRUE(last->isStored());
+    EXPECT_EQ(countRows(*db_, "Record"), 2);
+    EXPECT_EQ(countRows(*db_, "Photo"), 3);
+    EXPECT_EQ(listRows(), 3);
+
+    // Mended, the same objects are added whole.
+    ASSERT_TRUE(failing->pics().removeAt(2).ok());
+    ASSERT_TRUE(db_->write([&] { return db_->add(failing); }).ok());
+    EXPECT_TRUE(failing->isStored());
+    EXPECT_EQ(countRows(*db_, "Photo"), 5);
+    EXPECT_EQ(listRows(), 5);
 }
 
 TEST_F(DatabaseTest, WritesNeedOneTransactionAndAFailedCommitRollsBack) {
