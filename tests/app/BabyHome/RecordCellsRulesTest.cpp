@@ -118,6 +118,13 @@ TEST_P(RecordCellsRulesTest, TheDateColumnStandsOverTheFirstRowOfTheListAndOfEac
         EXPECT_EQ(column->yearText()->frame().origin, (gfx::Point{27, 50}));
         EXPECT_EQ(column->ageText()->frame().origin.x, 84);
     }
+    // A row bound before it became the first of its day (the row above it removed) shows its day.
+    auto row = ui::make<BabyHomeCellNode>();
+    row->setFeed(record(0));
+    row->setDayFirst(true);
+    row->layoutToFit({{width(), 0}, {width(), nodes::kInfinity}});
+    EXPECT_EQ(row->dateNode()->dayText()->attributedText().string(), "05");
+    EXPECT_EQ(row->dateNode()->yearText()->attributedText().string(), "2026.03");
 }
 
 TEST_P(RecordCellsRulesTest, SixLinesShowWholeAndSevenCollapseWithTheFullTextLink) {

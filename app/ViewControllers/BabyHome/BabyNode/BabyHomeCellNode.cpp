@@ -77,7 +77,7 @@ void BabyHomeCellNode::setLikeImage(bool liked) {
 void BabyHomeCellNode::setInfo() {
     if (!feed_ || !feed_->share()) return;
     auto record = feed_->share();
-    proccessDay(*record);
+    dayShown_ = false;
     proccessUserInfo(*record);
     auto content = contentNode();
     content->setStatus(record->status());
@@ -107,6 +107,7 @@ void BabyHomeCellNode::setInfo() {
 }
 
 void BabyHomeCellNode::proccessDay(const Share& record) {
+    dayShown_ = true;
     auto column = dateNode();
     column->ageText()->setAttributedText(babynode::styledText(record.babyAge(), 18, color333333));
     column->calendarText()->setAttributedText(babynode::styledText(record.lunar(), 12, "999999"));
@@ -172,6 +173,7 @@ LayoutElementPtr BabyHomeCellNode::layoutSpecThatFits(const SizeRange& /*range*/
         StackLayoutSpec::make(StackDirection::Vertical, 0, JustifyContent::Center, AlignItems::Start, {});
     stack->style().flexShrink = 1;
     if (dayFirst_ || rowFirst_) {
+        if (!dayShown_ && feed_ && feed_->share()) proccessDay(*feed_->share());
         auto line = dateNode()->line();
         line->style().layoutPosition = rowFirst_ ? Point{5, 30} : Point{5, 0};
         line->style().setPreferredSize({1, rowFirst_ ? 55.0 : 85.0});

@@ -103,6 +103,9 @@ private:
     bool dayFirst_ = false;
     std::shared_ptr<Feed> feed_;
     std::shared_ptr<BabyDateNode> dateNode_;
+    // Whether the date column shows the bound record's day: it is filled when the row first
+    // shows the column, most rows of a page never do.
+    bool dayShown_ = false;
     std::shared_ptr<BabyContentNode> contentNode_;
     std::shared_ptr<BabyHomeLikeCommentNode> likeCommentNode_;
     recordrows::LikeChange lastLikeChange_;
