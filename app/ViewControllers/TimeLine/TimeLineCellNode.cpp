@@ -23,7 +23,6 @@ void TimeLineCellNode::setUp() {
     BaseTableViewCellNode::setUp();
     setSelectionStyle(CellSelectionStyle::None);
     setAutomaticallyManagesSubnodes(true);
-    popBarHiding_ = timeline::hidePopBarOnDragOrTouch(this);
 }
 
 TimeLineCellNode::~TimeLineCellNode() {
@@ -46,10 +45,12 @@ std::shared_ptr<TimeLineContentNode> TimeLineCellNode::contentNode() {
 std::shared_ptr<PopBarNode> TimeLineCellNode::popBar() {
     // Made on the first tap of "more", not with the row: most rows never show their bar, and a
     // long list would build and lay out two buttons per row for nothing. It joins as the topmost
-    // subnode at once, so that its first fade-in is drawn.
+    // subnode at once, so that its first fade-in is drawn; from then on a drag of the list or a
+    // touch on a row hides it.
     if (!popBar_) {
         popBar_ = PopBarNode::makeFor(this);
         addSubnode(popBar_);
+        popBarHiding_ = timeline::hidePopBarOnDragOrTouch(this);
     }
     return popBar_;
 }

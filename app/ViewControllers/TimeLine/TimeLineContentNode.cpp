@@ -62,13 +62,6 @@ void TimeLineContentNode::setUp() {
     descLabel_->setTruncationMode(gfx::LineBreakMode::TruncatingTail);
     descLabel_->style().flexShrink = 1;
 
-    allBtn_ = TextNode::make();
-    allBtn_->setName("all");
-    allBtn_->setAttributedText(timeline::allButtonText("全文"));
-    allBtn_->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
-    allBtn_->setUserInteractionEnabled(true);
-    allBtn_->setDelegate(fnd::weakFrom(this));
-
     timeLine_ = ui::make<TimeLineNode>();
     line_ = ui::make<DisplayNode>();
     line_->setBackgroundColor(gfx::Color::clear());
@@ -130,6 +123,18 @@ void TimeLineContentNode::setInfo() {
     }
     proccessTime(record->time());
     setNeedsLayout();
+}
+
+const std::shared_ptr<TextNode>& TimeLineContentNode::allBtn() {
+    if (!allBtn_) {
+        allBtn_ = TextNode::make();
+        allBtn_->setName("all");
+        allBtn_->setAttributedText(timeline::allButtonText("全文"));
+        allBtn_->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
+        allBtn_->setUserInteractionEnabled(true);
+        allBtn_->setDelegate(fnd::weakFrom(this));
+    }
+    return allBtn_;
 }
 
 bool TimeLineContentNode::foldsAtTextInset(gfx::AttributedString desc) {
@@ -216,7 +221,7 @@ LayoutElementPtr TimeLineContentNode::proccessPhoto() {
 
 LayoutElementPtr TimeLineContentNode::layoutSpecThatFits(const SizeRange& range) {
     std::vector<LayoutElementPtr> column{titleLabel_, descLabel_};
-    if (canExp_) column.push_back(allBtn_);
+    if (canExp_) column.push_back(allBtn());
     if (auto grid = proccessPhoto()) column.push_back(grid);
     if (locationText_) column.push_back(locationText_);
     column.push_back(timeLine_);
@@ -241,7 +246,7 @@ void TimeLineContentNode::tappedLink(TextNode& /*node*/, const nlohmann::json& v
     if (!value.is_string()) return;
     const auto text = value.get<std::string>();
     if (text == "ALL") {
-        recordrows::toggleFold(*descLabel_, *allBtn_, timeline::allButtonText);
+        recordrows::toggleFold(*descLabel_, *allBtn(), timeline::allButtonText);
         return;
     }
     if (text.rfind("User_", 0) == 0) toUserPage(recordrows::idAfterPrefix(text, "User_"));

@@ -42,7 +42,8 @@ public:
     const std::shared_ptr<nodes::NetworkImageNode>& avaterImageViwe() const { return avaterImageViwe_; }
     const std::shared_ptr<nodes::TextNode>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<nodes::TextNode>& descLabel() const { return descLabel_; }
-    const std::shared_ptr<nodes::TextNode>& allBtn() const { return allBtn_; }
+    // The "全文" / "收起" link, made when a row first folds its text.
+    const std::shared_ptr<nodes::TextNode>& allBtn();
     const std::shared_ptr<TimeLineNode>& timeLine() const { return timeLine_; }
     const std::shared_ptr<nodes::TextNode>& locationText() const { return locationText_; }
 
