@@ -105,7 +105,8 @@ TEST_F(DatabaseTest, AddOrUpdateReplacesTheStoredRowAndItsLists) {
 TEST_F(DatabaseTest, AFailedAddLeavesNothingOfItselfAndTheRestOfTheWriteCommits) {
     auto listRows = [&] {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db_->connectionForTesting(), "SELECT count(*) FROM _list_Record_pics", -1, &st, nullptr);
+        sqlite3_prepare_v2(db_->connectionForTesting(), "SELECT count(*) FROM _list_Record_pics", -1, &st,
+                           nullptr);
         const std::int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
         sqlite3_finalize(st);
         return n;

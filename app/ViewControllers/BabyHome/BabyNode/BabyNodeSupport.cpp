@@ -69,8 +69,8 @@ bool exceedsCollapsedLines(const gfx::AttributedString& text, double screenWidth
     // A head of a text never needs more lines than the whole of it: lines break the same way up
     // to where the head ends. So a head found over the limit answers for the whole text.
     if (linesNearby > kCollapsedLines + 2) {
-        std::size_t head = units * static_cast<std::size_t>(kCollapsedLines + 2) /
-                           static_cast<std::size_t>(linesNearby);
+        std::size_t head =
+            units * static_cast<std::size_t>(kCollapsedLines + 2) / static_cast<std::size_t>(linesNearby);
         const auto& u16 = text.utf16();
         if (head > 0 && head < units && u16[head - 1] >= 0xD800 && u16[head - 1] <= 0xDBFF) ++head;
         if (head > 0 && head < units &&
