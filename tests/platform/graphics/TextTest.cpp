@@ -55,6 +55,27 @@ TEST(TextMeasurer, MaxLinesKeepsTheFirstLinesAndSaysItTruncated) {
     EXPECT_EQ(m.measure("", font).lineCount, 1);  // an empty label still has one line's height
 }
 
+// An attributed text in one font measures as the plain text in that font; runs in no font take the
+// default one, and so does the empty line after a closing line break.
+TEST(TextMeasurer, AttributedRunsTakeTheirFontsAndTheDefaultElsewhere) {
+    auto& m = TextMeasurer::shared();
+    const Font big = Font::systemFont(20), small = Font::systemFont(12);
+    TextAttributes inBig;
+    inBig.font = big;
+    inBig.foregroundColor = gfx::Color::gray();
+    EXPECT_EQ(m.measure(AttributedString(kChinese, inBig), small, {.width = 200}),
+              m.measure(AttributedString(kChinese), big, {.width = 200}));
+
+    AttributedString mixed("大字", inBig);
+    mixed.append(AttributedString("小字"));
+    const auto both = m.measure(mixed, small);
+    EXPECT_NEAR(both.size.width, m.width("大字", big) + m.width("小字", small), 1);
+
+    const auto closed = m.measure(AttributedString("大字\n", inBig), small);
+    EXPECT_EQ(closed.totalLineCount, 2);
+    EXPECT_NEAR(closed.size.height, big.lineHeight() + small.lineHeight(), 1);
+}
+
 // Line spacing adds to or takes from the gap between lines, never before the first one.
 TEST(TextMeasurer, LineSpacingWidensOrTightensTheLines) {
     auto& m = TextMeasurer::shared();
