@@ -758,20 +758,16 @@ fnd::Status Database::undoAddsSince(std::size_t mark) {
     fnd::Status result;
     for (std::size_t i = journal_->added.size(); i > mark; --i) {
         auto& o = *journal_->added[i - 1];
-        auto* type = typeOf(o);
-        if (type && result.ok()) {
-            auto remove = [&](const std::string& sql) -> fnd::Status {
-                auto* st = statement(sql);
-                if (!st) return detail::sqliteError(db_, "undoing a failed add");
+        // The row's list rows go with it (their owner's ON DELETE CASCADE).
+        if (auto* type = typeOf(o); type && result.ok()) {
+            auto* st = statement(type->deleteSql);
+            if (!st) {
+                result = detail::sqliteError(db_, "undoing a failed add");
+            } else {
                 StatementScope scope(st);
                 st->bind(1, o.rowId_);
-                if (st->step() != SQLITE_DONE) return detail::sqliteError(db_, "undoing a failed add");
-                return {};
-            };
-            for (const auto& sql : type->listDeleteSql) {
-                if (result.ok()) result = remove(sql);
+                if (st->step() != SQLITE_DONE) result = detail::sqliteError(db_, "undoing a failed add");
             }
-            if (result.ok()) result = remove(type->deleteSql);
         }
         forgetAdded(o);
     }

@@ -222,8 +222,8 @@ private:
     void afterDelete();
     void rollbackMemory();
     void forgetAdded(Object& object);
-    // Deletes the rows, and their list rows, of the objects added in this transaction after the
-    // first `mark`, and forgets those objects.
+    // Deletes the rows of the objects added in this transaction after the first `mark` (their
+    // list rows go with them), and forgets those objects.
     [[nodiscard]] fnd::Status undoAddsSince(std::size_t mark);
     void bump() { ++contentVersion_; }
 
