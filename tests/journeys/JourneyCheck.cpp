@@ -11,28 +11,17 @@
 // lands in the checkout, its files all dated alike, so that the library orders them by name). A journey's
 // screenshots and dumps go to <out>/<X>/, for looking at, never compared.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "../ChildProcess.h"
+#include "../FixtureRun.h"
 
 namespace fs = std::filesystem;
-using checks::Child;
-using checks::readPort;
 using checks::spawn;
 using checks::waitFor;
 
@@ -43,42 +32,6 @@ int fail(const std::string& message) {
     return 1;
 }
 
-bool writeSettings(const fs::path& source, const fs::path& overrides, const fs::path& target, int port,
-                   const std::string& siteURL, const fs::path& photoFolder) {
-    std::ifstream in(source);
-    auto settings = nlohmann::json::parse(in, nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) return false;
-    if (fs::exists(overrides)) {
-        auto changes = nlohmann::json::parse(std::ifstream(overrides), nullptr, false);
-        if (changes.is_discarded() || !changes.is_object()) return false;
-        settings.update(changes);
-    }
-    settings["apiBaseURL"] = "http://127.0.0.1:" + std::to_string(port);
-    settings["reachabilityPort"] = port;
-    // The sample address book is named from the project's folder, where the run command works.
-    if (settings.contains("addressBookFile") && settings["addressBookFile"].is_string()) {
-        const fs::path book = settings["addressBookFile"].get<std::string>();
-        if (book.is_relative())
-            settings["addressBookFile"] = (source.parent_path().parent_path() / book).string();
-    }
-    if (!siteURL.empty()) settings["webSiteURL"] = siteURL;
-    if (!photoFolder.empty()) settings["photoFolder"] = photoFolder.string();
-    std::ofstream out(target);
-    out << settings.dump(2) << "\n";
-    return static_cast<bool>(out);
-}
-
-// The fixtures for one run: the common ones, with the run's own answers laid over them.
-bool prepareFixtures(const fs::path& common, const fs::path& overlay, const fs::path& target) {
-    std::error_code ec;
-    fs::remove_all(target, ec);
-    fs::copy(common, target, fs::copy_options::recursive, ec);
-    if (ec) return false;
-    if (fs::is_directory(overlay))
-        fs::copy(overlay, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    return !ec;
-}
-
 // Unix seconds the fixture server's sample dates count back from (2026-01-01 00:00 UTC); a
 // journey's clock starts at the real time, or where its `now` step puts it.
 constexpr const char* kServerNow = "1767225600";
@@ -87,39 +40,9 @@ constexpr const char* kServerNow = "1767225600";
 int runJourney(std::map<std::string, std::string>& options, const fs::path& script, const fs::path& out,
                std::string& why) {
     const std::string stem = script.stem().string();
-    const fs::path fixtures = out / ("fixtures-" + stem);
-    if (!prepareFixtures(options["fixtures"], script.parent_path() / (stem + ".fixtures"), fixtures)) {
-        why = "cannot lay out the fixtures for " + stem;
-        return -1;
-    }
-    const fs::path state = out / ("fixture-state-" + stem + ".sqlite");
-    std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        fs::remove(fs::path(state.string() + suffix), ignored);
-    auto settings = nlohmann::json::parse(std::ifstream(options["settings"]), nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) {
-        why = "cannot read " + options["settings"];
-        return -1;
-    }
-    auto text = [&](const char* key) { return settings.value(key, std::string()); };
-    auto server = spawn({options["server"], "0", fixtures.string(), text("apiSignKey"), text("apiAppId"),
-                         text("appVersion"), text("apiChannel"), state.string(), "--now", kServerNow},
-                        true);
-    if (!server) {
-        why = "cannot start the fixture server";
-        return -1;
-    }
-    auto stopServer = [&] {
-        ::kill(server->pid, SIGTERM);
-        waitFor(server->pid);
-        ::close(server->out);
-    };
-    auto port = readPort(*server, 30);
-    if (!port) {
-        stopServer();
-        why = "the fixture server did not say which port it listens on";
-        return -1;
-    }
+    auto server = checks::FixtureServer::start(options["server"], options["fixtures"], options["settings"],
+                                               script, out, kServerNow, why);
+    if (!server) return -1;
     // The journey's own photo library, copied afresh for the run.
     fs::path photoFolder;
     if (const fs::path photos = script.parent_path() / (stem + ".photos"); fs::is_directory(photos)) {
@@ -133,26 +56,23 @@ int runJourney(std::map<std::string, std::string>& options, const fs::path& scri
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
             if (it->is_regular_file()) fs::last_write_time(it->path(), sameDate, ec);
         if (ec) {
-            stopServer();
             why = "cannot copy " + photos.string() + ": " + ec.message();
             return -1;
         }
     }
     const fs::path runSettings = out / ("settings-" + stem + ".json");
-    if (!writeSettings(options["settings"], script.parent_path() / (stem + ".settings.json"), runSettings,
-                       *port, "", photoFolder)) {
-        stopServer();
+    if (!checks::writeSettings(options["settings"], script.parent_path() / (stem + ".settings.json"),
+                               runSettings, server->port(), "", photoFolder)) {
         why = "cannot write " + runSettings.string();
         return -1;
     }
     const fs::path looks = out / stem;
+    std::error_code ignored;
     fs::create_directories(looks, ignored);
     auto app = spawn({options["velmor"], "--settings", runSettings.string(), "--script", script.string(),
                       "--out", looks.string(), "--journey"},
                      false);
-    const int appStatus = app ? waitFor(app->pid) : -1;
-    stopServer();
-    return appStatus;
+    return app ? waitFor(app->pid) : -1;
 }
 
 }  // namespace

@@ -39,16 +39,12 @@
 #include <fcntl.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "../ChildProcess.h"
+#include "../FixtureRun.h"
 
 namespace fs = std::filesystem;
-using checks::Child;
-using checks::readPort;
 using checks::spawn;
 using checks::waitFor;
 
@@ -144,89 +140,22 @@ Comparison compare(cairo_surface_t* actual, cairo_surface_t* reference, int tole
     return result;
 }
 
-bool writeSettings(const fs::path& source, const fs::path& overrides, const fs::path& target, int port,
-                   const std::string& siteURL) {
-    std::ifstream in(source);
-    auto settings = nlohmann::json::parse(in, nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) return false;
-    if (fs::exists(overrides)) {
-        auto changes = nlohmann::json::parse(std::ifstream(overrides), nullptr, false);
-        if (changes.is_discarded() || !changes.is_object()) return false;
-        settings.update(changes);
-    }
-    settings["apiBaseURL"] = "http://127.0.0.1:" + std::to_string(port);
-    settings["reachabilityPort"] = port;
-    // The sample address book is named from the project's folder, where the run command works.
-    if (settings.contains("addressBookFile") && settings["addressBookFile"].is_string()) {
-        const fs::path book = settings["addressBookFile"].get<std::string>();
-        if (book.is_relative())
-            settings["addressBookFile"] = (source.parent_path().parent_path() / book).string();
-    }
-    if (!siteURL.empty()) settings["webSiteURL"] = siteURL;
-    std::ofstream out(target);
-    out << settings.dump(2) << "\n";
-    return static_cast<bool>(out);
-}
-
 // Unix seconds at which a headless script's virtual clock starts (2026-01-01 00:00 UTC).
 constexpr const char* kScriptStart = "1767225600";
-
-// The fixtures for one run: the common ones, with the run's own answers laid over them.
-bool prepareFixtures(const fs::path& common, const fs::path& overlay, const fs::path& target) {
-    std::error_code ec;
-    fs::remove_all(target, ec);
-    fs::copy(common, target, fs::copy_options::recursive, ec);
-    if (ec) return false;
-    if (fs::is_directory(overlay))
-        fs::copy(overlay, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    return !ec;
-}
 
 // Runs one script against a fixture server of its own; the exit code of the app, or
 // a message when the run could not even start.
 int runScript(const Options& options, const std::string& program, const fs::path& script,
               const fs::path& actualDir, const fs::path& out, const std::string& siteURL, std::string& why) {
     const std::string stem = script.stem().string();
-    const fs::path fixtures = out / ("fixtures-" + stem);
-    if (!prepareFixtures(options["fixtures"], script.parent_path() / (stem + ".fixtures"), fixtures)) {
-        why = "cannot lay out the fixtures for " + stem;
-        return -1;
-    }
-    // Every run starts from the sample family: what an earlier run posted must not show.
-    const fs::path state = out / ("fixture-state-" + stem + ".sqlite");
-    std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        fs::remove(fs::path(state.string() + suffix), ignored);
-    auto settings = nlohmann::json::parse(std::ifstream(options["settings"]), nullptr, false);
-    if (settings.is_discarded() || !settings.is_object()) {
-        why = "cannot read " + options["settings"];
-        return -1;
-    }
-    auto text = [&](const char* key) { return settings.value(key, std::string()); };
     // The sample family's dates count back from the moment the script's virtual clock
     // starts, so ages and "yesterday" on the screens are the same on every run.
-    auto server = spawn({options["server"], "0", fixtures.string(), text("apiSignKey"), text("apiAppId"),
-                         text("appVersion"), text("apiChannel"), state.string(), "--now", kScriptStart},
-                        true);
-    if (!server) {
-        why = "cannot start the fixture server";
-        return -1;
-    }
-    auto stopServer = [&] {
-        ::kill(server->pid, SIGTERM);
-        waitFor(server->pid);
-        ::close(server->out);
-    };
-    auto port = readPort(*server, 30);
-    if (!port) {
-        stopServer();
-        why = "the fixture server did not say which port it listens on";
-        return -1;
-    }
+    auto server = checks::FixtureServer::start(options["server"], options["fixtures"], options["settings"],
+                                               script, out, kScriptStart, why);
+    if (!server) return -1;
     const fs::path runSettings = out / ("settings-" + stem + ".json");
-    if (!writeSettings(options["settings"], script.parent_path() / (stem + ".settings.json"), runSettings,
-                       *port, siteURL)) {
-        stopServer();
+    if (!checks::writeSettings(options["settings"], script.parent_path() / (stem + ".settings.json"),
+                               runSettings, server->port(), siteURL)) {
         why = "cannot write " + runSettings.string();
         return -1;
     }
@@ -240,16 +169,13 @@ int runScript(const Options& options, const std::string& program, const fs::path
         steps.replace(at, 8, siteHost);
     const fs::path expanded = out / script.filename();
     if (!(std::ofstream(expanded) << steps)) {
-        stopServer();
         why = "cannot write " + expanded.string();
         return -1;
     }
     auto app = spawn({program, "--settings", runSettings.string(), "--script", expanded.string(), "--out",
                       actualDir.string()},
                      false);
-    const int appStatus = app ? waitFor(app->pid) : -1;
-    stopServer();
-    return appStatus;
+    return app ? waitFor(app->pid) : -1;
 }
 
 }  // namespace
