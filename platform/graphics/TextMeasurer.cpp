@@ -152,7 +152,8 @@ void configurePangoLayout(PangoLayout* layout, std::string_view text, const Font
 }
 
 void configurePangoLayout(PangoLayout* layout, const AttributedString& text, const Font& defaultFont,
-                          const TextLayoutOptions& options) {
+                          const TextLayoutOptions& options, PangoLayoutUse use) {
+    const bool drawing = use == PangoLayoutUse::Drawing;
     // UTF-16 index -> UTF-8 byte offset, for Pango's byte-indexed attributes.
     const std::u16string& u16 = text.utf16();
     std::vector<unsigned> byteAt(u16.size() + 1, 0);
@@ -167,15 +168,19 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
     }
     byteAt[u16.size()] = static_cast<unsigned>(utf8.size());
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    // The layout's own font is the first run's: most texts are set in one font, and Pango then
-    // has no font attribute to apply while it itemizes them. Runs in another font, or in none (the
-    // default), get one of their own. A text ending in a line break keeps the default as the
-    // layout's font: the empty line after the break is measured in it.
+    // The layout's own font is the first font a run names: most texts are set in one font, and
+    // Pango then has no font attribute to apply while it itemizes them. Stretches in another font,
+    // or in none (the default), get one attribute each. A text ending in a line break keeps the
+    // default as the layout's font: the empty line after the break is measured in it.
     const Font* base = &defaultFont;
     if (!u16.empty()) {
         const char16_t last = u16.back();
         const bool endsInBreak = last == u'\n' || last == u'\r' || last == u'\u2028' || last == u'\u2029';
-        if (const auto& first = text.attributesAt(0); first.font && !endsInBreak) base = &*first.font;
+        if (!endsInBreak) {
+            text.enumerateRuns([&](Range, const TextAttributes& a) {
+                if (a.font && base == &defaultFont) base = &*a.font;
+            });
+        }
     }
     PangoFontDescription* d = newPangoFontDescription(*base);
     pango_layout_set_font_description(layout, d);
@@ -183,6 +188,19 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
 
     PangoAttrList* list = pango_attr_list_new();
     std::optional<ParagraphStyle> para;
+    // Pango starts a new item, shaped on its own, wherever an attribute starts or ends, even
+    // between two runs in one font: a font attribute spans each stretch of one font, not a run.
+    const Font* stretchFont = base;
+    unsigned stretchStart = 0;
+    auto endStretch = [&](unsigned end) {
+        if (*stretchFont == *base || stretchStart == end) return;
+        PangoFontDescription* fd = newPangoFontDescription(*stretchFont);
+        PangoAttribute* attr = pango_attr_font_desc_new(fd);
+        pango_font_description_free(fd);
+        attr->start_index = stretchStart;
+        attr->end_index = end;
+        pango_attr_list_insert(list, attr);
+    };
     text.enumerateRuns([&](Range r, const TextAttributes& a) {
         unsigned s = byteAt[r.location], e = byteAt[r.end()];
         auto insert = [&](PangoAttribute* attr) {
@@ -190,12 +208,12 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
             attr->end_index = e;
             pango_attr_list_insert(list, attr);
         };
-        if (const Font& font = a.font ? *a.font : defaultFont; !(font == *base)) {
-            PangoFontDescription* fd = newPangoFontDescription(font);
-            insert(pango_attr_font_desc_new(fd));
-            pango_font_description_free(fd);
+        if (const Font& font = a.font ? *a.font : defaultFont; !(font == *stretchFont)) {
+            endStretch(s);
+            stretchFont = &font;
+            stretchStart = s;
         }
-        if (a.foregroundColor) {
+        if (drawing && a.foregroundColor) {
             auto c16 = [](double v) {
                 return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
             };
@@ -203,7 +221,7 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
                                              c16(a.foregroundColor->b)));
             insert(pango_attr_foreground_alpha_new(c16(a.foregroundColor->a)));
         }
-        if (a.backgroundColor) {
+        if (drawing && a.backgroundColor) {
             auto c16 = [](double v) {
                 return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
             };
@@ -222,6 +240,7 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
         // Pango keeps one paragraph setting per layout: the first run's style rules.
         if (a.paragraphStyle && !para) para = a.paragraphStyle;
     });
+    endStretch(byteAt[u16.size()]);
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
     applyOptions(layout, options, para);
@@ -325,7 +344,7 @@ TextMetrics TextMeasurer::measure(const AttributedString& text, const Font& defa
                                   const TextLayoutOptions& options) {
     std::lock_guard lock(impl_->mutex);
     impl_->freshLayout();
-    configurePangoLayout(impl_->layout, text, defaultFont, options);
+    configurePangoLayout(impl_->layout, text, defaultFont, options, PangoLayoutUse::Measuring);
     impl_->unclip();
     return impl_->readLayout(options);
 }

@@ -218,7 +218,8 @@ std::optional<TextLink> TextNode::linkAtPoint(Point point) const {
     {
         std::lock_guard lock(hc.mutex);
         PangoLayout* layout = pango_layout_new(hc.context);
-        gfx::configurePangoLayout(layout, shown, defaultFont_, optionsFor(b.size.width, maxLines_));
+        gfx::configurePangoLayout(layout, shown, defaultFont_, optionsFor(b.size.width, maxLines_),
+                                  gfx::PangoLayoutUse::Measuring);
         int w = 0, h = 0;
         pango_layout_get_size(layout, &w, &h);
         // The label draws its text centred vertically in the bounds.

@@ -71,6 +71,21 @@ TEST(TextMeasurer, AttributedRunsTakeTheirFontsAndTheDefaultElsewhere) {
     const auto both = m.measure(mixed, small);
     EXPECT_NEAR(both.size.width, m.width("大字", big) + m.width("小字", small), 1);
 
+    // Runs split by what never changes a glyph (a link, a colour) measure as one run of their font,
+    // between and after runs in the default.
+    AttributedString linked("小", {});
+    linked.append(AttributedString("大字一", inBig));
+    linked.append(AttributedString("大字二", inBig));
+    linked.append(AttributedString("小字"));
+    linked.addCustomAttribute({1, 3}, "link", "one");
+    linked.addCustomAttribute({4, 3}, "link", "two");
+    AttributedString unlinked("小");
+    unlinked.append(AttributedString("大字一大字二", inBig));
+    unlinked.append(AttributedString("小字"));
+    EXPECT_EQ(m.measure(linked, small), m.measure(unlinked, small));
+    EXPECT_NEAR(m.measure(linked, small).size.width, m.width("大字一大字二", big) + m.width("小小字", small),
+                1);
+
     const auto closed = m.measure(AttributedString("大字\n", inBig), small);
     EXPECT_EQ(closed.totalLineCount, 2);
     EXPECT_NEAR(closed.size.height, big.lineHeight() + small.lineHeight(), 1);
