@@ -140,15 +140,17 @@ const std::shared_ptr<TextNode>& TimeLineContentNode::allBtn() {
 bool TimeLineContentNode::foldsAtTextInset(gfx::AttributedString desc) {
     // The fold is decided at the screen's width less kTextInset, a little narrower than the
     // column the row lays the text out in. The text is measured once, in the column, as its
-    // layout will want it (the collapsed limit set, which still counts every line); a narrower
-    // width never breaks into fewer lines, and one line that fits the narrower width is the same
-    // line there. Only what those leave open is measured at the narrower width.
+    // layout will want it (the collapsed limit set, which still counts every line). A narrower
+    // width never breaks into fewer lines, and no column line takes more than three there: what
+    // no longer fits moves on, and it overflows again only behind a piece nearly as wide as the
+    // column, which a line holds once. Wrapping takes the fewest lines a text can have, so up to
+    // a third of kCollapsedLines column lines never fold; only more are measured again.
     const double foldWidth = screenWidth() - kTextInset;
     descLabel_->setMaximumNumberOfLines(kCollapsedLines);
     descLabel_->setAttributedText(std::move(desc));
     const gfx::TextMetrics column = descLabel_->metricsForWidth(screenWidth() - kColumnInset);
     if (column.totalLineCount > kCollapsedLines) return true;
-    if (column.totalLineCount <= 1 && column.size.width + 0.5 <= foldWidth) return false;
+    if (column.totalLineCount * 3 <= kCollapsedLines) return false;
     return gfx::TextMeasurer::shared()
                .measure(descLabel_->attributedText(), gfx::Font::systemFont(15), {.width = foldWidth})
                .totalLineCount > kCollapsedLines;
