@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 #include "graphics/TextMeasurer.h"
 
@@ -21,13 +23,25 @@ bool endsWith(const std::string& s, std::string_view suffix) {
 
 }  // namespace
 
+const std::string& Font::kept(std::string_view text) {
+    static std::mutex mutex;
+    static auto* texts = new std::set<std::string, std::less<>>();  // never released: fonts point into it
+    std::lock_guard lock(mutex);
+    auto found = texts->find(text);
+    if (found == texts->end()) found = texts->emplace(text).first;
+    return *found;
+}
+
 Font Font::systemFont(double size, FontWeight weight) {
-    return Font(".SystemFont", std::string(kSystemFamily), weight, FontStyle::Normal, size);
+    static const std::string& name = kept(".SystemFont");
+    static const std::string& family = kept(kSystemFamily);
+    return Font(name, family, weight, FontStyle::Normal, size);
 }
 
 Font Font::italicSystemFont(double size) {
-    return Font(".SystemFont-Italic", std::string(kSystemFamily), FontWeight::Regular, FontStyle::Italic,
-                size);
+    static const std::string& name = kept(".SystemFont-Italic");
+    static const std::string& family = kept(kSystemFamily);
+    return Font(name, family, FontWeight::Regular, FontStyle::Italic, size);
 }
 
 Font Font::named(std::string_view name, double size) {
@@ -36,7 +50,8 @@ Font Font::named(std::string_view name, double size) {
     // PingFang, the system face) all resolve to the CJK sans family, which covers
     // the Latin and Han text the app shows.
     if (n.rfind("noto ", 0) == 0 || n.rfind("dejavu", 0) == 0) {
-        return Font(std::string(name), std::string(name), FontWeight::Regular, FontStyle::Normal, size);
+        const std::string& installed = kept(name);
+        return Font(installed, installed, FontWeight::Regular, FontStyle::Normal, size);
     }
     FontWeight weight = FontWeight::Regular;
     FontStyle style = FontStyle::Normal;
@@ -57,7 +72,7 @@ Font Font::named(std::string_view name, double size) {
     } else if (face == "bold" || face == "heavy" || face == "black" || face == "condensedbold") {
         weight = FontWeight::Bold;
     }
-    return Font(std::string(name), std::string(kSystemFamily), weight, style, size);
+    return Font(kept(name), kept(kSystemFamily), weight, style, size);
 }
 
 Font Font::withSize(double size) const {

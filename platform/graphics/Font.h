@@ -1,6 +1,9 @@
 // A font as a value: the name the caller asked for, the installed family it
 // maps to, weight, style and point size. Metrics come from the text
 // measurer, so they match what is measured and drawn. Any thread.
+//
+// Texts copy their attributes run by run, so a font copies as a few words: its
+// name and family are kept once for the program's life (the app names a handful).
 #pragma once
 
 #include <string>
@@ -32,8 +35,8 @@ public:
     // with the weight their suffix names, so text is always measurable.
     static Font named(std::string_view name, double size);
 
-    const std::string& name() const { return name_; }
-    const std::string& family() const { return family_; }
+    const std::string& name() const { return *name_; }
+    const std::string& family() const { return *family_; }
     FontWeight weight() const { return weight_; }
     FontStyle style() const { return style_; }
     double pointSize() const { return size_; }
@@ -45,16 +48,19 @@ public:
     double descender() const;
     double lineHeight() const;
 
+    // One family is one kept text, so families compare by where they are kept.
     friend bool operator==(const Font& a, const Font& b) {
         return a.family_ == b.family_ && a.weight_ == b.weight_ && a.style_ == b.style_ && a.size_ == b.size_;
     }
 
 private:
-    Font(std::string name, std::string family, FontWeight weight, FontStyle style, double size)
-        : name_(std::move(name)), family_(std::move(family)), weight_(weight), style_(style), size_(size) {}
+    Font(const std::string& name, const std::string& family, FontWeight weight, FontStyle style, double size)
+        : name_(&name), family_(&family), weight_(weight), style_(style), size_(size) {}
+    // The one kept copy of `text`, made on first use.
+    static const std::string& kept(std::string_view text);
 
-    std::string name_;
-    std::string family_;
+    const std::string* name_;
+    const std::string* family_;
     FontWeight weight_ = FontWeight::Regular;
     FontStyle style_ = FontStyle::Normal;
     double size_ = 17;

@@ -79,7 +79,7 @@ struct CacheKeyRef {
 std::size_t hashKey(std::string_view text, const Font& font, const TextLayoutOptions& options) {
     std::size_t h = std::hash<std::string_view>()(text);
     auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-    mix(std::hash<std::string>()(font.family()));
+    mix(std::hash<const void*>()(&font.family()));  // one family is kept once
     mix(static_cast<std::size_t>(font.weight()));
     mix(static_cast<std::size_t>(font.style()));
     mix(std::hash<double>()(font.pointSize()));
