@@ -132,16 +132,18 @@ std::size_t AttributedString::splitAt(std::size_t index) {
 }
 
 void AttributedString::coalesce() {
-    std::vector<Run> out;
-    for (auto& r : runs_) {
-        if (r.length == 0) continue;
-        if (!out.empty() && out.back().attributes == r.attributes) {
-            out.back().length += r.length;
+    // In place: edits split a few runs, and merging them back needs no second list.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        if (runs_[i].length == 0) continue;
+        if (kept > 0 && runs_[kept - 1].attributes == runs_[i].attributes) {
+            runs_[kept - 1].length += runs_[i].length;
         } else {
-            out.push_back(std::move(r));
+            if (kept != i) runs_[kept] = std::move(runs_[i]);
+            ++kept;
         }
     }
-    runs_ = std::move(out);
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(kept), runs_.end());
 }
 
 void AttributedString::setAttributes(Range range, const TextAttributes& attributes) {

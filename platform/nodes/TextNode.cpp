@@ -177,6 +177,7 @@ const gfx::TextMetrics& TextNode::measuredAt(double width) {
         m = gfx::TextMeasurer::shared().measure(text_, defaultFont_, optionsFor(width, maxLines_));
     }
     if (measuredByWidth_.size() == kKeptMeasurements) measuredByWidth_.pop_back();
+    measuredByWidth_.reserve(kKeptMeasurements);  // once: the list never grows past it
     measuredByWidth_.insert(measuredByWidth_.begin(), {width, m});
     return measuredByWidth_.front().second;
 }
@@ -195,6 +196,7 @@ LayoutPtr TextNode::calculateLeafLayout(const SizeRange& range) {
     const gfx::TextMetrics m = measuredAt(width);
     lastMetrics_ = m;
     if (metricsByLayout_.size() == kKeptMeasurements) metricsByLayout_.pop_back();
+    metricsByLayout_.reserve(kKeptMeasurements);
     metricsByLayout_.insert(metricsByLayout_.begin(), {l.get(), m});
     l->size = range.clamp({ceilPoint(m.size.width), ceilPoint(m.size.height)});
     l->firstBaseline = m.firstBaseline;

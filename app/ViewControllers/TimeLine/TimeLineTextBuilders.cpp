@@ -71,31 +71,23 @@ gfx::AttributedString allButtonText(const std::string& label) {
 
 gfx::AttributedString likerText(const std::vector<LikerName>& likes, gfx::ImagePtr heart) {
     if (likes.empty()) return {};
-    std::string text = "love ";
-    std::vector<std::pair<gfx::Range, std::string>> spans;
-    std::size_t at = units(text);
-    for (std::size_t i = 0; i < likes.size(); ++i) {
-        if (i > 0) {
-            text += ",";
-            ++at;
-        }
-        const std::size_t n = units(likes[i].nick);
-        spans.push_back({{at, n}, "Like_" + std::to_string(likes[i].userId)});
-        text += likes[i].nick;
-        at += n;
-    }
-    gfx::TextAttributes base;
-    base.font = gfx::Font::systemFont(15);
-    base.foregroundColor = linkColour();
-    gfx::AttributedString result(text, base);
-    for (const auto& [range, value] : spans) {
-        if (range.length > 0) result.addCustomAttribute(range, gfx::kLinkAttributeName, value);
-    }
     gfx::TextAttachment attachment;
     attachment.image = heart;
     if (heart) attachment.bounds = {0, 0, heart->size().width, heart->size().height};
-    // The four characters of "love" become one attachment character: the spans move by three.
-    result.replaceCharacters({0, 4}, gfx::AttributedString::withAttachment(attachment));
+    // The heart, a space, then the names joined by commas, each name a link of its own.
+    gfx::AttributedString result = gfx::AttributedString::withAttachment(std::move(attachment));
+    gfx::TextAttributes base;
+    base.font = gfx::Font::systemFont(15);
+    base.foregroundColor = linkColour();
+    result.reserve(2 + likes.size() * 4, 2 + likes.size() * 2);
+    result.append(u" ", base);
+    gfx::TextAttributes linked = base;
+    for (std::size_t i = 0; i < likes.size(); ++i) {
+        if (i > 0) result.append(u",", base);
+        linked.custom.insert_or_assign(std::string(gfx::kLinkAttributeName),
+                                       "Like_" + std::to_string(likes[i].userId));
+        result.append(gfx::utf8ToUtf16(likes[i].nick), linked);
+    }
     return result;
 }
 
