@@ -24,9 +24,10 @@ bool endsWith(const std::string& s, std::string_view suffix) {
 }  // namespace
 
 const std::string& Font::kept(std::string_view text) {
-    static std::mutex mutex;
-    static auto* texts = new std::set<std::string, std::less<>>();  // never released: fonts point into it
-    std::lock_guard lock(mutex);
+    // Never released, so that fonts made while the program ends still find them.
+    static auto* mutex = new std::mutex();
+    static auto* texts = new std::set<std::string, std::less<>>();  // fonts point into it
+    std::lock_guard lock(*mutex);
     auto found = texts->find(text);
     if (found == texts->end()) found = texts->emplace(text).first;
     return *found;
