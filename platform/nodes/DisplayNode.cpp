@@ -16,16 +16,6 @@ namespace {
 // A node lays itself out in a few ranges (measured, stretched, flexed); more are rare.
 constexpr std::size_t kCacheEntries = 4;
 
-// The nodes `layout` places, however deep in its specs.
-std::size_t nodesPlaced(const Layout& layout) {
-    std::size_t n = 0;
-    for (const auto& sub : layout.sublayouts) {
-        auto element = sub.layout->element.lock();
-        n += element && element->asNode() ? 1 : nodesPlaced(*sub.layout);
-    }
-    return n;
-}
-
 void flatten(const Layout& layout, Point origin, std::vector<Sublayout>& out) {
     for (const auto& sub : layout.sublayouts) {
         Point p{origin.x + sub.position.x, origin.y + sub.position.y};
@@ -250,7 +240,6 @@ LayoutPtr DisplayNode::calculateLayoutThatFits(const SizeRange& range) {
         if (auto* n = spec->asNode()) {
             l->sublayouts.push_back({specLayout, {}, std::shared_ptr<DisplayNode>(spec, n)});
         } else {
-            l->sublayouts.reserve(nodesPlaced(*specLayout));
             flatten(*specLayout, {}, l->sublayouts);
         }
         result = std::move(l);

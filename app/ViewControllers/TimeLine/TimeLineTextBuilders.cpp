@@ -79,7 +79,6 @@ gfx::AttributedString likerText(const std::vector<LikerName>& likes, gfx::ImageP
     gfx::TextAttributes base;
     base.font = gfx::Font::systemFont(15);
     base.foregroundColor = linkColour();
-    result.reserve(2 + likes.size() * 4, 2 + likes.size() * 2);
     result.append(u" ", base);
     gfx::TextAttributes linked = base;
     for (std::size_t i = 0; i < likes.size(); ++i) {
