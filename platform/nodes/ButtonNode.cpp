@@ -90,28 +90,52 @@ void ButtonNode::setContentEdgeInsets(EdgeInsets insets) {
     setNeedsLayout();
 }
 
+const std::shared_ptr<TextNode>& ButtonNode::titleNode() const {
+    if (!titleNode_) titleNode_ = TextNode::make();
+    return titleNode_;
+}
+
+const std::shared_ptr<ImageNode>& ButtonNode::imageNode() const {
+    if (!imageNode_) imageNode_ = ImageNode::make();
+    return imageNode_;
+}
+
+const std::shared_ptr<ImageNode>& ButtonNode::backgroundImageNode() const {
+    if (!backgroundNode_) backgroundNode_ = ImageNode::make();
+    return backgroundNode_;
+}
+
 void ButtonNode::updateForState() {
     auto title = lookup(titles_).value_or(gfx::AttributedString());
     auto image = lookup(images_).value_or(nullptr);
     auto background = lookup(backgrounds_).value_or(nullptr);
-    const bool changed = title != titleNode_->attributedText() || image != imageNode_->image() ||
-                         background != backgroundNode_->image();
-    titleNode_->setAttributedText(std::move(title));
-    imageNode_->setImage(std::move(image));
-    backgroundNode_->setImage(std::move(background));
+    bool changed = false;
+    // A part with nothing to show and not yet made stays unmade.
+    if (titleNode_ || !title.empty()) {
+        changed |= title != titleNode()->attributedText();
+        titleNode_->setAttributedText(std::move(title));
+    }
+    if (imageNode_ || image) {
+        changed |= image != imageNode()->image();
+        imageNode_->setImage(std::move(image));
+    }
+    if (backgroundNode_ || background) {
+        changed |= background != backgroundImageNode()->image();
+        backgroundNode_->setImage(std::move(background));
+    }
     // The parts' own invalidation stops at them until they are subnodes.
     if (changed) setNeedsLayout();
 }
 
 LayoutElementPtr ButtonNode::layoutSpecThatFits(const SizeRange&) {
     std::vector<LayoutElementPtr> content;
-    if (imageNode_->image()) content.push_back(imageNode_);
-    if (!titleNode_->attributedText().empty()) content.push_back(titleNode_);
+    if (imageNode_ && imageNode_->image()) content.push_back(imageNode_);
+    if (titleNode_ && !titleNode_->attributedText().empty()) content.push_back(titleNode_);
     auto stack =
         StackLayoutSpec::make(horizontal_ ? StackDirection::Horizontal : StackDirection::Vertical, spacing_,
                               JustifyContent::Center, AlignItems::Center, std::move(content));
     LayoutElementPtr spec = InsetLayoutSpec::make(insets_, stack);
-    if (backgroundNode_->image()) spec = BackgroundLayoutSpec::make(spec, backgroundNode_);
+    if (backgroundNode_ && backgroundNode_->image()) spec = BackgroundLayoutSpec::make(spec, backgroundNode_);
     return spec;
 }
 

@@ -33,9 +33,9 @@ public:
     void setBackgroundImage(gfx::ImagePtr image, ControlState state = ControlState::Normal);
     gfx::ImagePtr backgroundImageForState(ControlState state) const;
     // For the current state.
-    std::string currentTitle() const { return titleNode_->attributedText().string(); }
-    gfx::ImagePtr currentImage() const { return imageNode_->image(); }
-    gfx::ImagePtr currentBackgroundImage() const { return backgroundNode_->image(); }
+    std::string currentTitle() const { return titleNode_ ? titleNode_->attributedText().string() : ""; }
+    gfx::ImagePtr currentImage() const { return imageNode_ ? imageNode_->image() : nullptr; }
+    gfx::ImagePtr currentBackgroundImage() const { return backgroundNode_ ? backgroundNode_->image() : nullptr; }
 
     double contentSpacing() const { return spacing_; }
     void setContentSpacing(double spacing);
@@ -44,9 +44,11 @@ public:
     const EdgeInsets& contentEdgeInsets() const { return insets_; }
     void setContentEdgeInsets(EdgeInsets insets);
 
-    const std::shared_ptr<TextNode>& titleNode() const { return titleNode_; }
-    const std::shared_ptr<ImageNode>& imageNode() const { return imageNode_; }
-    const std::shared_ptr<ImageNode>& backgroundImageNode() const { return backgroundNode_; }
+    // The parts, made when first asked for or first given content: most buttons show an image or
+    // a title, not both, and few have a background.
+    const std::shared_ptr<TextNode>& titleNode() const;
+    const std::shared_ptr<ImageNode>& imageNode() const;
+    const std::shared_ptr<ImageNode>& backgroundImageNode() const;
 
     LayoutElementPtr layoutSpecThatFits(const SizeRange& range) override;
 
@@ -64,9 +66,9 @@ private:
     double spacing_ = 8;
     bool horizontal_ = true;
     EdgeInsets insets_;
-    std::shared_ptr<TextNode> titleNode_ = TextNode::make();
-    std::shared_ptr<ImageNode> imageNode_ = ImageNode::make();
-    std::shared_ptr<ImageNode> backgroundNode_ = ImageNode::make();
+    mutable std::shared_ptr<TextNode> titleNode_;
+    mutable std::shared_ptr<ImageNode> imageNode_;
+    mutable std::shared_ptr<ImageNode> backgroundNode_;
 };
 
 }  // namespace nodes
