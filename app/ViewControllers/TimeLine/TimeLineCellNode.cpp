@@ -64,8 +64,11 @@ std::shared_ptr<TimeLineLikeCommentNode> TimeLineCellNode::likeCommentNode() {
 }
 
 void TimeLineCellNode::setInfo() {
-    contentNode()->setFeed(feed_);
+    // The content goes last: it ends by measuring the text for its fold, and a measurement costs
+    // more after a stretch of other work (building nodes and texts) than right after another
+    // one, so the row pays that once, here, rather than again at its layout's first text.
     likeCommentNode()->setFeed(feed_);
+    contentNode()->setFeed(feed_);
     setNeedsLayout();
 }
 

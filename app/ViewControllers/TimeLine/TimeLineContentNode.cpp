@@ -85,15 +85,6 @@ void TimeLineContentNode::setInfo() {
                             "User_" + std::to_string(record->userId()));
     titleLabel_->setAttributedText(std::move(name));
 
-    std::vector<std::string> tagNames;
-    for (std::size_t i = 0; i < record->tags().size(); ++i) {
-        if (auto tag = record->tagAt(i)) tagNames.push_back(tag->tagName());
-    }
-    auto desc = timeline::descriptionText(record->title(), tagNames);
-    ToolUntil::emojiAttributedText(desc, gfx::Font::systemFont(15));
-    canExp_ = foldsAtTextInset(desc);
-    descLabel_->setMaximumNumberOfLines(canExp_ ? kCollapsedLines : 0);
-
     const std::size_t n = record->pics().size();
     for (std::size_t i = 0; i < n; ++i) {
         auto pic = record->picAt(i);
@@ -122,6 +113,16 @@ void TimeLineContentNode::setInfo() {
         locationText_->setAttributedText(gfx::AttributedString(record->addr(), place));
     }
     proccessTime(record->time());
+
+    // The fold is decided last (see TimeLineCellNode::setInfo).
+    std::vector<std::string> tagNames;
+    for (std::size_t i = 0; i < record->tags().size(); ++i) {
+        if (auto tag = record->tagAt(i)) tagNames.push_back(tag->tagName());
+    }
+    auto desc = timeline::descriptionText(record->title(), tagNames);
+    ToolUntil::emojiAttributedText(desc, gfx::Font::systemFont(15));
+    canExp_ = foldsAtTextInset(desc);
+    descLabel_->setMaximumNumberOfLines(canExp_ ? kCollapsedLines : 0);
     setNeedsLayout();
 }
 

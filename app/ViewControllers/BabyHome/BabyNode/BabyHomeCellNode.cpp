@@ -90,8 +90,6 @@ void BabyHomeCellNode::setInfo() {
     bar->likeBtn()->addTarget(this, &BabyHomeCellNode::likeDidTap, ui::ControlEvent::TouchUpInside);
     bar->commBtn()->addTarget(this, &BabyHomeCellNode::commDidTap, ui::ControlEvent::TouchUpInside);
     bar->moreBtn()->addTarget(this, &BabyHomeCellNode::moreDidTap, ui::ControlEvent::TouchUpInside);
-    content->descLabel()->setAttributedText(proccessDesc(record->title()));
-    canExp();
     content->setLinkDelegate(std::weak_ptr<TextNodeDelegate>(fnd::weakFrom(this)));
     setLikeImage(record->isLike() != 0);
     if (content->tags().empty()) {
@@ -103,6 +101,11 @@ void BabyHomeCellNode::setInfo() {
     block->setFeed(feed_);
     content->setLikeComment(block);
     content->addSubnode(block);
+    // The text and its fold come last: the fold's measurement costs more after a stretch of other
+    // work than right after another measurement, so the row pays that once, here, rather than
+    // again at its layout's first text.
+    content->descLabel()->setAttributedText(proccessDesc(record->title()));
+    canExp();
     setNeedsLayout();
 }
 
