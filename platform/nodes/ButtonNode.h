@@ -35,7 +35,9 @@ public:
     // For the current state.
     std::string currentTitle() const { return titleNode_ ? titleNode_->attributedText().string() : ""; }
     gfx::ImagePtr currentImage() const { return imageNode_ ? imageNode_->image() : nullptr; }
-    gfx::ImagePtr currentBackgroundImage() const { return backgroundNode_ ? backgroundNode_->image() : nullptr; }
+    gfx::ImagePtr currentBackgroundImage() const {
+        return backgroundNode_ ? backgroundNode_->image() : nullptr;
+    }
 
     double contentSpacing() const { return spacing_; }
     void setContentSpacing(double spacing);
