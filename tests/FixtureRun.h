@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <signal.h>
@@ -90,9 +91,22 @@ public:
             return std::nullopt;
         }
         auto text = [&](const char* key) { return settings.value(key, std::string()); };
-        auto child = spawn({program, "0", fixtures.string(), text("apiSignKey"), text("apiAppId"),
-                            text("appVersion"), text("apiChannel"), state.string(), "--now", now},
-                           true);
+        std::vector<std::string> arguments = {program,
+                                              "0",
+                                              fixtures.string(),
+                                              text("apiSignKey"),
+                                              text("apiAppId"),
+                                              text("appVersion"),
+                                              text("apiChannel"),
+                                              state.string(),
+                                              "--now",
+                                              now};
+        // The code new numbers sign up with, as the settings give it to the server.
+        if (const std::string code = text("fixtureSignUpCode"); !code.empty()) {
+            arguments.push_back("--sign-up-code");
+            arguments.push_back(code);
+        }
+        auto child = spawn(arguments, true);
         if (!child) {
             why = "cannot start the fixture server";
             return std::nullopt;

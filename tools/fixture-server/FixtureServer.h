@@ -41,6 +41,14 @@ struct ServerSettings {
     // Answers "<base>/__admin/..." (reset, scripted failures, the request log). Only the
     // server's own executable turns this on.
     bool adminPaths = false;
+    // The verification code for numbers the server does not know: "sendMobileCode" sends it to
+    // them, "loginByCode" signs them up with it (without a code sent first), and the member who
+    // signs up keeps it as a standing code, as the sample members have theirs. Empty: a new
+    // number signs up only with the random code sent to it. A loopback development aid.
+    std::string signUpCode;
+    // Called (on a server thread) with each code "sendMobileCode" sends, where a real server
+    // would send an SMS; the executable prints it on its console. None: the code goes nowhere.
+    std::function<void(const std::string& mobile, const std::string& code)> codeSent;
 };
 
 using Fields = std::vector<std::pair<std::string, std::string>>;

@@ -1,7 +1,9 @@
 // fixture-server <port> <fixtures dir> <signing key> <app id> <version> <channel> [state file]
-//                [password private key] [--now <unix seconds>]
+//                [password private key] [--now <unix seconds>] [--sign-up-code <code>]
 // Serves the sample family on 127.0.0.1, with the control paths under "/__admin/"
-// (docs/fixture-server.md), and prints "port <n>" once it listens.
+// (docs/fixture-server.md), and prints "port <n>" once it listens. Every verification code it
+// sends goes to its error output, where a person running it reads the "SMS"; `--sign-up-code` is
+// the code numbers it does not know sign up with.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,7 @@ void onSignal(int) {
 
 int usage() {
     std::cerr << "usage: fixture-server <port> <fixtures dir> <signing key> <app id> <version> <channel> "
-                 "[state file] [password private key] [--now <unix seconds>]\n";
+                 "[state file] [password private key] [--now <unix seconds>] [--sign-up-code <code>]\n";
     return 2;
 }
 }  // namespace
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
                 return 2;
             }
             settings.now = now;
+        } else if (arg == "--sign-up-code") {
+            if (i + 1 >= argc) return usage();
+            settings.signUpCode = argv[++i];
         } else {
             positional.push_back(arg);
         }
@@ -54,6 +59,12 @@ int main(int argc, char** argv) {
     if (positional.size() > 6) settings.stateFile = positional[6];
     if (positional.size() > 7) settings.passwordKeyFile = positional[7];
     settings.adminPaths = true;
+    // This loopback development server has no SMS to send: the code is shown where the person
+    // who started it reads. No real server may ever do this.
+    settings.codeSent = [](const std::string& mobile, const std::string& code) {
+        const std::string line = "fixture-server: SMS to " + mobile + ": verification code " + code + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    };
     std::string error;
     auto server = fixture::FixtureServer::start(settings, &error);
     if (!server) {
@@ -62,6 +73,9 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    if (!settings.signUpCode.empty())
+        std::cerr << "fixture-server: a number it does not know signs up with the code "
+                  << settings.signUpCode << "\n";
     std::cout << "port " << server->port() << std::endl;
     while (!gStop) ::pause();
     server->stop();

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -140,6 +143,60 @@ TEST_F(FixtureServerTest, SignsInByPasswordOrCodeAndOutAgain) {
     EXPECT_EQ(get(signedPath("Center/User/getUserInfo"), token)["Status"], 200);
     EXPECT_EQ(get(signedPath("Passport/User/logout"), token)["Status"], 200);
     EXPECT_EQ(get(signedPath("Center/User/getUserInfo"), token)["Status"], 551);
+}
+
+TEST_F(FixtureServerTest, NewNumbersSignUpWithTheSignUpCodeAndEveryCodeSentIsReported) {
+    // Without a sign-up code a new number needs the code sent to it.
+    EXPECT_EQ(post("Passport/User/loginByCode", {{"mobile", "13900000001"}, {"code", "123456"}})["Status"],
+              400);
+
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::string>> sent;
+    auto dev = startAnother([&](fixture::ServerSettings& s) {
+        s.signUpCode = "123456";
+        s.codeSent = [&](const std::string& mobile, const std::string& code) {
+            std::lock_guard guard(lock);
+            sent.emplace_back(mobile, code);
+        };
+    });
+    ASSERT_TRUE(dev);
+    httplib::Client client("127.0.0.1", dev->port());
+    auto send = [&](const std::string& route, const httplib::Params& form) {
+        auto res = client.Post(dev->signedURL(route, kTime).substr(dev->baseURL().size()).c_str(), form);
+        return res ? json::parse(res->body, nullptr, false) : json(nullptr);
+    };
+    const std::vector<std::pair<const char*, httplib::Params>> refused = {
+        {"another code", {{"mobile", "13900000001"}, {"code", "654321"}}},
+        {"no code", {{"mobile", "13900000001"}, {"code", ""}}},
+        {"not a phone number", {{"mobile", "139"}, {"code", "123456"}}},
+        {"a member's number", {{"mobile", "13800000001"}, {"code", "123456"}}},
+    };
+    for (const auto& [name, form] : refused)
+        EXPECT_EQ(send("Passport/User/loginByCode", form)["Status"], 400) << name;
+
+    // Signed up without a code sent first, as a member without a nickname who keeps the code.
+    auto first = send("Passport/User/loginByCode", {{"mobile", "13900000001"}, {"code", "123456"}});
+    ASSERT_EQ(first["Status"], 200);
+    EXPECT_FALSE(first["Result"].contains("UserNick"));
+    EXPECT_EQ(first["Result"]["SkipAddBaby"], 0);
+    EXPECT_EQ((*dev->memberForTesting("13900000001"))["Code"], "123456");
+    auto again = send("Passport/User/loginByCode", {{"mobile", "13900000001"}, {"code", "123456"}});
+    EXPECT_EQ(again["Result"]["UserId"], first["Result"]["UserId"]);
+
+    // A new number is sent the sign-up code; a member a code of its own; both are reported.
+    EXPECT_EQ(send("Passport/User/sendMobileCode", {{"mobile", "13900000002"}, {"type", "1"}})["Status"],
+              200);
+    EXPECT_EQ(send("Passport/User/sendMobileCode", {{"mobile", "13800000002"}, {"type", "1"}})["Status"],
+              200);
+    {
+        std::lock_guard guard(lock);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0], std::make_pair(std::string("13900000002"), std::string("123456")));
+        EXPECT_EQ(sent[1].first, "13800000002");
+        EXPECT_EQ(sent[1].second, dev->sentCodeForTesting("13800000002"));
+    }
+    // The request log still masks every code.
+    EXPECT_EQ(dev->requestLog().find("123456"), std::string::npos);
 }
 
 TEST_F(FixtureServerTest, PictureUploadsAnswerTheAddressAndKeepItWhereTheirRouteSays) {

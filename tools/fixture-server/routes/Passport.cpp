@@ -38,14 +38,16 @@ json login(Call& c) {
 json loginByCode(Call& c) {
     const std::string mobile = c.param("mobile");
     const std::string code = c.param("code");
+    const std::string& signUpCode = c.server.settings->signUpCode;
     auto m = c.state.memberByMobile(mobile);
     const auto sent = c.state.sentCode(mobile);
     const bool sentMatches = sent && !code.empty() && *sent == code;
     const bool fixedMatches = m && !code.empty() && textOf(*m, "code") == code;
-    if (!sentMatches && !fixedMatches) return refuse("验证码错误");
+    const bool signsUp = !m && isPhoneNumber(mobile) && !signUpCode.empty() && code == signUpCode;
+    if (!sentMatches && !fixedMatches && !signsUp) return refuse("验证码错误");
     if (sentMatches) c.state.clearSentCode(mobile);
     // A number the server does not know signs up: a new member without a nickname.
-    if (!m) m = c.state.member(c.state.addMember(mobile));
+    if (!m) m = c.state.member(c.state.addMember(mobile, signUpCode));
     json record = signInRecord(*m, c.state.issueToken(intOf(*m, "id")));
     record["SkipAddBaby"] = intOf(*m, "skip_add_baby");
     return ok(record);
@@ -54,9 +56,13 @@ json loginByCode(Call& c) {
 json sendMobileCode(Call& c) {
     const std::string mobile = c.param("mobile");
     if (!isPhoneNumber(mobile)) return refuse("请输入正确的手机号码");
+    const bool known = c.state.memberByMobile(mobile).has_value();
     // 4: a code for binding a new number, which must not belong to anyone yet.
-    if (c.param("type") == "4" && c.state.memberByMobile(mobile)) return refuse("该手机号码已被绑定");
-    c.state.setSentCode(mobile, randomDigits(6));
+    if (c.param("type") == "4" && known) return refuse("该手机号码已被绑定");
+    const std::string& signUpCode = c.server.settings->signUpCode;
+    const std::string code = !known && !signUpCode.empty() ? signUpCode : randomDigits(6);
+    c.state.setSentCode(mobile, code);
+    if (c.server.settings->codeSent) c.server.settings->codeSent(mobile, code);
     return ok("验证码已发送");
 }
 

@@ -52,12 +52,13 @@ std::optional<nlohmann::json> State::memberByMobile(const std::string& mobile) c
     return db_->row("SELECT * FROM members WHERE mobile = ?", {mobile});
 }
 
-std::int64_t State::addMember(const std::string& mobile) {
+std::int64_t State::addMember(const std::string& mobile, const std::string& code) {
     Db::Transaction t(*db_);
     // Members who sign up here are numbered well above the sample family's.
     const std::int64_t id = std::max<std::int64_t>(9000, db_->number("SELECT MAX(id) FROM members")) + 1;
-    db_->run("INSERT INTO members(id, mobile, hx_user, hx_password) VALUES(?, ?, ?, ?)",
-             {id, mobile, "hx" + std::to_string(id), "hx-" + randomHex(4)});
+    db_->run("INSERT INTO members(id, mobile, code, hx_user, hx_password) VALUES(?, ?, ?, ?, ?)",
+             {id, mobile, code.empty() ? Arg(nullptr) : Arg(code), "hx" + std::to_string(id),
+              "hx-" + randomHex(4)});
     t.commit();
     return id;
 }

@@ -49,7 +49,9 @@ public:
     // members
     std::optional<nlohmann::json> member(std::int64_t id) const;
     std::optional<nlohmann::json> memberByMobile(const std::string& mobile) const;
-    std::int64_t addMember(const std::string& mobile);  // a sign-up: no nickname, no password
+    // A sign-up: no nickname, no password; `code`, when not empty, is the member's standing
+    // sign-in code from then on.
+    std::int64_t addMember(const std::string& mobile, const std::string& code = {});
     void setMemberField(std::int64_t id, const std::string& column, const Arg& value);
 
     // tokens and sent codes
