@@ -32,6 +32,8 @@ void NProfileViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setTitle("我的信息");
     navigationItem().hidesBackButton = type == 0;
+    // The avatar header rests below the navigation bar, not under it.
+    setAutomaticallyAdjustsScrollViewInsets(true);
     auto table = tableView();
     table->setBackgroundColor(kBackground);
     table->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
