@@ -150,6 +150,7 @@ Queue& global(QoS qos) {
 
 void SerialQueue::async(Task task) {
     bool start = false;
+    fnd::detail::beginWorkInFlight();  // ended by the pool task that runs it (schedule)
     {
         std::lock_guard lock(mutex_);
         pending_.push_back(std::move(task));
@@ -165,8 +166,11 @@ bool SerialQueue::runHereOrAsync(Task task) {
     {
         std::lock_guard lock(mutex_);
         if (running_ || !pending_.empty()) {
+            // The running one hands the queue on to this one, maybe only once the task it runs
+            // on its producer's thread (whose count may already be gone) has returned.
+            fnd::detail::beginWorkInFlight();
             pending_.push_back(std::move(task));
-            return false;  // the running one hands the queue on to this one
+            return false;
         }
         running_ = true;
     }
@@ -186,6 +190,9 @@ void SerialQueue::schedule() {
         }
         task();
         task = nullptr;
+        // Still inside the pool task, which counts until it returns, after finishOne has
+        // handed the queue on.
+        fnd::detail::endWorkInFlight();
         self->finishOne();
     });
 }
