@@ -148,6 +148,8 @@ Queue& global(QoS qos) {
     return (*queues)[static_cast<std::size_t>(qos)];
 }
 
+// Each queued task is work in flight (foundation/WorkInFlight.h) until it has run: one waiting
+// behind a task run on a producer's own thread (runHereOrAsync) is on no pool queue meanwhile.
 void SerialQueue::async(Task task) {
     bool start = false;
     fnd::detail::beginWorkInFlight();  // ended by the pool task that runs it (schedule)

@@ -65,8 +65,6 @@ private:
     const std::string label_;
     const QoS qos_;
     std::mutex mutex_;
-    // Each queued task is work in flight (foundation/WorkInFlight.h) until it has run: one
-    // waiting behind a task run on a producer's own thread is on no pool queue meanwhile.
     std::deque<Task> pending_;
     bool running_ = false;
 };
