@@ -187,7 +187,8 @@ std::shared_ptr<RequestHandle> APIRequest::send(SuccessHandler success, FailureH
     if (!owner) {
         // Cannot happen with the two process-long clients; fail rather than hang.
         deliverFailure(pending,
-                       fnd::makeError(kRequestErrorDomain, 1, "the request's client no longer exists"),
+                       net::markedNotSent(
+                           fnd::makeError(kRequestErrorDomain, 1, "the request's client no longer exists")),
                        std::nullopt, std::nullopt);
         return std::make_shared<FailedRequestHandle>(path);
     }
@@ -195,7 +196,7 @@ std::shared_ptr<RequestHandle> APIRequest::send(SuccessHandler success, FailureH
     net::Request request = buildBaseRequest();
     if (auto encoded = net::encodeParameters(request, parameters); !encoded.ok()) {
         pending->request = request;
-        deliverFailure(pending, encoded.error(), std::nullopt, std::nullopt);
+        deliverFailure(pending, net::markedNotSent(encoded.error()), std::nullopt, std::nullopt);
         return std::make_shared<FailedRequestHandle>(path);
     }
     pending->request = request;
@@ -347,7 +348,8 @@ void MultipartAPIRequest::performMultipart(
     auto pending = prepareSend(std::move(success), std::move(failure));
     if (!owner) {
         deliverFailure(pending,
-                       fnd::makeError(kRequestErrorDomain, 1, "the request's client no longer exists"),
+                       net::markedNotSent(
+                           fnd::makeError(kRequestErrorDomain, 1, "the request's client no longer exists")),
                        std::nullopt, std::nullopt);
         return;
     }

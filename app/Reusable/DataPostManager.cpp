@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/Pics.h"
 #include "Reusable/PostedCopyLookup.h"
+#include "Reusable/RecordSupport.h"
 #include "Reusable/RequestClient.h"
 #include "Reusable/Share.h"
 #include "foundation/Dispatch.h"
@@ -53,14 +53,10 @@ bool isRefusedRecord(std::int64_t status) {
     return status >= 201 && status <= 216;
 }
 
-// A failure that shows the request never reached a server.
+// A failure that shows the request never reached a server: the platform saw nothing of it
+// written, or the request layer failed it before it was handed over.
 bool neverSent(const APIError& error) {
-    if (!error.error) return false;
-    using net::URLErrorCode;
-    for (auto code : {URLErrorCode::BadURL, URLErrorCode::UnsupportedURL, URLErrorCode::CannotFindHost,
-                      URLErrorCode::CannotConnectToHost, URLErrorCode::NotConnectedToInternet})
-        if (net::isURLError(*error.error, code)) return true;
-    return false;
+    return error.error && !error.response && net::requestNeverSent(*error.error);
 }
 
 std::vector<std::string> splitComma(const std::string& text) {
@@ -100,36 +96,10 @@ void markOwnerChanged(Pics& pic) {
     if (auto owner = pic.owner()) owner->setChange(-1);
 }
 
-// The photo id of an upload answer: a positive integer, as a JSON integer or a text of decimal
-// digits. Anything else (absent, zero, negative, fractional, out of range, other text) is none.
-std::optional<std::int64_t> uploadedPhotoId(const json::Value& result) {
-    const json::Value* id = json::member(result, "Id");
-    if (!id) return std::nullopt;
-    if (id->is_number_unsigned()) {
-        const auto v = id->get<std::uint64_t>();
-        if (v == 0 || v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return std::nullopt;
-        return static_cast<std::int64_t>(v);
-    }
-    if (id->is_number_integer()) {
-        const auto v = id->get<std::int64_t>();
-        return v > 0 ? std::optional<std::int64_t>(v) : std::nullopt;
-    }
-    if (id->is_string()) {
-        const auto& text = id->get_ref<const std::string&>();
-        if (text.empty() || text.size() > 18 ||
-            !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
-            return std::nullopt;
-        const std::int64_t v = std::stoll(text);
-        return v > 0 ? std::optional<std::int64_t>(v) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
 // A record the server took: the fields its answer (or its copy in a feed) gives, and no post left
-// waiting for an answer.
+// waiting for an answer. A record keeps its own server id when the entry names none.
 void markPosted(Share& share, const json::Value& entry) {
-    share.setShareId(json::getInt64(entry, "ShareId"));
+    if (auto id = records::serverId(entry, "ShareId")) share.setShareId(*id);
     share.setStatus(Share::Posted);
     share.setAllowEdit(json::getInt64(entry, "AllowEdit"));
     share.setAllowDel(json::getInt64(entry, "AllowDel"));
@@ -350,9 +320,16 @@ void DataPostManager::postShareWorker() {
 
 void DataPostManager::postShareSucceeded(const std::string& iden, const ApiResult& result, bool wasNew,
                                          const std::string& babyIds) {
-    shareRetries_ = 0;
     const json::Value& shares = json::getArray(result.result, "Shares");
     const json::Value& entry = shares.empty() ? result.result : shares.at(0);
+    if (wasNew && !records::serverId(entry, "ShareId")) {
+        // An answer that names no record cannot be written: without a server id the record could
+        // never be edited or deleted. It counts as a lost answer: the post stays marked, and the
+        // next pass looks for the server's copy before it posts again.
+        VLOG_WARN("upload queue: the post's answer carries no usable record id");
+        return scheduleNext(Chain::Records, shareRetryDelay());
+    }
+    shareRetries_ = 0;
     // The server took the record, so the children's header changed even if the record is gone here.
     if (wasNew) {
         fnd::NotificationCenter::defaultCenter().post(
@@ -427,7 +404,9 @@ void DataPostManager::settleUnansweredPost(const std::string& iden,
         VLOG_ERROR("upload queue: settling an unanswered post failed: {}", status.error().message);
         return scheduleNext(Chain::Records, shareRetryDelay());
     }
-    shareRetries_ = 0;
+    // No copy found: the post failed and its back-off already ran before this look, so the
+    // post goes next and its count of failures stays, to grow with its next failure.
+    if (outcome.kind == Kind::Found) shareRetries_ = 0;
     scheduleNext(Chain::Records, kShareNextStepDelay);
 }
 
@@ -549,7 +528,7 @@ void DataPostManager::sendPhoto(const std::string& iden, std::string jpeg) {
 }
 
 void DataPostManager::uploadPicSucceeded(const std::string& iden, const ApiResult& result) {
-    const auto photoId = uploadedPhotoId(result.result);
+    const auto photoId = records::serverId(result.result, "Id");
     if (!photoId) {
         // An id that is not a positive integer names no photo: the answer is as good as none,
         // and the picture is sent again as after a lost answer.

@@ -6,6 +6,7 @@
 
 #include "Reusable/API.h"
 #include "Reusable/Pics.h"
+#include "Reusable/RecordSupport.h"
 #include "Reusable/Share.h"
 #include "log/Log.h"
 
@@ -71,8 +72,13 @@ void askPage(const std::shared_ptr<Search>& search) {
                     olderReached = true;
             }
             ++search->page;
-            if (olderReached || feed.size() < static_cast<std::size_t>(PostedCopyLookup::kPageSize) ||
-                search->page >= PostedCopyLookup::kMaxPages) {
+            if (olderReached || feed.size() < static_cast<std::size_t>(PostedCopyLookup::kPageSize)) {
+                search->done({PostedCopyLookup::Outcome::Kind::NotFound, {}});
+                return;
+            }
+            if (search->page >= PostedCopyLookup::kMaxPages) {
+                VLOG_WARN("upload queue: {} feed pages read without reaching the unanswered post's time",
+                          search->page);
                 search->done({PostedCopyLookup::Outcome::Kind::NotFound, {}});
                 return;
             }
@@ -103,6 +109,9 @@ PostedCopyKey PostedCopyKey::of(const Share& share, std::optional<std::int64_t> 
 bool isPostedCopy(const json::Value& entry, const PostedCopyKey& key) {
     const json::Value* share = json::member(entry, "Share");
     if (!share || !share->is_object()) return false;
+    // An entry without a usable server id cannot be the answer: the record could not be edited
+    // or deleted with it.
+    if (!records::serverId(*share, "ShareId")) return false;
     if (key.userId && json::getInt64(*share, Share::kShareUserIdKey) != *key.userId) return false;
     // Photo ids are the server's own and name one upload each: they alone tell the copy.
     if (!key.photoIds.empty()) return entryPhotoIds(*share) == key.photoIds;

@@ -32,8 +32,11 @@ struct PostedCopyKey {
 
 namespace PostedCopyLookup {
 
-// Feed pages read at most, newest first, and their size.
-inline constexpr int kMaxPages = 5;
+// The feed is read newest first, by record time, in pages of kPageSize, back to the keyed
+// record's own time. kMaxPages only bounds a feed that never gets there (a server that ignores
+// the offset): a family that posts a thousand records between a lost answer and the next pass
+// is not a case to plan for, and the record is then posted again rather than held back.
+inline constexpr int kMaxPages = 50;
 inline constexpr int kPageSize = 20;
 
 struct Outcome {
@@ -43,7 +46,8 @@ struct Outcome {
 };
 
 // Reads the feed pages until the copy is found, a page ends the feed, a page reaches records
-// older than the keyed one, or kMaxPages were read. `done` runs once, on the main queue.
+// older than the keyed one, or kMaxPages were read. An entry whose "ShareId" is no positive
+// integer is never the copy. `done` runs once, on the main queue.
 // Any thread.
 void find(PostedCopyKey key, std::function<void(Outcome)> done);
 

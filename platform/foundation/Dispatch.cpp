@@ -148,8 +148,11 @@ Queue& global(QoS qos) {
     return (*queues)[static_cast<std::size_t>(qos)];
 }
 
+// Each queued task is work in flight (foundation/WorkInFlight.h) until it has run: one waiting
+// behind a task run on a producer's own thread (runHereOrAsync) is on no pool queue meanwhile.
 void SerialQueue::async(Task task) {
     bool start = false;
+    fnd::detail::beginWorkInFlight();  // ended by the pool task that runs it (schedule)
     {
         std::lock_guard lock(mutex_);
         pending_.push_back(std::move(task));
@@ -165,8 +168,11 @@ bool SerialQueue::runHereOrAsync(Task task) {
     {
         std::lock_guard lock(mutex_);
         if (running_ || !pending_.empty()) {
+            // The running one hands the queue on to this one, maybe only once the task it runs
+            // on its producer's thread (whose count may already be gone) has returned.
+            fnd::detail::beginWorkInFlight();
             pending_.push_back(std::move(task));
-            return false;  // the running one hands the queue on to this one
+            return false;
         }
         running_ = true;
     }
@@ -186,6 +192,9 @@ void SerialQueue::schedule() {
         }
         task();
         task = nullptr;
+        // Still inside the pool task, which counts until it returns, after finishOne has
+        // handed the queue on.
+        fnd::detail::endWorkInFlight();
         self->finishOne();
     });
 }

@@ -237,6 +237,16 @@ fnd::Error errorForTransfer(CURLcode code, long osErrno, const Transfer& t, cons
     return e;
 }
 
+// Whether a transfer that ends now wrote nothing of its request: it never got to sending
+// (no connection made, so no pre-transfer time) and no byte of a request was issued.
+bool nothingWritten(CURL* easy) {
+    long requestSize = 0;
+    curl_off_t pretransfer = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestSize) != CURLE_OK) return false;
+    if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) != CURLE_OK) return false;
+    return requestSize == 0 && pretransfer == 0;
+}
+
 std::size_t onBody(char* ptr, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
@@ -526,7 +536,8 @@ void SessionCore::failAtStart(const std::shared_ptr<Task>& task, fnd::Error erro
         error = makeURLError(URLErrorCode::Cancelled, task->request_.url);
     }
     task->transfer_.reset();
-    deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {}, std::move(error)});
+    // Nothing of the request was written: it fails before its transfer starts.
+    deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {}, markedNotSent(std::move(error))});
 }
 
 void SessionCore::run() {
@@ -829,6 +840,7 @@ void SessionCore::completeTransfer(CURL* easy, CURLcode code) {
         long osErrno = 0;
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
         result.error = errorForTransfer(code, osErrno, t, task->request_.url);
+        if (nothingWritten(easy)) result.error = markedNotSent(std::move(*result.error));
     } else {
         result.data = std::move(t.data);
     }
@@ -860,9 +872,12 @@ void SessionCore::recycleHandle(Transfer& t) {
 
 void SessionCore::cancelOnNetworkThread(const std::shared_ptr<Task>& task) {
     std::optional<std::string> freed;
+    // A task cancelled before its transfer began, or before it wrote anything, never left.
+    bool notSent = true;
     if (task->transfer_ && task->transfer_->easy) {
         auto it = active_.find(task->transfer_->easy);
         if (it != active_.end()) {
+            notSent = nothingWritten(it->first);
             curl_multi_remove_handle(multi_, it->first);
             active_.erase(it);
             freed = task->transfer_->hostKey;
@@ -871,10 +886,9 @@ void SessionCore::cancelOnNetworkThread(const std::shared_ptr<Task>& task) {
     }
     // A task still waiting for a connection stays in its queue; release() skips it.
     task->transfer_.reset();
-    deliver(task, TaskResult{task->taskIdentifier(),
-                             std::nullopt,
-                             {},
-                             makeURLError(URLErrorCode::Cancelled, task->request_.url)});
+    fnd::Error cancelled = makeURLError(URLErrorCode::Cancelled, task->request_.url);
+    if (notSent) cancelled = markedNotSent(std::move(cancelled));
+    deliver(task, TaskResult{task->taskIdentifier(), std::nullopt, {}, std::move(cancelled)});
     if (freed) release(*freed);
 }
 

@@ -68,4 +68,22 @@ fnd::Error makeURLError(URLErrorCode code, std::string_view failingURL, std::str
     return e;
 }
 
+fnd::Error markedNotSent(fnd::Error e) {
+    if (!e.userInfo.is_object()) e.userInfo = nlohmann::json::object();
+    e.userInfo[kRequestNotSentKey] = true;
+    return e;
+}
+
+bool requestNeverSent(const fnd::Error& e) {
+    if (e.userInfo.is_object()) {
+        const auto mark = e.userInfo.find(kRequestNotSentKey);
+        if (mark != e.userInfo.end() && mark->is_boolean() && mark->get<bool>()) return true;
+    }
+    for (auto code : {URLErrorCode::BadURL, URLErrorCode::UnsupportedURL, URLErrorCode::CannotFindHost,
+                      URLErrorCode::CannotConnectToHost, URLErrorCode::NotConnectedToInternet,
+                      URLErrorCode::SecureConnectionRequired})
+        if (isURLError(e, code)) return true;
+    return false;
+}
+
 }  // namespace net

@@ -24,6 +24,10 @@ inline constexpr const char* kFailingURLStringKey = "NSErrorFailingURLStringKey"
 inline constexpr const char* kTransportCodeKey = "transportCode";        // libcurl's code, when it had one
 inline constexpr const char* kTransportMessageKey = "transportMessage";  // libcurl's own text
 inline constexpr const char* kStatusCodeKey = "statusCode";
+// true when no byte of the request was written to a connection (it failed before it started,
+// while it waited for a connection, or while the connection was being made): the server cannot
+// have acted on it. Absent when the request may have reached the server.
+inline constexpr const char* kRequestNotSentKey = "requestNotSent";
 
 enum class URLErrorCode : std::int64_t {
     Unknown = -1,
@@ -71,5 +75,11 @@ inline constexpr std::string_view kUnreadableDataDescription = "未能读取数�
 [[nodiscard]] inline bool isCancelled(const fnd::Error& e) {
     return isURLError(e, URLErrorCode::Cancelled);
 }
+
+// Marks `e` as a failure of a request no byte of which was written (kRequestNotSentKey).
+[[nodiscard]] fnd::Error markedNotSent(fnd::Error e);
+// Whether a failure carries that mark, or has a code that only a request that never reached a
+// server gets (a bad or unsupported address, a host not found, a refused connection, no network).
+[[nodiscard]] bool requestNeverSent(const fnd::Error& e);
 
 }  // namespace net

@@ -331,6 +331,7 @@ void FixtureServer::Impl::handle(const httplib::Request& req, httplib::Response&
         res.set_content(envelope(551, "登录已失效，请重新登录").dump(), kJSONType);
         return;
     }
+    if (failure && failure->beforeRoute && applyFailure(*failure, r, res, nullptr)) return;
     json answer = answerRoute(route, r, user);
     if (failure && applyFailure(*failure, r, res, answer)) return;
     res.status = 200;

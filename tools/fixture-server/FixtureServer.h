@@ -89,6 +89,9 @@ struct ScriptedFailure {
     int status = 500;
     double delaySeconds = 0;
     int times = 1;  // how many requests it applies to; negative: all
+    // Fail before the route runs, so the server keeps nothing of the request (else the route
+    // runs, and stores what it stores, before its answer is failed).
+    bool beforeRoute = false;
 };
 
 // An answer at a fixed path outside the signed routes (bulk bodies for tests and benchmarks).

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "AppTestSupport.h"
+#include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/DataPostManager.h"
@@ -10,7 +11,9 @@
 #include "Reusable/PostedCopyLookup.h"
 #include "Reusable/Share.h"
 #include "Reusable/UploadedPhotoLookup.h"
+#include "driving/MainLoopPump.h"
 #include "foundation/NotificationCenter.h"
+#include "net/URLError.h"
 #include "photos/ScriptedPhotoLibrary.h"
 
 namespace {
@@ -100,6 +103,15 @@ protected:
             if (r.value("Content", "") == text) copies.push_back(r);
         return copies;
     }
+    std::size_t feedReads() { return server->requestsFor("Center/Feed/getBabyFeed").size(); }
+    // Virtual time moved as a headless run moves it: settled (requests answered, workers done)
+    // at every due step, so a request takes no virtual time.
+    harness::MainLoopPump& pump() {
+        if (!pump_)
+            pump_ = std::make_unique<harness::MainLoopPump>(
+                std::shared_ptr<fnd::VirtualClock>(std::shared_ptr<void>{}, &env().clock()));
+        return *pump_;
+    }
     std::size_t headerUpdateCount() {
         std::lock_guard lock(mutex);
         return headerUpdates.size();
@@ -111,6 +123,7 @@ protected:
     std::vector<json::Value> headerUpdates;
     double created_ = 0;
     std::string title_ = "第一次走路";
+    std::unique_ptr<harness::MainLoopPump> pump_;
 };
 
 TEST_F(UploadQueueTest, PicturesGoOneAtATimeOldestFirstThenTheRecordIsPostedOnce) {
@@ -410,7 +423,10 @@ TEST(PostedCopyMatchTest, PictureIdsOrTextChildrenAndTimeTellTheCopy) {
     PostedCopyKey textOnly = withPictures;
     textOnly.photoIds.clear();
     textOnly.babyIds = {"12", "15"};
-    auto entry = [](nlohmann::json share) { return nlohmann::json{{"Share", std::move(share)}}; };
+    auto entry = [](nlohmann::json share) {
+        if (!share.contains("ShareId")) share["ShareId"] = 7001;
+        return nlohmann::json{{"Share", std::move(share)}};
+    };
     const nlohmann::json pics = nlohmann::json::array({{{"Id", 103}, {"PhotoId", 103}}, {{"Id", 101}}});
     struct Case {
         const char* name;
@@ -418,7 +434,7 @@ TEST(PostedCopyMatchTest, PictureIdsOrTextChildrenAndTimeTellTheCopy) {
         nlohmann::json entry;
         bool copy;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"same pictures, other text", withPictures, entry({{"UserId", 1001}, {"Pics", pics}, {"Title", "x"}}),
          true},
         {"one picture fewer", withPictures,
@@ -442,8 +458,17 @@ TEST(PostedCopyMatchTest, PictureIdsOrTextChildrenAndTimeTellTheCopy) {
         {"a record with pictures", textOnly,
          entry({{"UserId", 1001}, {"Title", "散步"}, {"Pics", pics}, {"Timestamp", 1767225600}}), false},
         {"no Share object", textOnly, nlohmann::json{{"Title", "散步"}}, false},
+        {"server id as digits", withPictures, entry({{"UserId", 1001}, {"Pics", pics}, {"ShareId", "7001"}}),
+         true},
     };
-    for (const auto& c : cases) EXPECT_EQ(isPostedCopy(c.entry, c.key), c.copy) << c.name;
+    // A copy whose server id is no positive integer is not the answer: the record could not be
+    // edited or deleted with it.
+    for (const nlohmann::json& id : {nlohmann::json("abc"), nlohmann::json(0), nlohmann::json(-3),
+                                     nlohmann::json(12.5), nlohmann::json(nullptr), nlohmann::json("")})
+        cases.push_back({"bad server id", withPictures,
+                         entry({{"UserId", 1001}, {"Pics", pics}, {"ShareId", id}}), false});
+    for (const auto& c : cases)
+        EXPECT_EQ(isPostedCopy(c.entry, c.key), c.copy) << c.name << " " << c.entry.dump();
 }
 
 // An upload answer whose "Id" is no positive integer names no photo: the picture is sent again
@@ -538,6 +563,182 @@ TEST_F(UploadQueueTest, NotSignedInNothingIsSentAndSignOutKeepsOnlyWhatTheServer
     EXPECT_EQ(server->requestCount(), sent);
     EXPECT_FALSE(manager()->picProcessing);
     EXPECT_FALSE(manager()->shareProcessing);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that fails every post is asked again along the queue's back-off, not at the pace of
+// the chain, whether its failure is an answer (an envelope with 500: the post is known to have
+// failed) or leaves the post unanswered (a body that cannot be read, so each pass first looks
+// for the server's copy). A lookup that finds none never makes the next post come sooner. Once
+// the server recovers, the record goes out once.
+TEST_F(UploadQueueTest, AFailingServerIsAskedAlongTheBackOffAndGetsTheRecordOnceItRecovers) {
+    struct Case {
+        const char* name;
+        fixture::FailureKind kind;
+        std::vector<std::size_t> looksPerMinute;
+    };
+    const std::vector<Case> cases = {
+        {"HTTP 500 with an envelope", fixture::FailureKind::Status, {0, 0, 0, 0}},
+        {"a body that cannot be read", fixture::FailureKind::BadJSON, {13, 1, 1, 1}},
+    };
+    signIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        title_ = c.name;
+        // The server keeps nothing of a failed post.
+        server->scriptFailure("Center/Share/addShare", {.kind = c.kind, .times = -1, .beforeRoute = true});
+        const std::size_t postsAtStart = posts();
+        const std::size_t looksAtStart = feedReads();
+        const std::string iden = compose("12", 0);
+        std::vector<std::size_t> postsPerMinute, looksPerMinute;
+        for (int minute = 0; minute < 4; ++minute) {
+            const std::size_t postsBefore = posts();
+            const std::size_t looksBefore = feedReads();
+            ASSERT_TRUE(pump().advance(60).ok());
+            postsPerMinute.push_back(posts() - postsBefore);
+            looksPerMinute.push_back(feedReads() - looksBefore);
+        }
+        // Five tries 0.1 s apart, then 0.2, 0.4 ... 51.2 s, then one a minute.
+        EXPECT_EQ(postsPerMinute, (std::vector<std::size_t>{14, 1, 1, 1}));
+        EXPECT_EQ(looksPerMinute, c.looksPerMinute);
+        EXPECT_EQ(share(iden)->status(), Share::Ready);
+        EXPECT_TRUE(serverCopies(title_).empty());
+
+        server->clearFailures();
+        ASSERT_TRUE(pump().advance(61).ok());
+        EXPECT_EQ(share(iden)->status(), Share::Posted);
+        const auto copies = serverCopies(title_);
+        ASSERT_EQ(copies.size(), 1U);
+        EXPECT_EQ(share(iden)->shareId(), copies[0].value("ShareId", std::int64_t{0}));
+        EXPECT_EQ(posts() - postsAtStart, 18U);
+        EXPECT_GE(feedReads(), looksAtStart);
+    }
+}
+
+// The answer of a post is lost after the server stored it, and the family has posted 100 newer
+// records: the lookup reads back to the record's own time, finds the copy six pages down and
+// takes it for the answer.
+TEST_F(UploadQueueTest, TheLookupReadsBackToTheRecordsOwnTimeHoweverManyNewerRecordsCameFirst) {
+    signIn();
+    const double recordTime = std::floor(fnd::Date::now().timeIntervalSince1970()) - 3600;
+    int answered = 0;
+    for (int i = 1; i <= 100; ++i) {
+        json::Value parameters{{"content", "更新的记录 " + std::to_string(i)},
+                               {"images", ""},
+                               {"type", 1},
+                               {"sync", 0},
+                               {"tags", ""},
+                               {"babyid", "12"},
+                               {"height", 0.0},
+                               {"weight", 0.0},
+                               {"date", ""},
+                               {"geoaddr", ""},
+                               {"lat", 0.0},
+                               {"lng", 0.0},
+                               {"sharetime", recordTime + i}};
+        API::Center::Share::addShare(parameters)
+            ->perform([&](const ApiResult&) { ++answered; }, [&](const APIError&) { ADD_FAILURE(); });
+    }
+    ASSERT_TRUE(until([&] { return answered == 100; }));
+    const std::size_t postsBefore = posts();
+    const std::size_t looksBefore = feedReads();
+    server->scriptFailure("Center/Share/addShare", {.kind = fixture::FailureKind::CloseMidAnswer});
+    const std::string iden = compose("12", 0);
+    auto posted = pump().advanceUntil([&] { return share(iden)->status() == Share::Posted; }, 30);
+    ASSERT_TRUE(posted.ok());
+    ASSERT_TRUE(posted.value());
+    EXPECT_EQ(posts(), postsBefore + 1);
+    EXPECT_GE(feedReads(), looksBefore + 6);  // pages of 20: the copy is past the 100th record
+    const auto copies = serverCopies(title_);
+    ASSERT_EQ(copies.size(), 1U);
+    EXPECT_EQ(share(iden)->shareId(), copies[0].value("ShareId", std::int64_t{0}));
+    EXPECT_EQ(share(iden)->postUnanswered(), 0);
+}
+
+// An accepted post whose answer names no usable record id is not written: no record is ever
+// stored with server id 0. It counts as unanswered, so the next pass looks for the copy.
+TEST_F(UploadQueueTest, AnAnswerWithoutAUsableRecordIdLeavesTheRecordUnansweredNotPostedAsZero) {
+    const std::string iden = compose("12", 0);
+    auto handle = database();
+    ASSERT_TRUE(handle->write([&] { share(iden)->setPostUnanswered(1); }).ok());
+    auto& manager = DataPostManager::sharedInstance();
+    for (const nlohmann::json& id : {nlohmann::json("abc"), nlohmann::json(0), nlohmann::json(-4),
+                                     nlohmann::json(12.5), nlohmann::json(nullptr)}) {
+        SCOPED_TRACE(id.dump());
+        nlohmann::json result = {{"Title", "不该写入"}, {"AllowEdit", 1}};
+        if (!id.is_null()) result["ShareId"] = id;
+        manager.postShareSucceeded(iden, ApiResult(nlohmann::json{{"Status", 200}, {"Result", result}}), true,
+                                   "12");
+        drain();
+        EXPECT_EQ(share(iden)->status(), Share::Ready);
+        EXPECT_EQ(share(iden)->shareId(), 0);
+        EXPECT_EQ(share(iden)->postUnanswered(), 1);
+        EXPECT_EQ(share(iden)->title(), title_);
+    }
+    EXPECT_EQ(headerUpdateCount(), 0U);
+    manager.postShareSucceeded(
+        iden,
+        ApiResult(nlohmann::json{{"Status", 200}, {"Result", {{"ShareId", "9001"}, {"Title", title_}}}}),
+        true, "12");
+    drain();
+    EXPECT_EQ(share(iden)->status(), Share::Posted);
+    EXPECT_EQ(share(iden)->shareId(), 9001);
+    EXPECT_EQ(share(iden)->postUnanswered(), 0);
+}
+
+// A post that provably never left clears its mark, so no lookup can take another record of the
+// same text, children and second for it; a failure after which the server may hold the post keeps
+// the mark.
+TEST_F(UploadQueueTest, APostThatNeverLeftIsNotLookedUpAndOneThatMayHaveArrivedIs) {
+    using net::URLErrorCode;
+    struct Case {
+        const char* name;
+        fnd::Error error;
+        bool mayHaveArrived;
+    };
+    const std::vector<Case> cases = {
+        {"connection refused", net::makeURLError(URLErrorCode::CannotConnectToHost), false},
+        {"host not found", net::makeURLError(URLErrorCode::CannotFindHost), false},
+        {"no network", net::makeURLError(URLErrorCode::NotConnectedToInternet), false},
+        {"bad address", net::makeURLError(URLErrorCode::BadURL), false},
+        {"plain http refused", net::makeURLError(URLErrorCode::SecureConnectionRequired), false},
+        {"cancelled before it started", net::markedNotSent(net::makeURLError(URLErrorCode::Cancelled)),
+         false},
+        {"timed out waiting for a connection", net::markedNotSent(net::makeURLError(URLErrorCode::TimedOut)),
+         false},
+        {"timed out waiting for the answer", net::makeURLError(URLErrorCode::TimedOut), true},
+        {"connection lost", net::makeURLError(URLErrorCode::NetworkConnectionLost), true},
+        {"cancelled on the way", net::makeURLError(URLErrorCode::Cancelled), true},
+        {"answer cut off", net::makeUnreadableDataError("cut"), true},
+    };
+    const std::string iden = compose("12", 0);
+    auto handle = database();
+    auto& manager = DataPostManager::sharedInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(handle->write([&] { share(iden)->setPostUnanswered(1); }).ok());
+        manager.postShareFailed(iden,
+                                APIError{std::nullopt, std::nullopt, std::nullopt, c.error, std::nullopt});
+        drain();
+        EXPECT_EQ(share(iden)->postUnanswered(), c.mayHaveArrived ? 1 : 0);
+        EXPECT_EQ(share(iden)->status(), Share::Ready);
+    }
+
+    // For real: the server is gone, so the connection is refused; the mark goes and no feed is read.
+    ASSERT_TRUE(handle->write([&] { share(iden)->setPostUnanswered(0); }).ok());
+    signIn();
+    const std::size_t looks = feedReads();
+    const int passes = manager.shareRestartsForTesting();
+    server->stop();
+    DataBaseManager::sharedInstance().startPost();
+    ASSERT_TRUE(pump().advance(2).ok());
+    EXPECT_GT(manager.shareRestartsForTesting(), passes);
+    EXPECT_EQ(share(iden)->postUnanswered(), 0);
+    EXPECT_EQ(share(iden)->status(), Share::Ready);
+    EXPECT_EQ(feedReads(), looks);
 }
 
 }  // namespace

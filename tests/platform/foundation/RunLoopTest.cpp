@@ -10,6 +10,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
+#include "foundation/WorkInFlight.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -122,6 +123,41 @@ TEST_F(RunLoopTest, SerialQueueRunsTasksOneAtATimeInOrder) {
     std::vector<int> expected(50);
     for (int i = 0; i < 50; ++i) expected[i] = i;
     EXPECT_EQ(order, expected);
+}
+
+// A task queued behind one that its producer runs on a thread of its own (the network thread
+// hands a completion over so) is on no pool queue until that one returns. It is work in flight
+// all the while, or a headless settle would move virtual time past it.
+TEST_F(RunLoopTest, ATaskWaitingOnASerialQueueIsWorkInFlightUntilItHasRun) {
+    ASSERT_EQ(fnd::workInFlight(), 0u);
+    auto queue = dispatch::makeSerial("test.serial.counted");
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool started = false;
+    bool release = false;
+    std::atomic<int> ran{0};
+    std::thread producer([&] {
+        EXPECT_TRUE(queue->runHereOrAsync([&] {
+            std::unique_lock lock(mutex);
+            started = true;
+            wake.notify_all();
+            wake.wait(lock, [&] { return release; });
+        }));
+    });
+    {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return started; });
+    }
+    queue->async([&] { ran.fetch_add(1); });
+    EXPECT_FALSE(queue->runHereOrAsync([&] { ran.fetch_add(1); }));
+    EXPECT_EQ(fnd::workInFlight(), 2u);  // the two waiting; the producer's own thread counts nothing
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    wake.notify_all();
+    producer.join();
+    EXPECT_TRUE(runUntil([&] { return ran.load() == 2 && fnd::workInFlight() == 0; }, 5.0));
 }
 
 TEST_F(RunLoopTest, RunReturnsAfterStopFromATask) {

@@ -264,6 +264,7 @@ TEST_F(SessionTest, CancelCompletesOnceWithMinus999AndNeverLater) {
     EXPECT_TRUE(net::isCancelled(*o->result.error));
     EXPECT_EQ(o->result.error->domain, "NSURLErrorDomain");
     EXPECT_EQ(o->result.error->message, "已取消");
+    EXPECT_FALSE(net::requestNeverSent(*o->result.error));  // the server had it
     EXPECT_FALSE(o->result.response);
     EXPECT_EQ(task->state(), net::TaskState::Completed);
 
@@ -282,6 +283,7 @@ TEST_F(SessionTest, CancelCompletesOnceWithMinus999AndNeverLater) {
     idle->resume();
     runUntil([&] { return p->calls.load() > 0; });
     EXPECT_TRUE(net::isCancelled(*p->result.error));
+    EXPECT_TRUE(net::requestNeverSent(*p->result.error));
     dispatch::waitForIdleForTesting();
     EXPECT_EQ(p->calls.load(), 1);
 }
@@ -293,6 +295,7 @@ TEST_F(SessionTest, ResourceTimeOutGivesMinus1001) {
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(net::isURLError(*result.error, URLErrorCode::TimedOut));
     EXPECT_EQ(result.error->message, "请求超时。");
+    EXPECT_FALSE(net::requestNeverSent(*result.error));  // timed out waiting for the answer
 }
 
 TEST_F(SessionTest, RefusedConnectionGivesMinus1004) {
@@ -305,6 +308,8 @@ TEST_F(SessionTest, RefusedConnectionGivesMinus1004) {
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(net::isURLError(*result.error, URLErrorCode::CannotConnectToHost));
     EXPECT_EQ(result.error->message, "未能连接到服务器。");
+    // Nothing of it was written, and the transfer itself says so.
+    EXPECT_EQ(result.error->userInfo.value(net::kRequestNotSentKey, false), true);
     EXPECT_EQ(result.error->userInfo[net::kFailingURLStringKey], url);
 }
 
@@ -317,6 +322,7 @@ TEST_F(SessionTest, ServerClosingTheConnectionGivesAnErrorNotACrash) {
         ASSERT_FALSE(result.ok()) << static_cast<int>(kind);
         EXPECT_TRUE(net::isURLError(*result.error, URLErrorCode::NetworkConnectionLost))
             << result.error->code << " " << result.error->userInfo.dump();
+        EXPECT_FALSE(net::requestNeverSent(*result.error)) << static_cast<int>(kind);
         // The session goes on working afterwards.
         EXPECT_TRUE(perform(*session, signedRequest("GET", kFeed)).ok());
     }
@@ -571,10 +577,12 @@ TEST_F(SessionTest, TasksWaitingForAConnectionCanBeCancelledOrTimeOut) {
     waitingTask->cancel();
     runUntil([&] { return waiting->calls.load() == 1; });
     EXPECT_TRUE(net::isCancelled(*waiting->result.error));
+    EXPECT_TRUE(net::requestNeverSent(*waiting->result.error));  // cancelled in the queue
 
     // Whether its time runs out in the queue or on the wire, the next in line times out too.
     runUntil([&] { return blocker->calls.load() == 1 && timesOut->calls.load() == 1; });
     EXPECT_TRUE(net::isURLError(*blocker->result.error, URLErrorCode::TimedOut));
+    EXPECT_FALSE(net::requestNeverSent(*blocker->result.error));
     EXPECT_TRUE(net::isURLError(*timesOut->result.error, URLErrorCode::TimedOut));
 
     // The slot is free again.
