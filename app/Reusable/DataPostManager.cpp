@@ -129,15 +129,8 @@ std::optional<std::int64_t> uploadedPhotoId(const json::Value& result) {
 // A record the server took: the fields its answer (or its copy in a feed) gives, and no post left
 // waiting for an answer.
 void markPosted(Share& share, const json::Value& entry) {
-    share.setShareId(json::getInt64(entry, "ShareId"));
+    share.takePostedAnswer(entry);
     share.setStatus(Share::Posted);
-    share.setAllowEdit(json::getInt64(entry, "AllowEdit"));
-    share.setAllowDel(json::getInt64(entry, "AllowDel"));
-    share.setLunar(json::getString(entry, "Lunar"));
-    share.setBabyAge(json::getString(entry, "BabyAge"));
-    share.setTime(json::getString(entry, "Time"));
-    share.setTitle(json::getString(entry, "Title"));
-    share.setRelation(json::getString(entry, "Relation"));
     share.setPostUnanswered(0);
 }
 
