@@ -86,7 +86,7 @@ json getShare(Call& c) {
 
 json getHotTags(Call& c) {
     json list = json::array();
-    for (const auto& t : c.state.db().rows("SELECT id, name FROM tags WHERE hot = 1 ORDER BY id"))
+    for (const auto& t : c.state.db().rows("SELECT id, name FROM tags WHERE hot > 0 ORDER BY hot, id"))
         list.push_back({{"TagId", intOf(t, "id")}, {"TagName", textOf(t, "name")}});
     return ok(list);
 }
