@@ -27,9 +27,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::string AppDelegate::linkHost() {
-    std::string_view site = webSiteURL();
-    if (auto scheme = site.find("://"); scheme != std::string_view::npos) site.remove_prefix(scheme + 3);
-    return std::string(site.substr(0, site.find_first_of("/?#")));
+    return webDomain();
 }
 
 bool AppDelegate::openURL(ui::Application&, const std::string& url, const std::string&,

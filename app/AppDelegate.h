@@ -91,7 +91,7 @@ public:
     static constexpr const char* kLinkScheme = "Tamzukoapp";
     // The token's bytes as lower-case hexadecimal, two digits a byte.
     [[nodiscard]] static std::string deviceTokenText(const std::vector<std::uint8_t>& token);
-    // The links' host: the host (and port) of the product's web site.
+    // The links' host: the brand's web domain (the "webDomain" setting).
     [[nodiscard]] static std::string linkHost();
 
     bool openURL(ui::Application& application, const std::string& url, const std::string& sourceApplication,

@@ -99,15 +99,8 @@ void markOwnerChanged(Pics& pic) {
 // A record the server took: the fields its answer (or its copy in a feed) gives, and no post left
 // waiting for an answer. A record keeps its own server id when the entry names none.
 void markPosted(Share& share, const json::Value& entry) {
-    if (auto id = records::serverId(entry, "ShareId")) share.setShareId(*id);
+    share.takePostedAnswer(entry);
     share.setStatus(Share::Posted);
-    share.setAllowEdit(json::getInt64(entry, "AllowEdit"));
-    share.setAllowDel(json::getInt64(entry, "AllowDel"));
-    share.setLunar(json::getString(entry, "Lunar"));
-    share.setBabyAge(json::getString(entry, "BabyAge"));
-    share.setTime(json::getString(entry, "Time"));
-    share.setTitle(json::getString(entry, "Title"));
-    share.setRelation(json::getString(entry, "Relation"));
     share.setPostUnanswered(0);
 }
 

@@ -66,6 +66,22 @@ std::shared_ptr<Tags> Share::tagAt(std::size_t index) const {
     return tags().atAs<Tags>(index);
 }
 
+void Share::takePostedAnswer(const json::Value& entry) {
+    auto given = [&entry](const char* key) {
+        const json::Value* value = json::member(entry, key);
+        return value && !value->is_null();
+    };
+    // Only a positive whole number names the server's record; anything else leaves the own id.
+    if (auto id = records::serverId(entry, kShareShareIdKey)) setShareId(*id);
+    if (given(kShareAllowEditKey)) setAllowEdit(json::getInt64(entry, kShareAllowEditKey));
+    if (given(kShareAllowDelKey)) setAllowDel(json::getInt64(entry, kShareAllowDelKey));
+    if (given(kShareLunarKey)) setLunar(json::getString(entry, kShareLunarKey));
+    if (given(kShareBabyAgeKey)) setBabyAge(json::getString(entry, kShareBabyAgeKey));
+    if (given(kShareTimeKey)) setTime(json::getString(entry, kShareTimeKey));
+    if (given(kShareTitleKey)) setTitle(json::getString(entry, kShareTitleKey));
+    if (given(kShareRelationKey)) setRelation(json::getString(entry, kShareRelationKey));
+}
+
 void Share::fill(const json::Value& json) {
     auto self = fnd::sharedFrom(this);
     setLat(json::getDouble(json, kShareLatKey));

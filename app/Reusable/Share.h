@@ -122,5 +122,9 @@ public:
     // appended (owner set to this record); status, iden, createdAt, height, weight, babyIds,
     // tagIds and change are left alone. Call on a record held by a shared_ptr.
     void fill(const json::Value& json);
+    // The fields the server answers a post or an edit with ("ShareId", "AllowEdit", "AllowDel",
+    // "Lunar", "BabyAge", "Time", "Title", "Relation"). A key the answer lacks (absent or null)
+    // leaves the record's own value: an answer of a few keys must not blank what the member wrote.
+    void takePostedAnswer(const json::Value& entry);
     [[nodiscard]] json::Value dictionaryRepresentation() const;
 };

@@ -11,6 +11,7 @@
 #include "render/ViewTreeDump.h"
 #include "ui/CarouselView.h"
 #include "ui/DatePicker.h"
+#include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -81,6 +82,15 @@ fnd::Result<std::pair<Selector, std::optional<double>>> selectorAndNumber(const 
     return std::make_pair(sel, trailing);
 }
 
+// Whether a person sees a picture in the view: it, or a view it holds (a display node's image,
+// a button's picture), is an image view showing an image.
+bool showsImage(const ui::View& view) {
+    if (view.isHidden() || view.alpha() < 0.01) return false;
+    if (const auto* image = dynamic_cast<const ui::ImageView*>(&view); image && image->image()) return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [](const std::shared_ptr<ui::View>& sub) { return showsImage(*sub); });
+}
+
 std::vector<std::shared_ptr<ui::View>> showing(const ScriptRunner& runner, const Selector& sel) {
     return sel.kind == Selector::Kind::Id ? runner.showingWithId(sel.value)
                                           : runner.showingWithText(sel.value);
@@ -108,6 +118,8 @@ ScriptRunner::ScriptRunner(MainLoopPump& pump, std::filesystem::path outputFolde
         "expect", [this](const ScriptStep& s) { return expect(s, true); }, After::LeaveUnanswered);
     addCommand(
         "expect-gone", [this](const ScriptStep& s) { return expect(s, false); }, After::LeaveUnanswered);
+    addCommand(
+        "expect-image", [this](const ScriptStep& s) { return expectImage(s); }, After::LeaveUnanswered);
     addCommand(
         "expect-request", [this](const ScriptStep& s) { return expectRequest(s); }, After::LeaveUnanswered);
     addCommand(
@@ -317,6 +329,19 @@ fnd::Status ScriptRunner::expect(const ScriptStep& step, bool shown) {
     if (texts.size() > kShown) seen += ", ...";
     return stepError("nothing showing has " + sel.describe() +
                      "; showing: " + (seen.empty() ? "no text" : seen));
+}
+
+// A picture a person sees: the view is showing within a finger's reach (as expect finds it)
+// and shows an image, not the grey of one that has not arrived.
+fnd::Status ScriptRunner::expectImage(const ScriptStep& step) {
+    VELMOR_TRY(expect(step, true));
+    VELMOR_TRY_ASSIGN(auto words, splitWords(step.argument));
+    std::string joined;
+    for (const auto& w : words) joined += (joined.empty() ? "" : " ") + w;
+    VELMOR_TRY_ASSIGN(auto sel, selector(joined));
+    for (const auto& view : showing(*this, sel))
+        if (driver_.reachableByTouch(view).ok() && showsImage(*view)) return {};
+    return stepError(sel.describe() + " shows no picture");
 }
 
 // "POST Center/Share/addShare sync=1": a method, a route and fields the request must hold.

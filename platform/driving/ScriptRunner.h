@@ -4,7 +4,8 @@
 // expect and expect-gone (and what is added with After::LeaveUnanswered) is followed by a
 // settle of the pump, so what a step started over the network has answered before the next
 // one. The expect steps make a script a test: `expect`/`expect-gone` look for a view a finger
-// can reach (as `tap` finds one), `expect-request`/`expect-no-request` read the server's
+// can reach (as `tap` finds one), `expect-image` one that shows a picture (an image has
+// arrived in it), `expect-request`/`expect-no-request` read the server's
 // request log (see RequestLog.h; setRequestLog gives it). The first step that cannot be
 // done, or whose expectation is not met, stops the run with an error naming its line.
 // Main thread only.
@@ -72,6 +73,7 @@ private:
     fnd::Status screenshot(const ScriptStep& step);
     fnd::Status dump(const ScriptStep& step);
     fnd::Status expect(const ScriptStep& step, bool showing);
+    fnd::Status expectImage(const ScriptStep& step);
     fnd::Status expectRequest(const ScriptStep& step);
     fnd::Status expectNoRequest(const ScriptStep& step);
     // The screenshot and dump steps: lays the key window out, writes the file the step

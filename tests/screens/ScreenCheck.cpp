@@ -11,8 +11,7 @@
 // X.fixtures holds answers that replace the fixtures' own for that run (same
 // <Group>/<Controller>/<action>/<answer>.json layout). --site serves a folder of
 // web pages on another free port as the mobile web site (the "webSiteURL"
-// setting), and "{{site}}" in a script stands for its host and port. Screenshot
-// names must differ across scripts. Gallery scripts run the same way with the
+// setting). Screenshot names must differ across scripts. Gallery scripts run the same way with the
 // gallery program (the app's run plus steps for pieces no screen shows yet). A screen whose pixels differ
 // from its reference by more than the tolerance (in 0-255 steps of any channel) fails; the run writes what it
 // saw under <out>/actual and a diff (differing pixels red over a faded reference) under <out>/diff. With
@@ -23,8 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -159,20 +156,7 @@ int runScript(const Options& options, const std::string& program, const fs::path
         why = "cannot write " + runSettings.string();
         return -1;
     }
-    // "{{site}}" in a script stands for the web site's host and port (links of the app's own scheme name it).
-    std::ifstream source(script);
-    std::string steps((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-    const auto schemeEnd = siteURL.find("://");
-    const std::string siteHost = schemeEnd == std::string::npos ? siteURL : siteURL.substr(schemeEnd + 3);
-    for (auto at = steps.find("{{site}}"); at != std::string::npos;
-         at = steps.find("{{site}}", at + siteHost.size()))
-        steps.replace(at, 8, siteHost);
-    const fs::path expanded = out / script.filename();
-    if (!(std::ofstream(expanded) << steps)) {
-        why = "cannot write " + expanded.string();
-        return -1;
-    }
-    auto app = spawn({program, "--settings", runSettings.string(), "--script", expanded.string(), "--out",
+    auto app = spawn({program, "--settings", runSettings.string(), "--script", script.string(), "--out",
                       actualDir.string()},
                      false);
     return app ? waitFor(app->pid) : -1;

@@ -5,6 +5,7 @@
 
 #include "PhotoBrowser/PhotoGroupItem.h"
 #include "PhotoBrowser/PhotoGroupView.h"
+#include "Picker/ImageManager.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
@@ -20,6 +21,7 @@
 #include "graphics/TextMeasurer.h"
 #include "nodes/CompositeLayouts.h"
 #include "nodes/Layout.h"
+#include "photos/PhotoLibrary.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
@@ -33,6 +35,22 @@ bool blank(const std::string& s) {
 
 bool isWebAddress(const std::string& s) {
     return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
+}
+
+// A picture of a record not uploaded yet is drawn from the photo library, 150 points wide:
+// every image the library delivers (a quick one first, then the final one) becomes the tile's
+// default image. A photo gone from the library leaves the placeholder.
+void showLibraryPhoto(const std::shared_ptr<NetworkImageNode>& photo, const std::string& localIdentifier) {
+    auto library = media::PhotoLibrary::shared();
+    if (!library) return;
+    auto asset = library->fetchAssetsWithLocalIdentifiers({localIdentifier}).firstObject();
+    if (!asset) return;
+    std::weak_ptr<NetworkImageNode> tile = photo;
+    (void)ImageManager::share().getPhotoWithAssetFit(
+        PickerAsset(asset), 150, [tile](gfx::ImagePtr image, const media::ImageInfo&, bool) {
+            auto shown = tile.lock();
+            if (shown && image) shown->setDefaultImage(std::move(image));
+        });
 }
 
 }  // namespace
@@ -99,6 +117,8 @@ void TimeLineContentNode::setInfo() {
         if (blank(pic->assetsId())) {
             const std::string address = n == 1 ? pic->size300() : pic->size150();
             if (isWebAddress(address)) photo->setURL(address);
+        } else {
+            showLibraryPhoto(photo, pic->assetsId());
         }
         photo->addTarget(this, &TimeLineContentNode::didTapImage, ui::ControlEvent::TouchUpInside);
         photos_.push_back(std::move(photo));

@@ -123,6 +123,8 @@ void NotificationCell::setInfo() {
         return;
     }
     auto toggle = notifitionSwitch();
+    // Named by its kind, so that a script flips the switch of one kind wherever its row stands.
+    if (toggle) toggle->setAccessibilityIdentifier("notification." + json::getString(row, "Id"));
     if (!applicationNotificationsAllowed()) {
         if (toggle) toggle->setOn(false);
         setHidden(true);

@@ -92,7 +92,7 @@ protected:
         posted.clear();
     }
     std::string link(const std::string& path) const {
-        return std::string(AppDelegate::kLinkScheme) + "://" + AppDelegate::linkHost() + path;
+        return std::string(AppDelegate::kLinkScheme) + "://" + webDomain() + path;
     }
     std::vector<std::uint8_t> bytes(const std::string& text) const { return {text.begin(), text.end()}; }
 
@@ -474,6 +474,8 @@ TEST_F(PushTest, LinksOfTheOwnSchemeOpenTheirPlace) {
         {link("/Feed"), "", {}},
         {link("/settings"), "", {}},
         {"Tamzukoapp://other.example/feed", "", {}},
+        // The web site's host is not the links' host: that is the brand's web domain.
+        {"Tamzukoapp://" + webSiteURL().substr(webSiteURL().find("://") + 3) + "/feed", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

@@ -194,6 +194,71 @@ TEST_F(RecordTypesTest, ShareFillReadsTheServerRecordAndLeavesLocalFieldsAlone) 
     EXPECT_FALSE(std::make_shared<Share>()->dictionaryRepresentation().contains("Tags"));
 }
 
+TEST_F(RecordTypesTest, APostAnswerWritesTheKeysItHoldsAndLeavesTheRecordsOwnValueForTheOthers) {
+    // An edit as the composer leaves it: the member's text, the server's time, age and rights off
+    // while it is sent.
+    auto edited = [] {
+        auto s = std::make_shared<Share>();
+        s->setShareId(3003);
+        s->setTitle("小树会坐了");
+        s->setTime("1天前");
+        s->setLunar("冬月初二");
+        s->setBabyAge("10个月");
+        s->setRelation("妈妈");
+        s->setAllowEdit(0);
+        s->setAllowDel(0);
+        return s;
+    };
+    struct Fields {
+        std::int64_t shareId, allowEdit, allowDel;
+        std::string lunar, babyAge, time, title, relation;
+        bool operator==(const Fields&) const = default;
+    };
+    auto fields = [](const Share& s) {
+        return Fields{s.shareId(), s.allowEdit(), s.allowDel(), s.lunar(),
+                      s.babyAge(), s.time(),      s.title(),    s.relation()};
+    };
+    const Fields own{3003, 0, 0, "冬月初二", "10个月", "1天前", "小树会坐了", "妈妈"};
+    struct Case {
+        const char* name;
+        json::Value answer;
+        Fields expected;
+    };
+    const std::vector<Case> cases = {
+        {"every key",
+         {{"ShareId", 3003},
+          {"AllowEdit", 1},
+          {"AllowDel", "1"},
+          {"Lunar", "冬月初三"},
+          {"BabyAge", "10个月1天"},
+          {"Time", "刚刚"},
+          {"Title", "小树自己坐起来了"},
+          {"Relation", "爸爸"}},
+         {3003, 1, 1, "冬月初三", "10个月1天", "刚刚", "小树自己坐起来了", "爸爸"}},
+        // What a bare acknowledgement holds: the standing of the child, no record fields.
+        {"no record keys", {{"Rank", 2}, {"HappinessNum", 40}, {"FeedCount", 7}}, own},
+        {"not an object", json::Value::array({1, 2}), own},
+        {"nulls are no values",
+         {{"ShareId", nullptr}, {"Title", nullptr}, {"Time", nullptr}, {"AllowEdit", 1}, {"AllowDel", 1}},
+         {3003, 1, 1, "冬月初二", "10个月", "1天前", "小树会坐了", "妈妈"}},
+        // A key the server does send is its word, an empty text included.
+        {"empty texts given",
+         {{"Lunar", ""}, {"Relation", ""}},
+         {3003, 0, 0, "", "10个月", "1天前", "小树会坐了", ""}},
+    };
+    for (const auto& c : cases) {
+        auto share = edited();
+        share->takePostedAnswer(c.answer);
+        EXPECT_EQ(fields(*share), c.expected) << c.name;
+    }
+
+    // A new record takes the server's id and fields from its answer.
+    auto fresh = std::make_shared<Share>();
+    fresh->setTitle("第一次走路");
+    fresh->takePostedAnswer({{"ShareId", 9001}, {"AllowEdit", 1}, {"AllowDel", 1}, {"Time", "刚刚"}});
+    EXPECT_EQ(fields(*fresh), (Fields{9001, 1, 1, "", "", "刚刚", "第一次走路", ""}));
+}
+
 TEST_F(RecordTypesTest, FeedFillAlwaysMakesARecordAndKeepsItemOrderAndOwners) {
     for (const auto& bad :
          std::vector<json::Value>{nullptr, json::Value::object(), "x", 3, json::Value::array()}) {

@@ -22,6 +22,7 @@
 #include "ui/Button.h"
 #include "ui/CarouselView.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
@@ -342,6 +343,47 @@ TEST_F(ScriptRunnerTest, ExpectStepsPassOnlyForWhatAFingerCanReach) {
     EXPECT_NE(status.error().message.find("\"OK\""), std::string::npos) << status.error().message;
     EXPECT_EQ(status.error().message.find("\"Secret\""), std::string::npos) << status.error().message;
     EXPECT_EQ(taps, 0) << "expecting never taps";
+}
+
+// A tile as a display node draws it: a view holding the image view its picture arrives in.
+TEST_F(ScriptRunnerTest, ExpectImageHoldsOnlyForAPictureThatHasArrivedWithinReach) {
+    auto root = window->rootViewController()->view();
+    auto tile = [&](const std::string& id, ui::Rect frame, gfx::ImagePtr image) {
+        auto holder = ui::make<ui::View>(frame);
+        holder->setAccessibilityIdentifier(id);
+        auto content = ui::make<ui::ImageView>(ui::Rect{0, 0, frame.width(), frame.height()});
+        content->setUserInteractionEnabled(false);
+        content->setImage(std::move(image));
+        holder->addSubview(content);
+        root->addSubview(holder);
+        return content;
+    };
+    const auto picture = gfx::Image::filled(gfx::Color::rgba(0.2, 0.4, 0.6, 1), {40, 40});
+    tile("shown", {200, 100, 40, 40}, picture);
+    auto arriving = tile("grey", {250, 100, 40, 40}, nullptr);
+    tile("hiddenPicture", {300, 100, 40, 40}, picture)->setHidden(true);
+    struct Case {
+        std::string script;
+        std::string message;  // empty: the step holds; else how the message starts
+    };
+    const std::vector<Case> cases = {
+        {"expect-image id=shown\n", ""},
+        {"expect-image id=grey\n", "t.script:1: expect-image id=grey: id=grey shows no picture"},
+        {"expect-image id=hiddenPicture\n",
+         "t.script:1: expect-image id=hiddenPicture: id=hiddenPicture shows no picture"},
+        {"expect-image id=nothing\n", "t.script:1: expect-image id=nothing: nothing showing has id=nothing"},
+    };
+    for (const auto& c : cases) {
+        auto status = run(c.script);
+        if (c.message.empty()) {
+            EXPECT_TRUE(status.ok()) << c.script << status.error().message;
+            continue;
+        }
+        ASSERT_FALSE(status.ok()) << c.script;
+        EXPECT_EQ(status.error().message.substr(0, c.message.size()), c.message);
+    }
+    arriving->setImage(picture);
+    EXPECT_TRUE(run("expect-image id=grey\n").ok());
 }
 
 // The server's log as the fixture server answers it; each expectation reads it afresh.

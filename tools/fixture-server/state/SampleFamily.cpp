@@ -143,9 +143,15 @@ void State::seedSampleFamily(std::int64_t now) {
         "0)");
     db.run("INSERT INTO custom_relations(id, member_id, name) VALUES(101, 1001, '干妈')");
 
-    const char* tags[] = {"第一次", "成长", "旅行", "生日", "美食"};
-    std::int64_t tagId = 1;
-    for (const char* t : tags) db.run("INSERT INTO tags(id, name, hot) VALUES(?, ?, 1)", {tagId++, t});
+    // The hot tags, ranked in the order the tag chooser lists them. 第一次 is 58, the id the app's
+    // first-time entries preset (record 3003 carries it).
+    const struct {
+        std::int64_t id;
+        const char* name;
+    } tags[] = {{58, "第一次"}, {2, "成长"}, {3, "旅行"}, {4, "生日"}, {5, "美食"}};
+    std::int64_t rank = 1;
+    for (const auto& t : tags)
+        db.run("INSERT INTO tags(id, name, hot) VALUES(?, ?, ?)", {t.id, t.name, rank++});
 
     const struct {
         std::int64_t id, author, child, daysAgo, familyCircle, type;
@@ -172,7 +178,7 @@ void State::seedSampleFamily(std::int64_t now) {
          120.1388,
          "",
          ""},
-        {3003, 1001, 502, 1, 1, 1, "小树今天第一次自己坐起来了，全家都好开心！", {3}, {1}, "", 0, 0, "", ""},
+        {3003, 1001, 502, 1, 1, 1, "小树今天第一次自己坐起来了，全家都好开心！", {3}, {58}, "", 0, 0, "", ""},
         {3004, 1003, 501, 5, 0, 1, "外婆给小雨织了一条红围巾。", {2}, {}, "", 0, 0, "", ""},
         {3005,
          1005,

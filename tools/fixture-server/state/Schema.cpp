@@ -4,7 +4,7 @@ namespace fixture {
 namespace {
 
 // Raised whenever a table or the sample family changes: an older state file is emptied and filled again.
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 constexpr const char* kTables[] = {"advice",
                                    "notice_preferences",
@@ -77,7 +77,8 @@ CREATE TABLE growth(child_id INTEGER NOT NULL REFERENCES children(id) ON DELETE 
   measured_at INTEGER NOT NULL, height REAL, weight REAL);
 CREATE TABLE happiness(child_id INTEGER NOT NULL, day TEXT NOT NULL, value INTEGER NOT NULL,
   PRIMARY KEY(child_id, day));
-CREATE TABLE tags(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, hot INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE tags(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,
+  hot INTEGER NOT NULL DEFAULT 0);  -- the rank among the hot tags; 0: not a hot tag
 CREATE TABLE records(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   author_id INTEGER NOT NULL,

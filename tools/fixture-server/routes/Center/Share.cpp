@@ -14,17 +14,22 @@ std::vector<std::int64_t> ids(const std::string& text) {
     return out;
 }
 
-// What the composer answers with: the first child's standing after the record.
+// What a post or an edit is answered with: the record as the feed gives it (text, time, age,
+// relation, rights), and the first child's standing after it.
 json postedAnswer(Call& c, std::int64_t recordId, const std::vector<std::int64_t>& children) {
     const std::int64_t child = children.empty() ? 0 : children.front();
     json row = child ? childRow(c.state, child, c.me(), c.now()) : json(nullptr);
-    return ok({{"ShareId", recordId},
-               {"Rank", row.is_null() ? 1 : row["Rank"].get<std::int64_t>()},
-               {"HappinessNum", row.is_null() ? 1 : row["HappinessNum"].get<std::int64_t>()},
-               {"FeedCount",
-                c.state.db().number("SELECT COUNT(*) FROM record_children WHERE child_id = ?", {child})},
-               {"Height", row.is_null() ? "" : row["Height"]},
-               {"Weight", row.is_null() ? "" : row["Weight"]}});
+    const json entry = feedEntry(c.state, recordId, c.me(), c.now());
+    json answer = entry.is_null() ? json::object() : entry["Share"];
+    answer["ShareId"] = recordId;
+    answer["Rank"] = row.is_null() ? 1 : row["Rank"].get<std::int64_t>();
+    answer["HappinessNum"] = row.is_null() ? 1 : row["HappinessNum"].get<std::int64_t>();
+    answer["FeedCount"] =
+        c.state.db().number("SELECT COUNT(*) FROM record_children WHERE child_id = ?", {child});
+    // The child's height and weight, also for a height-and-weight record.
+    answer["Height"] = row.is_null() ? "" : row["Height"];
+    answer["Weight"] = row.is_null() ? "" : row["Weight"];
+    return ok(answer);
 }
 
 NewRecord recordFrom(Call& c) {
@@ -81,7 +86,7 @@ json getShare(Call& c) {
 
 json getHotTags(Call& c) {
     json list = json::array();
-    for (const auto& t : c.state.db().rows("SELECT id, name FROM tags WHERE hot = 1 ORDER BY id"))
+    for (const auto& t : c.state.db().rows("SELECT id, name FROM tags WHERE hot > 0 ORDER BY hot, id"))
         list.push_back({{"TagId", intOf(t, "id")}, {"TagName", textOf(t, "name")}});
     return ok(list);
 }
