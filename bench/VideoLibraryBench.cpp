@@ -1,9 +1,9 @@
-// Opening the picker over a library of 10,000 videos, to its first grid: the folder library
-// scanned (each video's size and duration from its headers), the camera roll's album model made
-// by the photo-library manager with videos allowed, and the pictures of the first screen of
-// grid cells (the newest eighteen, each a first frame decoded) delivered. Goal: under a second.
-// Beside it the same folder of photos-only names (every file skipped unread), the floor of the
-// folder walk, and 10,000 empty ".mp4" files, which every listing must pass over.
+// What the picker waits for over a library of 10,000 videos before its first grid shows: the
+// folder library scanned (each video's size and duration from its headers), the camera roll
+// fetched with videos, and the pictures of the first screen of grid cells (the newest eighteen,
+// each a first frame decoded) delivered. Goal: under a second. Beside it 10,000 empty ".mp4"
+// files (each left out) and 10,000 files of another kind (skipped by name: the folder walk
+// alone, the floor).
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Picker/ImageManager.h"
-#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "photos/FolderPhotoLibrary.h"
 #include "support/Skip.h"
@@ -61,7 +59,6 @@ void BM_VideoLibrary_ToFirstGrid(benchmark::State& state) {
     std::string error;
     const fs::path folder = videoFolder(kind, error);
     if (!bench::setUpSucceeded(state, error)) return;
-    fnd::Paths::setHome(fs::temp_directory_path() / "velmor-bench-video-library-home");
     std::size_t listed = 0;
     for (auto _ : state) {
         auto library = media::FolderPhotoLibrary::open(folder);
@@ -69,24 +66,18 @@ void BM_VideoLibrary_ToFirstGrid(benchmark::State& state) {
             bench::skipWithMessage(state, library.error().message);
             return;
         }
-        media::PhotoLibrary::install(*library);
-        AlbumModelPtr roll;
-        ImageManager::manager().getCameraRollAlbum(true, true,
-                                                   [&](AlbumModelPtr album) { roll = std::move(album); });
-        std::vector<AssetModelPtr> models;
-        if (roll) {
-            ImageManager::manager().getAssetsFromFetchResult(
-                roll->result(), true, true,
-                [&](std::vector<AssetModelPtr> list) { models = std::move(list); });
-        }
-        listed = models.size();
-        const std::size_t cells = std::min<std::size_t>(models.size(), kFirstGrid);
+        auto roll = (*library)->fetchAssetCollections(media::CollectionType::SmartAlbum,
+                                                      media::CollectionSubtype::SmartAlbumUserLibrary);
+        const auto assets = roll.empty() ? media::FetchResult<media::Asset>{}
+                                         : (*library)->fetchAssets(*roll.firstObject(), {});
+        listed = assets.count();
+        const std::size_t cells = std::min<std::size_t>(listed, kFirstGrid);
         std::size_t shown = 0;
-        for (std::size_t i = models.size() - cells; i < models.size(); ++i) {
-            ImageManager::manager().getPhotoWithAsset(
-                models[i]->asset, 120, [&shown](gfx::ImagePtr, const media::ImageInfo&, bool degraded) {
-                    if (!degraded) ++shown;
-                });
+        for (std::size_t i = listed - cells; i < listed; ++i) {
+            (*library)->requestImage(assets.object(i), {240, 240}, media::ContentMode::AspectFill, {},
+                                     [&shown](gfx::ImagePtr, const media::ImageInfo& info) {
+                                         if (!info.degraded) ++shown;
+                                     });
         }
         bench::runMainLoopUntil([&] { return shown >= cells; });
     }
@@ -99,6 +90,18 @@ BENCHMARK(BM_VideoLibrary_ToFirstGrid)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The scan alone: the folder library opened and its camera roll fetched, no picture decoded.
+void BM_VideoLibrary_ScanOnly(benchmark::State& state) {
+    std::string error;
+    const fs::path folder = videoFolder(Kind::Videos, error);
+    if (!bench::setUpSucceeded(state, error)) return;
+    for (auto _ : state) {
+        auto library = media::FolderPhotoLibrary::open(folder);
+        benchmark::DoNotOptimize(library.ok() ? (*library)->fetchAllAssets({}).count() : 0);
+    }
+}
+BENCHMARK(BM_VideoLibrary_ScanOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
