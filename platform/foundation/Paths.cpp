@@ -121,4 +121,56 @@ Result<std::string> readFile(const fs::path& path) {
     return ss.str();
 }
 
+Result<std::string> readSmallFile(const fs::path& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return posixError("open", path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return makeError("posix", EINVAL, path.string() + " is not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+        ::close(fd);
+        return makeError("posix", EFBIG, path.string() + " is longer than expected");
+    }
+    // One byte more than allowed tells a file that grew since the size was read.
+    std::string data(limit + 1, '\0');
+    std::size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Error e = posixError("read", path);
+            ::close(fd);
+            return e;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > limit) return makeError("posix", EFBIG, path.string() + " is longer than expected");
+    data.resize(got);
+    return data;
+}
+
+Result<int> openOwnerOnlyForAppend(const fs::path& path) {
+    // O_NONBLOCK: a FIFO or device in its place is not waited on; fstat then refuses it.
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return posixError("open", path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return makeError("posix", EINVAL, path.string() + " is not a regular file");
+    }
+    if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+        Error e = posixError("chmod", path);
+        ::close(fd);
+        return e;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 }  // namespace fnd

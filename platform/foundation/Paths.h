@@ -33,4 +33,14 @@ public:
 // Reads a whole file.
 [[nodiscard]] Result<std::string> readFile(const std::filesystem::path& path);
 
+// Reads at most `limit` bytes of a regular file (no FIFO or device is opened for long): a
+// file longer than that is an error ("posix", EFBIG), as is anything but a regular file.
+[[nodiscard]] Result<std::string> readSmallFile(const std::filesystem::path& path, std::size_t limit);
+
+// Opens `path` for reading and appending the way the application's own record files are opened: created
+// 0600 when missing, an older file narrowed to 0600, and anything but a regular file refused at
+// once (a symbolic link is not followed, a FIFO or device is not waited on). Answers the
+// descriptor (close-on-exec), which the caller closes.
+[[nodiscard]] Result<int> openOwnerOnlyForAppend(const std::filesystem::path& path);
+
 }  // namespace fnd

@@ -1,5 +1,6 @@
 // Reading a video file without playing it: its picture size, its duration and its first
-// picture (the cover a library shows for it), through GStreamer. Blocking; any thread but
+// picture (the cover a library shows for it), through GStreamer; or the size and duration
+// alone from the container's headers. Blocking; any thread but
 // the main one is the right place (a file is opened and one picture decoded).
 #pragma once
 
@@ -20,6 +21,13 @@ struct VideoFileInfo {
 // A file that cannot be opened, has no video, or does not answer within a few seconds is an
 // error ("media", 4).
 [[nodiscard]] fnd::Result<VideoFileInfo> readVideoFile(const std::filesystem::path& path);
+
+// The picture size and duration from the container's headers alone (MP4 / QuickTime boxes,
+// Matroska / WebM elements), without decoding: a few reads of a few bytes, so a library of
+// thousands of videos lists quickly. No cover. An error ("media", 4) for a file that is no such
+// container or has no video track; ("media", 5) for one whose headers do not tell (an unusual
+// layout), which readVideoFile can still read. Any thread.
+[[nodiscard]] fnd::Result<VideoFileInfo> probeVideoFile(const std::filesystem::path& path);
 
 // The "file://" address GStreamer and the player take for a local file.
 [[nodiscard]] std::string fileURL(const std::filesystem::path& path);

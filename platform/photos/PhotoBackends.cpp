@@ -35,6 +35,7 @@ Installed& installed() {
 
 constexpr std::string_view kGranted = "granted";
 constexpr std::string_view kDenied = "denied";
+constexpr std::size_t kLongestAnswer = 64;
 
 // The prompt of the settings, with the answer written to `file` before the library hears it.
 AuthorizationPrompt keepingAnswers(AuthorizationPrompt prompt, std::filesystem::path file) {
@@ -56,9 +57,14 @@ AuthorizationPrompt keepingAnswers(AuthorizationPrompt prompt, std::filesystem::
 AuthorizationStatus keptAuthorization(const std::filesystem::path& file) {
     if (file.empty()) return AuthorizationStatus::NotDetermined;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return AuthorizationStatus::NotDetermined;
-    auto text = fnd::readFile(file);
-    if (!text) return AuthorizationStatus::NotDetermined;
+    if (!std::filesystem::exists(file, ec)) return AuthorizationStatus::NotDetermined;
+    // The answer is a word: a longer file, or anything but a regular file, is no answer (and is
+    // not read whole at start-up).
+    auto text = fnd::readSmallFile(file, kLongestAnswer);
+    if (!text) {
+        VLOG_WARN("photo access: {} holds no answer ({}); asking again", file.string(), text.error().message);
+        return AuthorizationStatus::NotDetermined;
+    }
     if (*text == kGranted) return AuthorizationStatus::Authorized;
     if (*text == kDenied) return AuthorizationStatus::Denied;
     VLOG_WARN("photo access: {} holds no answer; asking again", file.string());

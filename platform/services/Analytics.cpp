@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/Clock.h"
@@ -22,28 +24,60 @@ detail::BackendSlot<Analytics>& slot() {
     return *s;
 }
 
-void appendLine(const std::filesystem::path& file, const std::string& line) {
-    if (auto status = fnd::Paths::ensureDirectory(file.parent_path()); !status.ok()) {
-        VLOG_WARN("analytics: folder cannot be made: {}", status.error().message);
-        return;
-    }
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        VLOG_WARN("analytics: file cannot be opened: {}", std::strerror(errno));
-        return;
-    }
-    const std::string data = line + "\n";
+bool writeAll(int fd, std::string_view data) {
     std::size_t written = 0;
     while (written < data.size()) {
         const auto n = ::write(fd, data.data() + written, data.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            VLOG_WARN("analytics: line not written: {}", std::strerror(errno));
-            break;
-        }
+        if (n <= 0) return false;
         written += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    return true;
+}
+
+// The file's size and whether its last line was cut off (a run ended mid-write).
+struct Tail {
+    std::size_t size = 0;
+    bool torn = false;
+};
+Tail tailOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) return {};
+    char last = '\n';
+    const bool read = ::pread(fd, &last, 1, st.st_size - 1) == 1;
+    return {static_cast<std::size_t>(st.st_size), read && last != '\n'};
+}
+
+void appendLine(const std::filesystem::path& file, const std::string& line, std::size_t maxBytes) {
+    if (auto status = fnd::Paths::ensureDirectory(file.parent_path()); !status.ok()) {
+        VLOG_WARN("analytics: folder cannot be made: {}", status.error().message);
+        return;
+    }
+    auto fd = fnd::openOwnerOnlyForAppend(file);
+    if (!fd) {
+        VLOG_WARN("analytics: file cannot be opened: {}", fd.error().message);
+        return;
+    }
+    Tail tail = tailOf(*fd);
+    if (tail.size > 0 && tail.size + line.size() + 1 > maxBytes) {
+        // Full: the file becomes the one older file (replacing the one before) and a new one starts.
+        ::close(*fd);
+        const auto older = JsonLinesAnalytics::olderFile(file);
+        if (::rename(file.c_str(), older.c_str()) != 0) {
+            VLOG_WARN("analytics: full file cannot be rolled: {}", std::strerror(errno));
+            return;
+        }
+        fd = fnd::openOwnerOnlyForAppend(file);
+        if (!fd) {
+            VLOG_WARN("analytics: file cannot be opened: {}", fd.error().message);
+            return;
+        }
+        tail = tailOf(*fd);
+    }
+    // A line cut off by an earlier run stays on its own line; the new one starts on the next.
+    const std::string data = (tail.torn ? "\n" : "") + line + "\n";
+    if (!writeAll(*fd, data)) VLOG_WARN("analytics: line not written: {}", std::strerror(errno));
+    ::close(*fd);
 }
 
 }  // namespace
@@ -55,15 +89,23 @@ void Analytics::install(std::shared_ptr<Analytics> backend) {
     slot().install(std::move(backend));
 }
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file)
+std::filesystem::path JsonLinesAnalytics::olderFile(const std::filesystem::path& file) {
+    auto older = file;
+    older.replace_extension(".1" + file.extension().string());
+    return older;
+}
+
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, std::size_t maxBytes)
     : file_(file.empty() ? fnd::Paths::caches() / "analytics.jsonl" : std::move(file)),
+      maxBytes_(maxBytes),
       queue_(dispatch::makeSerial("services.analytics", dispatch::QoS::Background)) {}
 
 void JsonLinesAnalytics::append(nlohmann::json line) {
     line["time"] = fnd::Clock::current().unixNow();
     // Written off the caller's thread, in call order.
-    queue_->async([file = file_, text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)] {
-        appendLine(file, text);
+    queue_->async([file = file_, maxBytes = maxBytes_,
+                   text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)] {
+        appendLine(file, text, maxBytes);
     });
 }
 

@@ -40,9 +40,18 @@ public:
 // Real run: one JSON object per line appended to a file (owner-only), on a
 // serial background queue: {"time", "kind": "start"|"event"|"pageBegin"|
 // "pageEnd", "name", "attributes", "seconds"}. The app key is not written.
+// Only a regular file is written (a link, FIFO or device in its place is left
+// alone and the line dropped with a warning); a line cut off by an earlier run
+// is ended first. A line that would take the file past `maxBytes` rolls it:
+// the file becomes olderFile() (replacing an older one) and a new file starts,
+// so the two together stay within twice the cap.
 class JsonLinesAnalytics final : public Analytics {
 public:
-    explicit JsonLinesAnalytics(std::filesystem::path file);
+    static constexpr std::size_t kDefaultMaxBytes = 1024 * 1024;
+
+    explicit JsonLinesAnalytics(std::filesystem::path file, std::size_t maxBytes = kDefaultMaxBytes);
+    // "analytics.1.jsonl" beside "analytics.jsonl".
+    static std::filesystem::path olderFile(const std::filesystem::path& file);
 
     void start(const AnalyticsConfiguration& configuration) override;
     void event(const std::string& name, const nlohmann::json& attributes) override;
@@ -55,6 +64,7 @@ private:
     void append(nlohmann::json line);
 
     std::filesystem::path file_;
+    std::size_t maxBytes_;
     std::shared_ptr<dispatch::Queue> queue_;
     std::mutex mutex_;
     std::map<std::string, double> pageStarts_;  // monotonic seconds

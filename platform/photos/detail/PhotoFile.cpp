@@ -84,7 +84,10 @@ std::optional<fnd::Date> fileModificationDate(const std::filesystem::path& path)
 
 fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path) {
     if (isVideoFileName(path)) {
-        auto video = readVideoFile(path);
+        // The headers tell the size and duration; the first picture is decoded when a cell
+        // asks for it. Only a file whose headers do not tell goes through the decoder here.
+        auto video = probeVideoFile(path);
+        if (!video && video.error().code == 5) video = readVideoFile(path);
         if (!video) {
             return fnd::makeError("media.photos", 2,
                                   "reading video " + path.filename().string() + ": " + video.error().message);

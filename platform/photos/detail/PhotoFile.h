@@ -1,7 +1,7 @@
 // Reading what the library needs from a photo file without decoding its
 // pixels: upright size, EXIF orientation, the moment it was taken, its type;
-// and from a video file its picture size and duration (one picture is
-// decoded for that). Any thread.
+// and from a video file its picture size and duration (from the container's
+// headers; no picture is decoded). Any thread.
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,7 @@
-// A short test video for the tests that read or play one: a moving ball encoded as WebM (VP8)
-// from GStreamer's test source, `seconds` long at 10 pictures a second.
+// A short test video for the tests that read or play one: a moving ball from GStreamer's test
+// source, `seconds` long at 10 pictures a second, encoded as WebM (VP8) or, with `container`
+// "mov" or "mp4", as Motion JPEG in QuickTime with its movie header after the pictures ("mov")
+// or before them ("mp4").
 #pragma once
 
 #include <filesystem>
@@ -9,13 +11,18 @@
 
 namespace testvideo {
 
-inline bool write(const std::filesystem::path& file, int width, int height, int seconds) {
+inline bool write(const std::filesystem::path& file, int width, int height, int seconds,
+                  const std::string& container = "webm") {
     if (!gst_init_check(nullptr, nullptr, nullptr)) return false;
     std::filesystem::create_directories(file.parent_path());
     const std::string description = "videotestsrc num-buffers=" + std::to_string(seconds * 10) +
                                     " pattern=ball ! video/x-raw,width=" + std::to_string(width) +
                                     ",height=" + std::to_string(height) +
-                                    ",framerate=10/1 ! videoconvert ! vp8enc deadline=1 ! webmmux ! "
+                                    ",framerate=10/1 ! videoconvert ! " +
+                                    (container == "mov"   ? "jpegenc ! qtmux"
+                                     : container == "mp4" ? "jpegenc ! qtmux faststart=true"
+                                                          : "vp8enc deadline=1 ! webmmux") +
+                                    " ! "
                                     "filesink location=\"" +
                                     file.string() + "\"";
     GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);

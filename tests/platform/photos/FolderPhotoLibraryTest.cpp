@@ -340,3 +340,97 @@ TEST_F(FolderVideoTest, AVideoFileIsAVideoWithItsSizeDurationCoverAndPlayerItem)
 }
 
 }  // namespace
+
+namespace {
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class VideoHeadersTest : public harness::TestEnvironment {};
+
+TEST_F(VideoHeadersTest, TheHeadersTellTheSizeAndDurationTheDecoderFinds) {
+    for (const std::string container : {"webm", "mov", "mp4"}) {
+        SCOPED_TRACE(container);
+        const auto file = env().home() / ("ball." + container);
+        ASSERT_TRUE(testvideo::write(file, 176, 144, 2, container));
+        const auto probed = media::probeVideoFile(file);
+        ASSERT_TRUE(probed.ok()) << probed.error().message;
+        const auto decoded = media::readVideoFile(file);
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+        EXPECT_EQ(probed->pixelWidth, decoded->pixelWidth);
+        EXPECT_EQ(probed->pixelHeight, decoded->pixelHeight);
+        EXPECT_EQ(probed->pixelWidth, 176);
+        EXPECT_EQ(probed->pixelHeight, 144);
+        EXPECT_NEAR(probed->duration, decoded->duration, 0.05);
+        EXPECT_NEAR(probed->duration, 2.0, 0.15);
+        EXPECT_FALSE(probed->cover);
+    }
+}
+
+// Cut, garbled and empty videos are read without a fault (the sanitizers watch every read), and
+// a library of them opens with the readable ones listed, whose pictures answer with an image or
+// an error.
+TEST_F(VideoHeadersTest, BrokenVideosAreLeftOutOrAnswerAnErrorNeverAFault) {
+    const auto source = env().home() / "source";
+    std::vector<std::string> good;
+    for (const std::string container : {"webm", "mov", "mp4"}) {
+        const auto file = source / ("ball." + container);
+        ASSERT_TRUE(testvideo::write(file, 96, 64, 1, container));
+        good.push_back(bytesOf(file));
+    }
+    const auto folder = env().home() / "Broken";
+    fs::create_directories(folder);
+    writeBytes(folder / "empty.mp4", "");
+    writeBytes(folder / "text.mov", "not a video at all, only words");
+    // A box claiming more bytes than the file has, and a movie header claiming 2^60.
+    writeBytes(folder / "liar.mp4", std::string("\0\0\0\x10"
+                                                "ftypisom\0\0\0\0",
+                                                16) +
+                                        std::string("\0\0\0\x01moov\x10\0\0\0\0\0\0\0", 16));
+    int files = 3;
+    for (std::size_t k = 0; k < good.size(); ++k) {
+        const std::string& bytes = good[k];
+        const std::string ext = k == 0 ? ".webm" : k == 1 ? ".mov" : ".mp4";
+        for (const std::size_t cut : {std::size_t{9}, std::size_t{40}, bytes.size() / 2, bytes.size() - 1}) {
+            writeBytes(folder / ("cut" + std::to_string(cut) + ext), bytes.substr(0, cut));
+            ++files;
+        }
+        // Garbled header bytes: each of the first 300 bytes in turn (and the last 300) set to 0xff.
+        for (std::size_t at = 0; at < std::min<std::size_t>(bytes.size(), 300); ++at) {
+            for (const std::size_t where : {at, bytes.size() - 1 - at}) {
+                std::string garbled = bytes;
+                garbled[where] = static_cast<char>(0xff);
+                const auto file = source / "garbled";
+                writeBytes(file, garbled);
+                (void)media::probeVideoFile(file);
+            }
+        }
+        std::string garbled = bytes;
+        for (std::size_t at = 20; at < std::min<std::size_t>(bytes.size(), 400); at += 7) garbled[at] ^= 0x5a;
+        writeBytes(folder / ("garbled" + ext), garbled);
+        ++files;
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) (void)media::probeVideoFile(entry.path());
+
+    auto library = openLibrary(folder);
+    ASSERT_TRUE(library);
+    const auto listed = library->fetchAllAssets();
+    EXPECT_LT(listed.count(), static_cast<std::size_t>(files));
+    EXPECT_EQ(library->pathOfAsset(FolderPhotoLibrary::localIdentifierForPath("empty.mp4")), std::nullopt);
+    std::size_t answered = 0;
+    for (const auto& asset : listed) {
+        EXPECT_GT(asset->pixelWidth, 0);
+        library->requestImage(asset, {80, 80}, media::ContentMode::AspectFit,
+                              {media::DeliveryMode::HighQualityFormat},
+                              [&](gfx::ImagePtr, const media::ImageInfo&) { ++answered; });
+    }
+    ASSERT_TRUE(runUntil([&] { return answered == listed.count(); }, 60));
+}
+
+}  // namespace

@@ -1,4 +1,9 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "foundation/Paths.h"
 #include "photos/Camera.h"
@@ -75,6 +80,32 @@ TEST_F(PhotoBackendsTest, TheAnswerToThePromptIsKeptSoALaterRunDoesNotAsk) {
     ASSERT_TRUE(fnd::writeFileAtomically(odd, "maybe").ok());
     EXPECT_EQ(keptAuthorization(odd), AuthorizationStatus::NotDetermined);
     EXPECT_EQ(keptAuthorization(env().home() / "none"), AuthorizationStatus::NotDetermined);
+}
+
+TEST_F(PhotoBackendsTest, AHugeOrOddAnswerFileIsNoAnswerAndIsNotReadWhole) {
+    namespace fs = std::filesystem;
+    const auto file = env().home() / "PhotoAccess";
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        // Sparse: a gigabyte that takes no disk; reading it whole would take seconds.
+        {"a gigabyte",
+         [&] {
+             std::ofstream(file) << "granted";
+             fs::resize_file(file, 1ull << 30);
+         }},
+        {"the answer and more", [&] { std::ofstream(file) << "granted" << std::string(100, ' '); }},
+        {"a FIFO nobody writes", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(file); }},
+        {"empty", [&] { std::ofstream{file}; }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(file);
+        make();
+        EXPECT_EQ(keptAuthorization(file), AuthorizationStatus::NotDetermined);
+    }
+    fs::remove_all(file);
+    ASSERT_TRUE(fnd::writeFileAtomically(file, "granted").ok());
+    EXPECT_EQ(keptAuthorization(file), AuthorizationStatus::Authorized);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "LogCapture.h"
 #include "foundation/Dispatch.h"
@@ -246,6 +252,113 @@ TEST_F(ServicesTest, JsonLinesAnalyticsAppendsOneObjectPerLine) {
     EXPECT_FALSE(lines[4].contains("seconds"));
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// What a file in the usage file's place holds after one event: lines of JSON (a torn one kept
+// as it was, on its own line), or the text of whatever else stood there, untouched.
+TEST_F(ServicesTest, TheUsageFileIsOnlyARegularOwnerOnlyFileOfWholeLinesWithinItsCap) {
+    namespace fs = std::filesystem;
+    const auto linesOf = [](const fs::path& file) {
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+    const auto text = [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const auto folder = fnd::Paths::caches() / "usage";
+    fs::create_directories(folder);
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path& file)> before;
+        std::function<void(const fs::path& file)> check;
+        bool reader = false;  // the FIFO is held open for reading (never read) while the event is written
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO without a reader is not waited on",
+         [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         [](const fs::path& file) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file))); }},
+        {"a FIFO with a reader is not written",
+         [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         [](const fs::path& file) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file))); }, true},
+        {"a link is not followed",
+         [&](const fs::path& file) {
+             std::ofstream(folder / "elsewhere") << "keep\n";
+             fs::create_symlink(folder / "elsewhere", file);
+         },
+         [&](const fs::path& file) {
+             EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+             EXPECT_EQ(text(folder / "elsewhere"), "keep\n");
+         }},
+        {"an older, wider file is narrowed and appended to",
+         [](const fs::path& file) {
+             std::ofstream(file) << R"({"kind":"start"})"
+                                 << "\n";
+             fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::others_read);
+         },
+         [&](const fs::path& file) {
+             EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, ownerOnly);
+             const auto lines = linesOf(file);
+             ASSERT_EQ(lines.size(), 2u);
+             EXPECT_EQ(nlohmann::json::parse(lines[1])["name"], "Tapped");
+         }},
+        {"a line cut off by an earlier run stays apart",
+         [](const fs::path& file) {
+             std::ofstream(file) << R"({"kind":"start"})"
+                                 << "\n"
+                                 << R"({"kind":"ev)";
+         },
+         [&](const fs::path& file) {
+             const auto lines = linesOf(file);
+             ASSERT_EQ(lines.size(), 3u);
+             EXPECT_EQ(lines[1], R"({"kind":"ev)");
+             EXPECT_EQ(nlohmann::json::parse(lines[2])["name"], "Tapped");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder / "analytics.jsonl";
+        fs::remove(file);
+        c.before(file);
+        const int readEnd = c.reader ? ::open(file.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        {
+            JsonLinesAnalytics analytics(file);
+            analytics.event("Tapped", {});
+            dispatch::waitForIdleForTesting();
+        }
+        if (c.reader) {
+            char byte = 0;
+            EXPECT_LE(::read(readEnd, &byte, 1), 0);
+            ::close(readEnd);
+        }
+        c.check(file);
+        fs::remove(file);
+    }
+
+    // The cap: a line that would pass it rolls the file over to the one older file.
+    const auto file = folder / "capped.jsonl";
+    const std::size_t cap = 400;
+    {
+        JsonLinesAnalytics analytics(file, cap);
+        for (int i = 0; i < 40; ++i) analytics.event("Tapped", {{"n", i}});
+        dispatch::waitForIdleForTesting();
+    }
+    const auto older = JsonLinesAnalytics::olderFile(file);
+    EXPECT_EQ(older, folder / "capped.1.jsonl");
+    for (const auto& f : {file, older}) {
+        EXPECT_LE(fs::file_size(f), cap) << f;
+        EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, ownerOnly) << f;
+        for (const auto& line : linesOf(f)) EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    }
+    const auto newest = linesOf(file);
+    ASSERT_FALSE(newest.empty());
+    EXPECT_EQ(nlohmann::json::parse(newest.back())["attributes"]["n"], 39);
+    EXPECT_EQ(nlohmann::json::parse(linesOf(older).back())["attributes"]["n"].get<int>() + 1,
+              nlohmann::json::parse(newest.front())["attributes"]["n"].get<int>());
 }
 
 TEST_F(ServicesTest, MapServiceRecordsItsKey) {
