@@ -16,9 +16,13 @@ class CarouselView::ItemTaps : public GestureRecognizerDelegate {
 public:
     explicit ItemTaps(std::weak_ptr<CarouselView> carousel) : carousel_(std::move(carousel)) {}
     bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch& touch) override {
+        // Item views (pictures) often take no touches themselves: the item is the one under
+        // the finger, as on the phone.
         auto carousel = carousel_.lock();
-        auto hit = touch.view.lock();
-        index = carousel && hit ? carousel->indexOfItemView(*hit) : -1;
+        index = -1;
+        if (!carousel) return false;
+        if (auto hit = touch.view.lock()) index = carousel->indexOfItemView(*hit);
+        if (index < 0) index = carousel->indexOfItemAt(touch.windowLocation);
         return index >= 0;
     }
     std::int64_t index = -1;
@@ -174,6 +178,16 @@ std::shared_ptr<View> CarouselView::itemView(std::int64_t index) {
 std::int64_t CarouselView::indexOfItemView(const View& view) const {
     for (const auto& [i, v] : shown_) {
         if (v.get() == &view || view.isDescendantOf(v.get())) return i;
+    }
+    return -1;
+}
+
+std::int64_t CarouselView::indexOfItemAt(Point windowPoint) const {
+    const auto& shown = contentView_->subviews();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const auto& v = *it;
+        if (v->isHidden() || !v->bounds().contains(v->convertPointFromView(windowPoint, nullptr))) continue;
+        if (auto i = indexOfItemView(*v); i >= 0) return i;
     }
     return -1;
 }

@@ -66,6 +66,8 @@ public:
     std::vector<std::int64_t> indexesForVisibleItems();
     std::shared_ptr<View> itemView(std::int64_t index);
     std::int64_t indexOfItemView(const View& view) const;
+    // The front-most shown item under a point of the window, or -1.
+    std::int64_t indexOfItemAt(Point windowPoint) const;
 
     // Offset: the item's index minus the scroll offset (the shorter way round when
     // wrapping). None: translated by offset x itemWidth.
