@@ -441,6 +441,11 @@ void PhotoGroupView::dismiss() {
     dismissAnimated(true, nullptr);
 }
 
+bool PhotoGroupView::handleBack() {
+    if (!isClosing_) dismiss();
+    return true;
+}
+
 void PhotoGroupView::removeFromContainer() {
     auto keep = sharedFrom(this);
     removeFromSuperview();
@@ -454,6 +459,7 @@ void PhotoGroupView::dismissAnimated(bool animated, std::function<void()> comple
     std::shared_ptr<ui::View> target = p == fromItemIndex ? fromView_.lock() : item->thumbView;
     cancelAllImageLoad();
     isPresented_ = false;
+    isClosing_ = true;
     const bool clipped = showsPartOfItsHeight(target.get());
     auto weak = ui::weakFrom(this);
     if (cell) {
@@ -611,6 +617,7 @@ void PhotoGroupView::pan(ui::PanGestureRecognizer& g) {
             if (decision.close) {
                 cancelAllImageLoad();
                 isPresented_ = false;
+                isClosing_ = true;
                 const auto f = scrollView_->frame();
                 const double distance =
                     decision.upward ? f.origin.y + f.size.height : bounds().size.height - f.origin.y;

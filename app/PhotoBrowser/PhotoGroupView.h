@@ -1,8 +1,8 @@
 // The full-screen photo browser of a record: a plain view that adds itself over a container,
 // grows the tapped photo from its thumbnail over a darkened picture of the screen, pages
 // through the photos (20 points apart) with a strip of thumbnails along the bottom, zooms,
-// shares on a long press and closes back onto its thumbnail by a tap or a drag. Nothing
-// holds it but its container. Main thread.
+// shares on a long press and closes back onto its thumbnail by a tap, a drag or the back
+// key (before the screen under it goes back). Nothing holds it but its container. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "PhotoBrowser/PhotoGroupCell.h"
 #include "PhotoBrowser/PhotoGroupItem.h"
+#include "ui/BackHandler.h"
 #include "ui/CarouselView.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -23,7 +24,10 @@ struct PhotoDragDecision {
     bool upward = false;
 };
 
-class PhotoGroupView : public ui::View, public ui::ScrollViewDelegate, public ui::CarouselDataSource {
+class PhotoGroupView : public ui::View,
+                       public ui::ScrollViewDelegate,
+                       public ui::CarouselDataSource,
+                       public ui::BackHandler {
 public:
     // None for an empty list.
     static std::shared_ptr<PhotoGroupView> initWithGroupItems(const std::vector<PhotoGroupItemPtr>& items);
@@ -47,6 +51,9 @@ public:
                               std::function<void()> completion);
     void dismissAnimated(bool animated, std::function<void()> completion);
     void dismiss();
+    // The back key closes the browser as a tap does; once closing, it takes the back and
+    // starts nothing new.
+    bool handleBack() override;
     std::shared_ptr<PhotoGroupCell> cellForPage(std::int64_t page) const;
     std::shared_ptr<PhotoGroupCell> dequeueReusableCell();
     void updateCellsForReuse();
@@ -95,6 +102,7 @@ private:
     std::shared_ptr<ui::PanGestureRecognizer> panGesture_;
     ui::Point panGestureBeginPoint_{0, 0};
     bool isPresented_ = false;
+    bool isClosing_ = false;
     bool isScrollViewInScroll_ = false;
     bool isCarouselInScroll_ = false;
 };

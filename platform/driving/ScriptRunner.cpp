@@ -206,7 +206,12 @@ fnd::Status ScriptRunner::swipe(const ScriptStep& step) {
     if (!driver_.window()) return stepError("there is no window yet (launch first)");
     auto candidates = showing(*this, sel);
     if (candidates.empty()) return stepError("nothing showing has " + sel.describe());
-    return driver_.swipeLeft(candidates.front());
+    // A swipe is quick: its moves take time on the clock, so the finger lifts at speed.
+    fnd::Status moved;
+    VELMOR_TRY(driver_.swipeLeft(candidates.front(), [&](fnd::TimeInterval s) {
+        if (moved.ok()) moved = pump_.advance(s);
+    }));
+    return moved;
 }
 
 fnd::Status ScriptRunner::type(const ScriptStep& step) {

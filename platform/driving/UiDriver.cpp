@@ -5,6 +5,7 @@
 
 #include "foundation/Text.h"
 #include "ui/Application.h"
+#include "ui/BackHandler.h"
 #include "ui/Control.h"
 #include "ui/Keyboard.h"
 #include "ui/TextInput.h"
@@ -249,11 +250,13 @@ fnd::Status UiDriver::drag(const std::shared_ptr<ui::View>& view, ui::Point tran
     return {};
 }
 
-fnd::Status UiDriver::swipeLeft(const std::shared_ptr<ui::View>& view) {
-    return drag(view, ui::Point{-80, 0}, 8, 0, nullptr);
+fnd::Status UiDriver::swipeLeft(const std::shared_ptr<ui::View>& view, const Advance& advance) {
+    return drag(view, ui::Point{-80, 0}, 8, advance ? kSwipeSeconds : 0, advance);
 }
 
 fnd::Status UiDriver::goBack(bool animated) {
+    // What stands over the screen (a photo browser) closes first.
+    if (auto w = window(); w && ui::offerBack(*w)) return {};
     auto top = topmostController();
     if (!top) return fnd::makeError("harness.ui", 7, "no screen is showing");
     auto shown = top;

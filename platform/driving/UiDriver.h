@@ -79,8 +79,12 @@ public:
     [[nodiscard]] fnd::Status longPress(const std::shared_ptr<ui::View>& view, fnd::TimeInterval seconds,
                                         const Advance& advance);
     // A finger swiping left across the view (a table row opens its swipe actions so):
-    // from its centre 80 points left in 8 moves, then lifted.
-    [[nodiscard]] fnd::Status swipeLeft(const std::shared_ptr<ui::View>& view);
+    // from its centre 80 points left in 8 moves, then lifted. With `advance` the moves
+    // take kSwipeSeconds on the clock, so the finger lifts at speed (1000 points a second)
+    // and a paging scroll view under it turns to the next page.
+    static constexpr fnd::TimeInterval kSwipeSeconds = 0.08;
+    [[nodiscard]] fnd::Status swipeLeft(const std::shared_ptr<ui::View>& view,
+                                        const Advance& advance = nullptr);
     // Drags from the view's centre by `translation` in `steps` equal moves spread
     // over `seconds` (`advance` moves the clock between moves), then lifts.
     [[nodiscard]] fnd::Status drag(const std::shared_ptr<ui::View>& view, ui::Point translation, int steps,
@@ -98,8 +102,9 @@ public:
     [[nodiscard]] fnd::Status scrollToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, double step,
                                           const std::function<void()>& afterEachStep = nullptr);
 
-    // What a back gesture does: pops the navigation stack showing on top (inside the
-    // selected tab), else dismisses the presented controller. An error when neither can.
+    // What a back gesture does: closes what stands over the screen and takes the back
+    // (ui::offerBack), else pops the navigation stack showing on top (inside the selected
+    // tab), else dismisses the presented controller. An error when none can.
     [[nodiscard]] fnd::Status goBack(bool animated = true);
 
     ui::ViewControllerPtr topmostController() const;

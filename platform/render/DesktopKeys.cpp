@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/BackHandler.h"
 #include "ui/TextInput.h"
 #include "ui/TextView.h"
 
@@ -32,9 +33,15 @@ std::optional<Key> deliverDesktopKey(ui::Window& window, Key key) {
     auto* field = focusedInput(window);
     switch (key) {
         case Key::Backspace:
-            if (!field) return Key::Back;
-            field->deleteBackward();
-            return std::nullopt;
+            if (field) {
+                field->deleteBackward();
+                return std::nullopt;
+            }
+            [[fallthrough]];
+        case Key::Back:
+            // What stands over the screen (a photo browser) closes before the program pops.
+            if (ui::offerBack(window)) return std::nullopt;
+            return Key::Back;
         case Key::Return:
             if (field) field->insertText("\n");
             return std::nullopt;
@@ -63,38 +70,14 @@ void DesktopPointer::handle(PointerPhase phase, gfx::Point p) {
     switch (phase) {
         case PointerPhase::Began:
             if (touch_) touch_->cancel();
-            if (dragging_) dragging_->endDrag();
-            dragging_.reset();
             window_->layoutIfNeeded();
-            start_ = p;
             touch_ = ui::TouchSequence::begin(*window_, p);
             return;
         case PointerPhase::Moved:
-            if (dragging_) {
-                dragging_->dragBy({p.x - previous.x, p.y - previous.y});
-                return;
-            }
-            if (!touch_) return;
-            touch_->move(p);
-            if (std::hypot(p.x - start_.x, p.y - start_.y) < kDragSlop) return;
-            for (const auto& r : touch_->recognizers()) {
-                const auto state = r->state();
-                if (state == ui::GestureState::Began || state == ui::GestureState::Changed) return;
-            }
-            if (auto scroll = scrollViewToDrag({p.x - start_.x, p.y - start_.y});
-                scroll && scroll->beginDrag()) {
-                // The touch that began it is no tap.
-                auto touch = std::move(touch_);
-                touch->cancel();
-                dragging_ = scroll;
-                dragging_->dragBy({p.x - start_.x, p.y - start_.y});
-            }
+            if (touch_) touch_->move(p);
             return;
         case PointerPhase::Ended:
-            if (dragging_) {
-                auto scroll = std::move(dragging_);
-                scroll->endDrag();
-            } else if (touch_) {
+            if (touch_) {
                 auto touch = std::move(touch_);  // ending it may release the touched view's screen
                 if (p.x != previous.x || p.y != previous.y) touch->move(p);
                 touch->end();
@@ -103,17 +86,23 @@ void DesktopPointer::handle(PointerPhase phase, gfx::Point p) {
     }
 }
 
-std::shared_ptr<ui::ScrollView> DesktopPointer::scrollViewToDrag(gfx::Point t) const {
-    const bool vertical = std::fabs(t.y) >= std::fabs(t.x);
-    for (auto view = touch_ ? touch_->view() : nullptr; view; view = view->superview()) {
-        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
-        if (!scroll || !scroll->isScrollEnabled() || passesScrollOn(*view, *scroll)) continue;
-        const auto min = scroll->minimumContentOffset(), max = scroll->maximumContentOffset();
-        const bool along = vertical ? (max.y > min.y || scroll->alwaysBounceVertical())
-                                    : (max.x > min.x || scroll->alwaysBounceHorizontal());
-        if (along) return scroll;
-    }
-    return nullptr;
+DesktopInput desktopInput(const std::shared_ptr<ui::Window>& window, DesktopPointer& pointer,
+                          std::function<void(Key)> onKey, std::function<void()> onQuit) {
+    DesktopInput input;
+    input.onPointer = [&pointer](PointerPhase phase, gfx::Point p) { pointer.handle(phase, p); };
+    input.onScroll = [window](gfx::Point at, double dy) { (void)scrollDesktopContent(*window, at, dy); };
+    input.onText = [window](const std::string& text) { (void)deliverDesktopText(*window, text); };
+    input.onKey = [window, onKey, onQuit](Key key) {
+        auto left = deliverDesktopKey(*window, key);
+        if (!left) return;
+        if (*left == Key::Quit) {
+            if (onQuit) onQuit();
+        } else if (onKey) {
+            onKey(*left);
+        }
+    };
+    input.onClose = onQuit;
+    return input;
 }
 
 }  // namespace render

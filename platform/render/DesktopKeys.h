@@ -5,6 +5,7 @@
 // it can be checked without a display. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,34 +20,38 @@ namespace render {
 // Types `text` into the window's focused text input; false when none is focused.
 bool deliverDesktopText(ui::Window& window, const std::string& text);
 // Handles `key` where the phone screen does; returns the key the program still has
-// to act on (Back, OpenLink, the push keys, Quit), if any.
+// to act on (Back, OpenLink, the push keys, Quit), if any. Back first goes to what stands
+// over the screen (ui::offerBack); only when nothing takes it is it the program's.
 [[nodiscard]] std::optional<Key> deliverDesktopKey(ui::Window& window, Key key);
 // Moves the innermost scrollable scroll view at `at` (window points) by `dy` points,
 // kept within its resting range; false when there is none there.
 bool scrollDesktopContent(ui::Window& window, gfx::Point at, double dy);
 
 // The mouse as a finger on the phone screen. A press goes down through the window's touch
-// routing (ui::TouchSequence, the path the UI driver's taps take): hit testing, the gesture
+// routing (ui::TouchSequence, the path the UI driver's touches take): hit testing, the gesture
 // recognisers of the view under it and of its ancestors, then the view or control itself.
-// Moves and the release follow the same finger. A move of kDragSlop points or more that no
-// recogniser has claimed, in a direction the scroll view under the press can scroll, drags
-// that scroll view instead (its touches are cancelled, so the press is no tap), through the
-// scroll view's own drag calls, so its delegate sees a drag begin and end as on the phone.
+// Moves and the release follow the same finger, so a drag that a scroll view under the press
+// takes (ui::TouchSequence::kDragSlop points along a direction it scrolls) drags it exactly as
+// a headless swipe does, its delegate seeing a drag begin and end as on the phone.
 class DesktopPointer {
 public:
-    static constexpr double kDragSlop = 10;
+    static constexpr double kDragSlop = ui::TouchSequence::kDragSlop;
     explicit DesktopPointer(std::shared_ptr<ui::Window> window) : window_(std::move(window)) {}
     void handle(PointerPhase phase, gfx::Point windowPoint);
     // The scroll view the current drag moves, if any.
-    std::shared_ptr<ui::ScrollView> dragging() const { return dragging_; }
+    std::shared_ptr<ui::ScrollView> dragging() const { return touch_ ? touch_->dragging() : nullptr; }
 
 private:
-    std::shared_ptr<ui::ScrollView> scrollViewToDrag(gfx::Point translation) const;
     std::shared_ptr<ui::Window> window_;
     std::shared_ptr<ui::TouchSequence> touch_;
-    std::shared_ptr<ui::ScrollView> dragging_;
-    gfx::Point start_;
     gfx::Point last_;
 };
+
+// The window's events as runDesktopLoop hands them on: the mouse is `pointer`'s finger, the
+// wheel scrolls the content under it, text and keys go where deliverDesktopText and
+// deliverDesktopKey put them, and the keys left over reach `onKey` (Quit and the window's
+// close reach `onQuit`).
+DesktopInput desktopInput(const std::shared_ptr<ui::Window>& window, DesktopPointer& pointer,
+                          std::function<void(Key)> onKey, std::function<void()> onQuit);
 
 }  // namespace render

@@ -161,20 +161,7 @@ void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& de
                     std::function<void(Key)> onKey) {
     auto& loop = fnd::RunLoop::main();
     DesktopPointer pointer(window);
-    DesktopInput input;
-    input.onPointer = [&](PointerPhase phase, gfx::Point p) { pointer.handle(phase, p); };
-    input.onScroll = [&](gfx::Point at, double dy) { (void)scrollDesktopContent(*window, at, dy); };
-    input.onText = [&](const std::string& text) { (void)deliverDesktopText(*window, text); };
-    input.onKey = [&](Key key) {
-        auto left = deliverDesktopKey(*window, key);
-        if (!left) return;
-        if (*left == Key::Quit) {
-            loop.stop();
-        } else if (onKey) {
-            onKey(*left);
-        }
-    };
-    input.onClose = [&] { loop.stop(); };
+    const DesktopInput input = desktopInput(window, pointer, std::move(onKey), [&loop] { loop.stop(); });
     auto frames = fnd::Timer::scheduled(1.0 / 60.0, fnd::Timer::Repeat::Repeating, [&](fnd::Timer&) {
         desktop.pumpEvents(input);
         window->layoutIfNeeded();

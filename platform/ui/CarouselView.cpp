@@ -6,8 +6,30 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/RunLoop.h"
+#include "ui/GestureRecognizer.h"
 
 namespace ui {
+
+// The tap recogniser's delegate: it takes only touches that begin on an item, and keeps
+// which one.
+class CarouselView::ItemTaps : public GestureRecognizerDelegate {
+public:
+    explicit ItemTaps(std::weak_ptr<CarouselView> carousel) : carousel_(std::move(carousel)) {}
+    bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, const Touch& touch) override {
+        // Item views (pictures) often take no touches themselves: the item is the one under
+        // the finger, as on the phone.
+        auto carousel = carousel_.lock();
+        index = -1;
+        if (!carousel) return false;
+        if (auto hit = touch.view.lock()) index = carousel->indexOfItemView(*hit);
+        if (index < 0) index = carousel->indexOfItemAt(touch.windowLocation);
+        return index >= 0;
+    }
+    std::int64_t index = -1;
+
+private:
+    std::weak_ptr<CarouselView> carousel_;
+};
 
 CarouselView::CarouselView(Rect frame) : View(frame) {
     contentView_ = ui::make<View>(Rect(Point{0, 0}, frame.size));
@@ -160,9 +182,29 @@ std::int64_t CarouselView::indexOfItemView(const View& view) const {
     return -1;
 }
 
+std::int64_t CarouselView::indexOfItemAt(Point windowPoint) const {
+    const auto& shown = contentView_->subviews();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const auto& v = *it;
+        if (v->isHidden() || !v->bounds().contains(v->convertPointFromView(windowPoint, nullptr))) continue;
+        if (auto i = indexOfItemView(*v); i >= 0) return i;
+    }
+    return -1;
+}
+
 void CarouselView::setUp() {
     View::setUp();
     addSubview(contentView_);
+    auto weak = std::static_pointer_cast<CarouselView>(shared_from_this());
+    itemTaps_ = std::make_shared<ItemTaps>(weak);
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->setDelegate(itemTaps_);
+    std::weak_ptr<CarouselView> self = weak;
+    tap->addAction([self](GestureRecognizer& g) {
+        auto carousel = self.lock();
+        if (carousel && g.state() == GestureState::Ended) carousel->itemTapped(carousel->itemTaps_->index);
+    });
+    addGestureRecognizer(*this, tap);
 }
 
 void CarouselView::layoutSubviews() {
@@ -210,10 +252,8 @@ void CarouselView::layoutSubviews() {
     }
 }
 
-void CarouselView::touchesEnded(const Touch& touch) {
-    auto hit = touch.view.lock();
-    std::int64_t index = hit ? indexOfItemView(*hit) : -1;
-    if (index < 0) return;
+void CarouselView::itemTapped(std::int64_t index) {
+    if (index < 0 || index >= count_) return;
     auto keep = shared_from_this();
     if (index != currentItemIndex()) scrollToItem(index, true);
     if (onItemTapped) onItemTapped(index);

@@ -4,7 +4,9 @@
 // the centre (default: side by side, itemWidth apart). Item views that leave
 // the screen come back to the data source for reuse. Drags snap to an item
 // when released; animated scrolls take their final offset at once and report
-// their end after kScrollDuration on the clock. Main thread only.
+// their end after kScrollDuration on the clock. A tap on an item is the
+// carousel's own tap recogniser's, so a tap recogniser around the carousel
+// (a screen closed by a tap) does not hear it. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,8 @@ public:
     std::vector<std::int64_t> indexesForVisibleItems();
     std::shared_ptr<View> itemView(std::int64_t index);
     std::int64_t indexOfItemView(const View& view) const;
+    // The front-most shown item under a point of the window, or -1.
+    std::int64_t indexOfItemAt(Point windowPoint) const;
 
     // Offset: the item's index minus the scroll offset (the shorter way round when
     // wrapping). None: translated by offset x itemWidth.
@@ -84,14 +88,15 @@ public:
     bool isDragging() const { return dragging_; }
 
     void layoutSubviews() override;
-    void touchesEnded(const Touch& touch) override;
 
 protected:
     void setUp() override;
 
 private:
+    class ItemTaps;
     double normalised(double offset) const;
     void offsetChanged();
+    void itemTapped(std::int64_t index);
 
     std::weak_ptr<CarouselDataSource> dataSource_;
     std::int64_t count_ = 0;
@@ -107,6 +112,7 @@ private:
     std::map<std::int64_t, std::shared_ptr<View>> shown_;
     std::vector<std::shared_ptr<View>> pool_;
     std::shared_ptr<View> contentView_;
+    std::shared_ptr<ItemTaps> itemTaps_;
 };
 
 }  // namespace ui

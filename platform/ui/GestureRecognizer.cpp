@@ -9,6 +9,8 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Testing.h"
 #include "ui/Control.h"
+#include "ui/ScrollView.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -42,6 +44,15 @@ bool recognizing(GestureState s) {
 }
 bool terminal(GestureState s) {
     return s == GestureState::Ended || s == GestureState::Cancelled || s == GestureState::Failed;
+}
+bool inProgress(GestureState s) {
+    return s == GestureState::Began || s == GestureState::Changed;
+}
+
+// A text view whose text fits passes drags on to the list around it.
+bool passesDragsOn(const ScrollView& scroll) {
+    return dynamic_cast<const TextView*>(&scroll) &&
+           scroll.maximumContentOffset().y <= scroll.minimumContentOffset().y;
 }
 
 }  // namespace
@@ -398,9 +409,12 @@ std::shared_ptr<TouchSequence> TouchSequence::begin(Window& window, Point window
     auto seq = std::make_shared<TouchSequence>();
     seq->view_ = hit;
     seq->touch_ = Touch{windowPoint, tapCount, hit};
+    seq->start_ = windowPoint;
+    seq->lastTime_ = fnd::Clock::current().monotonicNow();
     bool hitIsControl = false;
     if (auto c = std::dynamic_pointer_cast<Control>(hit)) hitIsControl = c->isEnabled();
-    for (auto v = hit; v; v = v->superview()) {
+    std::size_t depth = 0;
+    for (auto v = hit; v; v = v->superview(), ++depth) {
         for (const auto& r : gestureRecognizers(*v)) {
             if (!r->isEnabled()) continue;
             // A control keeps its own taps from the tap recognisers around it.
@@ -412,6 +426,7 @@ std::shared_ptr<TouchSequence> TouchSequence::begin(Window& window, Point window
             if (auto d = r->delegate().lock(); d && !d->gestureRecognizerShouldReceiveTouch(*r, seq->touch_))
                 continue;
             seq->recognizers_.push_back(r);
+            seq->depths_.push_back(depth);
         }
     }
     for (const auto& r : seq->recognizers_) {
@@ -440,12 +455,72 @@ void TouchSequence::cancelViewIfRecognized() {
     }
 }
 
-void TouchSequence::move(Point windowPoint) {
-    if (finished_) return;
-    touch_.windowLocation = windowPoint;
-    for (const auto& r : recognizers_) {
+void TouchSequence::moveRecognizers(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && i < recognizers_.size(); ++i) {
+        const auto& r = recognizers_[i];
         if (!r->isWaitingForOthersToFail() && r->isEnabled()) r->touchMoved(touch_);
     }
+}
+
+std::shared_ptr<ScrollView> TouchSequence::scrollViewAlong(Point t, std::size_t* depth) const {
+    const bool vertical = std::fabs(t.y) >= std::fabs(t.x);
+    std::size_t d = 0;
+    for (auto view = view_; view; view = view->superview(), ++d) {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+        if (!scroll || !scroll->isScrollEnabled() || passesDragsOn(*scroll)) continue;
+        const auto min = scroll->minimumContentOffset(), max = scroll->maximumContentOffset();
+        const bool along = vertical ? (max.y > min.y || scroll->alwaysBounceVertical())
+                                    : (max.x > min.x || scroll->alwaysBounceHorizontal());
+        if (!along) continue;
+        *depth = d;
+        return scroll;
+    }
+    return nullptr;
+}
+
+void TouchSequence::move(Point windowPoint) {
+    if (finished_) return;
+    const Point previous = touch_.windowLocation;
+    const double time = fnd::Clock::current().monotonicNow();
+    if (const double dt = time - lastTime_; dt > 0) {
+        velocity_ = {(windowPoint.x - previous.x) / dt, (windowPoint.y - previous.y) / dt};
+        lastTime_ = time;
+    }
+    touch_.windowLocation = windowPoint;
+    if (dragging_) {
+        dragging_->dragBy({windowPoint.x - previous.x, windowPoint.y - previous.y});
+        return;
+    }
+    auto anyInProgress = [this] {
+        return std::any_of(recognizers_.begin(), recognizers_.end(),
+                           [](const auto& r) { return inProgress(r->state()); });
+    };
+    // The scroll view's own pan sits between the recognisers inside it and its own and its
+    // ancestors': those inside see the move first and may still keep the touch.
+    const Point t{windowPoint.x - start_.x, windowPoint.y - start_.y};
+    std::size_t depth = 0;
+    std::shared_ptr<ScrollView> along;
+    if (!viewCancelled_ && std::hypot(t.x, t.y) >= kDragSlop && !anyInProgress())
+        along = scrollViewAlong(t, &depth);
+    std::size_t split = recognizers_.size();
+    if (along) {
+        split = static_cast<std::size_t>(
+            std::find_if(depths_.begin(), depths_.end(), [depth](std::size_t d) { return d >= depth; }) -
+            depths_.begin());
+    }
+    moveRecognizers(0, split);
+    if (along && !anyInProgress() && along->beginDrag()) {
+        // The touch is the scroll view's now: the press is no tap, and nothing else follows it.
+        for (const auto& r : recognizers_) {
+            if (!r->isWaitingForOthersToFail() && r->isEnabled()) r->touchCancelled(touch_);
+        }
+        if (!viewCancelled_) view_->touchesCancelled(touch_);
+        viewCancelled_ = true;
+        dragging_ = along;
+        dragging_->dragBy(t);
+        return;
+    }
+    moveRecognizers(split, recognizers_.size());
     cancelViewIfRecognized();
     if (!viewCancelled_) view_->touchesMoved(touch_);
 }
@@ -453,6 +528,11 @@ void TouchSequence::move(Point windowPoint) {
 void TouchSequence::end() {
     if (finished_) return;
     finished_ = true;
+    if (dragging_) {
+        auto scroll = dragging_;
+        scroll->endDrag({-velocity_.x, -velocity_.y});
+        return;
+    }
     for (const auto& r : recognizers_) {
         if (!r->isWaitingForOthersToFail() && r->isEnabled()) r->touchEnded(touch_);
     }
@@ -466,6 +546,11 @@ void TouchSequence::end() {
 void TouchSequence::cancel() {
     if (finished_) return;
     finished_ = true;
+    if (dragging_) {
+        auto scroll = dragging_;
+        scroll->endDrag();
+        return;
+    }
     for (const auto& r : recognizers_) {
         if (!r->isWaitingForOthersToFail() && r->isEnabled()) r->touchCancelled(touch_);
     }

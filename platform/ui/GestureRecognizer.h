@@ -9,7 +9,12 @@
 // see each touch before the view, and a recogniser that recognises cancels the
 // view's touches (cancelsTouchesInView). Tap recognisers of an ancestor leave
 // a control's own taps alone, as on the phone. Only one recogniser of a touch
-// recognises unless a delegate allows them together.
+// recognises unless a delegate allows them together. A scroll view on the way up
+// from the hit view drags as its own pan would: once the finger has moved
+// kDragSlop points in a direction it scrolls, with no recogniser begun, it takes
+// the touch before the recognisers of itself and its ancestors see that move
+// (those of views inside it see it first); every recogniser and the view get the
+// touch cancelled, and the moves drag the scroll view to the release.
 // Targets and delegates are held weakly. Main thread only.
 #pragma once
 
@@ -27,6 +32,7 @@
 namespace ui {
 
 class GestureRecognizer;
+class ScrollView;
 class Window;
 
 enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed };
@@ -211,6 +217,8 @@ std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers(const View& v
 // One finger on the screen, routed as the window routes it.
 class TouchSequence {
 public:
+    // How far a finger moves before a scroll view under it takes the touch.
+    static constexpr double kDragSlop = 10;
     // Hit-tests `windowPoint`; none when nothing takes touches there.
     static std::shared_ptr<TouchSequence> begin(Window& window, Point windowPoint, int tapCount = 1);
     void move(Point windowPoint);
@@ -219,12 +227,24 @@ public:
     std::shared_ptr<View> view() const { return view_; }
     const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers() const { return recognizers_; }
     bool viewTouchesCancelled() const { return viewCancelled_; }
+    // The scroll view this finger drags, once one took the touch.
+    const std::shared_ptr<ScrollView>& dragging() const { return dragging_; }
 
 private:
     void cancelViewIfRecognized();
+    void moveRecognizers(std::size_t from, std::size_t to);
+    // The innermost scroll view between the hit view and the window that scrolls along
+    // `translation`, with its place among the views the touch passes (0: the hit view).
+    std::shared_ptr<ScrollView> scrollViewAlong(Point translation, std::size_t* depth) const;
+    bool claimForScrollView(Point windowPoint);
     std::shared_ptr<View> view_;
     Touch touch_;
+    Point start_;
+    Point velocity_;
+    double lastTime_ = 0;
+    std::shared_ptr<ScrollView> dragging_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    std::vector<std::size_t> depths_;  // per recogniser: the place of its view above the hit view
     bool viewCancelled_ = false;
     bool finished_ = false;
 };

@@ -5,18 +5,22 @@
 #include <mutex>
 #include <thread>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include "../Picker/PickerTestSupport.h"
 #include "PhotoBrowser/PhotoGroupView.h"
 #include "Picker/PhotoPreviewController.h"
+#include "render/DesktopKeys.h"
+#include "render/DesktopWindow.h"
 #include "render/Snapshots.h"
 #include "ui/ActivityViewController.h"
 #include "ui/Animation.h"
 #include "ui/Device.h"
 #include "ui/ImageView.h"
 #include "ui/Make.h"
+#include "ui/NavigationController.h"
 #include "ui/Snapshot.h"
 #include "webimage/ImageCache.h"
 #include "webimage/WebImageManager.h"
@@ -273,12 +277,14 @@ TEST_F(PhotoBrowserTest, OpensOnTheTappedPhotoPagesZoomsAndClosesOntoItsThumbnai
     EXPECT_TRUE(page->imageView()->image());
     EXPECT_EQ(page->maximumZoomScale(), 3.0);
 
-    // The strip: tapping the first thumbnail jumps there without animation.
+    // The strip: tapping the first thumbnail jumps there without animation, and the browser
+    // stays open (the strip's tap is not the browser's).
     auto first = browser->carousel()->itemView(0);
     ASSERT_TRUE(first);
-    browser->carousel()->onItemTapped(0);
+    ASSERT_TRUE(harness::succeeded(driver.tap(first)));
     advance(0.5);
     EXPECT_EQ(browser->currentPage(), 0);
+    ASSERT_TRUE(browser->superview());
     EXPECT_EQ(browser->carousel()->itemView(0)->viewWithTag(100)->alpha(), 0);
     EXPECT_EQ(browser->carousel()->itemView(1)->viewWithTag(100)->alpha(), 0.7);
 
@@ -352,4 +358,88 @@ TEST_F(PhotoBrowserTest, ALongPressSharesADownloadedPhotoAsItsBytes) {
     EXPECT_EQ(gfx::imageDataFormat(gif), "com.compuserve.gif");
     EXPECT_EQ(gfx::imageDataFormat(text), "");
     EXPECT_EQ(gfx::imageDataFormat(solid(8, 8)->jpegData(0.9).value()), "public.jpeg");
+}
+
+namespace {
+
+void pushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void pushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+// The desktop window's mouse and keys over a browser opened on the second screen of a
+// navigation stack: a sideways drag turns the page (the scroll view under the finger takes it
+// before the browser's own pan), a click on a strip thumbnail jumps there and leaves the browser
+// open, and Escape closes the browser before it pops the screen under it.
+TEST_F(PhotoBrowserTest, TheDesktopWindowsMouseTurnsPagesAndItsEscapeClosesTheBrowserFirst) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // no display needed
+    auto desktop = render::DesktopWindow::open("test", {375, 667}, 1.0);
+    if (!desktop.ok()) GTEST_SKIP() << "no SDL video driver here: " << desktop.error().message;
+    auto nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+    window->setRootViewController(nav);
+    nav->pushViewController(host, false);
+    advance(1);
+    auto items = itemsOfLibraryPhotos(3);
+    auto browser = PhotoGroupView::initWithGroupItems(items);
+    ASSERT_TRUE(browser);
+    browser->presentFromImageView(items[0]->thumbView, nav->view(), true, nullptr);
+    advance(1);
+    ASSERT_TRUE(browser->isPresented());
+    ASSERT_EQ(browser->currentPage(), 0);
+
+    std::vector<render::Key> programKeys;
+    render::DesktopPointer pointer(window);
+    const auto input = render::desktopInput(
+        window, pointer, [&](render::Key k) { programKeys.push_back(k); }, nullptr);
+    auto pump = [&] {
+        (*desktop)->pumpEvents(input);
+        advance(1);
+    };
+
+    // A drag of 250 points to the left, at a finger's pace.
+    pushMouse(SDL_MOUSEBUTTONDOWN, 300, 300);
+    for (int x = 290; x >= 50; x -= 10) pushMouse(SDL_MOUSEMOTION, x, 300);
+    pushMouse(SDL_MOUSEBUTTONUP, 50, 300);
+    pump();
+    EXPECT_EQ(browser->currentPage(), 1) << "the drag turned the page";
+    EXPECT_EQ(browser->scrollView()->frame().origin.y, 0) << "the browser's pan did not take it";
+    ASSERT_TRUE(browser->superview());
+
+    // A click on the third thumbnail of the strip.
+    auto third = browser->carousel()->itemView(2);
+    ASSERT_TRUE(third);
+    const auto at = third->convertPointToView(third->bounds().center(), nullptr);
+    pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
+    pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));
+    pump();
+    EXPECT_EQ(browser->currentPage(), 2) << "the thumbnail's photo shows";
+    EXPECT_TRUE(browser->superview()) << "and the browser stays open";
+
+    // Escape: the browser closes, the screen under it stays; the next one goes back.
+    pushKey(SDLK_ESCAPE);
+    pump();
+    EXPECT_FALSE(browser->superview());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_TRUE(programKeys.empty()) << "the browser took the back";
+    pushKey(SDLK_ESCAPE);
+    pump();
+    EXPECT_EQ(programKeys, std::vector<render::Key>{render::Key::Back});
 }

@@ -1,0 +1,34 @@
+#include "ui/BackHandler.h"
+
+#include <memory>
+
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace ui {
+namespace {
+
+// Front to back: the last subview is drawn over the ones before it.
+BackHandler* frontmostHandler(View& view) {
+    if (view.isHidden() || view.alpha() <= 0.01) return nullptr;
+    const auto subviews = view.subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        if (auto* found = frontmostHandler(**it)) return found;
+    }
+    return dynamic_cast<BackHandler*>(&view);
+}
+
+}  // namespace
+
+bool offerBack(Window& window) {
+    auto top = window.topmostViewController();
+    if (!top || !top->isViewLoaded()) return false;
+    auto root = top->view();
+    if (!root || root->window().get() != &window) return false;
+    auto* handler = frontmostHandler(*root);
+    if (!handler) return false;
+    auto keep = dynamic_cast<View*>(handler) ? dynamic_cast<View*>(handler)->shared_from_this() : nullptr;
+    return handler->handleBack();
+}
+
+}  // namespace ui
