@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -96,6 +97,20 @@ std::vector<std::shared_ptr<ui::View>> showing(const ScriptRunner& runner, const
                                           : runner.showingWithText(sel.value);
 }
 
+// Whether the view shows `text`, itself or by the views it is drawn with (a text's label).
+bool showsText(const ui::View& view, const std::string& text) {
+    if (view.displayedText() == text) return true;
+    for (const auto& sub : view.subviews())
+        if (!sub->isHidden() && sub->displayedText() == text) return true;
+    return false;
+}
+
+// Views showing the selector's words as a link inside a longer text.
+std::vector<std::shared_ptr<ui::View>> linksShowing(const ScriptRunner& runner, const Selector& sel) {
+    if (sel.kind != Selector::Kind::Text) return {};
+    return runner.showingWithLink(sel.value);
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(MainLoopPump& pump, std::filesystem::path outputFolder)
@@ -184,12 +199,28 @@ std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWithId(const std::st
 }
 
 fnd::Status ScriptRunner::tap(const ScriptStep& step) {
-    VELMOR_TRY_ASSIGN(auto sel, selector(step.argument));
+    // "text=<words> in=<text>": those words as a link of that text only.
+    std::string argument = step.argument;
+    std::optional<std::string> within;
+    if (const auto at = argument.find(" in="); at != std::string::npos && argument.rfind("text=", 0) == 0) {
+        within = argument.substr(at + 4);
+        argument.resize(at);
+    }
+    VELMOR_TRY_ASSIGN(auto sel, selector(argument));
     if (!driver_.window()) return stepError("there is no window yet (launch first)");
-    auto candidates = showing(*this, sel);
-    if (candidates.empty()) return stepError("nothing showing has " + sel.describe());
+    std::vector<std::shared_ptr<ui::View>> candidates;
+    auto links = linksShowing(*this, sel);
+    if (within) {
+        std::erase_if(links, [&](const auto& view) { return !showsText(*view, *within); });
+        if (links.empty())
+            return stepError("no link " + sel.describe() + " shows in the text \"" + *within + "\"");
+    } else {
+        candidates = showing(*this, sel);
+    }
+    if (candidates.empty() && links.empty()) return stepError("nothing showing has " + sel.describe());
     // The first one a finger can reach: the same text may also sit on a covered screen, or on a
-    // caption a touch passes through, which is tried last.
+    // caption a touch passes through, which is tried last; then the same words as a link inside
+    // a longer text.
     fnd::Status first;
     for (const auto& view : candidates) {
         auto status = driver_.tapDirectly(view);
@@ -198,7 +229,16 @@ fnd::Status ScriptRunner::tap(const ScriptStep& step) {
     }
     for (const auto& view : candidates)
         if (driver_.tap(view).ok()) return {};
+    for (const auto& view : links) {
+        auto status = driver_.tapLink(view, sel.value);
+        if (status.ok()) return {};
+        if (first.ok()) first = status;
+    }
     return first;
+}
+
+std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWithLink(const std::string& text) const {
+    return showingWhere([&](const ui::View& v) { return UiDriver::showsLink(v, text); });
 }
 
 fnd::Status ScriptRunner::swipe(const ScriptStep& step) {
@@ -307,7 +347,8 @@ fnd::Status ScriptRunner::expect(const ScriptStep& step, bool shown) {
     for (const auto& w : words) joined += (joined.empty() ? "" : " ") + w;
     VELMOR_TRY_ASSIGN(auto sel, selector(joined));
     if (!driver_.window()) return stepError("there is no window yet (launch first)");
-    const auto candidates = showing(*this, sel);
+    auto candidates = showing(*this, sel);
+    const auto links = linksShowing(*this, sel);
     fnd::Status firstRefusal;
     for (const auto& view : candidates) {
         auto reach = driver_.reachableByTouch(view);
@@ -317,6 +358,17 @@ fnd::Status ScriptRunner::expect(const ScriptStep& step, bool shown) {
         }
         if (firstRefusal.ok()) firstRefusal = reach;
     }
+    // Or the words of a link inside a longer text, where a finger reaches them.
+    for (const auto& view : links) {
+        auto reach = driver_.linkPoint(view, sel.value);
+        if (reach.ok()) {
+            if (shown) return {};
+            return stepError(sel.describe() + " is showing (a link in a " + view->className() +
+                             " a finger reaches)");
+        }
+        if (firstRefusal.ok()) firstRefusal = reach.error();
+    }
+    candidates.insert(candidates.end(), links.begin(), links.end());
     if (!shown) return {};
     if (!candidates.empty())
         return stepError(sel.describe() +

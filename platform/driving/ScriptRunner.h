@@ -1,11 +1,12 @@
 // Runs a headless script against the key window: the generic steps (tap, type,
 // scroll, swipe, advance, wait, wait-for, screenshot, dump, and the expect steps) are
-// built in; a program adds its own verbs with addCommand. Every step but screenshot, dump,
-// expect and expect-gone (and what is added with After::LeaveUnanswered) is followed by a
-// settle of the pump, so what a step started over the network has answered before the next
-// one. The expect steps make a script a test: `expect`/`expect-gone` look for a view a finger
-// can reach (as `tap` finds one), `expect-image` one that shows a picture (an image has
-// arrived in it), `expect-request`/`expect-no-request` read the server's
+// built in (tap and expect with text= also find those words as a link inside a longer
+// text, aimed at the link's centre); a program adds its own verbs with addCommand. Every step
+// but screenshot, dump, expect and expect-gone (and what is added with After::LeaveUnanswered)
+// is followed by a settle of the pump, so what a step started over the network has answered
+// before the next one. The expect steps make a script a test: `expect`/`expect-gone` look for a
+// view a finger can reach (as `tap` finds one), `expect-image` one that shows a picture (an
+// image has arrived in it), `expect-request`/`expect-no-request` read the server's
 // request log (see RequestLog.h; setRequestLog gives it). The first step that cannot be
 // done, or whose expectation is not met, stops the run with an error naming its line.
 // Main thread only.
@@ -59,6 +60,8 @@ public:
     // key window, with no hidden or transparent view on the way up. Front-most first.
     std::vector<std::shared_ptr<ui::View>> showingWithText(const std::string& text) const;
     std::vector<std::shared_ptr<ui::View>> showingWithId(const std::string& id) const;
+    // Views showing a link with the words `text` inside a longer text (UiDriver::showsLink).
+    std::vector<std::shared_ptr<ui::View>> showingWithLink(const std::string& text) const;
 
 private:
     std::vector<std::shared_ptr<ui::View>> showingWhere(

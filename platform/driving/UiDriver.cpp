@@ -99,8 +99,7 @@ fnd::Status UiDriver::reachableByTouch(const std::shared_ptr<ui::View>& view) co
     return reachable(view, &centre);
 }
 
-fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr,
-                                bool throughPassiveViews) const {
+fnd::Status UiDriver::inKeyWindow(const std::shared_ptr<ui::View>& view) const {
     if (!view) return fnd::makeError("harness.ui", 3, "no view to tap");
     auto w = window();
     if (!w) return fnd::makeError("harness.ui", 3, "the view is not in the window");
@@ -108,6 +107,13 @@ fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point
     if (view->window() != w && std::find(roots.begin(), roots.end(), rootOf(view)) == roots.end())
         return fnd::makeError("harness.ui", 3, "the view is not in the window");
     w->layoutIfNeeded();
+    return {};
+}
+
+fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr,
+                                bool throughPassiveViews) const {
+    VELMOR_TRY(inKeyWindow(view));
+    auto w = window();
     ui::Point centre = view->convertPointToView(view->bounds().center(), nullptr);
     *centrePtr = centre;
     auto hit = w->hitTest(w->convertPointFromView(centre, nullptr));
@@ -140,12 +146,15 @@ fnd::Status UiDriver::tapById(const std::string& id) {
 fnd::Status UiDriver::tapText(const std::string& text) {
     // The same words may show twice (a bar's title over its screen's button): a finger
     // taps the one it can reach.
-    std::vector<std::shared_ptr<ui::View>> showing;
+    std::vector<std::shared_ptr<ui::View>> showing, linking;
     for (const auto& root : touchRoots(window())) {
         const auto views = ui::descendantsOfType<ui::View>(root);
         // Front-most first, as findByText looks.
-        for (auto it = views.rbegin(); it != views.rend(); ++it)
-            if (!(*it)->isHidden() && (*it)->displayedText() == text) showing.push_back(*it);
+        for (auto it = views.rbegin(); it != views.rend(); ++it) {
+            if ((*it)->isHidden()) continue;
+            if ((*it)->displayedText() == text) showing.push_back(*it);
+            if (showsLink(**it, text)) linking.push_back(*it);
+        }
     }
     // A button's title before a bar's caption of the same words that a touch passes through.
     for (bool through : {false, true}) {
@@ -154,7 +163,55 @@ fnd::Status UiDriver::tapText(const std::string& text) {
             if (reachable(v, &centre, through)) return tapAt(centre);
         }
     }
+    // Words inside a longer text: a link of that text.
+    fnd::Status firstLink;
+    for (const auto& v : linking) {
+        auto status = tapLink(v, text);
+        if (status.ok()) return status;
+        if (firstLink.ok()) firstLink = status;
+    }
+    if (showing.empty() && !linking.empty()) return firstLink;
     return tap(showing.empty() ? nullptr : showing.front());
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+bool UiDriver::showsLink(const ui::View& view, const std::string& text) {
+    for (const auto& area : view.linkAreas())
+        if (trimmed(area.text) == trimmed(text)) return true;
+    return false;
+}
+
+fnd::Result<ui::Point> UiDriver::linkPoint(const std::shared_ptr<ui::View>& view,
+                                           const std::string& text) const {
+    // The view itself need not take a touch at its centre, only at the link's.
+    VELMOR_TRY(inKeyWindow(view));
+    auto w = window();
+    for (const auto& area : view->linkAreas()) {
+        if (trimmed(area.text) != trimmed(text)) continue;
+        const ui::Point p = view->convertPointToView(area.rect.center(), nullptr);
+        auto hit = w->hitTest(w->convertPointFromView(p, nullptr));
+        if (hit && (hit == view || hit->isDescendantOf(view.get()))) return p;
+        // Covered there, or a text that takes no touches (its container gets them).
+        return fnd::makeError("harness.ui", 4,
+                              "a touch on the link \"" + text + "\" does not reach its text" +
+                                  (hit ? " (a " + hit->className() + " takes it)" : ""));
+    }
+    return fnd::makeError("harness.ui", 3, "no link \"" + text + "\" shows in the " + view->className());
+}
+
+fnd::Status UiDriver::tapLink(const std::shared_ptr<ui::View>& view, const std::string& text) {
+    auto point = linkPoint(view, text);
+    if (!point) return point.error();
+    return tapAt(*point);
 }
 
 fnd::Status UiDriver::typeText(const std::string& text) {

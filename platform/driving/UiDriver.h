@@ -54,8 +54,19 @@ public:
     [[nodiscard]] fnd::Status reachableByTouch(const std::shared_ptr<ui::View>& view) const;
     [[nodiscard]] fnd::Status tapById(const std::string& id);
     // Taps the first view showing `text` that a touch reaches itself, else the first one a touch
-    // reaches through (else fails as tap does).
+    // reaches through; failing those, a link with those words inside a longer text, as tapLink.
     [[nodiscard]] fnd::Status tapText(const std::string& text);
+
+    // --- links inside a text ------------------------------------------------------
+    // Whether `view` shows a link with the words `text` (spaces around the link's words aside).
+    static bool showsLink(const ui::View& view, const std::string& text);
+    // Where a finger aims to tap that link (window coordinates, the centre of its first line),
+    // when a touch there reaches the view showing it; else an error naming what takes it.
+    [[nodiscard]] fnd::Result<ui::Point> linkPoint(const std::shared_ptr<ui::View>& view,
+                                                   const std::string& text) const;
+    // Touches down and up at linkPoint: the touch goes through hit testing to the text's own
+    // link handling, as a finger's on those words would.
+    [[nodiscard]] fnd::Status tapLink(const std::shared_ptr<ui::View>& view, const std::string& text);
 
     // Types into the first responder key by key (one grapheme cluster per key, so
     // the delegate is asked for each); "\n" is the Return key.
@@ -114,6 +125,8 @@ public:
     std::vector<ui::HudRecord> hudFlashes() const;
 
 private:
+    // The view is in the key window (or the keyboard's views over it), all laid out.
+    fnd::Status inKeyWindow(const std::shared_ptr<ui::View>& view) const;
     fnd::Status reachable(const std::shared_ptr<ui::View>& view, ui::Point* centre,
                           bool throughPassiveViews = true) const;
     std::shared_ptr<ui::Window> window_;

@@ -58,6 +58,26 @@ struct TextAttachment {
     }
 };
 
+// A run's attachment, or none. Shared and never changed once made, so copying the attributes of
+// a run copies a pointer rather than the attachment's image, bounds and name; compared by value.
+class AttachmentRef {
+public:
+    AttachmentRef() = default;
+    AttachmentRef(TextAttachment attachment)  // NOLINT(google-explicit-constructor): set as a value
+        : attachment_(std::make_shared<const TextAttachment>(std::move(attachment))) {}
+    explicit operator bool() const { return attachment_ != nullptr; }
+    const TextAttachment& operator*() const { return *attachment_; }
+    const TextAttachment* operator->() const { return attachment_.get(); }
+    void reset() { attachment_.reset(); }
+    friend bool operator==(const AttachmentRef& a, const AttachmentRef& b) {
+        return a.attachment_ == b.attachment_ ||
+               (a.attachment_ && b.attachment_ && *a.attachment_ == *b.attachment_);
+    }
+
+private:
+    std::shared_ptr<const TextAttachment> attachment_;
+};
+
 // The attribute name the app's links use.
 inline constexpr std::string_view kLinkAttributeName = "ZudevUzorurUvezIdodUrarodidiDiza";
 
@@ -66,7 +86,7 @@ struct TextAttributes {
     std::optional<Color> foregroundColor;
     std::optional<Color> backgroundColor;
     std::optional<ParagraphStyle> paragraphStyle;
-    std::optional<TextAttachment> attachment;
+    AttachmentRef attachment;
     std::map<std::string, nlohmann::json, std::less<>> custom;  // link attributes and the like
 
     // `other`'s set values win.

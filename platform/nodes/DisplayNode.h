@@ -76,6 +76,9 @@ public:
     virtual void touchesBegan(const ui::Touch& touch);
     virtual void touchesEnded(const ui::Touch& touch);
     virtual void touchesCancelled(const ui::Touch& touch);
+    // The links a finger can aim at inside what the node shows, in its bounds (the backing
+    // view reports them as its own).
+    virtual std::vector<ui::TextLinkArea> linkAreas() const { return {}; }
 
     // --- hierarchy -----------------------------------------------------------
     DisplayNodePtr supernode() const { return supernode_.lock(); }

@@ -58,6 +58,18 @@ std::size_t utf16IndexForByte(const std::u16string& u16, int byte) {
     return u16.size();
 }
 
+// UTF-16 index -> UTF-8 byte offset, the inverse of utf16IndexForByte.
+int byteForUtf16Index(const std::u16string& u16, std::size_t index) {
+    int bytes = 0;
+    for (std::size_t i = 0; i < u16.size() && i < index;) {
+        const char16_t c = u16[i];
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < u16.size();
+        bytes += pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        i += pair ? 2 : 1;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 TextNode::TextNode() {
@@ -258,6 +270,71 @@ std::optional<TextLink> TextNode::linkAtPoint(Point point) const {
         return TextLink{name, *value, range};
     }
     return std::nullopt;
+}
+
+std::vector<ui::TextLinkArea> TextNode::linkAreas() const {
+    if (linkNames_.empty() || text_.empty()) return {};
+    const Rect b = bounds();
+    const gfx::AttributedString shown = displayedText(b.size.width);
+    // The links as linkAtPoint sees them: neighbouring runs with the same value make one.
+    std::vector<gfx::Range> links;
+    for (const auto& name : linkNames_) {
+        const nlohmann::json* open = nullptr;
+        shown.enumerateRuns([&](gfx::Range run, const gfx::TextAttributes& attributes) {
+            const nlohmann::json* value = attributes.customValue(name);
+            if (value && open && *value == *open && !links.empty() && links.back().end() == run.location)
+                links.back().length += run.length;
+            else if (value)
+                links.push_back(run);
+            open = value;
+        });
+    }
+    std::vector<std::pair<gfx::Range, Rect>> found;
+    {
+        auto& hc = hitTestContext();
+        std::lock_guard lock(hc.mutex);
+        PangoLayout* layout = pango_layout_new(hc.context);
+        gfx::configurePangoLayout(layout, shown, defaultFont_, optionsFor(b.size.width, maxLines_),
+                                  gfx::PangoLayoutUse::Measuring);
+        int w = 0, h = 0;
+        pango_layout_get_size(layout, &w, &h);
+        // Placed as linkAtPoint reads a point: the text centred vertically in the bounds.
+        const double dy = (b.size.height - h / double(PANGO_SCALE)) / 2;
+        const auto& u16 = shown.utf16();
+        for (const auto& range : links) {
+            const int start = byteForUtf16Index(u16, range.location);
+            const int end = byteForUtf16Index(u16, range.end());
+            int lineIndex = 0, x = 0;
+            pango_layout_index_to_line_x(layout, start, 0, &lineIndex, &x);
+            PangoLayoutLine* line = pango_layout_get_line_readonly(layout, lineIndex);
+            if (!line) continue;
+            PangoRectangle at{};
+            pango_layout_index_to_pos(layout, start, &at);
+            int* xRanges = nullptr;
+            int count = 0;
+            pango_layout_line_get_x_ranges(line, start, std::min(end, line->start_index + line->length),
+                                           &xRanges, &count);
+            if (count > 0) {
+                int left = xRanges[0], right = xRanges[1];
+                for (int i = 1; i < count; ++i) {
+                    left = std::min(left, xRanges[2 * i]);
+                    right = std::max(right, xRanges[2 * i + 1]);
+                }
+                const double s = PANGO_SCALE;
+                found.push_back(
+                    {range, Rect{{left / s, dy + at.y / s}, {(right - left) / s, at.height / s}}});
+            }
+            g_free(xRanges);
+        }
+        g_object_unref(layout);
+    }
+    std::vector<ui::TextLinkArea> out;
+    for (const auto& [range, rect] : found) {
+        const auto at = linkAtPoint(rect.center());
+        if (!at || at->range != range || !b.contains(rect.center())) continue;
+        out.push_back({shown.substring(range), rect});
+    }
+    return out;
 }
 
 const std::optional<gfx::Range>& TextNode::highlightedLinkRange() const {

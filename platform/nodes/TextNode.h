@@ -85,6 +85,9 @@ public:
 
     // The link under `point` (in the node's bounds), if any.
     std::optional<TextLink> linkAtPoint(Point point) const;
+    // Every link of the text as drawn, with the rect of its first line; only links that
+    // linkAtPoint finds again at that rect's centre (a link cut off by truncation has none).
+    std::vector<ui::TextLinkArea> linkAreas() const override;
 
     void touchesBegan(const ui::Touch& touch) override;
     void touchesEnded(const ui::Touch& touch) override;

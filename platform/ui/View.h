@@ -52,6 +52,13 @@ struct Touch {
     Point locationIn(const View& view) const;
 };
 
+// A link inside the text a view shows: its words and where they lie in the view's bounds (on the
+// first line of a link that wraps), for aiming a finger at one word of a longer text.
+struct TextLinkArea {
+    std::string text;
+    Rect rect;
+};
+
 // Made with ui::make<T>(...) (ui/Make.h), which runs setUp() once the view is owned.
 class View : public std::enable_shared_from_this<View> {
 public:
@@ -113,6 +120,8 @@ public:
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
     // The text the view shows (a label's text, a button's current title), for finding by text.
     virtual std::string displayedText() const { return {}; }
+    // The links inside that text, in text order (none for most views).
+    virtual std::vector<TextLinkArea> linkAreas() const { return {}; }
 
     // --- hierarchy -----------------------------------------------------------
     std::shared_ptr<View> superview() const { return superview_.lock(); }

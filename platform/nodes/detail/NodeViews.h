@@ -30,6 +30,10 @@ public:
     std::string className() const override { return className_; }
     std::shared_ptr<DisplayNode> node() const override { return node_.lock(); }
 
+    std::vector<ui::TextLinkArea> linkAreas() const override {
+        auto n = node_.lock();
+        return n ? n->linkAreas() : Base::linkAreas();
+    }
     bool pointInside(ui::Point p) const override {
         auto n = node_.lock();
         return n ? this->bounds().inset(n->hitTestSlop()).contains(p) : Base::pointInside(p);

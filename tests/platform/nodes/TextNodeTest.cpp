@@ -126,6 +126,62 @@ TEST_F(TextNodeTest, LinkTapsOnATwoLineChineseTextHitTheRightLinkAndMissOutside)
     EXPECT_EQ(plainTaps, 2);
 }
 
+// The driver aims a tap at a link's words inside a longer text as a finger would: at the centre
+// of the link's run, through hit testing and the node's own link hit test.
+TEST_F(TextNodeTest, DriverTapsALinkInsideATextAtTheCentreOfItsRun) {
+    auto window = ui::make<ui::Window>(Rect{0, 0, 375, 667});
+    auto node = TextNode::make();
+    node->setAttributedText(commentText());
+    node->setLinkAttributeNames({kLink});
+    node->setUserInteractionEnabled(true);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    node->setDelegate(delegate);
+    int plainTaps = 0;
+    node->addAction([&](ControlNode&) { ++plainTaps; }, ControlEvent::TouchUpInside);
+    node->setFrame({10, 50, 0, 0});
+    node->layoutToFit({{0, 0}, {120, kInfinity}});
+    window->addSubview(node->view());
+    harness::UiDriver driver(window);
+    const double width = node->frame().size.width;
+
+    // 李四 stands in the middle of the first line: the point lies between its glyphs' edges.
+    auto point = driver.linkPoint(node->view(), "李四");
+    ASSERT_TRUE(point.ok()) << point.error().message;
+    const Rect li = glyphRect(node->attributedText(), 5, width);
+    const Rect si = glyphRect(node->attributedText(), 6, width);
+    EXPECT_GT(point.value().x, 10 + li.minX());
+    EXPECT_LT(point.value().x, 10 + si.maxX());
+    EXPECT_NEAR(point.value().y, 50 + li.midY(), li.size.height / 2);
+
+    // Whole words, on either line, with or without the spaces around a link's words.
+    const struct {
+        const char* words;
+        const char* value;
+        Range range;
+    } cases[] = {{"李四", "User_2", {5, 2}}, {" 王五 ", "User_3", {10, 2}}, {"张三", "User_1", {0, 2}}};
+    for (const auto& c : cases) {
+        delegate->taps.clear();
+        EXPECT_TRUE(harness::succeeded(driver.tapText(c.words))) << c.words;
+        ASSERT_EQ(delegate->taps.size(), 1u) << c.words;
+        EXPECT_EQ(delegate->taps[0].value, c.value);
+        EXPECT_EQ(delegate->taps[0].range, c.range);
+    }
+    EXPECT_EQ(plainTaps, 0);
+    // Words of the text that are no link, and part of a link, are not found as links.
+    EXPECT_FALSE(harness::UiDriver::showsLink(*node->view(), "评论了"));
+    EXPECT_FALSE(harness::UiDriver::showsLink(*node->view(), "李"));
+
+    // A view lying over the first line takes the touch: the link is out of reach and not tapped.
+    delegate->taps.clear();
+    auto cover = ui::make<ui::View>(Rect{10, 50, width, li.maxY()});
+    window->addSubview(cover);
+    const auto covered = driver.tapText("李四");
+    EXPECT_FALSE(covered.ok());
+    EXPECT_TRUE(delegate->taps.empty());
+    EXPECT_TRUE(harness::succeeded(driver.tapText("王五")));
+    EXPECT_EQ(delegate->taps.size(), 1u);
+}
+
 TEST_F(TextNodeTest, RefusedHighlightAndLinkNamesDecideWhatALinkIs) {
     auto node = TextNode::make();
     node->setAttributedText(commentText());
