@@ -20,6 +20,8 @@ void DiscoveryCell::setUp() {
     titleLabel->setFont(gfx::Font::systemFont(16));
     titleLabel->setTextColor(gfx::Color::fromHex(color333333));
     titleBadgeView = ui::make<ui::View>(ui::Rect{57, kTitleOverMessageY, 70, 20});
+    // Only carries the badge: a tap on the title beside it is the row's.
+    titleBadgeView->setUserInteractionEnabled(false);
     titleNewsView = ui::make<ui::View>(ui::Rect{132, 12, 8, 8});
     titleNewsView->setBackgroundColor(gfx::Color::red());
     titleNewsView->layer().cornerRadius = 4;
