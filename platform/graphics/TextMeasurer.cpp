@@ -11,6 +11,7 @@
 #include <pango/pangocairo.h>
 
 #include "graphics/PangoText.h"
+#include "graphics/ShownText.h"
 #include "graphics/detail/LeakSuppressions.h"
 
 namespace gfx {
@@ -229,6 +230,7 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
                                              c16(a.backgroundColor->b)));
             insert(pango_attr_background_alpha_new(c16(a.backgroundColor->a)));
         }
+        if (a.customValue(kKeepTogetherAttributeName)) insert(pango_attr_allow_breaks_new(FALSE));
         if (a.attachment) {
             const Rect& b = a.attachment->bounds;
             PangoRectangle logical{0,

@@ -682,10 +682,8 @@ std::shared_ptr<ui::View> BabyHomeViewController::createHeader() {
         header->setBabyId(json::getInt64(info, "BabyId"));
         if (auto age = header->ageLabel()) age->setText(json::getString(info, "BabyAge"));
         if (auto desc = header->descBtn()) desc->setTitle(babyhome::heightWeightTitle(info));
-        if (auto avatar = header->avaterImageView()) {
-            avatar->setImage(gfx::Image::named("header70x70"));
-            avatar->setImageURL(json::getString(info, "AvatarUrl"));
-        }
+        if (auto avatar = header->avaterImageView())
+            ui::setImageWithURL(avatar, json::getString(info, "AvatarUrl"), gfx::Image::named("header70x70"));
         if (auto b = header->recordBtn()) b->setTitle("记录 " + std::to_string(m->count()));
         if (auto b = header->happyBtn()) b->setTitle("成长值 " + json::getString(info, "HappinessNum"));
         if (auto b = header->rankBtn()) b->setTitle("排名 " + json::getString(info, "Rank"));
@@ -720,7 +718,8 @@ std::shared_ptr<ui::View> BabyHomeViewController::createHeader() {
             header->setConstraintConstant("topConstraint", 15);
             header->setConstraintConstant("heightConstraint", 40);
             if (auto a = header->tipAvaterImageView())
-                a->setImageURL(json::getString(m->notice(), "AvatarUrl"));
+                ui::setImageWithURL(a, json::getString(m->notice(), "AvatarUrl"),
+                                    gfx::Image::named("header70x70"));
             if (auto l = header->tipLabel()) l->setText(babyhome::noticeTipText(count));
         }
     }

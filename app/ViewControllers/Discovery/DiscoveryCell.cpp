@@ -20,6 +20,8 @@ void DiscoveryCell::setUp() {
     titleLabel->setFont(gfx::Font::systemFont(16));
     titleLabel->setTextColor(gfx::Color::fromHex(color333333));
     titleBadgeView = ui::make<ui::View>(ui::Rect{57, kTitleOverMessageY, 70, 20});
+    // Only carries the badge: a tap on the title beside it is the row's.
+    titleBadgeView->setUserInteractionEnabled(false);
     titleNewsView = ui::make<ui::View>(ui::Rect{132, 12, 8, 8});
     titleNewsView->setBackgroundColor(gfx::Color::red());
     titleNewsView->layer().cornerRadius = 4;
@@ -61,10 +63,12 @@ void DiscoveryCell::setBottomInset(double inset) {
 void DiscoveryCell::placeTitle() {
     const double y = descLabel->isHidden() ? kTitleAloneY : kTitleOverMessageY;
     titleLabel->setFrame({57, y, 160, 20});
-    titleBadgeView->setFrame({57, y, 70, 20});
+    const double titleEnd = 57 + std::min(titleLabel->sizeThatFits({160, 20}).width, 160.0);
+    // The count badge is centred 8 points into its carrier: the carrier starts just after the
+    // title, so the badge follows the title instead of covering its first character.
+    titleBadgeView->setFrame({titleEnd + 5, y, 70, 20});
     // The marker sits just after the title.
-    titleNewsView->setFrame(
-        {57 + std::min(titleLabel->sizeThatFits({160, 20}).width, 160.0) + 4, y + 4, 8, 8});
+    titleNewsView->setFrame({titleEnd + 4, y + 4, 8, 8});
 }
 
 void DiscoveryCell::setInfo() {

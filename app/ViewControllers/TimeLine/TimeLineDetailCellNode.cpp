@@ -6,6 +6,7 @@
 #include "ViewControllers/RecordRows/MemberPage.h"
 #include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineCellNode.h"
+#include "ViewControllers/TimeLine/TimeLineLikeCommentNode.h"
 #include "ViewControllers/TimeLine/TimeLineRecordRow.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "log/Log.h"
@@ -47,8 +48,7 @@ std::shared_ptr<ImageNode> TimeLineDetailCellNode::backImage() {
     if (!backImage_) {
         backImage_ = ImageNode::make();
         backImage_->setName("detailBackImage");
-        if (auto image = gfx::Image::named("LikeCmtBg"))
-            backImage_->setImage(image->resizable({10, 30, 10, 10}));
+        backImage_->setImage(TimeLineLikeCommentNode::bubbleImage());
     }
     return backImage_;
 }

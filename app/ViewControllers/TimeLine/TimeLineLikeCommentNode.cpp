@@ -27,11 +27,16 @@ void TimeLineLikeCommentNode::setUp() {
     likeTextNode_->setLinkAttributeNames({std::string(gfx::kLinkAttributeName)});
     likeTextNode_->setUserInteractionEnabled(true);
     background_ = ImageNode::make();
-    background_->setImage(gfx::Image::named("LikeCmtBg"));
+    background_->setImage(bubbleImage());
     line_ = ui::make<DisplayNode>();
     line_->style().height = Dimension::points(1);
     line_->style().alignSelf = AlignSelf::Stretch;
     setAutomaticallyManagesSubnodes(true);
+}
+
+gfx::ImagePtr TimeLineLikeCommentNode::bubbleImage() {
+    auto image = gfx::Image::named("LikeCmtBg");
+    return image ? image->resizable({10, 30, 10, 10}, gfx::ResizingMode::Stretch) : nullptr;
 }
 
 void TimeLineLikeCommentNode::setFeed(std::shared_ptr<Feed> feed) {

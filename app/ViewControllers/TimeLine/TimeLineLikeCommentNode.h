@@ -34,6 +34,10 @@ public:
 
     nodes::LayoutElementPtr layoutSpecThatFits(const nodes::SizeRange& range) override;
 
+    // The bubble picture behind a record's likes and comments: its pointer and rounded corners keep
+    // their size, the middle stretches. Null when the bundle lacks it.
+    static gfx::ImagePtr bubbleImage();
+
 protected:
     void setUp() override;
 

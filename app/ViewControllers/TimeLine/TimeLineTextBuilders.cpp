@@ -4,6 +4,7 @@
 
 #include "graphics/Font.h"
 #include "graphics/Image.h"
+#include "graphics/ShownText.h"
 
 namespace timeline {
 namespace {
@@ -45,7 +46,11 @@ gfx::AttributedString descriptionText(const std::string& text, const std::vector
     gfx::AttributedString result(gfx::utf16ToUtf8(built), base);
     gfx::TextAttributes grey;
     grey.foregroundColor = gfx::Color::gray();
-    for (const auto& r : tagRanges) result.addAttributes(r, grey);
+    // A tag wraps whole: the line may break before it (at its leading space), never inside it.
+    for (const auto& r : tagRanges) {
+        result.addAttributes(r, grey);
+        result.addCustomAttribute({r.location + 1, r.length - 1}, gfx::kKeepTogetherAttributeName, true);
+    }
     return result;
 }
 

@@ -101,6 +101,16 @@ TEST_F(BabyHomePageTest, OwnChildOpensByRouteWithItsHeaderAndPagesToTheEndOnce) 
     EXPECT_EQ(header->recordBtn()->currentTitle(), "记录 " + std::to_string(m->count()));
     EXPECT_EQ(header->happyBtn()->currentTitle().rfind("成长值 ", 0), 0u);
     EXPECT_FALSE(page->navigationItem().rightBarButtonItems.empty()) << "the more button";
+    // The child's avatar, and the notice strip's when it shows, come from their addresses: the
+    // placeholder (a bundle picture, so it has a name) gives way to the downloaded picture.
+    auto loaded = [](const std::shared_ptr<ui::ImageView>& v) {
+        return v->image() && v->imageName().empty();
+    };
+    EXPECT_EQ(header->avaterImageView()->imageURL(), json::getString(m->babyInfo(), "AvatarUrl"));
+    EXPECT_TRUE(until([&] {
+        return loaded(header->avaterImageView()) &&
+               (header->tipBtn()->isHidden() || loaded(header->tipAvaterImageView()));
+    }));
     ASSERT_GT(m->count(), 10) << "the sample child pages";
 
     for (int guard = 0; guard < 10 && !m->finished(); ++guard) {

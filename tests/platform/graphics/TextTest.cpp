@@ -4,6 +4,7 @@
 
 #include "graphics/AttributedString.h"
 #include "graphics/Font.h"
+#include "graphics/ShownText.h"
 #include "graphics/TextMeasurer.h"
 
 namespace {
@@ -53,6 +54,47 @@ TEST(TextMeasurer, MaxLinesKeepsTheFirstLinesAndSaysItTruncated) {
     EXPECT_LT(three.size.height, full.size.height);
     EXPECT_FALSE(m.measure("短", font, {.width = 150, .maxLines = 3}).truncated);
     EXPECT_EQ(m.measure("", font).lineCount, 1);  // an empty label still has one line's height
+}
+
+// What is drawn: the kept lines, and "…" where a truncating mode cuts the last one.
+TEST(TextMeasurer, ShownTextIsTheKeptLinesWithTheEllipsisWhereCut) {
+    Font font = Font::systemFont(14);
+    EXPECT_EQ(
+        gfx::shownText("短", font,
+                       {.width = 150, .maxLines = 1, .lineBreakMode = gfx::LineBreakMode::TruncatingTail}),
+        "短");
+    const std::string cut = gfx::shownText(
+        kChinese, font, {.width = 150, .maxLines = 1, .lineBreakMode = gfx::LineBreakMode::TruncatingTail});
+    ASSERT_GT(cut.size(), std::string("…").size());
+    EXPECT_TRUE(cut.ends_with("…")) << cut;
+    EXPECT_TRUE(std::string(kChinese).starts_with(cut.substr(0, cut.size() - std::string("…").size())))
+        << cut;
+    EXPECT_EQ(cut.find('\n'), std::string::npos);
+    const std::string clipped = gfx::shownText(
+        kChinese, font, {.width = 150, .maxLines = 1, .lineBreakMode = gfx::LineBreakMode::WordWrapping});
+    EXPECT_FALSE(clipped.ends_with("…")) << "only a truncating mode draws an ellipsis";
+}
+
+// A run that allows no line breaks moves to the next line whole instead of breaking inside.
+TEST(TextMeasurer, RunWithoutLineBreaksWrapsWhole) {
+    auto& m = TextMeasurer::shared();
+    const Font font = Font::systemFont(15);
+    const std::string head = "小树今天第一次自己坐起来了";
+    const std::string tag = "#第一次#";
+    AttributedString text(head + " " + tag);
+    // Wide enough for the head and part of the tag, not for all of it.
+    const double width = m.width(head + " #第", font) + 1;
+    ASSERT_LT(width, m.width(head + " " + tag, font));
+    const auto split = gfx::shownText(text, font, {.width = width});
+    ASSERT_NE(split.find('\n'), std::string::npos);
+    EXPECT_FALSE(split.substr(split.find('\n') + 1).starts_with(tag)) << "breaks inside the tag by default";
+
+    const auto tagStart = gfx::utf8ToUtf16(head + " ").size();
+    text.addCustomAttribute({tagStart, gfx::utf8ToUtf16(tag).size()}, gfx::kKeepTogetherAttributeName, true);
+    const auto kept = gfx::shownText(text, font, {.width = width});
+    ASSERT_NE(kept.find('\n'), std::string::npos);
+    EXPECT_EQ(kept.substr(kept.find('\n') + 1), tag) << kept;
+    EXPECT_EQ(m.measure(text, font, {.width = width}).totalLineCount, 2);
 }
 
 // An attributed text in one font measures as the plain text in that font; runs in no font take the

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,8 @@
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/LabelText.h"
 #include "ui/PlaceholderTextView.h"
 #include "ui/TextInputViewController.h"
 #include "ui/Window.h"
@@ -188,3 +191,53 @@ TEST_F(TextInputViewControllerTest, PlaceholderShowsOnlyWhileEmpty) {
 }
 
 }  // namespace
+
+// What a member reads of a one-line text that does not fit: its head and "…", never a line cut off
+// at the view's edge. The hints and labels as the comment inputs and rows show them.
+TEST(CutTextTest, OneLineTextsThatDoNotFitEndInAnEllipsis) {
+    const std::string firstHint = "增加评论，小孩成长值会增加哦！";
+    struct Case {
+        const char* what;
+        std::string text;
+        double width;
+        double height;  // of a placeholder text view; 0 for a plain one-line label
+        bool cut;
+    };
+    const Case cases[] = {
+        {"first-comment hint in a 320-point input bar", firstHint, 196, 36, true},
+        {"first-comment hint in a 375-point input bar", firstHint, 300, 36, false},
+        {"reply hint with a long nickname", "回复 一个名字很长很长很长很长很长的亲友:", 196, 36, true},
+        {"first-comment hint in a taller editor", firstHint, 196, 80, false},
+        {"one-line label", "小雨妈妈、小雨爸爸、林外婆、林外公都赞了", 120, 0, true},
+        {"one-line label that fits", "小雨妈妈", 120, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<ui::Label> label;
+        std::shared_ptr<ui::View> owner;
+        if (c.height > 0) {
+            auto view = ui::make<ui::PlaceholderTextView>(ui::Rect(0, 0, c.width, c.height));
+            view->setFont(gfx::Font::systemFont(16));
+            view->setPlaceholder(c.text);
+            view->layoutIfNeeded();
+            label = view->placeholderLabel();
+            owner = view;
+        } else {
+            label = ui::make<ui::Label>(ui::Rect(0, 0, c.width, 20));
+            label->setFont(gfx::Font::systemFont(15));
+            label->setText(c.text);
+        }
+        std::string shown = ui::shownText(*label);
+        if (c.height == 0 || c.height < 40) EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+        std::erase(shown, '\n');
+        if (c.cut) {
+            ASSERT_GE(shown.size(), std::string("…").size());
+            EXPECT_EQ(shown.substr(shown.size() - std::string("…").size()), "…") << shown;
+            EXPECT_EQ(c.text.rfind(shown.substr(0, shown.size() - std::string("…").size()), 0), 0u) << shown;
+        } else {
+            EXPECT_EQ(shown, c.text);
+        }
+        if (owner)
+            EXPECT_LE(label->frame().maxY(), owner->bounds().height()) << "the hint stays inside the view";
+    }
+}
