@@ -66,22 +66,25 @@ class FixtureServer {
 public:
     // Lays out the fixtures of `script` under `out` and starts `program` on them and on a fresh
     // state file, with the app's signing settings read from `settingsFile` and its sample dates
-    // counting back from `now` (Unix seconds). Nothing, with `why`, when any of that fails.
+    // counting back from `now` (Unix seconds); its files under `out` are named after `runName`
+    // (the script's stem when empty). Nothing, with `why`, when any of that fails.
     static std::optional<FixtureServer> start(const std::string& program,
                                               const std::filesystem::path& commonFixtures,
                                               const std::filesystem::path& settingsFile,
                                               const std::filesystem::path& script,
                                               const std::filesystem::path& out, const char* now,
-                                              std::string& why) {
+                                              std::string& why, const std::string& runName = {}) {
         namespace fs = std::filesystem;
         const std::string stem = script.stem().string();
-        const fs::path fixtures = out / ("fixtures-" + stem);
+        // The run's own files are named after it (a script run twice names each run apart).
+        const std::string name = runName.empty() ? stem : runName;
+        const fs::path fixtures = out / ("fixtures-" + name);
         if (!prepareFixtures(commonFixtures, script.parent_path() / (stem + ".fixtures"), fixtures)) {
             why = "cannot lay out the fixtures for " + stem;
             return std::nullopt;
         }
         // Every run starts from the sample family: what an earlier run posted must not show.
-        const fs::path state = out / ("fixture-state-" + stem + ".sqlite");
+        const fs::path state = out / ("fixture-state-" + name + ".sqlite");
         std::error_code ignored;
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             fs::remove(fs::path(state.string() + suffix), ignored);

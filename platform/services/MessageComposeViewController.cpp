@@ -10,9 +10,15 @@
 namespace services {
 namespace {
 
+// The phone's composer: the recipients on a row under the bar, and at the bottom the drafted
+// text in a rounded field with the send button beside it, over an empty conversation.
 constexpr double kTop = 64;
 constexpr double kRowHeight = 44;
 constexpr double kMargin = 15;
+constexpr double kBarPadding = 7;
+constexpr double kFieldInset = 10;
+constexpr double kSendWidth = 52;
+constexpr double kMinFieldHeight = 34;
 
 std::string joined(const std::vector<std::string>& items) {
     std::string out;
@@ -37,13 +43,26 @@ void MessageComposeScreen::viewDidLoad() {
     recipientsTitle_->setTextColor(ui::Color::gray());
     recipients_ = ui::make<ui::Label>();
     recipients_->setFont(gfx::Font::systemFont(15));
+    recipients_->setTextColor(ui::Color::fromHex("007AFF"));
     recipients_->setAccessibilityIdentifier("smsComposer.recipients");
+    recipientsLine_ = ui::make<ui::View>();
+    recipientsLine_->setBackgroundColor(ui::Color::fromHex("C8C7CC"));
+    bar_ = ui::make<ui::View>();
+    bar_->setBackgroundColor(ui::Color::fromHex("F7F7F7"));
+    barLine_ = ui::make<ui::View>();
+    barLine_->setBackgroundColor(ui::Color::fromHex("C8C7CC"));
+    field_ = ui::make<ui::View>();
+    field_->setBackgroundColor(ui::Color::white());
+    field_->layer().borderColor = ui::Color::fromHex("C8C7CC");
+    field_->layer().borderWidth = 1;
+    field_->layer().cornerRadius = kMinFieldHeight / 2;
     body_ = ui::make<ui::Label>();
     body_->setFont(gfx::Font::systemFont(16));
     body_->setNumberOfLines(0);
     body_->setAccessibilityIdentifier("smsComposer.body");
     send_ = ui::Button::make(ui::ButtonType::System);
     send_->setTitle("发送");
+    send_->titleLabel()->setFont(gfx::Font::boldSystemFont(16));
     send_->setAccessibilityIdentifier("smsComposer.send");
     send_->addAction(
         [weak = weakFrom(this)](ui::Control&) {
@@ -56,8 +75,12 @@ void MessageComposeScreen::viewDidLoad() {
         ui::ControlEvent::TouchUpInside);
     root->addSubview(recipientsTitle_);
     root->addSubview(recipients_);
-    root->addSubview(body_);
-    root->addSubview(send_);
+    root->addSubview(recipientsLine_);
+    root->addSubview(bar_);
+    bar_->addSubview(barLine_);
+    bar_->addSubview(field_);
+    field_->addSubview(body_);
+    bar_->addSubview(send_);
     layout();
 }
 
@@ -73,11 +96,23 @@ void MessageComposeScreen::layout() {
     const double height = view()->bounds().height();
     recipientsTitle_->setFrame(ui::Rect(kMargin, kTop, 60, kRowHeight));
     recipients_->setFrame(ui::Rect(kMargin + 60, kTop, std::max(0.0, width - 2 * kMargin - 60), kRowHeight));
-    const double bodyWidth = std::max(0.0, width - 2 * kMargin);
-    const double bodyHeight = std::min(body_->sizeThatFits(ui::Size(bodyWidth, 0)).height,
-                                       std::max(0.0, height - kTop - 2 * kRowHeight - 2 * kMargin));
-    body_->setFrame(ui::Rect(kMargin, kTop + kRowHeight + kMargin, bodyWidth, bodyHeight));
-    send_->setFrame(ui::Rect(width - kMargin - 60, height - kRowHeight, 60, kRowHeight));
+    recipientsLine_->setFrame(
+        ui::Rect(kMargin, kTop + kRowHeight - 0.5, std::max(0.0, width - kMargin), 0.5));
+
+    // The drafted text grows its field up to half the screen; the rest of it is cut.
+    const double fieldWidth = std::max(0.0, width - kMargin - kBarPadding - kSendWidth);
+    const double textWidth = std::max(0.0, fieldWidth - 2 * kFieldInset);
+    const double textHeight = body_->sizeThatFits(ui::Size(textWidth, 0)).height;
+    const double maxField = std::max(kMinFieldHeight, (height - kTop - kRowHeight) / 2);
+    const double fieldHeight = std::clamp(textHeight + 2 * kBarPadding, kMinFieldHeight, maxField);
+    const double barHeight = fieldHeight + 2 * kBarPadding;
+    bar_->setFrame(ui::Rect(0, height - barHeight, width, barHeight));
+    barLine_->setFrame(ui::Rect(0, 0, width, 0.5));
+    field_->setFrame(ui::Rect(kMargin - kBarPadding, kBarPadding, fieldWidth, fieldHeight));
+    body_->setFrame(
+        ui::Rect(kFieldInset, kBarPadding, textWidth, std::max(0.0, fieldHeight - 2 * kBarPadding)));
+    send_->setFrame(
+        ui::Rect(width - kSendWidth, barHeight - kBarPadding - kMinFieldHeight, kSendWidth, kMinFieldHeight));
 }
 
 // --- composer --------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 // The text-message composer screen: a navigation stack whose one screen shows the
-// recipients and the body, with a send button and a "取消" bar button a person or a
-// script taps. Presented, it opens a composition with SmsComposer::shared(); the
-// composition's outcome reaches its delegate, which dismisses it. A composer
-// dismissed before any outcome closes its composition without telling the
-// delegate, as the platform's does. Main thread only.
+// recipients on a row under the bar and the drafted body in the compose bar at the
+// bottom, with its send button, and a "取消" bar button a person or a script taps. Presented, it opens a
+// composition with SmsComposer::shared(); the composition's outcome reaches its delegate, which dismisses it.
+// A composer dismissed before any outcome closes its composition without telling the delegate, as the
+// platform's does. Main thread only.
 #pragma once
 
 #include <memory>
@@ -41,6 +41,11 @@ private:
     void layout();
     std::shared_ptr<ui::Label> recipientsTitle_;
     std::shared_ptr<ui::Label> recipients_;
+    std::shared_ptr<ui::View> recipientsLine_;
+    // The compose bar at the bottom: the drafted text in its rounded field, the send button.
+    std::shared_ptr<ui::View> bar_;
+    std::shared_ptr<ui::View> barLine_;
+    std::shared_ptr<ui::View> field_;
     std::shared_ptr<ui::Label> body_;
     std::shared_ptr<ui::Button> send_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/RunLoop.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace ui {
@@ -54,6 +55,21 @@ void ImageCropViewController::viewDidLoad() {
     root->addSubview(cancel_);
     root->addSubview(choose_);
     resetZoom();
+}
+
+void ImageCropViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    auto nav = navigationController();
+    if (!nav || nav->isNavigationBarHidden()) return;
+    nav->setNavigationBarHidden(true, animated);
+    hidBar_ = true;
+}
+
+void ImageCropViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    if (!hidBar_) return;
+    hidBar_ = false;
+    if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
 }
 
 void ImageCropViewController::addMask() {

@@ -4,7 +4,8 @@
 // covered); outside the square the picture is dimmed. "选取" (choose) hands the
 // part of the picture inside the square to onCrop as a new upright image, "取消"
 // (cancel) calls onCancel. Callbacks get the screen; the
-// caller dismisses it. Main thread only.
+// caller dismisses it. Pushed on a navigation stack, it hides the bar while it shows
+// (its own buttons are the way out) and gives it back as it leaves. Main thread only.
 #pragma once
 
 #include <functional>
@@ -50,6 +51,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     std::shared_ptr<View> viewForZooming(ScrollView& scrollView) override;
 
 private:
@@ -61,6 +64,8 @@ private:
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<Button> cancel_;
     std::shared_ptr<Button> choose_;
+    // Whether this screen hid its navigation bar (and so owes it back).
+    bool hidBar_ = false;
 };
 
 }  // namespace ui

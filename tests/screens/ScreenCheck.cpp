@@ -4,6 +4,7 @@
 //   screen-check --velmor EXE --server EXE --fixtures DIR --settings FILE
 //                --script FILE [--script FILE ...] --reference DIR --out DIR
 //                [--site DIR] [--gallery EXE --gallery-script FILE ...] [--docs DIR] [--tolerance N]
+//                [--jobs N]
 //
 // Each server listens on a free loopback port; the app gets a copy of the settings
 // pointed at it. Beside a script X.script, X.settings.json (an object) changes
@@ -11,12 +12,18 @@
 // X.fixtures holds answers that replace the fixtures' own for that run (same
 // <Group>/<Controller>/<action>/<answer>.json layout). --site serves a folder of
 // web pages on another free port as the mobile web site (the "webSiteURL"
-// setting). Screenshot names must differ across scripts. Gallery scripts run the same way with the
+// setting). Screenshot names must differ across scripts. A script named as FILE@W (320 or 414)
+// runs once more on that phone (its width and a model of that size over the script's own
+// settings), each screenshot named with "@W" before its ".png"; those pictures are not copied to
+// --docs, which shows the 375-point phone. Runs go up to --jobs at a time (a quarter of the
+// processors, at least 2, by default): each has its own server, clock and files. Gallery scripts
+// run the same way with the
 // gallery program (the app's run plus steps for pieces no screen shows yet). A screen whose pixels differ
 // from its reference by more than the tolerance (in 0-255 steps of any channel) fails; the run writes what it
 // saw under <out>/actual and a diff (differing pixels red over a faded reference) under <out>/diff. With
 // VELMOR_UPDATE_SCREENS=1 the screenshots replace the references (and the pictures in --docs) instead.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -140,26 +147,103 @@ Comparison compare(cairo_surface_t* actual, cairo_surface_t* reference, int tole
 // Unix seconds at which a headless script's virtual clock starts (2026-01-01 00:00 UTC).
 constexpr const char* kScriptStart = "1767225600";
 
+// One run of a script: the program that runs it, the script, and the phone width it runs at
+// (0: what the script's own settings say).
+struct Run {
+    std::string program;
+    fs::path script;
+    int width = 0;
+    std::string name() const {
+        return script.stem().string() + (width ? "-" + std::to_string(width) : std::string());
+    }
+};
+
+// "FILE@320" names a run of FILE on a 320-point phone; anything else is the script as it is.
+Run runOf(const std::string& program, const std::string& argument) {
+    const auto at = argument.rfind('@');
+    if (at != std::string::npos && at + 1 < argument.size() &&
+        argument.find_first_not_of("0123456789", at + 1) == std::string::npos)
+        return {program, argument.substr(0, at), std::atoi(argument.c_str() + at + 1)};
+    return {program, argument, 0};
+}
+
+// The device of each width a script can be run at besides its own.
+const char* modelOfWidth(int width) {
+    switch (width) {
+        case 320:
+            return "iPhone 5s";
+        case 375:
+            return "iPhone 6";
+        case 414:
+            return "iPhone 6 Plus";
+        default:
+            return nullptr;
+    }
+}
+
+// Every "screenshot NAME.png" step of `steps` takes "NAME@<width>.png".
+std::string withWidthInShotNames(const std::string& steps, int width) {
+    static const std::regex shot(R"((\s*screenshot\s+\S+?)(\.png\s*))");
+    std::istringstream lines(steps);
+    std::string result, line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_match(line, m, shot)) line = m[1].str() + "@" + std::to_string(width) + m[2].str();
+        result += line + "\n";
+    }
+    return result;
+}
+
 // Runs one script against a fixture server of its own; the exit code of the app, or
 // a message when the run could not even start.
-int runScript(const Options& options, const std::string& program, const fs::path& script,
-              const fs::path& actualDir, const fs::path& out, const std::string& siteURL, std::string& why) {
+int runScript(const Options& options, const Run& run, const fs::path& actualDir, const fs::path& out,
+              const std::string& siteURL, std::string& why) {
+    const fs::path& script = run.script;
     const std::string stem = script.stem().string();
+    const std::string name = run.name();
     // The sample family's dates count back from the moment the script's virtual clock
     // starts, so ages and "yesterday" on the screens are the same on every run.
     auto server = checks::FixtureServer::start(options["server"], options["fixtures"], options["settings"],
-                                               script, out, kScriptStart, why);
+                                               script, out, kScriptStart, why, name);
     if (!server) return -1;
-    const fs::path runSettings = out / ("settings-" + stem + ".json");
+    const fs::path runSettings = out / ("settings-" + name + ".json");
     if (!checks::writeSettings(options["settings"], script.parent_path() / (stem + ".settings.json"),
                                runSettings, server->port(), siteURL)) {
         why = "cannot write " + runSettings.string();
         return -1;
     }
-    auto app = spawn({program, "--settings", runSettings.string(), "--script", script.string(), "--out",
+    fs::path steps = script;
+    if (run.width) {
+        const char* model = modelOfWidth(run.width);
+        auto settings = nlohmann::json::parse(std::ifstream(runSettings), nullptr, false);
+        if (!model || settings.is_discarded()) {
+            why = "cannot run " + script.string() + " at width " + std::to_string(run.width);
+            return -1;
+        }
+        settings["screenWidth"] = run.width;
+        settings["deviceModel"] = model;
+        if (!(std::ofstream(runSettings) << settings.dump(2) << "\n")) {
+            why = "cannot write " + runSettings.string();
+            return -1;
+        }
+        // The same steps, their screenshots named for the width.
+        std::ifstream source(script);
+        const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+        steps = out / (name + ".script");
+        if (!(std::ofstream(steps) << withWidthInShotNames(text, run.width))) {
+            why = "cannot write " + steps.string();
+            return -1;
+        }
+    }
+    auto app = spawn({run.program, "--settings", runSettings.string(), "--script", steps.string(), "--out",
                       actualDir.string()},
                      false);
     return app ? waitFor(app->pid) : -1;
+}
+
+// Whether a screenshot belongs in the docs: not those of a run at another width.
+bool shownInDocs(const fs::path& shot) {
+    return shot.filename().string().find('@') == std::string::npos;
 }
 
 }  // namespace
@@ -203,17 +287,29 @@ int main(int argc, char** argv) {
     };
 
     if (!options.galleryScripts.empty() && options["gallery"].empty()) return fail("--gallery is missing");
-    std::vector<std::pair<std::string, std::string>> runs;  // program, script
-    for (const auto& script : options.scripts) runs.emplace_back(options["velmor"], script);
-    for (const auto& script : options.galleryScripts) runs.emplace_back(options["gallery"], script);
-    for (const auto& [program, script] : runs) {
-        std::string why;
-        const int status = runScript(options, program, script, actualDir, out, siteURL, why);
-        if (status != 0) {
-            stopSite();
-            if (status < 0 && !why.empty()) return fail(why);
-            return fail("the script run of " + script + " failed (exit " + std::to_string(status) + ")");
-        }
+    std::vector<Run> runs;
+    for (const auto& script : options.scripts) runs.push_back(runOf(options["velmor"], script));
+    for (const auto& script : options.galleryScripts) runs.push_back(runOf(options["gallery"], script));
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t jobs = std::max<std::size_t>(
+        1, options["jobs"].empty() ? std::max(2u, processors / 4) : std::atoi(options["jobs"].c_str()));
+    // A fixed pool takes the runs in order; the first failure (in the runs' order) is reported.
+    std::vector<int> statuses(runs.size(), 0);
+    std::vector<std::string> whys(runs.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (std::size_t j = 0; j < std::min(jobs, runs.size()); ++j)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < runs.size(); i = next++)
+                statuses[i] = runScript(options, runs[i], actualDir, out, siteURL, whys[i]);
+        });
+    for (auto& worker : workers) worker.join();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (statuses[i] == 0) continue;
+        stopSite();
+        if (statuses[i] < 0 && !whys[i].empty()) return fail(whys[i]);
+        return fail("the script run of " + runs[i].name() + " failed (exit " + std::to_string(statuses[i]) +
+                    ")");
     }
     stopSite();
 
@@ -240,7 +336,7 @@ int main(int argc, char** argv) {
         }
         for (const auto& shot : shots) {
             fs::copy_file(shot, referenceDir / shot.filename(), fs::copy_options::overwrite_existing);
-            if (!options["docs"].empty())
+            if (!options["docs"].empty() && shownInDocs(shot))
                 fs::copy_file(shot, fs::path(options["docs"]) / shot.filename(),
                               fs::copy_options::overwrite_existing);
         }

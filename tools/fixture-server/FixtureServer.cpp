@@ -209,10 +209,14 @@ bool FixtureServer::Impl::serveOwnFile(const std::string& rest, httplib::Respons
             res.set_content(*bytes, "image/jpeg");
             return true;
         }
-        const fs::path file = settings.fixturesDir / "photos" / (m[1].str() + ".jpg");
-        if (fs::is_regular_file(file)) {
-            res.set_content(readFile(file), "image/jpeg");
-            return true;
+        // A fixtures folder's own picture, else the sample family's drawn at build time.
+        const std::string name = m[1].str() + ".jpg";
+        for (const fs::path& file :
+             {settings.fixturesDir / "photos" / name, fs::path(VELMOR_FIXTURE_PHOTOS_DIR) / name}) {
+            if (fs::is_regular_file(file)) {
+                res.set_content(readFile(file), "image/jpeg");
+                return true;
+            }
         }
         return false;
     }

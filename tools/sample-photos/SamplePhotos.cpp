@@ -2,9 +2,12 @@
 // 1200 wide, one with a short side under 600, two small ones (kept out of the picker), a user
 // album "宝宝" and a folder titled as a photo stream. Each JPEG carries its shooting date in
 // EXIF (DateTimeOriginal), so the library's order and the preview's dates are the same on
-// every run. The pictures are simple drawings: a sky, a sun and hills in changing colours.
-// One short video (VID_0001.webm, 480 x 360, three seconds of a moving ball, VP8) is encoded
-// with GStreamer's test source, for the picker's video page.
+// every run. The pictures are simple drawings (Drawings.h): landscapes, portraits of a grown-up
+// and of a child, toys, in changing colours. `sample-photos --server <folder>` writes instead
+// the sample family's pictures the fixture server serves (1.jpg a grown-up's portrait, 2.jpg a
+// landscape for covers, 3.jpg a child's portrait; 640 x 480, no date). One short video (VID_0001.webm, 480 x
+// 360, three seconds of a moving ball, VP8) is encoded with GStreamer's test source, for the picker's video
+// page.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +19,8 @@
 #include <gst/gst.h>
 #include <vips/vips8>
 
+#include "Drawings.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,18 +29,10 @@ struct Photo {
     std::string path;  // relative to the folder
     int width;
     int height;
-    const char* date;  // "YYYY:MM:DD HH:MM:SS"
+    const char* date;  // "YYYY:MM:DD HH:MM:SS", or none
     double hue;        // 0..1
+    samples::Subject subject = samples::Subject::Landscape;
 };
-
-void hsv(double h, double s, double v, double* rgb) {
-    const double i = std::floor(h * 6);
-    const double f = h * 6 - i;
-    const double p = v * (1 - s), q = v * (1 - f * s), t = v * (1 - (1 - f) * s);
-    const int k = static_cast<int>(i) % 6;
-    const double table[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-    for (int c = 0; c < 3; ++c) rgb[c] = table[k][c];
-}
 
 void put16(std::vector<unsigned char>& b, unsigned v) {
     b.push_back(static_cast<unsigned char>(v >> 8));
@@ -76,25 +73,7 @@ bool draw(const fs::path& file, const Photo& photo) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, photo.width, photo.height);
     cairo_t* cr = cairo_create(surface);
     const double w = photo.width, h = photo.height;
-    double sky[3], hill[3], sun[3];
-    hsv(photo.hue, 0.35, 0.95, sky);
-    hsv(std::fmod(photo.hue + 0.3, 1.0), 0.55, 0.65, hill);
-    hsv(std::fmod(photo.hue + 0.1, 1.0), 0.7, 1.0, sun);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(g, 0, sky[0], sky[1], sky[2]);
-    cairo_pattern_add_color_stop_rgb(g, 1, 1, 1, 1);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
-    cairo_set_source_rgb(cr, sun[0], sun[1], sun[2]);
-    cairo_arc(cr, w * 0.7, h * 0.3, std::min(w, h) * 0.12, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, hill[0], hill[1], hill[2]);
-    cairo_move_to(cr, 0, h);
-    cairo_curve_to(cr, w * 0.25, h * 0.45, w * 0.6, h * 0.9, w, h * 0.55);
-    cairo_line_to(cr, w, h);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    samples::drawPicture(cr, w, h, photo.subject, photo.hue);
     cairo_surface_flush(surface);
 
     const int stride = cairo_image_surface_get_stride(surface);
@@ -116,10 +95,12 @@ bool draw(const fs::path& file, const Photo& photo) {
     auto image =
         vips::VImage::new_from_memory(rgb.data(), rgb.size(), photo.width, photo.height, 3, VIPS_FORMAT_UCHAR)
             .copy();
-    const auto exif = exifWithDate(photo.date);
-    void* blob = g_malloc(exif.size());
-    std::memcpy(blob, exif.data(), exif.size());
-    vips_image_set_blob(image.get_image(), VIPS_META_EXIF_NAME, freeBlob, blob, exif.size());
+    if (photo.date) {
+        const auto exif = exifWithDate(photo.date);
+        void* blob = g_malloc(exif.size());
+        std::memcpy(blob, exif.data(), exif.size());
+        vips_image_set_blob(image.get_image(), VIPS_META_EXIF_NAME, freeBlob, blob, exif.size());
+    }
     fs::create_directories(file.parent_path());
     image.jpegsave(file.c_str(), vips::VImage::option()->set("Q", 85));
     return true;
@@ -165,27 +146,42 @@ bool encodeVideo(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sample-photos <folder>\n");
+    using samples::Subject;
+    const bool server = argc == 3 && std::strcmp(argv[1], "--server") == 0;
+    if (argc != 2 && !server) {
+        std::fprintf(stderr, "usage: sample-photos [--server] <folder>\n");
         return 2;
     }
     if (VIPS_INIT(argv[0])) return 1;
-    const fs::path folder = argv[1];
+    const fs::path folder = argv[argc - 1];
+    if (server) {
+        const std::vector<Photo> pictures = {
+            {"1.jpg", 640, 480, nullptr, 0.95, Subject::Adult},
+            {"2.jpg", 640, 480, nullptr, 0.55, Subject::Landscape},
+            {"3.jpg", 640, 480, nullptr, 0.15, Subject::Child},
+        };
+        for (const auto& p : pictures) {
+            if (!draw(folder / p.path, p)) return 1;
+        }
+        std::printf("sample-photos: %zu server pictures in %s\n", pictures.size(), folder.c_str());
+        vips_shutdown();
+        return 0;
+    }
     const std::vector<Photo> photos = {
-        {"IMG_0001.jpg", 1200, 900, "2016:03:05 09:12:00", 0.55},
-        {"IMG_0002.jpg", 800, 1066, "2016:04:18 16:40:00", 0.08},
-        {"IMG_0003.jpg", 960, 540, "2016:05:01 11:05:00", 0.33},
-        {"IMG_0004.jpg", 640, 640, "2016:06:12 08:30:00", 0.62},
-        {"IMG_0005.jpg", 720, 960, "2016:07:23 18:15:00", 0.12},
-        {"IMG_0006.jpg", 1024, 768, "2016:08:09 10:00:00", 0.45},
-        {"IMG_0007.jpg", 900, 600, "2016:09:30 15:20:00", 0.75},
-        {"IMG_0008.jpg", 600, 800, "2016:10:14 12:45:00", 0.02},
-        {"宝宝/IMG_0009.jpg", 800, 800, "2016:11:02 09:50:00", 0.9},
-        {"宝宝/IMG_0010.jpg", 1080, 720, "2016:12:24 19:30:00", 0.2},
-        {"My Photo Stream/IMG_0011.jpg", 750, 1000, "2017:01:08 14:10:00", 0.5},
-        {"My Photo Stream/IMG_0012.jpg", 1000, 500, "2017:02:14 17:00:00", 0.68},
-        {"IMG_0013.jpg", 280, 200, "2017:03:01 08:00:00", 0.4},
-        {"IMG_0014.jpg", 200, 280, "2017:03:02 08:00:00", 0.85},
+        {"IMG_0001.jpg", 1200, 900, "2016:03:05 09:12:00", 0.55, Subject::Landscape},
+        {"IMG_0002.jpg", 800, 1066, "2016:04:18 16:40:00", 0.08, Subject::Child},
+        {"IMG_0003.jpg", 960, 540, "2016:05:01 11:05:00", 0.33, Subject::Landscape},
+        {"IMG_0004.jpg", 640, 640, "2016:06:12 08:30:00", 0.62, Subject::Toys},
+        {"IMG_0005.jpg", 720, 960, "2016:07:23 18:15:00", 0.12, Subject::Adult},
+        {"IMG_0006.jpg", 1024, 768, "2016:08:09 10:00:00", 0.45, Subject::Landscape},
+        {"IMG_0007.jpg", 900, 600, "2016:09:30 15:20:00", 0.75, Subject::Child},
+        {"IMG_0008.jpg", 600, 800, "2016:10:14 12:45:00", 0.02, Subject::Toys},
+        {"宝宝/IMG_0009.jpg", 800, 800, "2016:11:02 09:50:00", 0.9, Subject::Child},
+        {"宝宝/IMG_0010.jpg", 1080, 720, "2016:12:24 19:30:00", 0.2, Subject::Landscape},
+        {"My Photo Stream/IMG_0011.jpg", 750, 1000, "2017:01:08 14:10:00", 0.5, Subject::Adult},
+        {"My Photo Stream/IMG_0012.jpg", 1000, 500, "2017:02:14 17:00:00", 0.68, Subject::Landscape},
+        {"IMG_0013.jpg", 280, 200, "2017:03:01 08:00:00", 0.4, Subject::Toys},
+        {"IMG_0014.jpg", 200, 280, "2017:03:02 08:00:00", 0.85, Subject::Child},
     };
     for (const auto& p : photos) {
         if (!draw(folder / p.path, p)) return 1;

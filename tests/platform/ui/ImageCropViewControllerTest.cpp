@@ -7,6 +7,7 @@
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/ImageCropViewController.h"
+#include "ui/NavigationController.h"
 #include "ui/Window.h"
 
 namespace {
@@ -138,6 +139,30 @@ TEST_F(ImageCropViewControllerTest, CancelCallsBackWithoutCropping) {
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(status.error().domain, "ui.imageCrop");
     EXPECT_EQ(crops, 0);
+}
+
+// Pushed on a stack (as the picker pushes it) the screen shows no bar over its own buttons,
+// and the page it came from gets its bar back when the crop is cancelled.
+TEST_F(ImageCropViewControllerTest, HidesTheNavigationBarWhileItShows) {
+    auto grid = std::make_shared<ui::ViewController>();
+    auto nav = ui::NavigationController::withRoot(grid);
+    window->setRootViewController(nav);
+    ASSERT_FALSE(nav->isNavigationBarHidden());
+
+    auto crop = std::make_shared<ui::ImageCropViewController>(twoColourImage());
+    nav->pushViewController(crop, true);
+    advance(1);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+
+    nav->popViewController(true);
+    advance(1);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+
+    // A stack whose bar was hidden already keeps it hidden after the crop screen.
+    nav->setNavigationBarHidden(true, false);
+    nav->pushViewController(std::make_shared<ui::ImageCropViewController>(twoColourImage()), false);
+    nav->popViewController(false);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
 }
 
 }  // namespace
