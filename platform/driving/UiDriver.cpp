@@ -98,8 +98,18 @@ fnd::Status UiDriver::reachableByTouch(const std::shared_ptr<ui::View>& view) co
     return reachable(view, &centre);
 }
 
+fnd::Status UiDriver::reachableByTouchAt(const std::shared_ptr<ui::View>& view, ui::Point point) const {
+    ui::Point where;
+    return reachableAt(view, point, &where, true);
+}
+
 fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr,
                                 bool throughPassiveViews) const {
+    return reachableAt(view, std::nullopt, centrePtr, throughPassiveViews);
+}
+
+fnd::Status UiDriver::reachableAt(const std::shared_ptr<ui::View>& view, std::optional<ui::Point> at,
+                                  ui::Point* centrePtr, bool throughPassiveViews) const {
     if (!view) return fnd::makeError("harness.ui", 3, "no view to tap");
     auto w = window();
     if (!w) return fnd::makeError("harness.ui", 3, "the view is not in the window");
@@ -107,7 +117,7 @@ fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point
     if (view->window() != w && std::find(roots.begin(), roots.end(), rootOf(view)) == roots.end())
         return fnd::makeError("harness.ui", 3, "the view is not in the window");
     w->layoutIfNeeded();
-    ui::Point centre = view->convertPointToView(view->bounds().center(), nullptr);
+    ui::Point centre = view->convertPointToView(at.value_or(view->bounds().center()), nullptr);
     *centrePtr = centre;
     auto hit = w->hitTest(w->convertPointFromView(centre, nullptr));
     // A control takes the touches of its own title and image, so tapping those reaches it; a
