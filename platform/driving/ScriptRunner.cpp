@@ -325,20 +325,37 @@ fnd::Status ScriptRunner::expect(const ScriptStep& step, bool shown) {
                      "; showing: " + (seen.empty() ? "no text" : seen));
 }
 
-// "id=timeLine.cover": the view's top edge is in a finger's reach, a point below it at its
-// middle; a bar or another view lying over the top of it takes that touch instead.
+// "id=timeLine.cover [y]": the view's top edge is in a finger's reach, a point below it at its
+// middle (a bar or another view lying over the top of it takes that touch instead), and, with
+// y, stands y points from the top of the screen.
 fnd::Status ScriptRunner::expectTop(const ScriptStep& step) {
-    VELMOR_TRY_ASSIGN(auto sel, selector(step.argument));
+    VELMOR_TRY_ASSIGN(auto words, splitWords(step.argument));
+    if (words.empty() || words.size() > 2) return stepError("expected: expect-top id=<id>|text=<text> [y]");
+    VELMOR_TRY_ASSIGN(auto sel, selector(words[0]));
+    std::optional<double> wantedTop;
+    if (words.size() == 2) {
+        wantedTop = number(words[1]);
+        if (!wantedTop) return stepError("\"" + words[1] + "\" is not a number of points");
+    }
     if (!driver_.window()) return stepError("there is no window yet (launch first)");
     const auto candidates = showing(*this, sel);
     if (candidates.empty()) return stepError("nothing showing has " + sel.describe());
     fnd::Status firstRefusal;
+    std::optional<double> seenTop;
     for (const auto& view : candidates) {
         const ui::Rect b = view->bounds();
         auto reach = driver_.reachableByTouchAt(view, {b.midX(), b.minY() + std::min(1.0, b.height() / 2)});
-        if (reach.ok()) return {};
-        if (firstRefusal.ok()) firstRefusal = reach;
+        if (!reach.ok()) {
+            if (firstRefusal.ok()) firstRefusal = reach;
+            continue;
+        }
+        const double top = view->convertPointToView({b.minX(), b.minY()}, nullptr).y;
+        if (!wantedTop || std::abs(top - *wantedTop) < 0.5) return {};
+        if (!seenTop) seenTop = top;
     }
+    if (seenTop)
+        return stepError("the top of " + sel.describe() + " stands at " + std::to_string(*seenTop) +
+                         ", not " + words[1]);
     return stepError("the top of " + sel.describe() +
                      " is out of a finger's reach: " + firstRefusal.error().message);
 }
