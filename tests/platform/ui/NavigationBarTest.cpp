@@ -13,6 +13,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
+#include "ui/TextInputViewController.h"
 #include "ui/Window.h"
 
 namespace {
