@@ -79,11 +79,32 @@ std::string refusedJourneyStep(const harness::Script& script) {
 }  // namespace
 
 const std::vector<std::string>& HeadlessRun::journeySteps() {
-    static const std::vector<std::string> steps = {
-        "now",  "launch",   "push-launch", "open-push",    "push-background", "open-link",
-        "push", "tap",      "type",        "scroll",       "swipe",           "advance",
-        "wait", "wait-for", "back",        "background",   "foreground",      "screenshot",
-        "dump", "expect",   "expect-gone", "expect-image", "expect-request",  "expect-no-request"};
+    static const std::vector<std::string> steps = {"now",
+                                                   "launch",
+                                                   "push-launch",
+                                                   "open-push",
+                                                   "push-background",
+                                                   "open-link",
+                                                   "push",
+                                                   "tap",
+                                                   "type",
+                                                   "scroll",
+                                                   "swipe",
+                                                   "advance",
+                                                   "wait",
+                                                   "wait-for",
+                                                   "back",
+                                                   "background",
+                                                   "foreground",
+                                                   "screenshot",
+                                                   "dump",
+                                                   "expect",
+                                                   "expect-gone",
+                                                   "expect-image",
+                                                   "expect-top",
+                                                   "expect-color",
+                                                   "expect-request",
+                                                   "expect-no-request"};
     return steps;
 }
 

@@ -10,10 +10,12 @@
 #include "foundation/Paths.h"
 #include "render/Renderer.h"
 #include "render/ViewTreeDump.h"
+#include "ui/Button.h"
 #include "ui/CarouselView.h"
 #include "ui/DatePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
+#include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/TextView.h"
@@ -135,6 +137,10 @@ ScriptRunner::ScriptRunner(MainLoopPump& pump, std::filesystem::path outputFolde
         "expect-gone", [this](const ScriptStep& s) { return expect(s, false); }, After::LeaveUnanswered);
     addCommand(
         "expect-image", [this](const ScriptStep& s) { return expectImage(s); }, After::LeaveUnanswered);
+    addCommand(
+        "expect-top", [this](const ScriptStep& s) { return expectTop(s); }, After::LeaveUnanswered);
+    addCommand(
+        "expect-color", [this](const ScriptStep& s) { return expectColor(s); }, After::LeaveUnanswered);
     addCommand(
         "expect-request", [this](const ScriptStep& s) { return expectRequest(s); }, After::LeaveUnanswered);
     addCommand(
@@ -399,6 +405,88 @@ fnd::Status ScriptRunner::expectImage(const ScriptStep& step) {
     for (const auto& view : showing(*this, sel))
         if (driver_.reachableByTouch(view).ok() && showsImage(*view)) return {};
     return stepError(sel.describe() + " shows no picture");
+}
+
+// "id=timeLine.cover [y]": the view's top edge is in a finger's reach, a point below it at its
+// middle (a bar or another view lying over the top of it takes that touch instead), and, with
+// y, stands y points from the top of the screen.
+fnd::Status ScriptRunner::expectTop(const ScriptStep& step) {
+    VELMOR_TRY_ASSIGN(auto words, splitWords(step.argument));
+    if (words.empty() || words.size() > 2) return stepError("expected: expect-top id=<id>|text=<text> [y]");
+    VELMOR_TRY_ASSIGN(auto sel, selector(words[0]));
+    std::optional<double> wantedTop;
+    if (words.size() == 2) {
+        wantedTop = number(words[1]);
+        if (!wantedTop) return stepError("\"" + words[1] + "\" is not a number of points");
+    }
+    if (!driver_.window()) return stepError("there is no window yet (launch first)");
+    const auto candidates = showing(*this, sel);
+    if (candidates.empty()) return stepError("nothing showing has " + sel.describe());
+    fnd::Status firstRefusal;
+    std::optional<double> seenTop;
+    for (const auto& view : candidates) {
+        const ui::Rect b = view->bounds();
+        auto reach = driver_.reachableByTouchAt(view, {b.midX(), b.minY() + std::min(1.0, b.height() / 2)});
+        if (!reach.ok()) {
+            if (firstRefusal.ok()) firstRefusal = reach;
+            continue;
+        }
+        const double top = view->convertPointToView({b.minX(), b.minY()}, nullptr).y;
+        if (!wantedTop || std::abs(top - *wantedTop) < 0.5) return {};
+        if (!seenTop) seenTop = top;
+    }
+    if (seenTop)
+        return stepError("the top of " + sel.describe() + " stands at " + std::to_string(*seenTop) +
+                         ", not " + words[1]);
+    return stepError("the top of " + sel.describe() +
+                     " is out of a finger's reach: " + firstRefusal.error().message);
+}
+
+namespace {
+
+// The colour a member sees a view in: a button's title (its picture's tint when it shows no
+// title), a label's text, else the view's tint.
+ui::Color drawnColor(const ui::View& view) {
+    if (const auto* button = dynamic_cast<const ui::Button*>(&view)) {
+        if (!button->currentTitle().empty()) return button->currentTitleColor();
+        return button->tintColor();
+    }
+    if (const auto* label = dynamic_cast<const ui::Label*>(&view)) return label->textColor();
+    return view.tintColor();
+}
+
+std::string hexOf(const ui::Color& c) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (double channel : {c.r, c.g, c.b}) {
+        const int v = static_cast<int>(std::lround(std::clamp(channel, 0.0, 1.0) * 255));
+        out += kDigits[v >> 4];
+        out += kDigits[v & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+// "id=recordSend.cancel FBBD00": the view showing, in reach, and drawn in that colour.
+fnd::Status ScriptRunner::expectColor(const ScriptStep& step) {
+    VELMOR_TRY_ASSIGN(auto words, splitWords(step.argument));
+    if (words.size() != 2) return stepError("expected: expect-color id=<id>|text=<text> <RRGGBB>");
+    VELMOR_TRY_ASSIGN(auto sel, selector(words[0]));
+    auto wanted = ui::Color::tryFromHex(words[1]);
+    if (!wanted.ok()) return stepError("\"" + words[1] + "\" is not a colour (RRGGBB)");
+    if (!driver_.window()) return stepError("there is no window yet (launch first)");
+    const auto candidates = showing(*this, sel);
+    std::string seen;
+    for (const auto& view : candidates) {
+        if (!driver_.reachableByTouch(view).ok()) continue;
+        const std::string drawn = hexOf(drawnColor(*view));
+        if (drawn == hexOf(wanted.value())) return {};
+        if (seen.empty()) seen = drawn;
+    }
+    if (!seen.empty())
+        return stepError(sel.describe() + " is drawn in " + seen + ", not " + hexOf(wanted.value()));
+    return stepError("nothing a finger reaches has " + sel.describe());
 }
 
 // "POST Center/Share/addShare sync=1": a method, a route and fields the request must hold.

@@ -77,6 +77,8 @@ private:
     fnd::Status dump(const ScriptStep& step);
     fnd::Status expect(const ScriptStep& step, bool showing);
     fnd::Status expectImage(const ScriptStep& step);
+    fnd::Status expectTop(const ScriptStep& step);
+    fnd::Status expectColor(const ScriptStep& step);
     fnd::Status expectRequest(const ScriptStep& step);
     fnd::Status expectNoRequest(const ScriptStep& step);
     // The screenshot and dump steps: lays the key window out, writes the file the step

@@ -110,11 +110,21 @@ fnd::Status UiDriver::inKeyWindow(const std::shared_ptr<ui::View>& view) const {
     return {};
 }
 
+fnd::Status UiDriver::reachableByTouchAt(const std::shared_ptr<ui::View>& view, ui::Point point) const {
+    ui::Point where;
+    return reachableAt(view, point, &where, true);
+}
+
 fnd::Status UiDriver::reachable(const std::shared_ptr<ui::View>& view, ui::Point* centrePtr,
                                 bool throughPassiveViews) const {
+    return reachableAt(view, std::nullopt, centrePtr, throughPassiveViews);
+}
+
+fnd::Status UiDriver::reachableAt(const std::shared_ptr<ui::View>& view, std::optional<ui::Point> at,
+                                  ui::Point* centrePtr, bool throughPassiveViews) const {
     VELMOR_TRY(inKeyWindow(view));
     auto w = window();
-    ui::Point centre = view->convertPointToView(view->bounds().center(), nullptr);
+    ui::Point centre = view->convertPointToView(at.value_or(view->bounds().center()), nullptr);
     *centrePtr = centre;
     auto hit = w->hitTest(w->convertPointFromView(centre, nullptr));
     // A control takes the touches of its own title and image, so tapping those reaches it; a

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     // Whether a tap on `view` would reach it (or the container it lets touches through to),
     // without tapping: an error value says what takes the touch instead.
     [[nodiscard]] fnd::Status reachableByTouch(const std::shared_ptr<ui::View>& view) const;
+    // As reachableByTouch, for a touch at `point` (in the view's own coordinates) instead of
+    // its centre: whether a bar or another view lies over that part of it.
+    [[nodiscard]] fnd::Status reachableByTouchAt(const std::shared_ptr<ui::View>& view,
+                                                 ui::Point point) const;
     [[nodiscard]] fnd::Status tapById(const std::string& id);
     // Taps the first view showing `text` that a touch reaches itself, else the first one a touch
     // reaches through; failing those, a link with those words inside a longer text, as tapLink.
@@ -129,6 +134,9 @@ private:
     fnd::Status inKeyWindow(const std::shared_ptr<ui::View>& view) const;
     fnd::Status reachable(const std::shared_ptr<ui::View>& view, ui::Point* centre,
                           bool throughPassiveViews = true) const;
+    // `at` in the view's coordinates; `windowPoint` gets it in the window's.
+    fnd::Status reachableAt(const std::shared_ptr<ui::View>& view, std::optional<ui::Point> at,
+                            ui::Point* windowPoint, bool throughPassiveViews) const;
     std::shared_ptr<ui::Window> window_;
 };
 

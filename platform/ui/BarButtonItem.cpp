@@ -1,5 +1,7 @@
 #include "ui/BarButtonItem.h"
 
+#include "ui/Control.h"
+
 namespace ui {
 
 std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(std::string t, BarButtonItemStyle s, Action a) {
@@ -47,6 +49,13 @@ void BarButtonItem::setAccessibilityIdentifier(std::string id) {
 void BarButtonItem::setShownView(const std::shared_ptr<View>& view) {
     shownView_ = view;
     if (view && !accessibilityIdentifier_.empty()) view->setAccessibilityIdentifier(accessibilityIdentifier_);
+}
+
+void BarButtonItem::setEnabled(bool on) {
+    enabled = on;
+    auto shown = shownView_.lock();
+    if (shown && shown != customView)
+        if (auto control = std::dynamic_pointer_cast<Control>(shown)) control->setEnabled(on);
 }
 
 void BarButtonItem::trigger() {

@@ -57,6 +57,10 @@ public:
     }
     // Runs the action (keeping the item alive) when enabled.
     void trigger();
+    bool isEnabled() const { return enabled; }
+    // Sets `enabled`, and the state of the button a bar shows for the item (a custom view keeps
+    // its own state).
+    void setEnabled(bool on);
 
 private:
     std::string accessibilityIdentifier_;

@@ -24,6 +24,13 @@ NavigationBar::NavigationBar() : View(Rect(0, 20, 375, 44)) {
     titleLabel_->setTextColor(titleTextAttributes.color.value_or(Color::black()));
 }
 
+NavigationBar::Translucency& NavigationBar::Translucency::operator=(bool value) {
+    if (value == value_) return *this;
+    value_ = value;
+    if (bar_->onTranslucencyChange) bar_->onTranslucencyChange();
+    return *this;
+}
+
 void NavigationBar::setUp() {
     View::setUp();
     addSubview(titleLabel_);

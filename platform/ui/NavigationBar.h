@@ -15,10 +15,28 @@ namespace ui {
 
 class NavigationBar : public View {
 public:
+    // Whether the screen under the bar runs beneath it (true) or starts below it. Reads and
+    // writes as a bool; a write that changes it tells the bar's container, which lays its
+    // screen out again at once.
+    class Translucency {
+    public:
+        explicit Translucency(NavigationBar& bar) : bar_(&bar) {}
+        Translucency(const Translucency&) = delete;
+        Translucency& operator=(const Translucency& other) { return *this = static_cast<bool>(other); }
+        Translucency& operator=(bool value);
+        operator bool() const { return value_; }  // NOLINT(google-explicit-constructor)
+
+    private:
+        NavigationBar* bar_;
+        bool value_ = true;
+    };
+
     NavigationBar();
     std::string className() const override { return "NavigationBar"; }
 
-    bool translucent = true;
+    Translucency translucent{*this};
+    // Run when `translucent` changes (the navigation controller holding the bar sets it).
+    std::function<void()> onTranslucencyChange;
     std::optional<Color> barTintColor;
     TextAttributesForBar titleTextAttributes;
     gfx::ImagePtr backgroundImage;

@@ -12,8 +12,8 @@
 namespace ui {
 namespace {
 
-// The stack's view: the top controller's view fills it whatever size its container gives it
-// (a tab bar showing or hiding resizes it), and the bar spans its width.
+// The stack's view: the top controller's view fills it (below an opaque bar) whatever size its
+// container gives it (a tab bar showing or hiding resizes it), and the bar spans its width.
 class StackView final : public View {
 public:
     StackView(Rect frame, std::weak_ptr<NavigationController> nav) : View(frame), nav_(std::move(nav)) {}
@@ -21,14 +21,14 @@ public:
     void layoutSubviews() override {
         auto nav = nav_.lock();
         if (!nav) return;
-        if (auto top = nav->topViewController(); top && top->isViewLoaded()) {
-            const auto& v = top->viewIfLoaded();
-            if (v->superview().get() == this) v->setFrame(bounds());
-        }
         const auto& bar = nav->navigationBar();
         Rect f = bar->frame();
         if (f.size.width != bounds().width())
             bar->setFrame(Rect(f.origin.x, f.origin.y, bounds().width(), f.size.height));
+        if (auto top = nav->topViewController(); top && top->isViewLoaded()) {
+            const auto& v = top->viewIfLoaded();
+            if (v->superview().get() == this) v->setFrame(nav->contentFrame());
+        }
     }
 
 private:
@@ -60,11 +60,12 @@ void NavigationController::viewDidLoad() {
     bar->onBack = [weak = weakFrom(this)] {
         if (auto n = weak.lock()) n->popViewController(true);
     };
+    bar->onTranslucencyChange = [weak = weakFrom(this)] {
+        if (auto n = weak.lock()) n->fitTop();
+    };
     if (auto top = topViewController()) {
-        auto v = top->view();
-        v->setFrame(view()->bounds());
-        view()->insertSubviewBelow(v, bar);
-        adjustScrollViewInsets(*top);
+        view()->insertSubviewBelow(top->view(), bar);
+        fitTop();
     }
     refreshBar();
 }
@@ -159,18 +160,18 @@ void NavigationController::transition(std::vector<ViewControllerPtr> next, bool 
     bool topChanged = oldTop != newTop;
     if (isViewLoaded() && newTop && topChanged) {
         auto v = newTop->view();
-        v->setFrame(view()->bounds());
+        v->setFrame(contentFrame());
         view()->insertSubviewBelow(v, navigationBar());
     }
     if (topChanged && visible) {
         if (oldTop) oldTop->beginAppearanceTransition(false, animated);
         if (newTop) newTop->beginAppearanceTransition(true, animated);
     }
-    if (isViewLoaded() && newTop) adjustScrollViewInsets(*newTop);
     refreshBar();
     updateTabBar();
-    // The tab bar may have shown or hidden and so resized this view: the top fills it.
-    if (isViewLoaded() && newTop) newTop->view()->setFrame(view()->bounds());
+    // The tab bar may have shown or hidden and so resized this view, and the new top may have
+    // changed the bar as it was about to appear: the top fills what is left.
+    if (isViewLoaded() && newTop) fitTop();
 
     auto finish = [weak = std::weak_ptr<NavigationController>(self), oldTop, newTop, removed, topChanged,
                    visible, animated] {
@@ -214,7 +215,26 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     barHidden_ = hidden;
     barHiddenAnimated_ = animated;
     if (bar_) bar_->setHidden(hidden);
-    if (auto top = topViewController(); top && isViewLoaded()) adjustScrollViewInsets(*top);
+    fitTop();
+}
+
+Rect NavigationController::contentFrame() {
+    Rect frame = isViewLoaded() ? viewIfLoaded()->bounds() : Screen::main().bounds;
+    const auto& bar = navigationBar();
+    if (!barHidden_ && !bar->translucent) {
+        const double top = std::clamp(bar->frame().maxY(), 0.0, frame.size.height);
+        frame.origin.y += top;
+        frame.size.height -= top;
+    }
+    return frame;
+}
+
+void NavigationController::fitTop() {
+    auto top = topViewController();
+    if (!top || !isViewLoaded() || !top->isViewLoaded()) return;
+    const auto& v = top->viewIfLoaded();
+    if (v->superview() == viewIfLoaded()) v->setFrame(contentFrame());
+    adjustScrollViewInsets(*top);
 }
 
 void NavigationController::adjustScrollViewInsets(ViewController& controller) {

@@ -57,6 +57,9 @@ public:
     // Gives a controller of the stack's main scroll view the inset of the bar above it, or
     // none (see ViewController::automaticallyAdjustsScrollViewInsets).
     void adjustScrollViewInsets(ViewController& controller);
+    // Where the top screen's view goes: the whole stack under a translucent or hidden bar,
+    // below the bar while an opaque one shows (as the phone lays screens out).
+    Rect contentFrame();
 
     void loadView() override;
     void viewDidLoad() override;
@@ -67,6 +70,8 @@ protected:
 private:
     void transition(std::vector<ViewControllerPtr> stack, bool animated, StackOperation op);
     void updateTabBar();
+    // Fits the top screen's view to contentFrame() and its scroll view to the bar.
+    void fitTop();
 
     std::vector<ViewControllerPtr> stack_;
     std::shared_ptr<NavigationBar> bar_;

@@ -30,6 +30,19 @@ bool hasVisibleText(const std::string& text) {
                        [](char c) { return c != ' ' && c != '\n' && c != '\t' && c != '\r'; });
 }
 
+// The screen's view: whenever its size changes (a tab bar hiding under a pushed screen, a bar
+// moving the screen down) the list and the bar are laid out again for the new size.
+class InputRootView final : public View {
+public:
+    InputRootView(Rect frame, std::function<void()> layout) : View(frame), layout_(std::move(layout)) {}
+    void layoutSubviews() override {
+        if (layout_) layout_();
+    }
+
+private:
+    std::function<void()> layout_;
+};
+
 }  // namespace
 
 // --- bar -------------------------------------------------------------------------------
@@ -90,7 +103,9 @@ TextInputViewController::TextInputViewController(std::shared_ptr<ScrollView> scr
 TextInputViewController::~TextInputViewController() = default;
 
 void TextInputViewController::loadView() {
-    setView(ui::make<View>(Screen::main().bounds));
+    setView(ui::make<InputRootView>(Screen::main().bounds, [weak = weakFrom(this)] {
+        if (auto self = weak.lock()) self->layoutInputViews();
+    }));
 }
 
 void TextInputViewController::viewDidLoad() {

@@ -221,11 +221,14 @@ void ViewController::startPresentation(const ViewControllerPtr& controller, bool
     controller->presenting_ = host;
     controller->beingPresented_ = true;
     auto v = controller->view();
+    bool covers = controller->modalPresentationStyle == ModalPresentationStyle::FullScreen;
+    // As on the phone, the screens covered hear that they go before the new one enters the
+    // window: what they put back as they leave (a bar look, the bar items' tint) is what the
+    // new screen's bars take on the window.
+    if (covers) beginAppearanceTransition(false, animated);
     v->setFrame(window->bounds());
     window->addSubview(v);
-    bool covers = controller->modalPresentationStyle == ModalPresentationStyle::FullScreen;
     controller->beginAppearanceTransition(true, animated);
-    if (covers) beginAppearanceTransition(false, animated);
     afterTransition(animated, [weak = weak_from_this(), controller, animated,
                                completion = std::move(completion), covers]() mutable {
         if (auto h = weak.lock()) h->finishPresentation(controller, animated, std::move(completion), covers);

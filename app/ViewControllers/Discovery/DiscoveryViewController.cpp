@@ -71,10 +71,10 @@ void DiscoveryViewController::viewDidLoad() {
     setVariableHeightRows(false);
     auto table = tableView();
     table->setRowHeight(52.0);
-    // The top of the content area: the navigation controller lays its screens out under the
-    // bar, so the content begins below it.
+    // The table's top edge at the top of the view: the bar is made opaque once the tab has
+    // shown, and the navigation controller then lays the view out below it.
     auto frame = table->frame();
-    frame.origin.y = navigationController() ? 64 : 0;
+    frame.origin.y = 0;
     table->setFrame(frame);
     setDataSource(std::make_shared<DiscoveryDataSource>(weak_from_this()));
     table->setSeparatorStyle(ui::TableViewSeparatorStyle::None);

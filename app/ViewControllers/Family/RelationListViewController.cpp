@@ -8,8 +8,9 @@
 #include "ViewControllers/Family/FamilyCellParts.h"
 #include "ViewControllers/Family/ModifyRemarkNameViewController.h"
 #include "ViewControllers/Family/RelationshipRows.h"
-#include "ViewControllers/User/BarTextButton.h"
+#include "foundation/SharedFrom.h"
 #include "log/Log.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Make.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
@@ -69,10 +70,13 @@ void RelationListViewController::viewDidLoad() {
     BaseTableViewController::viewDidLoad();
     setTitle("与我小孩的关系");
     setDataSource(std::make_shared<RelationListDataSource>(weak_from_this()));
-    auto add = makeBarTextButton("添加关系", "relationList.add");
-    add->setFrame(ui::Rect{0, 0, 70, 44});
-    add->addTarget(this, &RelationListViewController::addTapped, ui::ControlEvent::TouchUpInside);
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(add));
+    // A plain item: drawn in the bar items' tint.
+    auto add = ui::BarButtonItem::withTitle("添加关系", ui::BarButtonItemStyle::Plain,
+                                            [weak = fnd::weakFrom(this)](ui::BarButtonItem&) {
+                                                if (auto self = weak.lock()) self->addRealtionTap();
+                                            });
+    add->setAccessibilityIdentifier("relationList.add");
+    navigationItem().setRightBarButtonItem(add);
 }
 
 void RelationListViewController::registerCell() {

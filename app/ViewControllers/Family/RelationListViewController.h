@@ -80,7 +80,6 @@ public:
 
 private:
     void handBack(const json::Value& choice);
-    void addTapped(ui::Control&) { addRealtionTap(); }
     std::function<void(const json::Value&)> myClosure_;
     bool leaving_ = false;
 };

@@ -15,12 +15,32 @@ std::shared_ptr<ui::BarButtonItem> AboutWebViewController::makeBackArrow() {
     return ui::BarButtonItem::withCustomView(button);
 }
 
+void AboutWebViewController::makeBarOpaque() {
+    auto nav = navigationController();
+    if (!nav || foundTranslucent_) return;
+    auto& bar = *nav->navigationBar();
+    foundTranslucent_ = static_cast<bool>(bar.translucent);
+    bar.translucent = false;
+}
+
 void AboutWebViewController::viewDidLoad() {
-    // The bar belongs to the whole stack, so it stays opaque after the page closes.
-    if (auto nav = navigationController()) nav->navigationBar()->translucent = false;
+    makeBarOpaque();
     ui::WebViewController::viewDidLoad();
     navigationItem().hidesBackButton = true;
     navigationItem().leftBarButtonItems = {ui::BarButtonItem::fixedSpace(0), makeBackArrow()};
+}
+
+void AboutWebViewController::viewWillAppear(bool animated) {
+    ui::WebViewController::viewWillAppear(animated);
+    makeBarOpaque();
+}
+
+void AboutWebViewController::viewWillDisappear(bool animated) {
+    ui::WebViewController::viewWillDisappear(animated);
+    // The bar belongs to the whole stack: the screens shown after the page get it as it was.
+    if (auto nav = navigationController(); nav && foundTranslucent_)
+        nav->navigationBar()->translucent = *foundTranslucent_;
+    foundTranslucent_.reset();
 }
 
 void AboutWebViewController::updateNavigationItems() {

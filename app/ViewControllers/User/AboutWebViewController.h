@@ -1,10 +1,12 @@
 // A plain web page over the platform's web page screen, with the app's own items: a back
 // arrow that walks back through the page history and then closes the page, and a close
 // item "关闭" once there is history. Opened by the my page's about row and by push
-// messages of type 2. Main thread only.
+// messages of type 2. The bar is opaque while the page shows and as the page found it once
+// it goes. Main thread only.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/BarButtonItem.h"
@@ -24,8 +26,14 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void updateNavigationItems() override;
 
 private:
     std::shared_ptr<ui::BarButtonItem> makeBackArrow();
+    // Makes the bar opaque while the page shows, remembering how it was found.
+    void makeBarOpaque();
+    // How the page found the bar, while it has it opaque.
+    std::optional<bool> foundTranslucent_;
 };

@@ -1,4 +1,4 @@
-// A paged list of messages with "清空" on the right of its bar: the button is off until a
+// A paged list of messages with "清空" on the right of its bar: the item is off until a
 // page brings rows, and a tap on it asks the screen's clearDidTap. The notices and the
 // reminders lists are this. Main thread only.
 #pragma once
@@ -8,8 +8,8 @@
 
 #include "Reusable/ModelController/BaseTableViewController.h"
 #include "Reusable/ModelController/PageModel.h"
-#include "ViewControllers/User/BarTextButton.h"
-#include "ui/Button.h"
+#include "foundation/SharedFrom.h"
+#include "ui/BarButtonItem.h"
 
 class ClearableListViewController : public BaseTableViewController {
 public:
@@ -22,19 +22,22 @@ public:
     }
     virtual void clearDidTap() = 0;
 
-    std::shared_ptr<ui::Button> clearButton() const { return clearButton_.lock(); }
+    std::shared_ptr<ui::BarButtonItem> clearButton() const { return clearButton_.lock(); }
 
 protected:
-    // Puts the (disabled) "清空" button, found by `identifier`, on the bar's right.
+    // Puts the (disabled) plain "清空" item, found by `identifier`, on the bar's right; it takes
+    // the bar items' tint.
     void addClearButton(const std::string& identifier) {
-        auto clear = makeBarTextButton("清空", identifier);
-        clear->addTarget(this, &ClearableListViewController::clearTapped, ui::ControlEvent::TouchUpInside);
+        auto clear = ui::BarButtonItem::withTitle("清空", ui::BarButtonItemStyle::Plain,
+                                                  [weak = fnd::weakFrom(this)](ui::BarButtonItem&) {
+                                                      if (auto self = weak.lock()) self->clearDidTap();
+                                                  });
+        clear->setAccessibilityIdentifier(identifier);
         clear->setEnabled(false);
         clearButton_ = clear;
-        navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(clear));
+        navigationItem().setRightBarButtonItem(clear);
     }
 
 private:
-    void clearTapped(ui::Control&) { clearDidTap(); }
-    std::weak_ptr<ui::Button> clearButton_;
+    std::weak_ptr<ui::BarButtonItem> clearButton_;
 };

@@ -263,6 +263,8 @@ TEST_F(UserPagesTest, MyPageRowsOpenTheirScreens) {
     about->backButtonAction();
     advance(0.5);
     EXPECT_EQ(nav->topViewController()->className(), "UserViewController");
+    // The page gives the bar back as it found it.
+    EXPECT_TRUE(nav->navigationBar()->translucent);
 
     const std::pair<const char*, const char*> segues[] = {{"my.0.0", "UserInfoViewController"},
                                                           {"my.3.0", "FeedbackViewController"},

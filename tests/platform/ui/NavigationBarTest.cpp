@@ -13,6 +13,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
+#include "ui/TextInputViewController.h"
 #include "ui/Window.h"
 
 namespace {
@@ -155,6 +156,74 @@ TEST_F(NavigationBarTest, APushedScreenThatHidesTheTabBarGetsTheWholeHeight) {
     EXPECT_EQ(root->view()->frame().size.height, 618);
     window->layoutIfNeeded();
     EXPECT_EQ(root->view()->frame().size.height, 618) << "a layout pass keeps it";
+}
+
+// A screen under an opaque bar starts below it, one under a translucent bar at the top; a
+// change of the bar's translucency lays the shown screen out again at once.
+TEST_F(NavigationBarTest, AnOpaqueBarLaysTheScreenOutBelowIt) {
+    auto root = std::make_shared<ui::ViewController>();
+    auto nav = ui::NavigationController::withRoot(root);
+    show(nav);
+    EXPECT_EQ(root->view()->frame(), ui::Rect(0, 0, 375, 667));
+    nav->navigationBar()->translucent = false;
+    EXPECT_EQ(root->view()->frame(), ui::Rect(0, 64, 375, 603));
+    auto page = std::make_shared<ui::ViewController>();
+    nav->pushViewController(page, true);
+    EXPECT_EQ(page->view()->frame(), ui::Rect(0, 64, 375, 603));
+    advance(ui::kTransitionDuration);
+    window->layoutIfNeeded();
+    EXPECT_EQ(page->view()->frame(), ui::Rect(0, 64, 375, 603)) << "a layout pass keeps it";
+    nav->setNavigationBarHidden(true, false);
+    EXPECT_EQ(page->view()->frame(), ui::Rect(0, 0, 375, 667));
+    nav->setNavigationBarHidden(false, false);
+    nav->navigationBar()->translucent = true;
+    EXPECT_EQ(page->view()->frame(), ui::Rect(0, 0, 375, 667));
+}
+
+// The list of a text-input screen follows its view's size: pushed where the tab bar hides only
+// after the screen has appeared, it still reaches the bottom above its text bar.
+TEST_F(NavigationBarTest, ATextInputScreenLaysItsListOutForItsViewsNewSize) {
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->tabBar()->translucent = false;
+    auto root = std::make_shared<ui::ViewController>();
+    auto nav = ui::NavigationController::withRoot(root);
+    tabs->setViewControllers({nav});
+    show(tabs);
+    auto page = std::make_shared<ui::TextInputViewController>();
+    page->loadViewIfNeeded();
+    page->view()->setFrame(ui::Rect(0, 0, 375, 618));
+    window->layoutIfNeeded();
+    page->hidesBottomBarWhenPushed = true;
+    nav->pushViewController(page, false);
+    window->layoutIfNeeded();
+    const auto bar = page->textInputbar()->frame();
+    EXPECT_EQ(page->view()->frame().size.height, 667);
+    EXPECT_EQ(bar.maxY(), 667);
+    EXPECT_EQ(page->scrollView()->frame().maxY(), bar.minY());
+}
+
+// A full-screen presentation lets the covered screen put the bar items' tint back before the
+// presented screen's bar comes on the window and takes it.
+TEST_F(NavigationBarTest, APresentedScreensItemsTakeTheTintTheCoveredScreenGaveBack) {
+    class WhiteItems : public ui::ViewController {
+    public:
+        void viewWillAppear(bool) override {
+            ui::Appearance::shared().barButtonItem.tintColor = gfx::Color::white();
+        }
+        void viewWillDisappear(bool) override {
+            ui::Appearance::shared().barButtonItem.tintColor = gfx::Color::fromHex("FBBD00");
+        }
+    };
+    auto root = std::make_shared<WhiteItems>();
+    show(ui::NavigationController::withRoot(root));
+    auto page = std::make_shared<ui::ViewController>();
+    page->navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withTitle("取消"));
+    auto modal = ui::NavigationController::withRoot(page);
+    root->present(modal, true);
+    advance(ui::kTransitionDuration);
+    auto cancel = std::dynamic_pointer_cast<ui::Button>(modal->navigationBar()->leftItemViews().at(0));
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->currentTitleColor(), gfx::Color::fromHex("FBBD00"));
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(UiTest, LifecycleOrderOnPresentAndDismiss) {
     log.clear();
     bool presented = false, dismissed = false;
     a->present(m, true, [&] { presented = true; });
-    EXPECT_EQ(log, (Log{"M.didLoad", "M.willAppear", "A.willDisappear"}));
+    EXPECT_EQ(log, (Log{"M.didLoad", "A.willDisappear", "M.willAppear"}));
     EXPECT_FALSE(presented);
     advance(ui::kTransitionDuration);
     EXPECT_TRUE(presented);

@@ -30,10 +30,6 @@ void ListenStoryViewController::viewDidLoad() {
     setTitle(kListenStoryTitle);
     setAutomaticallyAdjustsScrollViewInsets(false);
     auto table = tableView();
-    // The navigation controller lays its screens out under the bar, translucent or not.
-    auto frame = table->frame();
-    frame.origin.y = navigationController() ? 64 : 0;
-    table->setFrame(frame);
     table->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
     table->setBackgroundColor(gfx::Color::fromHex(colorF1F1F1));
     table->setShowsVerticalScrollIndicator(false);

@@ -78,10 +78,6 @@ void SearchStoryViewController::viewDidLoad() {
     BaseTableViewController::viewDidLoad();
     setSuspensionBtn();
     tableView()->setTableFooterView(ui::make<ui::View>(ui::Rect{}));
-    // The navigation controller lays its screens out under the bar, translucent or not.
-    auto frame = tableView()->frame();
-    frame.origin.y = navigationController() ? 64 : 0;
-    tableView()->setFrame(frame);
     initTitleView();
     auto self = std::static_pointer_cast<SearchStoryViewController>(shared_from_this());
     historyDelegate_ = std::make_shared<HistoryDelegate>(self);

@@ -5,8 +5,9 @@
 #include "Reusable/Constants.h"
 #include "Reusable/ModelController/NSObject+Velmor.h"
 #include "ViewControllers/TimeLine/TimeLineSend/MyBabyListDataSource.h"
-#include "ViewControllers/User/BarTextButton.h"
+#include "foundation/SharedFrom.h"
 #include "ui/Application.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Hud.h"
 #include "ui/Make.h"
 #include "ui/NavigationController.h"
@@ -87,10 +88,14 @@ void MyBabyListViewController::viewDidLoad() {
     BaseTableViewController::viewDidLoad();
     setTitle("选择小孩");
     if (type == 0) {
-        auto save = makeBarTextButton("完成", "myBabyList.done");
-        save->addTarget(this, &MyBabyListViewController::saveDidTap, ui::ControlEvent::TouchUpInside);
+        // A plain item: drawn in the bar items' tint.
+        auto save = ui::BarButtonItem::withTitle("完成", ui::BarButtonItemStyle::Plain,
+                                                 [weak = fnd::weakFrom(this)](ui::BarButtonItem&) {
+                                                     if (auto self = weak.lock()) self->saveDidTap();
+                                                 });
+        save->setAccessibilityIdentifier("myBabyList.done");
         saveItem_ = save;
-        navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(save));
+        navigationItem().setRightBarButtonItem(save);
         updateSaveItem();
     }
     tableView()->setExclusiveTouch(false);

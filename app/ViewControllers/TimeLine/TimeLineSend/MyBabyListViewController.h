@@ -49,13 +49,13 @@ public:
     // Marks every listed child "isSelected" from the working selection, so that "完成"
     // hands back every chosen child, shown or not.
     void markChosenRows();
-    std::shared_ptr<ui::Button> saveItem() const { return saveItem_.lock(); }
+    std::shared_ptr<ui::BarButtonItem> saveItem() const { return saveItem_.lock(); }
 
 private:
     void setMark(const json::Value& row, bool chosen);
     void updateSaveItem();
     void close();
-    std::weak_ptr<ui::Button> saveItem_;
+    std::weak_ptr<ui::BarButtonItem> saveItem_;
 };
 
 // The nib "MyBabyListCell" and its cell class (start-up).
