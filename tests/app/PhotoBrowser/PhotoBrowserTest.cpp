@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "../../SdlEvents.h"
 #include "../Picker/PickerTestSupport.h"
 #include "PhotoBrowser/PhotoGroupView.h"
 #include "Picker/PhotoPreviewController.h"
@@ -360,30 +361,8 @@ TEST_F(PhotoBrowserTest, ALongPressSharesADownloadedPhotoAsItsBytes) {
     EXPECT_EQ(gfx::imageDataFormat(solid(8, 8)->jpegData(0.9).value()), "public.jpeg");
 }
 
-namespace {
-
-void pushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
-
-void pushKey(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
-
-}  // namespace
+using checks::pushKey;
+using checks::pushMouse;
 
 // The desktop window's mouse and keys over a browser opened on the second screen of a
 // navigation stack: a sideways drag turns the page (the scroll view under the finger takes it

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "../../SdlEvents.h"
 #include "render/DesktopWindow.h"
 #include "render/Renderer.h"
 #include "testing/TestEnvironment.h"
@@ -18,19 +19,7 @@ protected:
     }
 };
 
-void pushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
+using checks::pushMouse;
 
 TEST_F(DesktopWindowTest, ClicksAndDragsBecomePointerPhasesInPoints) {
     auto window = render::DesktopWindow::open("test", {375, 667}, 2.0);
