@@ -237,7 +237,8 @@ TEST_F(UploadRestartTest, KilledWhileUploadingAndPostingItSendsEverythingOnResta
         std::string images;
         for (std::size_t i = 0; i < local.photoIds[r.text].size(); ++i) {
             const std::int64_t id = local.photoIds[r.text][i];
-            images += (i ? "," : "") + std::to_string(id);
+            if (i) images += ',';
+            images += std::to_string(id);
             EXPECT_EQ(local.picStatus[r.text][i], Pics::Uploaded);
             auto bytes = server->photoForTesting(id);
             ASSERT_TRUE(bytes) << "photo " << id << " is not on the server";

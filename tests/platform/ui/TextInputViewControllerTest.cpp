@@ -228,7 +228,9 @@ TEST(CutTextTest, OneLineTextsThatDoNotFitEndInAnEllipsis) {
             label->setText(c.text);
         }
         std::string shown = ui::shownText(*label);
-        if (c.height == 0 || c.height < 40) EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+        if (c.height == 0 || c.height < 40) {
+            EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+        }
         std::erase(shown, '\n');
         if (c.cut) {
             ASSERT_GE(shown.size(), std::string("…").size());
@@ -237,7 +239,8 @@ TEST(CutTextTest, OneLineTextsThatDoNotFitEndInAnEllipsis) {
         } else {
             EXPECT_EQ(shown, c.text);
         }
-        if (owner)
+        if (owner) {
             EXPECT_LE(label->frame().maxY(), owner->bounds().height()) << "the hint stays inside the view";
+        }
     }
 }
