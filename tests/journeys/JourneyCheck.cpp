@@ -4,6 +4,7 @@
 // reports as "<script>:<line>: <step>: <why>".
 //
 //   journey-check --velmor EXE --server EXE --fixtures DIR --settings FILE --journeys DIR --out DIR
+//                 [--jobs N]
 //
 // As in the screens test, beside a journey X.script, X.settings.json changes settings for that
 // run and the folder X.fixtures holds answers laid over the fixtures' own; a folder X.photos is
@@ -11,11 +12,13 @@
 // lands in the checkout, its files all dated alike, so that the library orders them by name). A journey's
 // screenshots and dumps go to <out>/<X>/, for looking at, never compared.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../ChildProcess.h"
@@ -37,8 +40,10 @@ int fail(const std::string& message) {
 constexpr const char* kServerNow = "1767225600";
 
 // Runs one journey; the app's exit code, or -1 with `why` when the run could not start.
-int runJourney(std::map<std::string, std::string>& options, const fs::path& script, const fs::path& out,
+int runJourney(const std::map<std::string, std::string>& given, const fs::path& script, const fs::path& out,
                std::string& why) {
+    // Each run reads its own copy: runs go side by side.
+    auto options = given;
     const std::string stem = script.stem().string();
     auto server = checks::FixtureServer::start(options["server"], options["fixtures"], options["settings"],
                                                script, out, kServerNow, why);
@@ -98,10 +103,26 @@ int main(int argc, char** argv) {
     std::sort(journeys.begin(), journeys.end());
     if (journeys.empty()) return fail("no journeys in " + options["journeys"]);
 
+    // Journeys walk several at a time (--jobs, a quarter of the processors and at least two by
+    // default): each has its own server, home, clock and files. They are reported in order.
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t jobs = std::max<std::size_t>(
+        1, options["jobs"].empty() ? std::max(2u, processors / 4) : std::atoi(options["jobs"].c_str()));
+    std::vector<int> statuses(journeys.size(), 0);
+    std::vector<std::string> whys(journeys.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (std::size_t j = 0; j < std::min(jobs, journeys.size()); ++j)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < journeys.size(); i = next++)
+                statuses[i] = runJourney(options, journeys[i], out, whys[i]);
+        });
+    for (auto& worker : workers) worker.join();
+
     int failures = 0;
-    for (const auto& journey : journeys) {
-        std::string why;
-        const int status = runJourney(options, journey, out, why);
+    for (std::size_t i = 0; i < journeys.size(); ++i) {
+        const auto& journey = journeys[i];
+        const int status = statuses[i];
         if (status == 0) {
             std::printf("journey-check: %s walked\n", journey.filename().c_str());
             continue;
@@ -109,7 +130,7 @@ int main(int argc, char** argv) {
         ++failures;
         // The app has said which step failed and why on its own error output.
         if (status < 0) {
-            std::fprintf(stderr, "journey-check: %s: %s\n", journey.filename().c_str(), why.c_str());
+            std::fprintf(stderr, "journey-check: %s: %s\n", journey.filename().c_str(), whys[i].c_str());
         } else {
             std::fprintf(stderr, "journey-check: %s failed (exit %d)\n", journey.filename().c_str(), status);
         }
