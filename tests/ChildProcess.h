@@ -3,11 +3,14 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
@@ -77,6 +80,28 @@ inline int waitFor(pid_t pid) {
     if (::waitpid(pid, &status, 0) < 0) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// How many runs of the app go side by side: `option` (a --jobs value) when given, else a quarter
+// of the processors and at least two.
+inline std::size_t jobsFrom(const std::string& option) {
+    if (!option.empty()) return static_cast<std::size_t>(std::max(1, std::atoi(option.c_str())));
+    return std::max(2u, std::max(1u, std::thread::hardware_concurrency()) / 4);
+}
+
+// Runs `run(i)` for i in [0, count) on up to `jobs` threads, taking the indexes in order; the
+// results come back by index, so a caller reports them in its own order.
+template <typename Run>
+std::vector<int> runSideBySide(std::size_t count, std::size_t jobs, Run run) {
+    std::vector<int> results(count, 0);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (std::size_t j = 0; j < std::min(jobs, count); ++j)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < count; i = next++) results[i] = run(i);
+        });
+    for (auto& worker : workers) worker.join();
+    return results;
 }
 
 }  // namespace checks

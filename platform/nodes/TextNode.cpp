@@ -24,6 +24,29 @@ HitTestContext& hitTestContext() {
     return *c;
 }
 
+// A text laid out as the hit test reads it, on the hit-test context (whose lock the maker holds
+// while it lives), placed as the label draws it: centred vertically in the bounds.
+struct HitLayout {
+    PangoLayout* layout;
+    double top;     // where the text's first line starts in the bounds
+    double height;  // of the laid-out text
+    HitLayout(PangoLayout* laidOut, double topInBounds, double textHeight)
+        : layout(laidOut), top(topInBounds), height(textHeight) {}
+    HitLayout(const HitLayout&) = delete;
+    HitLayout& operator=(const HitLayout&) = delete;
+    ~HitLayout() { g_object_unref(layout); }
+};
+
+HitLayout layOutForHitTest(PangoContext* context, const gfx::AttributedString& shown, const gfx::Font& font,
+                           const gfx::TextLayoutOptions& options, double boundsHeight) {
+    PangoLayout* layout = pango_layout_new(context);
+    gfx::configurePangoLayout(layout, shown, font, options, gfx::PangoLayoutUse::Measuring);
+    int w = 0, h = 0;
+    pango_layout_get_size(layout, &w, &h);
+    const double height = h / double(PANGO_SCALE);
+    return HitLayout(layout, (boundsHeight - height) / 2, height);
+}
+
 // How many layouts' and widths' measurements a node keeps (the node caches as many layouts).
 constexpr std::size_t kKeptMeasurements = 4;
 
@@ -231,20 +254,14 @@ std::optional<TextLink> TextNode::linkAtPoint(Point point) const {
     std::size_t index = 0;
     {
         std::lock_guard lock(hc.mutex);
-        PangoLayout* layout = pango_layout_new(hc.context);
-        gfx::configurePangoLayout(layout, shown, defaultFont_, optionsFor(b.size.width, maxLines_),
-                                  gfx::PangoLayoutUse::Measuring);
-        int w = 0, h = 0;
-        pango_layout_get_size(layout, &w, &h);
-        // The label draws its text centred vertically in the bounds.
-        const double dy = (b.size.height - h / double(PANGO_SCALE)) / 2;
-        const double y = point.y - dy;
+        const HitLayout laid = layOutForHitTest(hc.context, shown, defaultFont_,
+                                                optionsFor(b.size.width, maxLines_), b.size.height);
+        const double y = point.y - laid.top;
         int byte = 0, trailing = 0;
-        bool inside =
-            y >= 0 && y < h / double(PANGO_SCALE) &&
-            pango_layout_xy_to_index(layout, static_cast<int>(std::lround(point.x * PANGO_SCALE)),
+        const bool inside =
+            y >= 0 && y < laid.height &&
+            pango_layout_xy_to_index(laid.layout, static_cast<int>(std::lround(point.x * PANGO_SCALE)),
                                      static_cast<int>(std::lround(y * PANGO_SCALE)), &byte, &trailing);
-        g_object_unref(layout);
         if (!inside) return std::nullopt;
         index = utf16IndexForByte(shown.utf16(), byte);
     }
@@ -293,13 +310,11 @@ std::vector<ui::TextLinkArea> TextNode::linkAreas() const {
     {
         auto& hc = hitTestContext();
         std::lock_guard lock(hc.mutex);
-        PangoLayout* layout = pango_layout_new(hc.context);
-        gfx::configurePangoLayout(layout, shown, defaultFont_, optionsFor(b.size.width, maxLines_),
-                                  gfx::PangoLayoutUse::Measuring);
-        int w = 0, h = 0;
-        pango_layout_get_size(layout, &w, &h);
-        // Placed as linkAtPoint reads a point: the text centred vertically in the bounds.
-        const double dy = (b.size.height - h / double(PANGO_SCALE)) / 2;
+        // Placed as linkAtPoint reads a point.
+        const HitLayout laid = layOutForHitTest(hc.context, shown, defaultFont_,
+                                                optionsFor(b.size.width, maxLines_), b.size.height);
+        PangoLayout* layout = laid.layout;
+        const double dy = laid.top;
         const auto& u16 = shown.utf16();
         for (const auto& range : links) {
             const int start = byteForUtf16Index(u16, range.location);
@@ -326,7 +341,6 @@ std::vector<ui::TextLinkArea> TextNode::linkAreas() const {
             }
             g_free(xRanges);
         }
-        g_object_unref(layout);
     }
     std::vector<ui::TextLinkArea> out;
     for (const auto& [range, rect] : found) {

@@ -12,13 +12,11 @@
 // lands in the checkout, its files all dated alike, so that the library orders them by name). A journey's
 // screenshots and dumps go to <out>/<X>/, for looking at, never compared.
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../ChildProcess.h"
@@ -105,19 +103,10 @@ int main(int argc, char** argv) {
 
     // Journeys walk several at a time (--jobs, a quarter of the processors and at least two by
     // default): each has its own server, home, clock and files. They are reported in order.
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t jobs = std::max<std::size_t>(
-        1, options["jobs"].empty() ? std::max(2u, processors / 4) : std::atoi(options["jobs"].c_str()));
-    std::vector<int> statuses(journeys.size(), 0);
     std::vector<std::string> whys(journeys.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    for (std::size_t j = 0; j < std::min(jobs, journeys.size()); ++j)
-        workers.emplace_back([&] {
-            for (std::size_t i = next++; i < journeys.size(); i = next++)
-                statuses[i] = runJourney(options, journeys[i], out, whys[i]);
-        });
-    for (auto& worker : workers) worker.join();
+    const auto statuses =
+        checks::runSideBySide(journeys.size(), checks::jobsFrom(options["jobs"]),
+                              [&](std::size_t i) { return runJourney(options, journeys[i], out, whys[i]); });
 
     int failures = 0;
     for (std::size_t i = 0; i < journeys.size(); ++i) {

@@ -23,7 +23,6 @@
 // saw under <out>/actual and a diff (differing pixels red over a faded reference) under <out>/diff. With
 // VELMOR_UPDATE_SCREENS=1 the screenshots replace the references (and the pictures in --docs) instead.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -290,20 +289,11 @@ int main(int argc, char** argv) {
     std::vector<Run> runs;
     for (const auto& script : options.scripts) runs.push_back(runOf(options["velmor"], script));
     for (const auto& script : options.galleryScripts) runs.push_back(runOf(options["gallery"], script));
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t jobs = std::max<std::size_t>(
-        1, options["jobs"].empty() ? std::max(2u, processors / 4) : std::atoi(options["jobs"].c_str()));
-    // A fixed pool takes the runs in order; the first failure (in the runs' order) is reported.
-    std::vector<int> statuses(runs.size(), 0);
+    // The first failure in the runs' order is reported.
     std::vector<std::string> whys(runs.size());
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    for (std::size_t j = 0; j < std::min(jobs, runs.size()); ++j)
-        workers.emplace_back([&] {
-            for (std::size_t i = next++; i < runs.size(); i = next++)
-                statuses[i] = runScript(options, runs[i], actualDir, out, siteURL, whys[i]);
-        });
-    for (auto& worker : workers) worker.join();
+    const auto statuses = checks::runSideBySide(
+        runs.size(), checks::jobsFrom(options["jobs"]),
+        [&](std::size_t i) { return runScript(options, runs[i], actualDir, out, siteURL, whys[i]); });
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (statuses[i] == 0) continue;
         stopSite();

@@ -101,6 +101,23 @@ protected:
     fnd::Status run(const std::string& source) {
         return runner->run(harness::Script::parse(source, "t.script"));
     }
+    // A table of scripts: each holds when its message is empty, else fails with a message that
+    // starts with it.
+    struct StepCase {
+        std::string script;
+        std::string message;
+    };
+    void expectEach(const std::vector<StepCase>& cases) {
+        for (const auto& c : cases) {
+            auto status = run(c.script);
+            if (c.message.empty()) {
+                EXPECT_TRUE(status.ok()) << c.script << status.error().message;
+                continue;
+            }
+            ASSERT_FALSE(status.ok()) << c.script;
+            EXPECT_EQ(status.error().message.substr(0, c.message.size()), c.message);
+        }
+    }
     double seconds() const { return static_cast<double>(clock->monotonicNanos()) * 1e-9; }
 
     std::shared_ptr<fnd::VirtualClock> clock;
@@ -312,11 +329,7 @@ TEST_F(ScriptRunnerTest, ASlowReadOffTheMainThreadLandsBeforeVirtualTimePassesIt
 }
 
 TEST_F(ScriptRunnerTest, ExpectStepsPassOnlyForWhatAFingerCanReach) {
-    struct Case {
-        std::string script;
-        std::string message;  // empty: the step holds; else how the message starts
-    };
-    const std::vector<Case> cases = {
+    const std::vector<StepCase> cases = {
         {"expect id=ok\nexpect text=OK\n", ""},
         {"expect-gone text=Under\nexpect-gone text=Secret\nexpect-gone id=nothing\n", ""},
         {"expect text=Under\n",
@@ -328,15 +341,7 @@ TEST_F(ScriptRunnerTest, ExpectStepsPassOnlyForWhatAFingerCanReach) {
          "t.script:1: expect-gone id=ok: id=ok is showing (a Button a finger reaches)"},
         {"expect ok\n", "t.script:1: expect ok: expected id=<accessibility id> or text=<visible text>"},
     };
-    for (const auto& c : cases) {
-        auto status = run(c.script);
-        if (c.message.empty()) {
-            EXPECT_TRUE(status.ok()) << c.script << status.error().message;
-            continue;
-        }
-        ASSERT_FALSE(status.ok()) << c.script;
-        EXPECT_EQ(status.error().message.substr(0, c.message.size()), c.message);
-    }
+    expectEach(cases);
     // What shows instead is named, so a broken path can be seen from the message.
     auto status = run("expect text=Secret\n");
     ASSERT_FALSE(status.ok());
@@ -362,26 +367,14 @@ TEST_F(ScriptRunnerTest, ExpectImageHoldsOnlyForAPictureThatHasArrivedWithinReac
     tile("shown", {200, 100, 40, 40}, picture);
     auto arriving = tile("grey", {250, 100, 40, 40}, nullptr);
     tile("hiddenPicture", {300, 100, 40, 40}, picture)->setHidden(true);
-    struct Case {
-        std::string script;
-        std::string message;  // empty: the step holds; else how the message starts
-    };
-    const std::vector<Case> cases = {
+    const std::vector<StepCase> cases = {
         {"expect-image id=shown\n", ""},
         {"expect-image id=grey\n", "t.script:1: expect-image id=grey: id=grey shows no picture"},
         {"expect-image id=hiddenPicture\n",
          "t.script:1: expect-image id=hiddenPicture: id=hiddenPicture shows no picture"},
         {"expect-image id=nothing\n", "t.script:1: expect-image id=nothing: nothing showing has id=nothing"},
     };
-    for (const auto& c : cases) {
-        auto status = run(c.script);
-        if (c.message.empty()) {
-            EXPECT_TRUE(status.ok()) << c.script << status.error().message;
-            continue;
-        }
-        ASSERT_FALSE(status.ok()) << c.script;
-        EXPECT_EQ(status.error().message.substr(0, c.message.size()), c.message);
-    }
+    expectEach(cases);
     arriving->setImage(picture);
     EXPECT_TRUE(run("expect-image id=grey\n").ok());
 }
