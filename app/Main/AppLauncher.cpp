@@ -56,10 +56,12 @@ fnd::Result<std::shared_ptr<ui::Window>> launchWith(const nlohmann::json& option
     application.setDelegate(delegate);
     auto window = ui::make<ui::Window>();
     delegate->window = window;
-    window->setRootViewController(first.value());
-    window->makeKeyAndVisible();
     if (!application.launch(options))
         return fnd::makeError("velmor.launch", 2, "the application refused to launch");
+    // The first screen loads once the delegate has finished launching, as on the phone: its view
+    // and its bar take the looks and hooks the start-up applied (its back item among them).
+    window->setRootViewController(first.value());
+    window->makeKeyAndVisible();
     return window;
 }
 

@@ -1,13 +1,17 @@
 #include "HeadlessRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "AppLauncher.h"
 #include "Picker/PhotoTestHost.h"
@@ -19,6 +23,7 @@
 #include "driving/ScriptRunner.h"
 #include "foundation/Clock.h"
 #include "foundation/Paths.h"
+#include "log/Log.h"
 #include "net/Session.h"
 #include "photos/PhotoLibrary.h"
 #include "ui/Application.h"
@@ -64,6 +69,47 @@ fnd::Result<std::string> readServerRequestLog() {
     return got.data;
 }
 
+// The log without its first `seen` lines.
+std::string withoutFirstLines(const std::string& log, std::size_t seen) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < seen && at < log.size(); ++i) {
+        const auto end = log.find('\n', at);
+        if (end == std::string::npos) return {};
+        at = end + 1;
+    }
+    return log.substr(at);
+}
+
+std::size_t lineCount(const std::string& log) {
+    return static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
+}
+
+// The process's arguments for the run that walks on after `line`: the options a restart sets
+// are replaced by its own.
+std::vector<std::string> restartArguments(const std::vector<std::string>& given, const std::string& home,
+                                          std::optional<double> now, int line, bool removeHome,
+                                          std::size_t seen) {
+    static const std::vector<std::string> replaced = {"--home", "--now", "--resume-after", "--requests-seen"};
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i] == "--remove-home") continue;
+        if (std::find(replaced.begin(), replaced.end(), given[i]) != replaced.end()) {
+            ++i;
+            continue;
+        }
+        out.push_back(given[i]);
+    }
+    out.insert(out.end(), {"--home", home, "--resume-after", std::to_string(line), "--requests-seen",
+                           std::to_string(seen)});
+    if (now) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", *now);
+        out.insert(out.end(), {"--now", text});
+    }
+    if (removeHome) out.emplace_back("--remove-home");
+    return out;
+}
+
 // A shortcut step of a journey, as "<script>:<line>: <step>: <why>"; empty when none.
 std::string refusedJourneyStep(const harness::Script& script) {
     const auto& allowed = HeadlessRun::journeySteps();
@@ -96,6 +142,7 @@ const std::vector<std::string>& HeadlessRun::journeySteps() {
                                                    "back",
                                                    "background",
                                                    "foreground",
+                                                   "restart",
                                                    "screenshot",
                                                    "dump",
                                                    "expect",
@@ -130,8 +177,8 @@ int HeadlessRun::run(const Options& options) {
         }
     }
 
-    const bool ownHome = options.home.empty();
-    const std::filesystem::path home = ownHome ? freshHome() : options.home;
+    const bool ownHome = options.home.empty() || options.removeHome;
+    const std::filesystem::path home = options.home.empty() ? freshHome() : options.home;
     if (home.empty()) {
         std::fprintf(stderr, "velmor: cannot make a home folder for the run\n");
         return 2;
@@ -158,7 +205,15 @@ int HeadlessRun::run(const Options& options) {
 
     harness::MainLoopPump pump(clock);
     harness::ScriptRunner runner(pump, options.outputFolder);
-    runner.setRequestLog(readServerRequestLog);
+    if (options.requestsSeen == 0) {
+        runner.setRequestLog(readServerRequestLog);
+    } else {
+        runner.setRequestLog([seen = options.requestsSeen]() -> fnd::Result<std::string> {
+            auto log = readServerRequestLog();
+            if (!log.ok()) return log;
+            return withoutFirstLines(*log, seen);
+        });
+    }
     bool launched = false;
     // `launch`, or `push-launch <json>`: the member's tap on a notification starts the app.
     auto launchCommand = [&](bool fromPush) {
@@ -193,13 +248,39 @@ int HeadlessRun::run(const Options& options) {
         return AppLauncher::openPushFromBackground(step.argument);
     });
     runner.addCommand("back", [&](const harness::ScriptStep&) { return runner.driver().goBack(); });
+    // The member ends the app and opens it again: the application ends, and the program starts
+    // anew in this process with the same home, server and time, walking on after this step.
+    runner.addCommand("restart", [&](const harness::ScriptStep& step) -> fnd::Status {
+        if (options.arguments.empty())
+            return fnd::makeError("velmor.script", 1, "this run cannot start the program again");
+        if (launched) {
+            ui::Application::shared().terminate();
+            VELMOR_TRY(pump.settle());
+        }
+        auto log = readServerRequestLog();
+        // The whole log so far, before any earlier restart too.
+        const std::size_t seen = log.ok() ? lineCount(*log) : options.requestsSeen;
+        // Signed with the run's own clock only when the run fixed its start, as before.
+        const std::optional<double> now = start ? std::optional<double>(clock->unixNow()) : std::nullopt;
+        auto arguments = restartArguments(options.arguments, home.string(), now, step.line, ownHome, seen);
+        for (const auto& file : runner.written()) std::printf("velmor: wrote %s\n", file.c_str());
+        std::vector<char*> argv;
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        VLOG_INFO("the program starts again (script line {})", step.line);
+        vlog::logger().flush();
+        std::fflush(nullptr);
+        ::execv("/proc/self/exe", argv.data());
+        return fnd::makeError("velmor.script", 3, std::string("cannot start again: ") + std::strerror(errno));
+    });
     // The photo screens over the screen on top, until the feed opens them itself.
     runner.addCommand("photo-host",
                       [](const harness::ScriptStep& step) { return openPhotoTestHost(step.argument); });
-    runner.addCommand(kNowVerb, [first](const harness::ScriptStep& step) -> fnd::Status {
-        if (first && step.line == first->line) return {};  // applied before the run
-        return fnd::makeError("velmor.script", 4, "now must be the script's first step");
-    });
+    runner.addCommand(kNowVerb,
+                      [firstLine = first ? first->line : -1](const harness::ScriptStep& step) -> fnd::Status {
+                          if (step.line == firstLine) return {};  // applied before the run
+                          return fnd::makeError("velmor.script", 4, "now must be the script's first step");
+                      });
     // The member leaves the app for another and comes back: the application's
     // resign/background and foreground/activation entries run.
     runner.addCommand("background", [&](const harness::ScriptStep&) -> fnd::Status {
@@ -255,6 +336,14 @@ int HeadlessRun::run(const Options& options) {
 
     if (options.moreSteps) options.moreSteps(runner);
 
+    if (options.resumeAfterLine > 0) {
+        auto& steps = script->steps;
+        steps.erase(std::remove_if(steps.begin(), steps.end(),
+                                   [&](const harness::ScriptStep& step) {
+                                       return step.line <= options.resumeAfterLine;
+                                   }),
+                    steps.end());
+    }
     auto status = runner.run(*script);
     if (launched) {
         ui::Application::shared().terminate();

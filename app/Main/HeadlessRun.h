@@ -2,8 +2,10 @@
 // unless the run fixes it (the option, else a first step `now <unix-seconds>`), a fresh
 // home folder (unless one is given), the platform's generic steps plus the application's
 // own: launch, push-launch <json>, open-link <url>, push <json>, push-background <json>,
-// open-push <json>, route <path>, back, background, foreground, scene <storyboard> <scene>,
-// compose feed|home <photos>. The expect-request steps read the request log of the server
+// open-push <json>, route <path>, back, background, foreground, restart, scene <storyboard>
+// <scene>, compose feed|home <photos>. `restart` is the member ending the app and opening it
+// again: the process ends and starts anew with the same home, server and clock, and walks on
+// from the next step (which launches it). The expect-request steps read the request log of the server
 // the settings name (its __admin/requests). A journey (Options::journey) walks only as a
 // member does: a script naming any other step (a shortcut into the app) is refused before
 // it starts. Main thread only; once per process.
@@ -31,6 +33,15 @@ public:
         bool journey = false;
         // Adds steps of a program's own (the screens test's gallery) to the app's.
         std::function<void(harness::ScriptRunner&)> moreSteps;
+        // The process's own arguments, for a `restart` step, which starts the program again
+        // with them (empty: the run has no restart step).
+        std::vector<std::string> arguments;
+        // A run started again by `restart`: the steps up to this line were walked before it;
+        // the home is removed at the end as the first run's own would have been; the requests
+        // the server had logged by then are not the new run's to expect.
+        int resumeAfterLine = 0;
+        bool removeHome = false;
+        std::size_t requestsSeen = 0;
     };
     // The process's exit code: 0 when every step was done.
     static int run(const Options& options);

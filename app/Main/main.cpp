@@ -17,12 +17,14 @@
 #include <unistd.h>
 
 #include "AppLauncher.h"
+#include "ExitPaths.h"
 #include "HeadlessRun.h"
 #include "Reusable/Settings.h"
 #include "UsageLogRun.h"
 #include "driving/UiDriver.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
+#include "log/Log.h"
 #include "render/DesktopWindow.h"
 #include "render/Renderer.h"
 #include "render/Snapshots.h"
@@ -41,6 +43,10 @@ struct Arguments {
     std::string launchPush;  // the payload of a notification that starts the application
     double seconds = 3.0;
     bool journey = false;
+    // Set by a script's `restart` step for the run that walks on (docs/ui.md, "Headless runs").
+    int resumeAfter = 0;
+    std::size_t requestsSeen = 0;
+    bool removeHome = false;
     std::string unknown;
 };
 
@@ -64,6 +70,12 @@ Arguments parse(int argc, char** argv) {
             a.now = argv[++i];
         } else if (std::strcmp(argv[i], "--journey") == 0) {
             a.journey = true;
+        } else if (option("--resume-after")) {
+            a.resumeAfter = std::atoi(argv[++i]);
+        } else if (option("--requests-seen")) {
+            a.requestsSeen = static_cast<std::size_t>(std::strtoull(argv[++i], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--remove-home") == 0) {
+            a.removeHome = true;
         } else if (option("--launch-push")) {
             a.launchPush = argv[++i];
         } else if (a.unknown.empty()) {
@@ -127,6 +139,8 @@ fnd::Status relaunchFromPush(const std::string& payload) {
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     ui::Application::shared().terminate();
+    VLOG_INFO("the program starts again from a notification");
+    vlog::logger().flush();
     std::fflush(nullptr);
     ::execv("/proc/self/exe", argv.data());
     return fnd::makeError("velmor.push", 3, std::string("cannot start again: ") + std::strerror(errno));
@@ -158,14 +172,28 @@ void onDesktopKey(render::Key key) {
 }
 
 int windowed(const std::shared_ptr<ui::Window>& window, render::DesktopWindow& desktop) {
-    render::runDesktopLoop(window, desktop, onDesktopKey);
+    // A signal asking the program to end ends it as a quit does: the application's end runs.
+    exitpaths::setGracefulEnd([] { fnd::RunLoop::main().stop(); });
+    const auto end = render::runDesktopLoop(window, desktop, onDesktopKey);
+    exitpaths::setGracefulEnd(nullptr);
     ui::Application::shared().terminate();
+    switch (end) {
+        case render::DesktopEnd::WindowClosed:
+            exitpaths::ended("the window was closed");
+            break;
+        case render::DesktopEnd::Quit:
+            exitpaths::ended("Ctrl+Q");
+            break;
+        case render::DesktopEnd::LoopStopped:
+            exitpaths::ended("the main loop was stopped");
+            break;
+    }
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
     const Arguments args = parse(argc, argv);
     startArguments().assign(argv, argv + argc);
     if (!args.unknown.empty()) return fail("unknown or incomplete option " + args.unknown);
@@ -184,6 +212,10 @@ int main(int argc, char** argv) {
         run.outputFolder = args.out;
         run.home = args.home;
         run.journey = args.journey;
+        run.arguments = startArguments();
+        run.resumeAfterLine = args.resumeAfter;
+        run.requestsSeen = args.requestsSeen;
+        run.removeHome = args.removeHome;
         if (!args.now.empty()) {
             run.now = HeadlessRun::parseUnixSeconds(args.now);
             if (!run.now) return fail("--now takes the Unix time in seconds");
@@ -205,4 +237,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmor: %s; running headless\n", desktop.error().message.c_str());
     }
     return headless(*window, "velmor.png", args.seconds);
+}
+
+int main(int argc, char** argv) {
+    // First, before any thread starts: every later way out leaves a line in the log.
+    exitpaths::install();
+    const int code = run(argc, argv);
+    exitpaths::ended("exit code " + std::to_string(code));
+    return code;
 }

@@ -30,6 +30,9 @@ struct DesktopWindow::Impl {
 
 fnd::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const std::string& title, gfx::Size pointSize,
                                                                 double scale) {
+    // What a signal does is the program's to decide: SDL would turn SIGINT and SIGTERM into a
+    // quit event, and the window would close as if the member had closed it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fnd::makeError("render.window", 1,
                               std::string("cannot start the video system: ") + SDL_GetError());
@@ -157,11 +160,19 @@ void DesktopWindow::pumpEvents(const DesktopInput& input) {
     }
 }
 
-void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
-                    std::function<void(Key)> onKey) {
+DesktopEnd runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
+                          std::function<void(Key)> onKey) {
     auto& loop = fnd::RunLoop::main();
     DesktopPointer pointer(window);
-    const DesktopInput input = desktopInput(window, pointer, std::move(onKey), [&loop] { loop.stop(); });
+    DesktopEnd end = DesktopEnd::LoopStopped;
+    DesktopInput input = desktopInput(window, pointer, std::move(onKey), [&loop, &end] {
+        end = DesktopEnd::Quit;
+        loop.stop();
+    });
+    input.onClose = [&loop, &end] {
+        end = DesktopEnd::WindowClosed;
+        loop.stop();
+    };
     auto frames = fnd::Timer::scheduled(1.0 / 60.0, fnd::Timer::Repeat::Repeating, [&](fnd::Timer&) {
         desktop.pumpEvents(input);
         window->layoutIfNeeded();
@@ -169,6 +180,7 @@ void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& de
     });
     loop.run();
     frames->invalidate();
+    return end;
 }
 
 }  // namespace render

@@ -74,7 +74,10 @@ private:
 // Backspace into the focused text input, and draws a frame 60 times a second. `onKey` sees the other keys:
 // Escape, and Backspace with no field focused, as Key::Back; Ctrl+L as OpenLink; Ctrl+P as DeliverPush;
 // Ctrl+B as OpenPushFromBackground; Ctrl+R as LaunchFromPush.
-void runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
-                    std::function<void(Key)> onKey = {});
+// Answers why it returned: the window was closed (the window's close button, or SDL's own
+// quit request), Ctrl+Q, or the main loop was stopped by someone else.
+enum class DesktopEnd { WindowClosed, Quit, LoopStopped };
+DesktopEnd runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
+                          std::function<void(Key)> onKey = {});
 
 }  // namespace render

@@ -67,8 +67,18 @@ void AddBabyViewController::viewDidLoad() {
                                                        ui::ControlEvent::TouchUpInside);
                              },
                              100};
-    avatarSection->append(ui::FormRow::make(ui::FormRowKind::Text, "name",
-                                            [](ui::FormRow& row) { row.placeholder = "真实姓名方便查找"; }));
+    avatarSection->append(ui::FormRow::make(ui::FormRowKind::Text, "name", [](ui::FormRow& row) {
+        row.placeholder = "真实姓名方便查找";
+        // Typing keeps a child's name as every screen of a child's name does.
+        row.onChange([](ui::FormRow& edited) {
+            if (!edited.value().is_string()) return;
+            const auto typed = edited.value().get<std::string>();
+            const auto cut = baby::typedChildName(typed);
+            if (cut == typed) return;
+            edited.setValue(cut);
+            edited.updateCell();
+        });
+    }));
     form->append(avatarSection);
 
     auto sexSection = ui::FormSection::makeSingleSelection("sexSection");

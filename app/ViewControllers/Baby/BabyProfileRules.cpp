@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ViewControllers/User/ProfileRules.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Text.h"
 
@@ -15,6 +16,11 @@ std::optional<std::string> firstMissingField(const NewBaby& baby) {
     if (empty(baby.gender)) return "请选择性别";
     if (empty(baby.usertype)) return "请选择与小孩的关系";
     return std::nullopt;
+}
+
+std::string typedChildName(std::string_view text) {
+    // The name editor's rule, so a name added here can be edited there unchanged.
+    return profile::cleanedName(text);
 }
 
 std::string avatarFlag(const std::string& avaterUrl) {

@@ -33,6 +33,11 @@ struct NewBaby {
 // relation; none when the child can be sent. Only empty texts fail: blanks count.
 std::optional<std::string> firstMissingField(const NewBaby& baby);
 
+// A child's name as a field keeps it while the member types, on every screen that takes
+// one (both add-a-child forms and the name editor): emoji removed, cut to the first 8
+// characters the member sees.
+std::string typedChildName(std::string_view text);
+
 // "1" when the address holds anything but white space, else "0".
 std::string avatarFlag(const std::string& avaterUrl);
 

@@ -59,6 +59,9 @@ void NAddBabyViewController::viewDidLoad() {
     paintDone(false);
 
     if (type == 0) {
+        // A step of the sign-up, which is not left backwards: behind it is the sign-in the
+        // member has just passed (or the launch screen).
+        navigationItem().hidesBackButton = true;
         skip_ = ui::make<ui::Button>(ui::Rect(0, screenHeight() - 52 - 64, screenWidth(), 46));
         skip_->setTitle("跳过", ui::ControlState::Normal);
         skip_->titleLabel()->setFont(gfx::Font::systemFont(16));
@@ -90,8 +93,9 @@ void NAddBabyViewController::viewDidLoad() {
 
     setHeader();
     bottomView();
-    // Scroll-view insets adjusted automatically: the rows begin under the bars.
-    insetBelowBars(*this, *table_);
+    // Scroll-view insets adjusted automatically: the rows begin under the bars, also when the
+    // bar shows only as the form comes in (pushed over the launch screen, which hides it).
+    setAutomaticallyAdjustsScrollViewInsets(true);
 
     // The wheel and its bar are the birthday row's for the form's life: its latest
     // date is the moment the form was built.
@@ -181,6 +185,14 @@ void NAddBabyViewController::completenessCheck() {
     paintDone(filled);
 }
 
+void NAddBabyViewController::nameEdited() {
+    auto f = field(kNameFieldTag);
+    if (!f || f->markedTextRange()) return;  // a word still being composed is cut once it is taken
+    const std::string text = f->text();
+    const std::string cut = baby::typedChildName(text);
+    if (cut != text) f->setText(cut);
+}
+
 void NAddBabyViewController::ValueChanged() {
     setDoneEnabled(true);
     paintDone(true);
@@ -266,8 +278,11 @@ void NAddBabyViewController::configure(const std::shared_ptr<ui::TableViewCell>&
             line->setTag(kSeparatorTag);
             cell->contentView()->addSubview(line);
         }
-        textCell->setTypeBlock([weak] {
-            if (auto s = weak.lock()) s->completenessCheck();
+        textCell->setTypeBlock([weak, isName] {
+            auto s = weak.lock();
+            if (!s) return;
+            if (isName) s->nameEdited();
+            s->completenessCheck();
         });
         return;
     }

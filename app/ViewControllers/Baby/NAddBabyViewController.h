@@ -78,6 +78,7 @@ private:
     std::shared_ptr<ui::TextField> field(std::int64_t tag);
     void resign(std::int64_t tag);
     void completenessCheck();
+    void nameEdited();
     void paintDone(bool enabled);
     void setDoneEnabled(bool enabled);
     void genderChosen(const std::string& choice);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Reusable/API.h"
+#include "Reusable/AppSession.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "foundation/UserDefaults.h"
@@ -58,6 +59,14 @@ void NewBabyAvatar::settle() {
 
 namespace baby {
 
+void noteMemberHasChild() {
+    auto& session = AppSession::sharedInstance();
+    auto member = session.user();
+    if (!member || member->userHasBaby.value_or(false)) return;
+    member->userHasBaby = true;
+    session.setUser(member);
+}
+
 void removeFromStack(const std::shared_ptr<ui::ViewController>& form) {
     auto nav = form ? form->navigationController() : nullptr;
     if (!nav) return;
@@ -76,6 +85,7 @@ void saveNewBaby(const std::shared_ptr<ui::ViewController>& form, const NewBaby&
     request->perform(
         [weak, baby, route](const ApiResult& answer) {
             if (route.onSaved) route.onSaved();
+            noteMemberHasChild();
             auto screen = weak.lock();
             if (route.type == 0) {
                 if (screen && route.openProfile) route.openProfile(baby);

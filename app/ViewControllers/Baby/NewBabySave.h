@@ -53,6 +53,10 @@ struct SaveRoute {
 void saveNewBaby(const std::shared_ptr<ui::ViewController>& form, const NewBaby& baby,
                  const std::string& avaterUrl, SaveRoute route);
 
+// The stored member has a child now (a sign-up left after this step goes on from the
+// member's own information, not from another first child).
+void noteMemberHasChild();
+
 // Takes `form` off its navigation stack (animated), keeping the screens around it.
 void removeFromStack(const std::shared_ptr<ui::ViewController>& form);
 

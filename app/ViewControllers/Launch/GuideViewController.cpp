@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
 #include "graphics/Image.h"
 #include "log/Log.h"
@@ -185,6 +186,17 @@ void GuideViewController::pan(ui::GestureRecognizer& recognizer) {
         default:
             return;
     }
+}
+
+void GuideViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    // Shown again under a sign-in that went through (the member went back from the step after
+    // it): the first-run guide has nothing for a signed-in member. The launch screen beneath
+    // leads the member on.
+    if (!AppSession::sharedInstance().isSignedIn()) return;
+    auto keep = shared_from_this();
+    if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
+        (void)nav->popToRootViewController(false);
 }
 
 void GuideViewController::loginDidTap() {

@@ -40,6 +40,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
     std::int64_t numberOfItems(ui::CarouselView& carousel) override;
     std::shared_ptr<ui::View> viewForItem(ui::CarouselView& carousel, std::int64_t index,

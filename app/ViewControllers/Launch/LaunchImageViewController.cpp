@@ -9,6 +9,7 @@
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Constants.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
+#include "ViewControllers/User/NProfileViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
 #include "log/Log.h"
@@ -161,7 +162,22 @@ void LaunchImageViewController::showUpdateAlert(const json::Value& update) {
     });
 }
 
+ui::ViewControllerPtr LaunchImageViewController::onboardingStep(const User& member) {
+    if (member.userHasBaby.value_or(false)) return std::make_shared<NProfileViewController>();
+    auto form = std::make_shared<NAddBabyViewController>();
+    form->type = 0;  // the sign-up's form: "跳过" offered, the profile form after it
+    return form;
+}
+
+void LaunchImageViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    // Shown again once routed (the screens over it were left): the member is led on again,
+    // so this screen, which has nothing to tap, is never where a member is left.
+    if (routed_) toPage();
+}
+
 void LaunchImageViewController::toPage() {
+    routed_ = true;
     auto member = AppSession::sharedInstance().user();
     bool signedIn = member && member->auth && !member->auth->empty();
     auto delegate = AppDelegate::shared();
@@ -187,8 +203,9 @@ void LaunchImageViewController::toPage() {
         return;
     }
     if (signedIn) {
-        // The form's own defaults (type and enterType -1): a save leads to the child's page.
-        ui::Router::shared().pushViewController(std::make_shared<NAddBabyViewController>(), true);
+        // A sign-up left before its end goes on where it stopped: the first child (or its
+        // skip), else the member's own information; each leads on to the tab bar.
+        ui::Router::shared().pushViewController(onboardingStep(*member), true);
         return;
     }
     auto& defaults = userDefaults();

@@ -1,7 +1,8 @@
 // The first screen: shows the launch picture for the screen's height, sends the
 // start call until one succeeds (with a growing pause between attempts, so a dead
 // network is never hammered), keeps the device id the server issues, offers a
-// newer version, then routes the member on. Main thread only.
+// newer version, then routes the member on; shown again after that (the screens over
+// it were left), it routes the member on again. Main thread only.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "Reusable/Base/BaseViewController.h"
+#include "Reusable/User.h"
 #include "json/Json.h"
 #include "ui/ImageView.h"
 
@@ -28,11 +30,15 @@ public:
     [[nodiscard]] static std::optional<std::string> deviceIdRefusal(const json::Value& deviceId);
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     void apiStart();
     void showUpdateAlert(const json::Value& update);
     void toPage();
+    // The next step of the sign-up for a signed-in member without a nickname: the sign-up's
+    // add-a-child form (with its skip), or the profile form once the member has a child.
+    [[nodiscard]] static ui::ViewControllerPtr onboardingStep(const User& member);
     void showLaunchImage();
 
     // Pause before the next start call after `failures` failed ones.
@@ -46,4 +52,5 @@ protected:
 
 private:
     int failures_ = 0;
+    bool routed_ = false;
 };

@@ -362,8 +362,10 @@ void LoginViewController::signedIn(const ApiResult& answer, bool byPassword) {
     }
     // Only the code sign-in answer says whether the member skipped adding a child.
     if (!byPassword && json::getInt64(answer.result, "SkipAddBaby") == 1) {
-        if (auto nav = navigationController())
+        if (auto nav = navigationController()) {
             nav->pushViewController(std::make_shared<NProfileViewController>(), true);
+            leaveStackBeneath(*nav);
+        }
         return;
     }
     if (!destinations.makeAddBabyScreen) {
@@ -371,8 +373,22 @@ void LoginViewController::signedIn(const ApiResult& answer, bool byPassword) {
         return;
     }
     // 0: the sign-up form that offers skipping; 1: the in-app form.
-    if (auto form = destinations.makeAddBabyScreen(byPassword ? 1 : 0, 0))
+    auto nav = navigationController();
+    if (auto form = destinations.makeAddBabyScreen(byPassword ? 1 : 0, 0)) {
         ui::Router::shared().pushViewController(form, true);
+        if (nav) leaveStackBeneath(*nav);
+    }
+}
+
+void LoginViewController::leaveStackBeneath(ui::NavigationController& nav) {
+    // The member is signed in: going back from the next step must not show this screen again
+    // as if not. Off the stack, the way back is the launch screen's, which leads on again.
+    auto keep = shared_from_this();  // the stack may hold the last reference
+    auto stack = nav.viewControllers();
+    auto self = std::find_if(stack.begin(), stack.end(), [this](const auto& c) { return c.get() == this; });
+    if (self == stack.end() || self + 1 == stack.end()) return;
+    stack.erase(self);
+    nav.setViewControllers(std::move(stack), false);
 }
 
 void LoginViewController::codeSignInSucceeded(const ApiResult& answer) {

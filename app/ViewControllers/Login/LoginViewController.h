@@ -78,6 +78,8 @@ public:
 
 private:
     void buildForm();
+    // Takes this screen off `nav` beneath the screen just pushed over it.
+    void leaveStackBeneath(ui::NavigationController& nav);
     void setDoneEnabled(bool enabled);
     void setBtnWith(double width);
     void startCountdown();

@@ -122,6 +122,17 @@ TEST_F(AddBabyRouteTest, ChoicesAreSentAsCodesAndAnInAppSaveReplacesTheForm) {
     EXPECT_EQ(events(), (std::vector<std::string>{"Baby_AddBaby_Finish"}));
 }
 
+// Typing a child's name stops at 8 characters the member sees, as in the name editor.
+TEST_F(AddBabyRouteTest, TheNameIsCutAsTheNameEditorCutsIt) {
+    route("addBaby/1");
+    auto row = form->formRowWithTag("name");
+    auto cell = std::dynamic_pointer_cast<ui::FormTextCell>(row->cell());
+    ASSERT_TRUE(cell);
+    typeInto(cell->textField(), "小星星一二三四五六七八");
+    EXPECT_EQ(cell->textField()->text(), "小星星一二三四五");
+    EXPECT_EQ(row->value(), "小星星一二三四五");
+}
+
 TEST_F(AddBabyRouteTest, ASignUpSaveHandsTheNameAsTypedToTheProfileForm) {
     fnd::UserDefaults::standard().setInt64("isLoginVC", 1);
     route("addBaby/0");

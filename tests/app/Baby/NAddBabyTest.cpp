@@ -115,6 +115,23 @@ TEST_F(NAddBabyTest, ANameOfBlanksPassesAndTheBirthdayIsCheckedNext) {
     EXPECT_TRUE(requestsTo("Center/Baby/addBaby").empty());
 }
 
+// A child's name is kept as the name editor keeps it: typing stops at 8 characters the member
+// sees, and what is sent is what the field shows.
+TEST_F(NAddBabyTest, TheNameIsCutAsTheNameEditorCutsIt) {
+    open(0);
+    // The sign-up's step is not left backwards.
+    EXPECT_TRUE(form->navigationItem().hidesBackButton.get());
+    typeInto(field("addBaby.name"), "小星星一二三四五六七八");
+    EXPECT_EQ(field("addBaby.name")->text(), "小星星一二三四五");
+    typeInto(field("addBaby.name"), "九");
+    EXPECT_EQ(field("addBaby.name")->text(), "小星星一二三四五");
+    tap(field("addBaby.birthday"));
+    form->cancleTap();
+    tap(form->doneBtn);
+    ASSERT_TRUE(waitForRoute("Center/Baby/addBaby"));
+    EXPECT_EQ(requestsTo("Center/Baby/addBaby").front().formValue("name"), "小星星一二三四五");
+}
+
 TEST_F(NAddBabyTest, TheRelationStartsFromTheMemberAndRedrawsKeepEveryChoice) {
     struct Case {
         std::optional<json::Value> info;

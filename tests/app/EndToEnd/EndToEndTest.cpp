@@ -61,9 +61,10 @@ protected:
         auto& application = ui::Application::shared();
         application.setDelegate(delegate);
         delegate->window = window;
+        // As the process does (app/Main/AppLauncher): the first screen loads after launching.
+        application.launch();
         window->setRootViewController(first.value());
         window->makeKeyAndVisible();
-        application.launch();
     }
     // A later run of the same installation: the first-run guide was shown before.
     void launchAgain() {
@@ -135,6 +136,15 @@ TEST_F(EndToEndTest, FirstRunGuideThenSignUpByCodeLeadsToTheFirstChildForm) {
 
     auto guide = std::dynamic_pointer_cast<GuideViewController>(top());
     ASSERT_TRUE(guide);
+    // The launch screen loaded once the start-up applied the app's looks: a screen pushed over it
+    // gets the app's back item (the arrow alone), never the platform's "Back".
+    {
+        auto stack = guide->navigationController()->viewControllers();
+        ASSERT_GE(stack.size(), 2u);
+        std::shared_ptr<ui::BarButtonItem> back = stack.front()->navigationItem().backBarButtonItem;
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->title.value_or("?"), "");
+    }
     auto status = driver.drag(guide->carouselView.lock(), {-screenWidth() * 0.6, 0}, 6, 0.6,
                               [this](double s) { advance(s); });
     ASSERT_TRUE(status.ok()) << status.error().message;
@@ -152,8 +162,10 @@ TEST_F(EndToEndTest, FirstRunGuideThenSignUpByCodeLeadsToTheFirstChildForm) {
     EXPECT_EQ(form->type, 0);
     EXPECT_EQ(form->enterType, 0);
     ASSERT_TRUE(form->skipButton());
+    // Signed in: the sign-in screen is no longer beneath, so going back never shows it again.
     EXPECT_EQ(driver.navigationStack(form->navigationController()),
-              (std::vector<std::string>{"LoginViewController", "NAddBabyViewController"}));
+              (std::vector<std::string>{"NAddBabyViewController"}));
+    EXPECT_TRUE(form->navigationItem().hidesBackButton.get());
 
     // As the member fills it: an avatar, a name, the wheel closed on today; then done.
     std::shared_ptr<ui::ViewController> picker;
@@ -190,8 +202,7 @@ TEST_F(EndToEndTest, FirstRunGuideThenSignUpByCodeLeadsToTheFirstChildForm) {
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->babyName, "小苗");
     EXPECT_EQ(driver.navigationStack(profile->navigationController()),
-              (std::vector<std::string>{"LoginViewController", "NAddBabyViewController",
-                                        "NProfileViewController"}));
+              (std::vector<std::string>{"NAddBabyViewController", "NProfileViewController"}));
     auto& session = AppSession::sharedInstance();
     ASSERT_TRUE(session.isSignedIn());
     EXPECT_FALSE(session.user()->userNick && !session.user()->userNick->empty());

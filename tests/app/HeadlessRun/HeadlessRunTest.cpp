@@ -3,10 +3,12 @@
 // disk, the time its requests carried, and the push roads its steps take.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -220,6 +222,48 @@ TEST_F(HeadlessRunTest, AJourneyRefusesShortcutStepsBeforeItStarts) {
     }
     // The same steps without the shortcut are a journey.
     EXPECT_EQ(run(std::string(kSignIn) + "expect id=guide.close\n", {"--journey"}), 0);
+}
+
+// A member ends the app and opens it again: the run goes on in a new program (the same process)
+// with the same home, so the member is still signed in and the home tab loads without a second
+// sign-in.
+TEST_F(HeadlessRunTest, ARestartGoesOnInANewProgramWithTheSameHome) {
+    ASSERT_EQ(run(std::string(kSignIn) + "restart\nlaunch\nadvance 3\n", {"--journey"}), 0);
+    const auto count = [&](const char* route) {
+        const auto& requests = server->requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const auto& r) { return r.path.find(route) != std::string::npos; });
+    };
+    EXPECT_EQ(count("Common/Init/start"), 2);
+    EXPECT_EQ(count("Passport/User/loginByCode"), 1);
+    EXPECT_EQ(count("Home/Index/getBabys"), 2);
+}
+
+// A signal that asks the program to end leaves a line in its log naming the sender, and then
+// ends the program as the signal does.
+TEST_F(HeadlessRunTest, ASignalThatEndsTheProgramIsLogged) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("VELMOR_HOME", home.c_str(), 1);
+        ::execl(VELMOR_EXE, VELMOR_EXE, "--settings", (folder / "settings.json").c_str(), "--screenshot",
+                (folder / "shot.png").c_str(), "--seconds", "600", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Started once its first request has arrived (the launch screen's start call).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (server->requests().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(server->requests().empty());
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    std::string logs;
+    for (const auto& file : fs::directory_iterator(home / "Library/Caches/Logs"))
+        logs += readText(file.path());
+    EXPECT_NE(logs.find("SIGTERM from pid " + std::to_string(::getpid())), std::string::npos) << logs;
 }
 
 }  // namespace

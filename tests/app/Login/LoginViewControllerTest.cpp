@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "LoginTestSupport.h"
@@ -292,6 +294,11 @@ TEST_F(LoginTest, CompletionsRouteByNicknameAndSkipFlag) {
             EXPECT_EQ(form->enterType, 0);
         }
         EXPECT_EQ(got, c.expected);
+        if (got != "main") {
+            // Signed in: no way back leads to the sign-in screen again.
+            const auto stack = nav->viewControllers();
+            EXPECT_EQ(std::find(stack.begin(), stack.end(), screen), stack.end());
+        }
         EXPECT_TRUE(AppSession::sharedInstance().isSignedIn());
         EXPECT_EQ(AppSession::sharedInstance().LasetPhone(), "139-0000-0003");
         AppSession::sharedInstance().clearInfo();

@@ -16,6 +16,7 @@
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/User/NProfileViewController.h"
 #include "ViewControllers/User/ProfileViewController.h"
 #include "ViewControllers/User/RemindViewController.h"
 #include "foundation/UserDefaults.h"
@@ -293,7 +294,8 @@ TEST_F(ShellTest, LaunchRoutesByTheStoredMember) {
     ASSERT_TRUE(ui::Router::topMostViewController());
     EXPECT_EQ(ui::Router::topMostViewController()->className(), "LoginViewController");
 
-    // A token without a nickname: the add-a-child form over the launch screen.
+    // A token without a nickname: the sign-up goes on over the launch screen, with the
+    // sign-up's add-a-child form (its skip offered, the profile form after it).
     storeMember(std::nullopt);
     launch = showLaunchAnsweredHere();
     launch->startAnswered(json::Value::object());
@@ -301,12 +303,50 @@ TEST_F(ShellTest, LaunchRoutesByTheStoredMember) {
     auto pushed = std::dynamic_pointer_cast<NAddBabyViewController>(
         launch->navigationController()->topViewController());
     ASSERT_TRUE(pushed);
-    EXPECT_EQ(pushed->type, -1);
+    EXPECT_EQ(pushed->type, 0);
     EXPECT_EQ(pushed->enterType, -1);
+    EXPECT_TRUE(pushed->skipButton());
+    EXPECT_TRUE(pushed->navigationItem().hidesBackButton.get());
+
+    // A member who has added a child already goes on with the profile form.
+    {
+        json::Value fields = {{"UserId", 1001}, {"Auth", "token-1"}, {"UserHasBaby", true}};
+        AppSession::sharedInstance().setUser(User::initWithJson(fields));
+    }
+    launch = showLaunchAnsweredHere();
+    launch->startAnswered(json::Value::object());
+    drain();
+    auto profile = std::dynamic_pointer_cast<NProfileViewController>(
+        launch->navigationController()->topViewController());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->type, 0);
 
     // With a nickname: the tab bar.
     storeMember("Mama");
     showLaunchAnsweredHere()->startAnswered(json::Value::object());
+    EXPECT_TRUE(std::dynamic_pointer_cast<TabBarViewController>(window->rootViewController()));
+}
+
+// The launch screen has nothing to tap: whenever it shows again after routing (the member went
+// back from what it opened), it leads the member on again.
+TEST_F(ShellTest, LaunchShownAgainRoutesAgain) {
+    storeMember(std::nullopt);
+    auto launch = showLaunchAnsweredHere();
+    launch->startAnswered(json::Value::object());
+    settle();
+    auto nav = launch->navigationController();
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    auto first = nav->topViewController();
+    (void)nav->popViewController(false);
+    settle();
+    ASSERT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_NE(nav->topViewController(), first);
+    EXPECT_TRUE(std::dynamic_pointer_cast<NAddBabyViewController>(nav->topViewController()));
+
+    // Named meanwhile (the profile saved elsewhere): back at the launch screen is the tab bar.
+    storeMember("Mama");
+    (void)nav->popViewController(false);
+    // Checked before the server's answers land: it does not know this member's token.
     EXPECT_TRUE(std::dynamic_pointer_cast<TabBarViewController>(window->rootViewController()));
 }
 
