@@ -75,8 +75,8 @@ std::string unescapeTyped(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
             const char next = text[i + 1];
-            if (next == 'n' || next == 't' || next == '\\') {
-                out += next == 'n' ? '\n' : next == 't' ? '\t' : '\\';
+            if (next == 'n' || next == 't' || next == 'b' || next == '\\') {
+                out += next == 'n' ? '\n' : next == 't' ? '\t' : next == 'b' ? '\b' : '\\';
                 ++i;
                 continue;
             }

@@ -29,7 +29,7 @@ struct Script {
 // Splits `argument` at spaces into words; a word may be quoted with "..." to hold spaces.
 [[nodiscard]] fnd::Result<std::vector<std::string>> splitWords(const std::string& argument);
 
-// Turns \n, \t and \\ in a typed text into Return, Tab and a backslash.
+// Turns \n, \t, \b and \\ in a typed text into Return, Tab, the delete key and a backslash.
 [[nodiscard]] std::string unescapeTyped(const std::string& text);
 
 }  // namespace harness

@@ -12,12 +12,14 @@
 #include "render/ViewTreeDump.h"
 #include "ui/Button.h"
 #include "ui/CarouselView.h"
+#include "ui/CollectionView.h"
 #include "ui/DatePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextView.h"
 
 namespace harness {
@@ -104,6 +106,22 @@ bool showsText(const ui::View& view, const std::string& text) {
     if (view.displayedText() == text) return true;
     for (const auto& sub : view.subviews())
         if (!sub->isHidden() && sub->displayedText() == text) return true;
+    return false;
+}
+
+// Whether the table row or collection item that holds `view` shows `text` in a view of its own
+// that is not hidden: the row a finger picks out by what it reads.
+bool rowShowsText(const std::shared_ptr<ui::View>& view, const std::string& text) {
+    std::shared_ptr<ui::View> row = view;
+    while (row && !std::dynamic_pointer_cast<ui::TableViewCell>(row) &&
+           !std::dynamic_pointer_cast<ui::CollectionViewCell>(row))
+        row = row->superview();
+    if (!row) return false;
+    for (const auto& v : ui::descendantsOfType<ui::View>(row)) {
+        bool shown = v->displayedText() == text;
+        for (auto up = v; shown && up && up != row; up = up->superview()) shown = !up->isHidden();
+        if (shown) return true;
+    }
     return false;
 }
 
@@ -205,10 +223,12 @@ std::vector<std::shared_ptr<ui::View>> ScriptRunner::showingWithId(const std::st
 }
 
 fnd::Status ScriptRunner::tap(const ScriptStep& step) {
-    // "text=<words> in=<text>": those words as a link of that text only.
+    // "text=<words> in=<text>": those words as a link of that text only; "id=<id> in=<text>":
+    // the view with that id in the list row that shows that text (one row's button of many).
     std::string argument = step.argument;
     std::optional<std::string> within;
-    if (const auto at = argument.find(" in="); at != std::string::npos && argument.rfind("text=", 0) == 0) {
+    if (const auto at = argument.find(" in=");
+        at != std::string::npos && (argument.rfind("text=", 0) == 0 || argument.rfind("id=", 0) == 0)) {
         within = argument.substr(at + 4);
         argument.resize(at);
     }
@@ -216,7 +236,12 @@ fnd::Status ScriptRunner::tap(const ScriptStep& step) {
     if (!driver_.window()) return stepError("there is no window yet (launch first)");
     std::vector<std::shared_ptr<ui::View>> candidates;
     auto links = linksShowing(*this, sel);
-    if (within) {
+    if (within && sel.kind == Selector::Kind::Id) {
+        candidates = showing(*this, sel);
+        std::erase_if(candidates, [&](const auto& view) { return !rowShowsText(view, *within); });
+        if (candidates.empty())
+            return stepError("no row that shows \"" + *within + "\" has a view with " + sel.describe());
+    } else if (within) {
         std::erase_if(links, [&](const auto& view) { return !showsText(*view, *within); });
         if (links.empty())
             return stepError("no link " + sel.describe() + " shows in the text \"" + *within + "\"");
@@ -262,7 +287,19 @@ fnd::Status ScriptRunner::swipe(const ScriptStep& step) {
 
 fnd::Status ScriptRunner::type(const ScriptStep& step) {
     if (step.argument.empty()) return stepError("nothing to type");
-    return driver_.typeText(unescapeTyped(step.argument));
+    // "\b" is the delete key: it takes back the character before the caret.
+    const std::string keys = unescapeTyped(step.argument);
+    std::size_t from = 0;
+    while (from < keys.size()) {
+        const std::size_t erase = keys.find('\b', from);
+        if (erase != from) {
+            VELMOR_TRY(driver_.typeText(keys.substr(from, erase - from)));
+            if (erase == std::string::npos) break;
+        }
+        VELMOR_TRY(driver_.deleteBackward());
+        from = erase + 1;
+    }
+    return {};
 }
 
 fnd::Status ScriptRunner::scroll(const ScriptStep& step) {

@@ -326,4 +326,17 @@ FeedPage feedPage(const Call& call, const char* where, const Args& args) {
     return page;
 }
 
+std::vector<std::int64_t> waitingInviters(const State& state, std::int64_t memberId) {
+    std::vector<std::int64_t> out;
+    for (const auto& row :
+         state.db().rows("SELECT i.from_id FROM invitations i JOIN members me ON me.mobile = i.mobile "
+                         "JOIN members m ON m.id = i.from_id "
+                         "WHERE me.id = ? AND i.accepted = 0 AND i.from_id != me.id "
+                         "AND i.from_id NOT IN (SELECT friend_id FROM friends WHERE member_id = me.id) "
+                         "GROUP BY i.from_id ORDER BY MIN(i.id)",
+                         {memberId}))
+        out.push_back(intOf(row, "from_id"));
+    return out;
+}
+
 }  // namespace fixture

@@ -54,4 +54,9 @@ struct FeedPage {
 };
 FeedPage feedPage(const Call& call, const char* where, const Args& args);
 
+// The members whose invitation waits for `memberId`'s answer, not yet relatives, oldest
+// invitation first: the member's new relatives. The counts routes report how many
+// ("NewFriendNum", "NewFriend" "Num") and the people-you-may-know list shows each.
+std::vector<std::int64_t> waitingInviters(const State& state, std::int64_t memberId);
+
 }  // namespace fixture

@@ -25,6 +25,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -47,7 +48,7 @@ TEST(Script, StepsKeepTheirLinesAndSkipCommentsAndBlankLines) {
     ASSERT_TRUE(words.ok());
     EXPECT_EQ(*words, (std::vector<std::string>{"0", "-300", "id=a list"}));
     EXPECT_FALSE(harness::splitWords("text=\"open").ok());
-    EXPECT_EQ(harness::unescapeTyped(R"(a\nb\\n\tc\x)"), "a\nb\\n\tc\\x");
+    EXPECT_EQ(harness::unescapeTyped(R"(a\nb\\n\tc\x\b)"), "a\nb\\n\tc\\x\b");
     EXPECT_FALSE(harness::Script::load("/nonexistent/tour.script").ok());
 }
 
@@ -136,6 +137,37 @@ TEST_F(ScriptRunnerTest, TapsTypesAndScrollsAsAFingerWould) {
     EXPECT_EQ(taps, 2);
     EXPECT_EQ(field->text(), "138");
     EXPECT_GT(scroll->contentOffset().y, 0);
+    // The delete key takes back what the field holds, one character a press, between keys too.
+    ASSERT_TRUE(harness::succeeded(run("tap id=field\ntype \\b\\b\\b139\\b2\n")));
+    EXPECT_EQ(field->text(), "132");
+}
+
+// Two rows with the same button: "in=" picks the one whose row shows the text, and names a row
+// that shows none.
+TEST_F(ScriptRunnerTest, TapInARowTapsTheButtonOfTheRowThatShowsTheText) {
+    std::vector<std::string> tapped;
+    double y = 500;
+    for (const char* name : {"Anna", "Tom"}) {
+        auto row = ui::make<ui::TableViewCell>();
+        row->setFrame({0, y, 375, 44});
+        y += 44;
+        auto label = ui::make<ui::Label>(ui::Rect{10, 0, 100, 44});
+        label->setText(name);
+        auto add = ui::Button::make();
+        add->setFrame({300, 7, 60, 30});
+        add->setTitle("Add");
+        add->setAccessibilityIdentifier("row.add");
+        (void)add->addAction([&tapped, name](ui::Control&) { tapped.emplace_back(name); },
+                             ui::ControlEvent::TouchUpInside);
+        row->contentView()->addSubview(label);
+        row->contentView()->addSubview(add);
+        window->rootViewController()->view()->addSubview(row);
+    }
+    expectEach(
+        {{"tap id=row.add in=Anna\n", ""},
+         {"tap id=row.add in=Tom\n", ""},
+         {"tap id=row.add in=Lucy\n", "t.script:1: tap id=row.add in=Lucy: no row that shows \"Lucy\""}});
+    EXPECT_EQ(tapped, (std::vector<std::string>{"Anna", "Tom"}));
 }
 
 // A pager that turns the page its screen's pan asks for: the scroll step reaches it

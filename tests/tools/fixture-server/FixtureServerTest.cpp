@@ -480,6 +480,134 @@ TEST_F(FixtureServerTest, WritesShowInTheNextAnswersOfEveryoneTheyConcern) {
     EXPECT_EQ(read("Center/Baby/getMyBabyList", "", mother)["MyBaby"].size(), 2u);
 }
 
+// An invitation from a member who signed up here, followed from both sides: the invitee's
+// reminder and new-relative counts (each matching the people-you-may-know list), the inviter's
+// contacts waiting ("Type" 3) until the answer, then the two as relatives. A number invited
+// before it signs up is reminded once it has.
+TEST_F(FixtureServerTest, AnInvitationReachesTheInviteeAndItsAnswerReachesBothSides) {
+    auto dev = startAnother([](fixture::ServerSettings& s) { s.signUpCode = "123456"; });
+    ASSERT_TRUE(dev);
+    httplib::Client client("127.0.0.1", dev->port());
+    auto call = [&](const std::string& route, const httplib::Params& form, const std::string& auth,
+                    const std::string& query = {}) {
+        const std::string path = dev->signedURL(route, kTime).substr(dev->baseURL().size()) + query;
+        httplib::Headers h;
+        if (!auth.empty()) h.emplace("Auth", auth);
+        auto res = form.empty() ? client.Get(path.c_str(), h) : client.Post(path.c_str(), h, form);
+        return res ? json::parse(res->body, nullptr, false) : json(nullptr);
+    };
+    // Counts come as numbers or as their decimal text.
+    auto toInt = [](const json& v) -> std::int64_t {
+        return v.is_string() ? std::stoll(v.get<std::string>()) : v.get<std::int64_t>();
+    };
+    auto read = [&](const std::string& route, const std::string& auth, const std::string& query = {}) {
+        auto body = call(route, {}, auth, query);
+        EXPECT_EQ(body["Status"], 200) << route << " " << body.dump();
+        return body["Result"];
+    };
+    auto signUp = [&](const std::string& mobile) {
+        return call("Passport/User/loginByCode", {{"mobile", mobile}, {"code", "123456"}}, "")["Result"];
+    };
+    // The new-relative count of every route that reports one, and the people-you-may-know list.
+    struct Counts {
+        std::int64_t hub, tabs, home, listed;
+        std::vector<std::int64_t> people;
+    };
+    auto counts = [&](const std::string& auth) {
+        Counts out{read("Center/Invite/inviteFriend", auth)["NewFriendNum"],
+                   toInt(read("Home/Index/getAllNum", auth)["NewFriend"]["Num"]),
+                   read("Home/Index/getBabys", auth)["Notice"]["NewFriend"]["Num"],
+                   0,
+                   {}};
+        const json page = read("Center/Friend/friendRecommend", auth, "&limit=100&offset=0");
+        out.listed = page["Total"];
+        for (const auto& p : page["List"]) out.people.push_back(p["UserId"]);
+        return out;
+    };
+    auto has = [](const std::vector<std::int64_t>& list, std::int64_t id) {
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    auto reminderFrom = [&](const std::string& auth, std::int64_t inviter) {
+        const json reminders = read("Center/Notice/getRemindList", auth, "&limit=100&offset=0");
+        for (const auto& r : reminders["List"])
+            if (r["TaskId"] == "5" && r.value("UserId", 0) == inviter) return r;
+        return json(nullptr);
+    };
+    auto typeOf = [&](const std::string& auth, const std::string& mobile, const std::string& type) {
+        const json r = call("Center/Invite/sendAddressList2",
+                            {{"mobiles[]", mobile}, {"names[]", "某人"}, {"type", type}}, auth)["Result"];
+        for (const char* part : {"Family", "User"})
+            for (const auto& row : r[part])
+                if (row["Mobile"] == mobile) return row["Type"].get<int>();
+        return -1;
+    };
+
+    const json newcomer = signUp("13900000001");
+    const std::string inviter = newcomer["Auth"];
+    const std::int64_t inviterId = newcomer["UserId"];
+    call("Center/User/modifyNickGender", {{"name", "小星的妈妈"}, {"gender", "0"}}, inviter);
+    const std::string father = dev->signInForTesting(1002);
+    const auto remindersBefore = toInt(read("Home/Index/getAllNum", father)["Remind"]["Num"]);
+    EXPECT_EQ(typeOf(inviter, "13800000002", "1"), 1) << "a member not invited yet: 添加";
+    EXPECT_EQ(
+        call("Center/Invite/sendInviteByMobile",
+             {{"mobile", "13800000002"}, {"uid", "1002"}, {"type", ""}, {"name", ""}, {"nick", "小雨爸爸"}},
+             inviter)["Status"],
+        200);
+    EXPECT_EQ(call("Center/Invite/sendInviteByMobile", {{"mobile", "13800000002"}}, inviter)["Status"], 400);
+
+    // Waiting: "等待验证" in the inviter's contacts, and for the invitee a reminder that opens the
+    // accepting page, counted with the new relatives that his list shows.
+    for (const char* type : {"1", "0"}) EXPECT_EQ(typeOf(inviter, "13800000002", type), 3) << type;
+    EXPECT_EQ(typeOf(inviter, "+8613800000002", "1"), 3);
+    EXPECT_EQ(read("Center/Invite/getMobileInfo", inviter, "&mobile=13800000002")["Type"], 3);
+    const json reminder = reminderFrom(father, inviterId);
+    ASSERT_TRUE(reminder.is_object());
+    EXPECT_EQ(reminder["Title"], "小星的妈妈邀请你成为亲友");
+    EXPECT_EQ(toInt(read("Home/Index/getAllNum", father)["Remind"]["Num"]), remindersBefore + 1);
+    Counts waiting = counts(father);
+    EXPECT_EQ(std::vector<std::int64_t>({waiting.hub, waiting.tabs, waiting.home}),
+              std::vector<std::int64_t>(3, 1));
+    EXPECT_EQ(waiting.listed, 1);
+    EXPECT_TRUE(has(waiting.people, inviterId));
+    const json invitation = read("Family/Index/getInviteInfo", father, "&fuid=" + std::to_string(inviterId));
+    EXPECT_EQ(invitation["IsFriend"], 0);
+    EXPECT_FALSE(invitation.contains("AcceptType"));
+
+    // Accepted: relatives on both sides, the counts back to none, the contact "已添加".
+    EXPECT_EQ(call("Family/Index/acceptInvite",
+                   {{"fuid", std::to_string(inviterId)}, {"type", ""}, {"name", ""}, {"nick", "小星的妈妈"}},
+                   father)["Status"],
+              200);
+    Counts answered = counts(father);
+    EXPECT_EQ(std::vector<std::int64_t>({answered.hub, answered.tabs, answered.home, answered.listed}),
+              std::vector<std::int64_t>(4, 0));
+    EXPECT_EQ(typeOf(inviter, "13800000002", "1"), 4);
+    EXPECT_EQ(read("Family/Index/getInviteInfo", father, "&fuid=" + std::to_string(inviterId))["AcceptType"],
+              1);
+    const json friends = read("Center/Baby/getMyFamily", inviter, "&limit=10&offset=0")["MyFriend"];
+    EXPECT_TRUE(std::any_of(friends.begin(), friends.end(),
+                            [&](const json& f) { return toInt(f["UserId"]) == 1002; }));
+
+    // A number invited before it signs up: its member is reminded on signing up, once.
+    const std::string mother = dev->signInForTesting(1001);
+    ASSERT_EQ(call("Center/Invite/sendInviteByMobile", {{"mobile", "13900000002"}, {"nick", "小陈"}},
+                   mother)["Status"],
+              200);
+    const std::string late = signUp("13900000002")["Auth"];
+    EXPECT_TRUE(reminderFrom(late, 1001).is_object());
+    EXPECT_EQ(read("Center/Notice/getRemindList", late)["Total"], 1);
+    Counts invited = counts(late);
+    EXPECT_EQ(std::vector<std::int64_t>({invited.hub, invited.tabs, invited.home, invited.listed}),
+              std::vector<std::int64_t>(4, 1));
+    EXPECT_TRUE(has(invited.people, 1001));
+    // The mother's own waiting invitation (from 1006) is counted and listed likewise.
+    Counts sample = counts(mother);
+    EXPECT_EQ(std::vector<std::int64_t>({sample.hub, sample.tabs, sample.home}),
+              std::vector<std::int64_t>(3, 1));
+    EXPECT_TRUE(has(sample.people, 1006));
+}
+
 TEST_F(FixtureServerTest, SampleDatesCountBackFromTheNowItIsGiven) {
     auto fixed = startAnother([](fixture::ServerSettings& s) { s.now = 1767225600; });  // 2026-01-01
     ASSERT_TRUE(fixed);

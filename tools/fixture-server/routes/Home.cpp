@@ -34,7 +34,7 @@ json getBabys(Call& c) {
                 {"Baby", babyNotice(c)},
                 {"Feed", {{"Num", 0}, {"IsNew", 0}}},
                 {"Discover", {{"List", json::array()}}},
-                {"NewFriend", {{"Num", 0}}}};
+                {"NewFriend", {{"Num", waitingInviters(c.state, c.me()).size()}}}};
     return ok({{"Babys", babys}, {"Attention", attention}, {"Notice", notice}});
 }
 
@@ -80,10 +80,7 @@ json getAllNum(Call& c) {
                                            {c.me()}))
         discover.push_back(
             {{"Id", intOf(m, "id")}, {"Title", textOf(m, "name")}, {"IsNew", intOf(m, "seen") ? 0 : 1}});
-    const auto invitations = c.state.db().number(
-        "SELECT COUNT(*) FROM invitations i JOIN members m ON m.mobile = i.mobile WHERE m.id = ? AND "
-        "i.accepted = 0",
-        {c.me()});
+    const auto invitations = waitingInviters(c.state, c.me()).size();
     return ok({{"Feed", {{"Num", std::to_string(unread)}, {"IsNew", unread ? "1" : "0"}, {"AvartarUrl", ""}}},
                {"Discover", {{"List", discover}}},
                {"NewFriend", {{"Num", std::to_string(invitations)}}},

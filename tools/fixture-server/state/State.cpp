@@ -59,6 +59,8 @@ std::int64_t State::addMember(const std::string& mobile, const std::string& code
     db_->run("INSERT INTO members(id, mobile, code, hx_user, hx_password) VALUES(?, ?, ?, ?, ?)",
              {id, mobile, code.empty() ? Arg(nullptr) : Arg(code), "hx" + std::to_string(id),
               "hx-" + randomHex(4)});
+    // Invitations sent to the number before it signed up reach the new member now.
+    remindOfInvitations(mobile);
     t.commit();
     return id;
 }
@@ -239,9 +241,35 @@ std::int64_t State::addCustomRelation(std::int64_t memberId, const std::string& 
 
 std::int64_t State::addInvitation(std::int64_t fromId, const std::string& mobile, const std::string& relation,
                                   const std::string& name, const std::string& nick, std::int64_t now) {
-    return db_->run(
+    Db::Transaction t(*db_);
+    const auto id = db_->run(
         "INSERT INTO invitations(from_id, mobile, relation, name, nick, created_at) VALUES(?, ?, ?, ?, ?, ?)",
         {fromId, mobile, relation, name, nick, now});
+    remindOfInvitations(mobile);
+    t.commit();
+    return id;
+}
+
+// The member of `mobile` (when one has it) gets a reminder of each invitation waiting for the
+// number that has none yet: "接受邀请" (task 5), whose row opens the inviter's accepting page.
+void State::remindOfInvitations(const std::string& mobile) {
+    auto invitee = memberByMobile(mobile);
+    if (!invitee) return;
+    const auto inviteeId = intOf(*invitee, "id");
+    for (const auto& i : db_->rows(
+             "SELECT i.from_id, i.created_at, m.nick, m.mobile, m.avatar FROM invitations i JOIN members m "
+             "ON "
+             "m.id = i.from_id WHERE i.mobile = ? AND i.accepted = 0 AND i.from_id != ? AND NOT EXISTS "
+             "(SELECT 1 FROM reminders r WHERE r.member_id = ? AND r.task_id = 5 AND r.user_id = i.from_id) "
+             "ORDER BY i.id",
+             {mobile, inviteeId, inviteeId})) {
+        const std::string nick = textOf(i, "nick");
+        db_->run(
+            "INSERT INTO reminders(member_id, task_id, title, task_name, icon, user_id, created_at) "
+            "VALUES(?, 5, ?, '接受邀请', ?, ?, ?)",
+            {inviteeId, (nick.empty() ? textOf(i, "mobile") : nick) + "邀请你成为亲友", textOf(i, "avatar"),
+             intOf(i, "from_id"), intOf(i, "created_at")});
+    }
 }
 
 bool State::acceptInvitation(std::int64_t inviterId, std::int64_t inviteeId, const std::string& relation,

@@ -82,6 +82,8 @@ public:
                         const std::string& value);
     void removeFriend(std::int64_t memberId, std::int64_t friendId);
     std::int64_t addCustomRelation(std::int64_t memberId, const std::string& name);
+    // An invitation of a number; the member who has the number (now, or once it signs up) is
+    // reminded of it.
     std::int64_t addInvitation(std::int64_t fromId, const std::string& mobile, const std::string& relation,
                                const std::string& name, const std::string& nick, std::int64_t now);
     // The invitee takes the inviter's pending invitation: both become relatives of each
@@ -115,6 +117,7 @@ private:
     explicit State(std::unique_ptr<Db> db) : db_(std::move(db)) {}
     bool createSchema();
     void seedSampleFamily(std::int64_t now);
+    void remindOfInvitations(const std::string& mobile);
     void addFixtureMembers(const nlohmann::json& members);
     std::unique_ptr<Db> db_;
     nlohmann::json fixtureMembers_;

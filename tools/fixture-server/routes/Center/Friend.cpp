@@ -1,4 +1,6 @@
 // Relatives: one relative's page, remark names, relations, people to add.
+#include <algorithm>
+
 #include "Answers.h"
 
 namespace fixture {
@@ -73,23 +75,36 @@ json addRelation(Call& c) {
     return ok({{"Id", id}, {"Name", name}, {"Description", "自定义"}});
 }
 
+// The people the member may know: those the server proposes and, after them, the members whose
+// invitation waits for the member's answer (the new relatives the counts report), each once.
 json friendRecommend(Call& c) {
-    const auto total =
-        c.state.db().number("SELECT COUNT(*) FROM recommendations WHERE member_id = ?", {c.me()});
-    json list = json::array();
+    std::vector<std::pair<std::int64_t, std::string>> people;
     for (const auto& r : c.state.db().rows(
-             "SELECT r.person_id, r.reason, m.nick, m.avatar, m.mobile, (SELECT COUNT(*) FROM invitations i "
-             "WHERE i.from_id = r.member_id AND i.mobile = m.mobile AND i.accepted = 0) AS invited "
-             "FROM recommendations r JOIN members m ON m.id = r.person_id WHERE r.member_id = ? "
-             "ORDER BY r.person_id LIMIT ? OFFSET ?",
-             {c.me(), c.limit(), c.offset()}))
-        list.push_back({{"UserId", intOf(r, "person_id")},
-                        {"UserNick", textOf(r, "nick")},
-                        {"AvatarUrl", textOf(r, "avatar")},
-                        {"Mobile", textOf(r, "mobile")},
-                        {"Description", textOf(r, "reason")},
-                        {"IsInvite", intOf(r, "invited") ? 1 : 0}});
-    return ok({{"Total", total}, {"List", list}});
+             "SELECT person_id, reason FROM recommendations WHERE member_id = ? ORDER BY person_id",
+             {c.me()}))
+        people.emplace_back(intOf(r, "person_id"), textOf(r, "reason"));
+    for (const auto inviter : waitingInviters(c.state, c.me()))
+        if (std::none_of(people.begin(), people.end(), [&](const auto& p) { return p.first == inviter; }))
+            people.emplace_back(inviter, "邀请你成为亲友");
+    json list = json::array();
+    const auto offset = static_cast<std::size_t>(std::max<std::int64_t>(0, c.offset()));
+    for (std::size_t i = offset; i < people.size() && list.size() < static_cast<std::size_t>(c.limit());
+         ++i) {
+        auto m = c.state.member(people[i].first);
+        if (!m) continue;
+        const bool invited =
+            c.state.db()
+                .row("SELECT 1 FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0",
+                     {c.me(), textOf(*m, "mobile")})
+                .has_value();
+        list.push_back({{"UserId", people[i].first},
+                        {"UserNick", textOf(*m, "nick")},
+                        {"AvatarUrl", textOf(*m, "avatar")},
+                        {"Mobile", textOf(*m, "mobile")},
+                        {"Description", people[i].second},
+                        {"IsInvite", invited ? 1 : 0}});
+    }
+    return ok({{"Total", people.size()}, {"List", list}});
 }
 
 }  // namespace

@@ -8,11 +8,8 @@ namespace fixture {
 namespace {
 
 json inviteFriend(Call& c) {
-    auto me = c.state.member(c.me());
-    const auto received =
-        me ? c.state.db().number("SELECT COUNT(*) FROM invitations WHERE mobile = ? AND accepted = 0",
-                                 {textOf(*me, "mobile")})
-           : 0;
+    // The new relatives: the people-you-may-know list shows each of them.
+    const auto received = waitingInviters(c.state, c.me()).size();
     json direct = json::array();
     // The six direct relations but the member's own (a parent is not invited as one).
     for (const auto& r :
@@ -113,21 +110,24 @@ std::vector<std::string> listParam(Call& c, const std::string& name) {
 }
 
 // The state of one uploaded number for the member: 4 the member's own or a relative's,
-// 1 another member's, 3 a number the member invited, 0 anyone else.
+// 3 a number the member invited (a member's too, until the invitation is answered), 1 another
+// member's, 0 anyone else.
 json contactRow(Call& c, const std::string& mobile, const std::string& name) {
-    // Address books write the country code; members sign up without it.
-    auto m = c.state.memberByMobile(mobile.starts_with("+86") ? mobile.substr(3) : mobile);
-    int type = 0;
+    // Address books write the country code; members sign up, and invitations are kept, without it.
+    const std::string number = mobile.starts_with("+86") ? mobile.substr(3) : mobile;
+    auto m = c.state.memberByMobile(number);
+    const bool invited =
+        c.state.db().number(
+            "SELECT COUNT(*) FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0",
+            {c.me(), number}) > 0;
+    int type = invited ? 3 : 0;
     if (m) {
         const bool own = intOf(*m, "id") == c.me();
         const bool relative =
             c.state.db().number("SELECT COUNT(*) FROM friends WHERE member_id = ? AND friend_id = ?",
                                 {c.me(), intOf(*m, "id")}) > 0;
-        type = own || relative ? 4 : 1;
-    } else if (c.state.db().number(
-                   "SELECT COUNT(*) FROM invitations WHERE from_id = ? AND mobile = ? AND accepted = 0",
-                   {c.me(), mobile}) > 0) {
-        type = 3;
+        // A member the member invited waits for the answer ("等待验证") until it comes.
+        type = own || relative ? 4 : invited ? 3 : 1;
     }
     return {{"Type", type},     {"UserId", m ? intOf(*m, "id") : 0},
             {"Mobile", mobile}, {"Avatar", m ? textOf(*m, "avatar") : ""},
