@@ -9,6 +9,7 @@
 #include "Picker/AssetCell.h"
 #include "Picker/ImagePickerController.h"
 #include "Picker/PhotoPickerController.h"
+#include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
@@ -198,7 +199,15 @@ TEST_F(BabyHomePageTest, AFailedReloadOverRowsAlertsWithAText) {
 }
 
 TEST_F(BabyHomePageTest, AChildWithoutRecordsShowsTheEmptyRowAndAPushOpensItsPage) {
-    auto page = open("502");
+    // Every child of the sample family has records: a child of the mother's own, added now.
+    std::string added;
+    API::Center::Baby::addBaby(
+        json::Value{{"name", "小米"}, {"birthday", "2025-10-01"}, {"gender", "1"}, {"usertype", "1"}})
+        ->perform([&](const ApiResult& r) { added = json::getString(r.result, "BabyId"); },
+                  [&](const APIError&) { added = "failed"; });
+    ASSERT_TRUE(until([&] { return !added.empty(); }));
+    ASSERT_NE(added, "failed");
+    auto page = open(added);
     ASSERT_TRUE(page);
     EXPECT_EQ(rows(*page), 0u);
     EXPECT_EQ(page->tableViewAs()->numberOfRows(0), 1);
