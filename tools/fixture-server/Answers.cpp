@@ -109,6 +109,14 @@ std::vector<json> childrenOf(const State& state, std::int64_t memberId, bool own
         {memberId, std::int64_t{own ? 1 : 0}});
 }
 
+std::vector<json> homeChildrenOf(const State& state, std::int64_t memberId) {
+    return state.db().rows(
+        "SELECT c.*, cm.is_parent, cm.care, cm.top FROM children c JOIN child_members cm ON cm.child_id = "
+        "c.id "
+        "WHERE cm.member_id = ? ORDER BY cm.top DESC, cm.is_parent DESC, c.id",
+        {memberId});
+}
+
 json childCards(const State& state, std::int64_t memberId) {
     json cards = json::array();
     for (const auto& c : childrenOf(state, memberId, true))
@@ -150,13 +158,28 @@ std::int64_t rankOf(const State& state, std::int64_t childId, int period, std::i
     return 1;
 }
 
+std::string figureText(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", value);
+    return buf;
+}
+
+std::optional<std::pair<double, double>> latestGrowth(const State& state, std::int64_t childId) {
+    // The newest measuring day; of two on one day, the one recorded last.
+    auto row = state.db().row(
+        "SELECT height, weight FROM growth WHERE child_id = ? AND height IS NOT NULL AND weight IS NOT NULL "
+        "ORDER BY measured_at DESC, rowid DESC LIMIT 1",
+        {childId});
+    if (!row) return std::nullopt;
+    return std::make_pair((*row)["height"].get<double>(), (*row)["weight"].get<double>());
+}
+
 json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std::int64_t now) {
     auto c = state.db().row("SELECT * FROM children WHERE id = ?", {childId});
     if (!c) return nullptr;
     auto link =
         state.db().row("SELECT * FROM child_members WHERE child_id = ? AND member_id = ?", {childId, viewer});
-    auto growth = state.db().row(
-        "SELECT height, weight FROM growth WHERE child_id = ? ORDER BY measured_at DESC LIMIT 1", {childId});
+    const auto growth = latestGrowth(state, childId);
     const bool own = link && intOf(*link, "is_parent") == 1;
     const std::string age = ageText(textOf(*c, "birthday"), now);
     const auto liked = state.db().number(
@@ -174,13 +197,6 @@ json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std
             {childId, std::int64_t{userType}});
         return row ? textOf(*row, "nick") : std::string();
     };
-    auto text = [](const std::optional<json>& row, const char* key) {
-        if (!row || (*row)[key].is_null()) return std::string();
-        const double v = (*row)[key].get<double>();
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", v);
-        return std::string(buf);
-    };
     return json{{"BabyId", childId},
                 {"BabyName", textOf(*c, "name")},
                 {"Name", textOf(*c, "name")},
@@ -193,8 +209,8 @@ json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std
                 {"BabyTodayString", "今天" + age},
                 {"BabyFather", parentNick(2)},
                 {"BabyMother", parentNick(1)},
-                {"Height", text(growth, "height")},
-                {"Weight", text(growth, "weight")},
+                {"Height", growth ? figureText(growth->first) + "CM" : ""},
+                {"Weight", growth ? figureText(growth->second) + "KG" : ""},
                 {"HappinessNum", happiness(state, childId, 4, now)},
                 {"Rank", rankOf(state, childId, 4, now)},
                 {"LikeStatus", liked ? 1 : 0},
@@ -205,7 +221,7 @@ json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std
                 {"RelName", link ? textOf(*link, "relation") : ""},
                 {"ParentName", parent ? textOf(*parent, "relation") : ""},
                 {"Creator", intOf(*c, "creator_id") == viewer ? 1 : 0},
-                {"IsTop", link ? intOf(*link, "top") : 0},
+                {"IsTop", link && intOf(*link, "top") > 0 ? 1 : 0},
                 {"Care", link ? intOf(*link, "care") : 0}};
 }
 

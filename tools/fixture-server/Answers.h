@@ -31,12 +31,20 @@ std::string avatarOf(const State& state, std::int64_t memberId);
 
 // Children the member sees: own ones first, then relatives', oldest link first.
 std::vector<json> childrenOf(const State& state, std::int64_t memberId, bool own);
+// Every child the member sees in the order of the home list: pinned ones first, the latest pin
+// first, then the member's own, then relatives', each oldest first.
+std::vector<json> homeChildrenOf(const State& state, std::int64_t memberId);
 // A member's own children as a relative's page lists them: "BabyId", "BabyName", "Avatar"
 // and "Gender" {"GenderId"}.
 json childCards(const State& state, std::int64_t memberId);
 // A member's gender as a relative's page reads it ({"GenderId"}), null when none was given.
 json genderOf(const json& member);
-// A child as the child lists show it to `viewer`.
+// A measured figure as the server writes it: 88.5, 12, 9.1 (no trailing zeros).
+std::string figureText(double value);
+// A child's latest measurement (height in cm, weight in kg); nullopt before the first.
+std::optional<std::pair<double, double>> latestGrowth(const State& state, std::int64_t childId);
+// A child as the child lists show it to `viewer`. Its "Height" and "Weight" are the latest
+// measurement's texts with their units ("88.5CM", "12.3KG"), empty before the first.
 json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std::int64_t now);
 
 // Happiness of a child over a period ending on `day`: 1 that day, 2 the week, 3 the month, 4 all.

@@ -1,5 +1,7 @@
 #include "ViewControllers/BabyHome/BabyHomeHeaderView.h"
 
+#include <algorithm>
+
 #include "Picker/ImageManager.h"
 #include "Reusable/API.h"
 #include "Reusable/Base/ToolUntil.h"
@@ -184,10 +186,13 @@ void BabyHomeHeaderView::layoutSubviews() {
     if (auto a = avaterImageView()) a->setFrame(avatarFrame);
     if (auto a = avaterBtn()) a->setFrame(avatarFrame);
     if (auto s = sexIcon()) s->setFrame({avatarFrame.maxX() - 16, avatarFrame.maxY() - 16, 16, 16});
-    if (auto a = ageLabel()) a->setFrame({avatarFrame.maxX() + 10, avatarFrame.origin.y + 12, w - 190, 20});
+    const ui::Rect ageFrame{avatarFrame.maxX() + 10, avatarFrame.origin.y + 12, w - 190, 20};
+    if (auto a = ageLabel()) a->setFrame(ageFrame);
     if (auto d = descBtn()) {
-        d->setFrame({avatarFrame.maxX() + 10, avatarFrame.origin.y + 38, w - 190, 20});
+        // Under the age and starting where it starts: the button takes its title's width.
         d->setContentEdgeInsets({0, 0, 0, 0});
+        const double width = std::min(d->sizeThatFits({0, 0}).width, ageFrame.width());
+        d->setFrame({ageFrame.origin.x, ageFrame.maxY() + 4, width, 20});
     }
     if (auto z = zanBtn()) z->setFrame({w - 70, coverH - 125 + shift, 60, 60});
     const double top = topConstraint(), height = heightConstraint();
@@ -205,6 +210,11 @@ void BabyHomeHeaderView::layoutSubviews() {
         }
         ++i;
     }
+}
+
+void BabyHomeHeaderView::setHeightWeightTitle(const std::string& title) {
+    if (auto d = descBtn()) d->setTitle(title);
+    setNeedsLayout();
 }
 
 void BabyHomeHeaderView::layoutThemeHeaderViewForScrollViewOffset(ui::Point offset) {

@@ -48,6 +48,9 @@ public:
     VELMOR_OUTLET(ui::ImageView, sexIcon)
 #undef VELMOR_OUTLET
 
+    // The height-and-weight line under the age: `descBtn`'s title, the button as wide as it.
+    void setHeightWeightTitle(const std::string& title);
+
     // The strip's and the cover's layout constraints, by their names.
     double topConstraint() const {
         return constraintConstant("topConstraint").value_or(0);

@@ -542,7 +542,7 @@ void BabyHomeViewController::babyHeaderUpdate(const fnd::Notification& notificat
         if (auto b = header->recordBtn()) b->setTitle(numbers->record);
         if (auto b = header->happyBtn()) b->setTitle(numbers->happy);
         if (auto b = header->rankBtn()) b->setTitle(numbers->rank);
-        if (auto b = header->descBtn()) b->setTitle(numbers->desc);
+        header->setHeightWeightTitle(numbers->desc);
     });
 }
 
@@ -681,7 +681,7 @@ std::shared_ptr<ui::View> BabyHomeViewController::createHeader() {
         }
         header->setBabyId(json::getInt64(info, "BabyId"));
         if (auto age = header->ageLabel()) age->setText(json::getString(info, "BabyAge"));
-        if (auto desc = header->descBtn()) desc->setTitle(babyhome::heightWeightTitle(info));
+        header->setHeightWeightTitle(babyhome::heightWeightTitle(info));
         if (auto avatar = header->avaterImageView())
             ui::setImageWithURL(avatar, json::getString(info, "AvatarUrl"), gfx::Image::named("header70x70"));
         if (auto b = header->recordBtn()) b->setTitle("记录 " + std::to_string(m->count()));

@@ -63,7 +63,7 @@ TEST_F(MyBabyDetailTest, LoadingFillsTheFormAndSendsNoEdit) {
     EXPECT_EQ(shown("Name"), "小雨");
     EXPECT_EQ(shown("Gender"), "女生");
     EXPECT_EQ(shown("UserType"), "妈妈");
-    EXPECT_EQ(shown("HW"), "94.5/13.6");
+    EXPECT_EQ(shown("HW"), "94.5CM/13.6KG");
     EXPECT_EQ(shown("Birthday").size(), 10u);
     EXPECT_TRUE(screen->bgView->isHidden());
     // The mother made 小雨: she may delete it.
@@ -304,7 +304,7 @@ TEST_F(FamilyBabyDetailTest, ARelativesChildShowsItsParentsAndOpensItsPage) {
     EXPECT_EQ(screen->fatherLabel()->text(), "未设置");
     EXPECT_EQ(screen->fatherLabel()->textColor().hexString(), ui::Color::fromHex("c6c6c6").hexString());
     EXPECT_FALSE(screen->motherLabel()->text().empty());
-    EXPECT_EQ(screen->heightWeight()->text(), "105/17.2");
+    EXPECT_EQ(screen->heightWeight()->text(), "105CM/17.2KG");
     EXPECT_TRUE(screen->bgView()->isHidden());
     screen->babyHometap();
     settle();

@@ -9,6 +9,7 @@
 #include "Picker/AssetCell.h"
 #include "Picker/ImagePickerController.h"
 #include "Picker/PhotoPickerController.h"
+#include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/MainBundle.h"
@@ -198,7 +199,15 @@ TEST_F(BabyHomePageTest, AFailedReloadOverRowsAlertsWithAText) {
 }
 
 TEST_F(BabyHomePageTest, AChildWithoutRecordsShowsTheEmptyRowAndAPushOpensItsPage) {
-    auto page = open("502");
+    // Every child of the sample family has records: a child of the mother's own, added now.
+    std::string added;
+    API::Center::Baby::addBaby(
+        json::Value{{"name", "小米"}, {"birthday", "2025-10-01"}, {"gender", "1"}, {"usertype", "1"}})
+        ->perform([&](const ApiResult& r) { added = json::getString(r.result, "BabyId"); },
+                  [&](const APIError&) { added = "failed"; });
+    ASSERT_TRUE(until([&] { return !added.empty(); }));
+    ASSERT_NE(added, "failed");
+    auto page = open(added);
     ASSERT_TRUE(page);
     EXPECT_EQ(rows(*page), 0u);
     EXPECT_EQ(page->tableViewAs()->numberOfRows(0), 1);
@@ -569,7 +578,7 @@ TEST_F(BabyHomePageTest, RepliesCarryTheAnsweredCommentAndANewCommentNone) {
 
 TEST_F(BabyHomePageTest, GuidesShowOnceLikeTheChildThenOpenTheHeightAndWeightComposer) {
     fnd::UserDefaults::standard().remove(BabyHomeViewController::kGuideShownKey);
-    auto page = open("501");
+    auto page = open("502");
     ASSERT_TRUE(page);
     // The first load on screen shows the like guide and stores the key at once.
     ASSERT_TRUE(guide());
@@ -586,7 +595,7 @@ TEST_F(BabyHomePageTest, GuidesShowOnceLikeTheChildThenOpenTheHeightAndWeightCom
     ASSERT_TRUE(guide());
     EXPECT_TRUE(server->requestsFor("Common/Favorite/babyPraise").empty());
 
-    // Inside: the record guide (小雨 has unread notices) and a like of the child.
+    // Inside: the record guide (小树 has an unread notice) and a like of the child.
     ASSERT_TRUE(driver.tapById("guide.close").ok());
     settle(0.3);  // the heart flies first
     ASSERT_TRUE(until([&] { return !server->requestsFor("Common/Favorite/babyPraise").empty(); }));
@@ -597,7 +606,7 @@ TEST_F(BabyHomePageTest, GuidesShowOnceLikeTheChildThenOpenTheHeightAndWeightCom
     ASSERT_TRUE(image);
     EXPECT_EQ(image->image(), gfx::Image::named("babyHomePageGuidHasNews_6.png"));
     EXPECT_EQ(tapArea(), (ui::Rect{w / 2, page->babyHomeHeader()->frame().height() - 100, 60, 60}));
-    EXPECT_EQ(requestField(server->requestsFor("Common/Favorite/babyPraise").back(), "babyid"), "501");
+    EXPECT_EQ(requestField(server->requestsFor("Common/Favorite/babyPraise").back(), "babyid"), "502");
 
     // The record guide's area opens the height-and-weight composer for this child.
     ASSERT_TRUE(driver.tapById("guide.close").ok());
@@ -612,7 +621,7 @@ TEST_F(BabyHomePageTest, GuidesShowOnceLikeTheChildThenOpenTheHeightAndWeightCom
     page->refresh();
     settle();
     EXPECT_FALSE(guide());
-    auto other = open("502");
+    auto other = open("501");
     ASSERT_TRUE(other);
     EXPECT_FALSE(guide());
 }

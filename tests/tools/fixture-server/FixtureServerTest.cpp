@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -702,3 +703,195 @@ TEST_F(FixtureServerTest, RefusesToStartWithoutFixtures) {
 }
 
 }  // namespace
+
+// A family's own measurement comes back to it: a height-and-weight record gets the server's text
+// in every answer that shows it, and its figures are the child's until the record is deleted.
+TEST_F(FixtureServerTest, AHeightAndWeightRecordIsItsChildsMeasurementInEveryAnswer) {
+    const std::string mother = server_->signInForTesting(1001);
+    auto read = [&](const std::string& route, const std::string& query) {
+        auto body = get(signedPath(route) + query, mother);
+        EXPECT_EQ(body["Status"], 200) << route << " " << body.dump();
+        return body["Result"];
+    };
+    auto added =
+        post("Center/Baby/addBaby",
+             {{"name", "小米"}, {"birthday", "2025-06-01"}, {"gender", "1"}, {"usertype", "1"}}, mother);
+    const std::string child = std::to_string(added["Result"]["BabyId"].get<std::int64_t>());
+    auto rowOf = [&](const json& list) {
+        for (const auto& row : list)
+            if (std::to_string(row["BabyId"].get<std::int64_t>()) == child) return row;
+        return json(nullptr);
+    };
+    // Every answer that carries the child's row, as the header, the home card and the form read it.
+    auto rows = [&] {
+        return std::vector<std::pair<const char*, json>>{
+            {"getBabyFeed BabyInfo", read("Center/Feed/getBabyFeed", "&babyid=" + child)["BabyInfo"]},
+            {"getBabys Babys", rowOf(read("Home/Index/getBabys", "")["Babys"])},
+            {"getBabys Attention", rowOf(read("Home/Index/getBabys", "")["Attention"])},
+            {"getBabyinfo", read("Center/Baby/getBabyinfo", "&babyid=" + child)},
+            {"getMyBabyList", rowOf(read("Center/Baby/getMyBabyList", "")["MyBaby"])}};
+    };
+    for (const auto& [name, row] : rows()) {
+        EXPECT_EQ(row["Height"], "") << name;
+        EXPECT_EQ(row["Weight"], "") << name;
+    }
+    auto photo = post("Center/Share/addShare", {{"content", "小米笑了"}, {"babyid", child}}, mother);
+    EXPECT_EQ(photo["Result"]["Height"], 0) << "no measurement yet: the header's prompt";
+    EXPECT_EQ(photo["Result"]["Weight"], 0);
+
+    // The app sends a height-and-weight record without a text, off the family circle.
+    auto measured = post("Center/Share/addShare",
+                         {{"content", ""},
+                          {"type", "2"},
+                          {"sync", "2"},
+                          {"babyid", child},
+                          {"height", "88.50"},
+                          {"weight", "12.3"},
+                          {"date", "2026-01-01"},
+                          {"images", ""}},
+                         mother);
+    ASSERT_EQ(measured["Status"], 200);
+    const std::int64_t record = measured["Result"]["ShareId"];
+    EXPECT_EQ(measured["Result"]["Height"], 88.5);
+    EXPECT_EQ(measured["Result"]["Weight"], 12.3);
+    EXPECT_EQ(measured["Result"]["Title"], "身高88.5CM 体重12.3KG");
+    for (const auto& [name, row] : rows()) {
+        EXPECT_EQ(row["Height"], "88.5CM") << name;
+        EXPECT_EQ(row["Weight"], "12.3KG") << name;
+    }
+    const json feed = read("Center/Feed/getBabyFeed", "&babyid=" + child)["Feed"];
+    ASSERT_FALSE(feed.empty());
+    EXPECT_EQ(feed[0]["Share"]["ShareId"], record);
+    EXPECT_EQ(feed[0]["Share"]["Title"], "身高88.5CM 体重12.3KG");
+    const json detail = read("Center/Share/getShare", "&shareid=" + std::to_string(record));
+    EXPECT_EQ(detail["Share"]["Title"], "身高88.5CM 体重12.3KG");
+    EXPECT_EQ(detail["Share"]["Content"], "身高88.5CM 体重12.3KG");
+    // The next record's answer keeps the figures; a later measuring day replaces them, an earlier
+    // one does not.
+    EXPECT_EQ(
+        post("Center/Share/addShare", {{"content", "又笑了"}, {"babyid", child}}, mother)["Result"]["Height"],
+        88.5);
+    post("Center/Share/addShare",
+         {{"type", "2"},
+          {"sync", "2"},
+          {"babyid", child},
+          {"height", "80"},
+          {"weight", "11"},
+          {"date", "2025-12-01"}},
+         mother);
+    EXPECT_EQ(read("Center/Baby/getBabyinfo", "&babyid=" + child)["Height"], "88.5CM");
+    // Figures that are no measurement leave the child's as they were.
+    post("Center/Share/addShare",
+         {{"type", "2"},
+          {"sync", "2"},
+          {"babyid", child},
+          {"height", "abc"},
+          {"weight", "-1"},
+          {"date", "2026-01-01"}},
+         mother);
+    EXPECT_EQ(read("Center/Baby/getBabyinfo", "&babyid=" + child)["Weight"], "12.3KG");
+
+    // Deleted, the record takes its measurement with it.
+    EXPECT_EQ(post("Center/Share/delShare", {{"shareid", std::to_string(record)}}, mother)["Status"], 200);
+    EXPECT_EQ(read("Center/Baby/getBabyinfo", "&babyid=" + child)["Height"], "80CM");
+}
+
+// "LastFamilyGroup" is the member's last choice in a composer whose switch decides; "LastBabyId"
+// follows the newest record of any kind.
+TEST_F(FixtureServerTest, TheLastFamilyCircleChoiceComesFromRecordsWhoseSwitchDecided) {
+    const std::string father = server_->signInForTesting(1002);
+    const struct {
+        const char* what;
+        httplib::Params form;
+        const char* lastFamilyGroup;
+        const char* lastBaby;
+    } steps[] = {
+        {"a record with the switch off",
+         {{"content", "a"}, {"babyid", "502"}, {"sync", "2"}, {"images", "1"}},
+         "0",
+         "502"},
+        {"a record with the switch on", {{"content", "b"}, {"babyid", "501"}, {"sync", "1"}}, "1", "501"},
+        {"a height-and-weight record",
+         {{"type", "2"}, {"sync", "2"}, {"babyid", "502"}, {"height", "75"}, {"weight", "9.5"}},
+         "1",
+         "502"},
+        {"ten pictures",
+         {{"content", "c"}, {"babyid", "501"}, {"sync", "2"}, {"images", "1,2,3,1,2,3,1,2,3,1"}},
+         "1",
+         "501"},
+        {"nine pictures with the switch off",
+         {{"content", "d"}, {"babyid", "501"}, {"sync", "2"}, {"images", "1,2,3,1,2,3,1,2,3"}},
+         "0",
+         "501"},
+        {"a family-timeline post about no child",
+         {{"content", "e"}, {"babyid", ""}, {"sync", "1"}},
+         "0",
+         "501"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(post("Center/Share/addShare", step.form, father)["Status"], 200) << step.what;
+        const json info = get(signedPath("Center/User/getUserInfo"), father)["Result"];
+        EXPECT_EQ(info["LastFamilyGroup"], step.lastFamilyGroup) << step.what;
+        EXPECT_EQ(info["LastBabyId"], step.lastBaby) << step.what;
+    }
+}
+
+// Pins: the home list puts the pinned children first, the latest pin first, own or relatives',
+// as the app's list moves a child it pins to its top; special care ends a pin.
+TEST_F(FixtureServerTest, PinnedChildrenLeadTheHomeListLatestPinFirst) {
+    const std::string mother = server_->signInForTesting(1001);
+    auto order = [&] {
+        std::vector<std::pair<std::int64_t, std::int64_t>> out;  // id, IsTop
+        const json answer = get(signedPath("Home/Index/getBabys"), mother);
+        for (const auto& row : answer["Result"]["Babys"]) out.emplace_back(row["BabyId"], row["IsTop"]);
+        return out;
+    };
+    using Order = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    EXPECT_EQ(order(), (Order{{501, 0}, {502, 0}, {503, 0}}));
+    const struct {
+        const char* route;
+        const char* child;
+        Order expected;
+    } steps[] = {
+        {"Home/Index/setTop", "503", {{503, 1}, {501, 0}, {502, 0}}},   // a relative's child, pinned
+        {"Home/Index/setTop", "502", {{502, 1}, {503, 1}, {501, 0}}},   // the latest pin first
+        {"Home/Index/setTop", "502", {{503, 1}, {501, 0}, {502, 0}}},   // unpinned: back in its place
+        {"Home/Index/setCare", "503", {{501, 0}, {502, 0}, {503, 0}}},  // special care ends the pin
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(post(step.route, {{"babyid", step.child}}, mother)["Status"], 200);
+        EXPECT_EQ(order(), step.expected) << step.route << " " << step.child;
+    }
+    const json config = get(signedPath("Center/Baby/getBabyConfig") + "&babyid=503", mother)["Result"];
+    EXPECT_EQ(config["Top"], "0");
+    EXPECT_EQ(config["Care"], "1");
+}
+
+// The sample family files each record under the children it is about, and both children's pages
+// hold more than one page of them.
+TEST_F(FixtureServerTest, SampleRecordsSitUnderTheChildTheyAreAbout) {
+    const std::string mother = server_->signInForTesting(1001);
+    auto page = [&](const char* child) {
+        return get(signedPath("Center/Feed/getBabyFeed") + "&babyid=" + child + "&limit=100",
+                   mother)["Result"];
+    };
+    const json rain = page("501"), tree = page("502");
+    EXPECT_GT(rain["FeedCount"], 10);
+    EXPECT_GT(tree["FeedCount"], 10);
+    EXPECT_EQ(tree["BabyInfo"]["ShareCount"], tree["FeedCount"]);
+    for (const auto& [name, feed, other] :
+         {std::tuple{"小雨", rain, std::string("小树")}, std::tuple{"小树", tree, std::string("小雨")}})
+        for (const auto& entry : feed["Feed"]) {
+            const std::string text = entry["Share"]["Title"];
+            // A record about the other child alone is filed under that child.
+            EXPECT_FALSE(text.find(other) != std::string::npos && text.find(name) == std::string::npos)
+                << name << "'s page holds " << entry["Share"]["ShareId"] << " " << text;
+        }
+    auto holds = [](const json& feed, std::int64_t id) {
+        return std::any_of(feed["Feed"].begin(), feed["Feed"].end(),
+                           [&](const json& e) { return e["Share"]["ShareId"] == id; });
+    };
+    EXPECT_TRUE(holds(tree, 3003));
+    EXPECT_TRUE(holds(tree, 3006));
+    EXPECT_FALSE(holds(rain, 3003));
+}

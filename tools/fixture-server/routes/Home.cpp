@@ -22,12 +22,13 @@ json babyNotice(Call& c) {
 
 json getBabys(Call& c) {
     json babys = json::array(), attention = json::array();
+    for (const auto& row : homeChildrenOf(c.state, c.me()))
+        babys.push_back(childRow(c.state, intOf(row, "id"), c.me(), c.now()));
+    // The header's children: the member's own, then relatives' the member takes special care of.
     for (bool own : {true, false})
-        for (const auto& row : childrenOf(c.state, c.me(), own)) {
-            json child = childRow(c.state, intOf(row, "id"), c.me(), c.now());
-            babys.push_back(child);
-            if (own || intOf(row, "care")) attention.push_back(child);
-        }
+        for (const auto& row : childrenOf(c.state, c.me(), own))
+            if (own || intOf(row, "care"))
+                attention.push_back(childRow(c.state, intOf(row, "id"), c.me(), c.now()));
     const auto reminders =
         c.state.db().number("SELECT COUNT(*) FROM reminders WHERE member_id = ? AND unread = 1", {c.me()});
     json notice{{"Remind", {{"Num", reminders}}},

@@ -194,7 +194,7 @@ void State::seedSampleFamily(std::int64_t now) {
          120.1551,
          "",
          ""},
-        {3006, 1001, 502, 5, 0, 2, "小树的身高体重", {}, {}, "", 0, 0, "73.5", "9.1"},
+        {3006, 1001, 502, 5, 0, 2, "身高73.5CM 体重9.1KG", {}, {}, "", 0, 0, "73.5", "9.1"},
     };
     for (const auto& r : records) {
         const std::int64_t at = now - r.daysAgo * kDay;
@@ -210,6 +210,8 @@ void State::seedSampleFamily(std::int64_t now) {
                    {r.id, position++, p});
         for (auto t : r.tags) db.run("INSERT INTO record_tags(record_id, tag_id) VALUES(?, ?)", {r.id, t});
     }
+    // 小树's latest measurement is the one his height-and-weight record brought.
+    db.run("UPDATE growth SET record_id = 3006 WHERE child_id = 502 AND measured_at = ?", {now - 5 * kDay});
 
     const struct {
         std::int64_t member;
@@ -240,8 +242,9 @@ void State::seedSampleFamily(std::int64_t now) {
             {c.id, c.member, std::to_string(c.record), c.replyTo, c.content, at});
     }
 
-    // --- The family feed's history: twenty more family-circle records of both parents about
-    // 小雨 (501), 小树 (502) in the ones that speak of him too, so that the feed pages. Photo
+    // --- The family feed's history: twenty more family-circle records of both parents, each under
+    // the children it is about (小雨 501, 小树 502 or both), so that the feed and both children's
+    // pages page. Photo
     // counts of every grid arrangement (0, 1, 2, 4, 5, 9), tags, places, a face and a text longer
     // than six lines; ids 3101-3120, six days back and older.
     {
@@ -263,7 +266,8 @@ void State::seedSampleFamily(std::int64_t now) {
                 "INSERT INTO records(id, author_id, type, content, place, lat, lng, record_time, created_at, "
                 "family_circle, height, weight) VALUES(?, ?, 1, ?, ?, 0, 0, ?, ?, 1, '', '')",
                 {id, author, texts[i % 3], place, at, at});
-            db.run("INSERT INTO record_children(record_id, child_id) VALUES(?, 501)", {id});
+            // Each under the children its text is about: 小雨's shoes, 小树's tooth, the picnic of both.
+            if (i % 3 != 1) db.run("INSERT INTO record_children(record_id, child_id) VALUES(?, 501)", {id});
             if (i % 3 != 0) db.run("INSERT INTO record_children(record_id, child_id) VALUES(?, 502)", {id});
             for (std::int64_t p = 0; p < photoCounts[i % 6]; ++p)
                 db.run("INSERT INTO record_pictures(record_id, position, photo_id) VALUES(?, ?, ?)",
@@ -514,13 +518,6 @@ void State::seedSampleFamily(std::int64_t now) {
             {day + 1800});
     }
     // ---- end of the record rows of 小雨's page.
-
-    // --- 小树's page -------------------------------------------------------------------------
-    // 小树 (502) has no records yet, so its page shows the empty row: its records are 小雨's,
-    // whose family is the same, so every family feed shows what it showed.
-    db.run("UPDATE OR IGNORE record_children SET child_id = 501 WHERE child_id = 502");
-    db.run("DELETE FROM record_children WHERE child_id = 502");
-    // --- end of 小树's page ---------------------------------------------------------------------
 
     // Records the app posts are numbered after the range the sample family keeps for itself.
     db.run("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'records'", {kLastSampleRecord});

@@ -4,7 +4,7 @@ namespace fixture {
 namespace {
 
 // Raised whenever a table or the sample family changes: an older state file is emptied and filled again.
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 constexpr const char* kTables[] = {"advice",
                                    "notice_preferences",
@@ -73,8 +73,10 @@ CREATE TABLE child_members(
   care INTEGER NOT NULL DEFAULT 0, top INTEGER NOT NULL DEFAULT 0, no_push INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(child_id, member_id)
 );
+-- Measurements; one a height-and-weight record brought goes with the record.
 CREATE TABLE growth(child_id INTEGER NOT NULL REFERENCES children(id) ON DELETE CASCADE,
-  measured_at INTEGER NOT NULL, height REAL, weight REAL);
+  measured_at INTEGER NOT NULL, height REAL, weight REAL,
+  record_id INTEGER REFERENCES records(id) ON DELETE CASCADE);
 CREATE TABLE happiness(child_id INTEGER NOT NULL, day TEXT NOT NULL, value INTEGER NOT NULL,
   PRIMARY KEY(child_id, day));
 CREATE TABLE tags(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,

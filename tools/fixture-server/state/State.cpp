@@ -2,6 +2,7 @@
 #include "state/State.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 
@@ -181,13 +182,24 @@ void State::setChildMemberField(std::int64_t childId, std::int64_t memberId, con
 void State::flipChildFlag(std::int64_t childId, std::int64_t memberId, const std::string& flag) {
     if (!allowed(flag, {"care", "top", "no_push"})) return;
     Db::Transaction t(*db_);
-    const char* other = flag == "care" ? "top" : flag == "top" ? "care" : nullptr;
-    const std::string sql =
-        "UPDATE child_members SET " + flag + " = 1 - " + flag +
-        (other ? std::string(", ") + other + " = CASE WHEN " + flag + " = 0 THEN 0 ELSE " + other + " END"
-               : std::string()) +
-        " WHERE child_id = ? AND member_id = ?";
-    db_->run(sql.c_str(), {childId, memberId});
+    if (flag == "top") {
+        // A pin is numbered after the member's other pins, so that the latest comes first; pinning
+        // ends special care.
+        db_->run(
+            "UPDATE child_members SET top = CASE WHEN top = 0 THEN 1 + (SELECT IFNULL(MAX(o.top), 0) FROM "
+            "child_members o WHERE o.member_id = child_members.member_id) ELSE 0 END, "
+            "care = CASE WHEN top = 0 THEN 0 ELSE care END WHERE child_id = ? AND member_id = ?",
+            {childId, memberId});
+    } else if (flag == "care") {
+        // Special care ends a pin.
+        db_->run(
+            "UPDATE child_members SET care = 1 - care, top = CASE WHEN care = 0 THEN 0 ELSE top END "
+            "WHERE child_id = ? AND member_id = ?",
+            {childId, memberId});
+    } else {
+        db_->run("UPDATE child_members SET no_push = 1 - no_push WHERE child_id = ? AND member_id = ?",
+                 {childId, memberId});
+    }
     t.commit();
 }
 
@@ -328,6 +340,17 @@ std::int64_t State::addRecord(const NewRecord& r, std::int64_t now) {
         db_->run("INSERT INTO record_tags(record_id, tag_id) VALUES(?, ?)", {id, tag});
     // Each record grows the happiness of the children it names.
     for (auto child : r.children) addHappiness(child, dayOf(now), 3);
+    if (r.type == 2 && !r.height.empty() && !r.weight.empty()) {
+        std::tm day{};
+        const bool dated = r.date.size() == 10 && strptime(r.date.c_str(), "%Y-%m-%d", &day);
+        const std::int64_t measuredAt = dated          ? static_cast<std::int64_t>(timegm(&day))
+                                        : r.recordTime ? r.recordTime
+                                                       : now;
+        for (auto child : std::set<std::int64_t>(r.children.begin(), r.children.end()))
+            db_->run(
+                "INSERT INTO growth(child_id, measured_at, height, weight, record_id) VALUES(?, ?, ?, ?, ?)",
+                {child, measuredAt, std::atof(r.height.c_str()), std::atof(r.weight.c_str()), id});
+    }
     t.commit();
     return id;
 }

@@ -29,7 +29,8 @@ struct NewRecord {
     std::string place;
     double lat = 0, lng = 0;
     std::int64_t recordTime = 0;
-    std::string height, weight;
+    std::string height, weight;           // a height-and-weight record's measurement, "88.5" and "12.3"
+    std::string date;                     // the measuring day, "yyyy-MM-dd" (the record time when not one)
     nlohmann::json postedForm = nullptr;  // the request's fields as sent
 };
 
@@ -73,7 +74,8 @@ public:
     void setChildField(std::int64_t childId, const std::string& column, const Arg& value);
     void setChildMemberField(std::int64_t childId, std::int64_t memberId, const std::string& column,
                              const Arg& value);
-    // Flips one of care/top/no_push; care and top exclude each other.
+    // Flips one of care/top/no_push; care and top exclude each other. "top" holds the pin's
+    // number among the member's pins (0: not pinned), the latest pin the highest.
     void flipChildFlag(std::int64_t childId, std::int64_t memberId, const std::string& flag);
     void addHappiness(std::int64_t childId, const std::string& day, int amount);
 
@@ -93,7 +95,8 @@ public:
     void replaceContacts(std::int64_t ownerId,
                          const std::vector<std::pair<std::string, std::string>>& contacts);
 
-    // records, likes, comments, tags
+    // records, likes, comments, tags. A height-and-weight record (type 2) is also each of its
+    // children's measurement of its day.
     std::int64_t addRecord(const NewRecord& record, std::int64_t now);
     bool editRecord(std::int64_t recordId, std::int64_t memberId, const std::string& content,
                     const std::vector<std::int64_t>& photoIds);

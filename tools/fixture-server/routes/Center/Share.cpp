@@ -1,4 +1,5 @@
 // Records: posting, editing, deleting, one record, tags and pictures.
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -14,6 +15,15 @@ std::vector<std::int64_t> ids(const std::string& text) {
     return out;
 }
 
+// A positive decimal figure as sent ("88.5"); nullopt for anything else.
+std::optional<double> figure(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value) || value <= 0) return std::nullopt;
+    return value;
+}
+
 // What a post or an edit is answered with: the record as the feed gives it (text, time, age,
 // relation, rights), and the first child's standing after it.
 json postedAnswer(Call& c, std::int64_t recordId, const std::vector<std::int64_t>& children) {
@@ -26,9 +36,11 @@ json postedAnswer(Call& c, std::int64_t recordId, const std::vector<std::int64_t
     answer["HappinessNum"] = row.is_null() ? 1 : row["HappinessNum"].get<std::int64_t>();
     answer["FeedCount"] =
         c.state.db().number("SELECT COUNT(*) FROM record_children WHERE child_id = ?", {child});
-    // The child's height and weight, also for a height-and-weight record.
-    answer["Height"] = row.is_null() ? "" : row["Height"];
-    answer["Weight"] = row.is_null() ? "" : row["Weight"];
+    // The child's latest height and weight as numbers (0 before the first measurement), the one
+    // this record brought when it is a height-and-weight record.
+    const auto growth = child ? latestGrowth(c.state, child) : std::nullopt;
+    answer["Height"] = growth ? growth->first : 0.0;
+    answer["Weight"] = growth ? growth->second : 0.0;
     return ok(answer);
 }
 
@@ -48,8 +60,17 @@ NewRecord recordFrom(Call& c) {
     r.lat = std::atof(c.param("lat").c_str());
     r.lng = std::atof(c.param("lng").c_str());
     r.recordTime = static_cast<std::int64_t>(std::atof(c.param("sharetime").c_str()));
-    r.height = c.param("height");
-    r.weight = c.param("weight");
+    r.date = c.param("date");
+    if (r.type == 2) {
+        // A height-and-weight record comes without a text: the server writes the measurement as
+        // its text, and keeps it as the children's measurement of its day.
+        const auto height = figure(c.param("height")), weight = figure(c.param("weight"));
+        if (height && weight) {
+            r.height = figureText(*height);
+            r.weight = figureText(*weight);
+            if (r.content.empty()) r.content = "身高" + r.height + "CM 体重" + r.weight + "KG";
+        }
+    }
     r.postedForm = json::object();
     for (const auto& [k, v] : c.request.form) r.postedForm[k] = v;
     return r;

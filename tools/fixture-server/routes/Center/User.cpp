@@ -8,18 +8,27 @@ json getUserInfo(Call& c) {
     auto m = c.state.member(c.me());
     if (!m) return refuse("用户不存在", 404);
     json info = memberInfo(c.state, *m);
-    // The child of the member's newest record, which the composer offers first, and whether
-    // that record went to the family circle.
+    // The child of the member's newest record of any kind, which the composers offer first.
     auto last = c.state.db().row(
-        "SELECT r.family_circle, ch.id AS child_id, ch.name AS child_name FROM records r "
+        "SELECT ch.id AS child_id, ch.name AS child_name FROM records r "
         "JOIN record_children rc ON rc.record_id = r.id JOIN children ch ON ch.id = rc.child_id "
         "WHERE r.author_id = ? ORDER BY r.created_at DESC, r.id DESC, rc.child_id LIMIT 1",
         {c.me()});
     if (last) {
         info["LastBabyId"] = std::to_string(intOf(*last, "child_id"));
         info["LastBabyName"] = textOf(*last, "child_name");
-        info["LastFamilyGroup"] = intOf(*last, "family_circle") == 1 ? "1" : "0";
     }
+    // The member's last family-circle choice: that of the newest record posted where the switch
+    // decides. A height-and-weight record (type 2) never goes to the family circle, a record of
+    // ten or more pictures stays off it whatever the switch says, and one about no child comes
+    // from the family timeline's composer, which has no switch: none of them tells the choice.
+    auto choice = c.state.db().row(
+        "SELECT r.family_circle FROM records r WHERE r.author_id = ? AND r.type = 1 AND "
+        "(SELECT COUNT(*) FROM record_pictures p WHERE p.record_id = r.id) <= 9 AND "
+        "EXISTS (SELECT 1 FROM record_children rc WHERE rc.record_id = r.id) "
+        "ORDER BY r.created_at DESC, r.id DESC LIMIT 1",
+        {c.me()});
+    if (choice) info["LastFamilyGroup"] = intOf(*choice, "family_circle") == 1 ? "1" : "0";
     return ok(info);
 }
 
