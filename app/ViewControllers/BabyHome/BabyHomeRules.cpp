@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "foundation/NumberFormat.h"
 #include "foundation/Text.h"
 
 namespace babyhome {
@@ -114,6 +115,19 @@ std::string flippedFlag(const std::string& flag) {
 
 bool restoredSwitchOn(const std::string& flag) {
     return flag != "0";
+}
+
+std::string recordTitle(std::int64_t count) {
+    return "记录 " + std::to_string(count);
+}
+
+std::optional<std::int64_t> announcedRecordCount(const json::Value& userInfo) {
+    const json::Value* count = json::member(userInfo, "FeedCount");
+    if (!count) return std::nullopt;
+    if (count->is_number_integer()) return count->get<std::int64_t>();
+    if (count->is_string() && fnd::num::isPureInteger(count->get<std::string>()))
+        return fnd::num::parseInt64(count->get<std::string>());
+    return std::nullopt;
 }
 
 }  // namespace babyhome

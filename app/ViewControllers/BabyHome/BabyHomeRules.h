@@ -70,4 +70,10 @@ struct GuideImages {
 [[nodiscard]] std::string flippedFlag(const std::string& flag);
 [[nodiscard]] bool restoredSwitchOn(const std::string& flag);
 
+// The header's record button: "记录 " and the child's record count.
+[[nodiscard]] std::string recordTitle(std::int64_t count);
+// The record count an accepted record's announcement carries ("FeedCount", a number or its
+// digits); none when it carries no readable count.
+[[nodiscard]] std::optional<std::int64_t> announcedRecordCount(const json::Value& userInfo);
+
 }  // namespace babyhome

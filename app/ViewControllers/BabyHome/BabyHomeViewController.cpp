@@ -540,6 +540,9 @@ void BabyHomeViewController::babyHeaderUpdate(const fnd::Notification& notificat
         auto header = self->shownHeader();
         if (!header) return;
         if (auto b = header->recordBtn()) b->setTitle(numbers->record);
+        // The count the header shows is the one a later deletion counts down from.
+        if (auto m = self->babyHomeModel())
+            if (auto count = babyhome::announcedRecordCount(info)) m->setCount(*count);
         if (auto b = header->happyBtn()) b->setTitle(numbers->happy);
         if (auto b = header->rankBtn()) b->setTitle(numbers->rank);
         header->setHeightWeightTitle(numbers->desc);
@@ -618,6 +621,14 @@ std::shared_ptr<ui::Button> BabyHomeViewController::happyBtn() {
     return header ? header->happyBtn() : nullptr;
 }
 
+void BabyHomeViewController::recordDeletedOnServer() {
+    auto m = babyHomeModel();
+    if (!m) return;
+    if (m->count() > 0) m->setCount(m->count() - 1);
+    if (auto header = shownHeader())
+        if (auto b = header->recordBtn()) b->setTitle(babyhome::recordTitle(m->count()));
+}
+
 std::vector<std::shared_ptr<Feed>>& BabyHomeViewController::feeds() {
     auto source = babyHomeDataSource();
     return source ? source->feeds() : noFeeds_;
@@ -684,7 +695,7 @@ std::shared_ptr<ui::View> BabyHomeViewController::createHeader() {
         header->setHeightWeightTitle(babyhome::heightWeightTitle(info));
         if (auto avatar = header->avaterImageView())
             ui::setImageWithURL(avatar, json::getString(info, "AvatarUrl"), gfx::Image::named("header70x70"));
-        if (auto b = header->recordBtn()) b->setTitle("记录 " + std::to_string(m->count()));
+        if (auto b = header->recordBtn()) b->setTitle(babyhome::recordTitle(m->count()));
         if (auto b = header->happyBtn()) b->setTitle("成长值 " + json::getString(info, "HappinessNum"));
         if (auto b = header->rankBtn()) b->setTitle("排名 " + json::getString(info, "Rank"));
         on(header->sendFeedBtn(), &BabyHomeViewController::sendBabyFeed);

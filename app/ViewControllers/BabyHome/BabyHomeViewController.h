@@ -78,6 +78,7 @@ public:
     void refreshListPage() override {
         if (listVc_) listVc_->refresh();
     }
+    void recordDeletedOnServer() override;
     const std::shared_ptr<BabyHomeViewController>& listVc() const { return listVc_; }
     void setListVc(std::shared_ptr<BabyHomeViewController> vc) { listVc_ = std::move(vc); }
     bool isInView() const { return isInView_; }

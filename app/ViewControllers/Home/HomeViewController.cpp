@@ -419,8 +419,7 @@ void HomeViewController::sendRecord() {
         VLOG_WARN("the height-and-weight composer could not be made");
         return;
     }
-    if (auto app = AppDelegate::shared(); app && app->lastSelectedBabyInfo)
-        page->selectBabys.push_back(*app->lastSelectedBabyInfo);
+    if (auto last = composer::lastChosenChild()) page->selectBabys.push_back(*last);
     page->type = 0;
     present(navigation, true);
 }

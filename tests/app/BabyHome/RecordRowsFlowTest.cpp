@@ -261,6 +261,7 @@ TEST_F(RecordRowsFlowTest, DeletingTheOnlyRowLeavesTheEmptyRow) {
     ASSERT_TRUE(answered("Center/Share/delShare", 1));
     ASSERT_TRUE(until([&] { return page->feeds().empty(); }));
     settle();
+    EXPECT_EQ(page->serverDeletions, 1) << "the header counts one record fewer";
     page->tableViewAs()->waitUntilAllUpdatesAreCommitted();
     auto empty = std::dynamic_pointer_cast<BabyHomeEmptyCellNode>(
         page->tableViewAs()->nodeForRow(ui::IndexPath::forRow(0, 0)));
@@ -307,6 +308,7 @@ TEST_F(RecordRowsFlowTest, TheFailedUploadBarThrowsTheLocalRecordAway) {
     EXPECT_EQ(handle->objects<Share>().count(), 0u);
     EXPECT_EQ(handle->objects<Pics>().count(), 0u);
     EXPECT_TRUE(server->requestsFor("Center/Share/delShare").empty());
+    EXPECT_EQ(page->serverDeletions, 0) << "a record the server never counted";
 }
 
 TEST_F(RecordRowsFlowTest, ThePhotoBrowserOpensOnTheTappedPicture) {

@@ -46,6 +46,7 @@ public:
     std::vector<std::shared_ptr<Feed>>& feeds() override { return feeds_; }
     std::vector<json::Value>* modelItems() override { return &items; }
     void refreshListPage() override { ++listRefreshes; }
+    void recordDeletedOnServer() override { ++serverDeletions; }
 
     std::int64_t numberOfRows(nodes::NodeTableView& table, std::int64_t section) override;
     std::shared_ptr<nodes::CellNode> nodeForRow(nodes::NodeTableView& table,
@@ -61,6 +62,7 @@ public:
     std::shared_ptr<ui::Button> happy;
     std::vector<json::Value> items;
     int listRefreshes = 0;
+    int serverDeletions = 0;
     // The child of the empty row.
     std::string babyName = "小雨";
     std::int64_t gender = 0;

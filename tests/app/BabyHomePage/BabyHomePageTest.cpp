@@ -263,6 +263,46 @@ TEST_F(BabyHomePageTest, NotificationsSwitchChildUpdateNumbersAndClearTheTip) {
     EXPECT_EQ(page->babyHomeHeader()->isMyBaby(), "0");
 }
 
+TEST_F(BabyHomePageTest, ARecordDeletedOnTheServerCountsDownTheHeadersRecords) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    auto m = page->babyHomeModel();
+    const auto count = m->count();
+    ASSERT_GT(count, 1);
+    std::shared_ptr<BabyHomeCellNode> own;
+    std::int64_t shareId = 0;
+    const auto& feeds = page->babyHomeDataSource()->feeds();
+    for (std::size_t i = 0; i < feeds.size() && !own; ++i) {
+        auto record = feeds[i]->share();
+        if (!record || record->allowDel() < 1 || record->shareId() < 1) continue;
+        page->tableViewAs()->scrollToRow(ui::IndexPath::forRow(static_cast<std::int64_t>(i), 0),
+                                         ui::TableViewScrollPosition::Top, false);
+        drain();
+        own = std::dynamic_pointer_cast<BabyHomeCellNode>(
+            page->tableViewAs()->nodeForRow(ui::IndexPath::forRow(static_cast<std::int64_t>(i), 0)));
+        shareId = record->shareId();
+    }
+    ASSERT_TRUE(own) << "an own record of the sample child";
+    own->deleteShare(shareId);
+    ASSERT_TRUE(until([&] { return m->count() == count - 1; }));
+    settle();
+    EXPECT_EQ(page->babyHomeHeader()->recordBtn()->currentTitle(), "记录 " + std::to_string(count - 1));
+
+    // An accepted record's announcement sets the count that the next deletion counts down from.
+    fnd::NotificationCenter::defaultCenter().post("babyHeaderUpdate", nullptr,
+                                                  json::Value{{"babyid", "501"},
+                                                              {"FeedCount", 40},
+                                                              {"HappinessNum", 1},
+                                                              {"Rank", 1},
+                                                              {"Height", 0},
+                                                              {"Weight", 0}});
+    settle();
+    EXPECT_EQ(m->count(), 40);
+    EXPECT_EQ(page->babyHomeHeader()->recordBtn()->currentTitle(), "记录 40");
+    page->recordDeletedOnServer();
+    EXPECT_EQ(page->babyHomeHeader()->recordBtn()->currentTitle(), "记录 39");
+}
+
 TEST_F(BabyHomePageTest, RemindingRelativesOfOwnAndOfARelativesChild) {
     auto page = open("501");
     ASSERT_TRUE(page);

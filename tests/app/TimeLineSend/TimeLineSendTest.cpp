@@ -68,6 +68,27 @@ TEST_F(TimeLineSendTest, OpenerPresetsEachEntry) {
     EXPECT_FALSE(composer::openComposer(tab(0), edit));
 }
 
+TEST_F(TimeLineSendTest, ALastChildWithoutAnIdPresetsNothing) {
+    // What the member information of a member who never recorded leaves: a row without an id.
+    const json::Value none;
+    for (const auto& id : {none, json::Value(""), json::Value(" ")}) {
+        SCOPED_TRACE(id.dump());
+        delegate->lastSelectedBabyInfo = ChildRow{{"BabyId", id}, {"BabyName", none}};
+        auto screen = open(composer::ComposerEntry::HomePhotos, photos(1));
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->selectBabys.empty());
+        EXPECT_FALSE(screen->defaultSelectedBabyInfo);
+        EXPECT_FALSE(screen->isCheckingChild()) << "no child to ask the server about";
+        EXPECT_EQ(screen->selectBabyNameLabel.lock()->text(), "");
+        type(*screen, "没有小孩");
+        screen->sendDidTap();
+        EXPECT_TRUE(records().empty()) << "a record for nobody";
+        shell->tabs->dismiss(false);
+        drain();
+    }
+    EXPECT_TRUE(server->requestsFor("Center/Baby/getMyBabyList").empty());
+}
+
 TEST_F(TimeLineSendTest, PresetChildIsCheckedAgainstTheChildList) {
     struct Case {
         std::string id;

@@ -457,7 +457,10 @@ void BabyHomeCellNode::confirmDelete() {
 
 void BabyHomeCellNode::deleteShare(std::int64_t shareId) {
     auto self = std::static_pointer_cast<BabyHomeCellNode>(shared_from_this());
-    recordrows::deleteRecordOnServer(shareId, [self] { self->removeFromList(); });
+    recordrows::deleteRecordOnServer(shareId, [self] {
+        if (auto* host = self->rowPage()) host->recordDeletedOnServer();
+        self->removeFromList();
+    });
 }
 
 void BabyHomeCellNode::removeFromList() {

@@ -40,4 +40,6 @@ public:
     virtual std::vector<json::Value>* modelItems() = 0;
     // Reloads the list page this detail page was opened from, when there is one.
     virtual void refreshListPage() {}
+    // The server deleted one of the child's records: the header counts one record fewer.
+    virtual void recordDeletedOnServer() {}
 };

@@ -5,6 +5,7 @@
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "foundation/Dispatch.h"
+#include "foundation/Text.h"
 #include "log/Log.h"
 #include "ui/Storyboard.h"
 
@@ -37,13 +38,28 @@ ChildRow babyPageRow(ChildRow row) {
 }
 
 void presetLastChild(TimeLineSendViewController& composer) {
-    auto delegate = AppDelegate::shared();
-    if (!delegate || !delegate->lastSelectedBabyInfo) return;
-    composer.defaultSelectedBabyInfo = *delegate->lastSelectedBabyInfo;
-    composer.selectBabys.push_back(*delegate->lastSelectedBabyInfo);
+    auto last = lastChosenChild();
+    if (!last) return;
+    composer.defaultSelectedBabyInfo = *last;
+    composer.selectBabys.push_back(*last);
 }
 
 }  // namespace
+
+std::optional<ChildRow> lastChosenChild() {
+    auto delegate = AppDelegate::shared();
+    if (!delegate || !delegate->lastSelectedBabyInfo) return std::nullopt;
+    const ChildRow& row = *delegate->lastSelectedBabyInfo;
+    // A member who never posted has a last child without an id (the member information names
+    // none): that row names no child, and a record saved for it would belong to nobody.
+    auto id = row.find("BabyId");
+    if (id == row.end()) return std::nullopt;
+    const bool named = (id->second.is_string() &&
+                        !fnd::text::trimmingWhitespaceAndNewlines(id->second.get<std::string>()).empty()) ||
+                       id->second.is_number();
+    if (!named) return std::nullopt;
+    return row;
+}
 
 TagEntry firstTimeTag() {
     return {{"TagId", json::Value("58")}, {"TagName", json::Value("第一次")}};

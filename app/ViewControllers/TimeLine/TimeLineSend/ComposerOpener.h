@@ -39,6 +39,10 @@ struct ComposerOpening {
 // The first-time tag the first-time entries preset.
 [[nodiscard]] TagEntry firstTimeTag();
 
+// The child the member last recorded for, as the composers preset it; none when there is none
+// or when the remembered row names no child (no "BabyId", or an empty one).
+[[nodiscard]] std::optional<ChildRow> lastChosenChild();
+
 // The navigation controller with the composer on top, preset for `opening`; none when the
 // storyboard cannot make it, or for an edit without a record.
 [[nodiscard]] std::shared_ptr<ui::NavigationController> makeComposer(const ComposerOpening& opening);

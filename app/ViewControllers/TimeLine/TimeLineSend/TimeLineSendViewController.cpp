@@ -113,12 +113,14 @@ void TimeLineSendViewController::viewDidLoad() {
             text->setPlaceholder("这一刻想告诉亲友什么");
         } else if (type == kComposerEdit) {
             setTitle("记录编辑");
-            if (feed && feed->share()) {
+            // Held here: the entry may hand out its record afresh each time, and the pictures'
+            // list lives only as long as the record object it was read from.
+            if (auto record = feed ? feed->share() : nullptr) {
                 gfx::TextAttributes attributes;
                 attributes.font = text->font();
-                gfx::AttributedString title(feed->share()->title(), attributes);
+                gfx::AttributedString title(record->title(), attributes);
                 text->setAttributedText(ToolUntil::emojiAttributedText(title, text->font()));
-                for (const auto& pic : feed->share()->pics().items())
+                for (const auto& pic : record->pics().items())
                     if (auto p = std::dynamic_pointer_cast<Pics>(pic)) uneditPhoto.push_back(p);
             }
         }
