@@ -22,6 +22,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
+#include "ui/Toolbar.h"
 #include "ui/Window.h"
 
 namespace render {
@@ -441,6 +442,15 @@ void paintTabBar(cairo_t* cr, const ui::TabBar& bar) {
              bar.bounds().origin.y - 0.5);
 }
 
+// A toolbar with no look of its own (no background picture, no colour) shows the platform's
+// bar: the near-white of the other bars and a hairline along its top.
+void paintToolbar(cairo_t* cr, const ui::Toolbar& bar) {
+    if (bar.backgroundImage(ui::BarPosition::TopAttached) || bar.backgroundImage(ui::BarPosition::Any))
+        return;
+    if (const auto& colour = bar.backgroundColor(); colour && colour->a > 0) return;
+    paintBar(cr, bar.bounds(), {true, std::nullopt, nullptr, nullptr}, bar.bounds().origin.y);
+}
+
 // Views are drawn as they show now (their layer's presentation), which differs from the model
 // values while an animation runs.
 void applyViewTransform(cairo_t* cr, const ui::View& view, const ui::Presentation& shown) {
@@ -541,6 +551,7 @@ Painters::Painters() {
     add<ui::Button>(paintButton);
     add<ui::NavigationBar>(paintNavigationBar);
     add<ui::TabBar>(paintTabBar);
+    add<ui::Toolbar>(paintToolbar);
     add<ui::TextField>(paintTextField);
     add<ui::TextView>(paintTextView);
     detail::addStandardLooks(*this);

@@ -5,6 +5,11 @@
 
 namespace ui {
 
+namespace {
+// A text item's title keeps this much room on each side within its button.
+constexpr double kTitlePadding = 8;
+}  // namespace
+
 NavigationBar::NavigationBar() : View(Rect(0, 20, 375, 44)) {
     const auto& a = Appearance::shared().navigationBar;
     if (a.tintColor) setTintColor(a.tintColor);
@@ -62,9 +67,12 @@ std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem
     b->setEnabled(item->enabled);
     b->setTag(item->tag);
     item->setShownView(b);
-    // As wide as its title or picture, never narrower than a finger.
+    // As wide as its title or picture, never narrower than a finger. A title keeps
+    // kTitlePadding on each side, so every text item's words end as far from the bar's edge
+    // (8 + 8), however long they are; a short one is centred in its 44 points.
     const Size fits = b->sizeThatFits({0, 0});
-    b->setFrame(Rect(0, 0, std::max(44.0, std::ceil(fits.width)), 44));
+    const double padding = item->title && !item->title->empty() ? 2 * kTitlePadding : 0;
+    b->setFrame(Rect(0, 0, std::max(44.0, std::ceil(fits.width) + padding), 44));
     std::weak_ptr<BarButtonItem> weak = item;
     b->addAction(
         [weak](Control&) {

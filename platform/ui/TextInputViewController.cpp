@@ -98,7 +98,11 @@ void TextInputbar::layoutSubviews() {
 
 TextInputViewController::TextInputViewController(std::shared_ptr<ScrollView> scrollView)
     : scrollView_(scrollView ? std::move(scrollView) : ui::make<TableView>()),
-      bar_(ui::make<TextInputbar>()) {}
+      bar_(ui::make<TextInputbar>()) {
+    // As on the phone, a text-input screen's list rests below a translucent bar above it unless
+    // the screen turns the automatic insets off.
+    setAutomaticallyAdjustsScrollViewInsets(true);
+}
 
 TextInputViewController::~TextInputViewController() = default;
 

@@ -2,7 +2,8 @@
 // screen puts anywhere, typically above a text field's keyboard or date wheel as its
 // input accessory. Each titled or imaged item gets a button, tinted by the item's own
 // tint, else the bar's; a tap runs the item's action. The bar's background is its
-// colour, then a background image per bar position (stretched over the whole bar).
+// colour, then a background image per bar position (stretched over the whole bar); with
+// neither, it is drawn as the platform's bar (near-white, a hairline along its top).
 // Main thread only.
 #pragma once
 

@@ -8,6 +8,7 @@
 
 #include "Reusable/Base/EmojiPackageManager.h"
 #include "Reusable/Base/EmojiTextAttachment.h"
+#include "Reusable/Base/GuideOverlay.h"
 #include "Reusable/Base/RsaPublicKey.h"
 #include "Reusable/SigningClock.h"
 #include "foundation/Clock.h"
@@ -58,24 +59,35 @@ std::shared_ptr<ui::AlertController> makeAlert(const std::optional<std::string>&
 }
 
 void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, std::function<void()> action,
-                     const std::optional<gfx::Rect>& tapRect) {
+                     const std::optional<gfx::Rect>& tapRect,
+                     const std::optional<gfx::Rect>& pointsAt = std::nullopt, double dim = 0) {
     auto window = ToolUntil::window();
     if (!window) return;
     const gfx::Rect screen = ui::Screen::main().bounds;
     auto overlay = ui::make<ui::View>(gfx::Rect{0, 0, screen.size.width, screen.size.height});
-    overlay->setBackgroundColor(gfx::Color::clear());
+    overlay->setBackgroundColor(pointsAt ? gfx::Color::black().withAlpha(dim) : gfx::Color::clear());
     overlay->setTag(kGuideViewTag);
     overlay->setUserInteractionEnabled(true);
-
-    auto image = ui::make<ui::ImageView>(overlay->bounds());
-    image->setContentMode(ui::ContentMode::ScaleAspectFill);
-    image->setImage(gfx::Image::named(imageName));
-    if (tapRect) image->setClipsToBounds(true);
-    overlay->addSubview(image);
-
     const gfx::Rect bounds = overlay->bounds();
     gfx::Rect area =
         tapRect.value_or(gfx::Rect{(bounds.size.width - 160) * 0.5, bounds.size.height - 110, 160, 80});
+    // The artwork rings its tap area. Pointing at a control, the artwork and the area move
+    // together until the area's centre stands on the control's centre in the window, wherever
+    // the screen's width has put the control.
+    gfx::Point shift{0, 0};
+    if (pointsAt) {
+        shift = {pointsAt->midX() - area.midX(), pointsAt->midY() - area.midY()};
+        area.origin.x += shift.x;
+        area.origin.y += shift.y;
+    }
+
+    auto image = ui::make<ui::ImageView>(gfx::Rect{shift.x, shift.y, bounds.size.width, bounds.size.height});
+    image->setContentMode(ui::ContentMode::ScaleAspectFill);
+    image->setImage(gfx::Image::named(imageName));
+    image->setAccessibilityIdentifier("guide.image");
+    if (tapRect) image->setClipsToBounds(true);
+    overlay->addSubview(image);
+
     auto tapArea = ui::make<ui::View>(area);
     tapArea->setBackgroundColor(gfx::Color::clear());
     tapArea->setAccessibilityIdentifier("guide.close");
@@ -230,6 +242,20 @@ void ToolUntil::showGuideOverlay(const std::string& imageName, std::weak_ptr<voi
 void ToolUntil::showGuideOverlayWithTarget(const std::string& imageName, std::weak_ptr<void> target,
                                            std::function<void()> action, const gfx::Rect& tapRect) {
     addGuideOverlay(imageName, std::move(target), std::move(action), tapRect);
+}
+
+void guide::showOverlayOnControl(const std::string& imageName, std::weak_ptr<void> target,
+                                 std::function<void()> action, const gfx::Rect& tapRect,
+                                 const gfx::Rect& control, double dim) {
+    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, control, dim);
+}
+
+std::optional<gfx::Rect> guide::frameOnWindow(const std::shared_ptr<ui::View>& view,
+                                              std::optional<gfx::Rect> rect) {
+    auto shown = ToolUntil::window();
+    if (!view || !shown || view->window() != shown) return std::nullopt;
+    shown->layoutIfNeeded();
+    return view->convertRectToView(rect.value_or(view->bounds()), nullptr);
 }
 
 void ToolUntil::removeAllSubnodes(const nodes::LayoutElementPtr& element) {

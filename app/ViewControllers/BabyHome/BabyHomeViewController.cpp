@@ -6,6 +6,7 @@
 #include "Picker/ImagePickerController.h"
 #include "Picker/PickedPhotos.h"
 #include "Reusable/API.h"
+#include "Reusable/Base/GuideOverlay.h"
 #include "Reusable/Base/String+Emoji.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Base/UINavigationBar+Overlay.h"
@@ -46,6 +47,7 @@
 #include "ui/Device.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Hud.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Nib.h"
 #include "ui/PickerSheet.h"
@@ -56,6 +58,19 @@
 #include "webimage/ImageView+WebCache.h"
 
 namespace {
+
+// The first-use guides dim the window as their artwork did.
+constexpr double kGuideDim = 0.72;
+
+// A record shortcut's picture (above its title), which the record guide rings; else the shortcut.
+std::shared_ptr<ui::View> shortcutPicture(const std::shared_ptr<ui::Button>& shortcut) {
+    if (!shortcut) return nullptr;
+    for (const auto& v : shortcut->subviews())
+        if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(v);
+            picture && picture != shortcut->imageView())
+            return picture;
+    return shortcut;
+}
 
 bool blankText(const std::string& s) {
     return s.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -476,12 +491,9 @@ void BabyHomeViewController::modelDidFinishLoad(Model& model) {
         const double w = screenWidth();
         auto weak = fnd::weakFrom(this);
         guideOnScreen_ = true;
-        ToolUntil::showGuideOverlayWithTarget(
-            images.like, weak,
-            [weak] {
-                if (auto self = weak.lock()) self->removeGuidView();
-            },
-            gfx::Rect{w - 70, w * 0.91875 - 20 - 60 - 45, 60, 60});
+        auto header = shownHeader();
+        showGuideOn(images.like, gfx::Rect{w - 70, w * 0.91875 - 20 - 60 - 45, 60, 60},
+                    header ? header->zanBtn() : nullptr);
     }
 }
 
@@ -1036,6 +1048,8 @@ void BabyHomeViewController::viewWillDisappear(bool animated) {
 void BabyHomeViewController::setupNavBar() {
     auto nav = navigationController();
     if (!nav) return;
+    // The page lays its list out under the bar over the cover itself.
+    setAutomaticallyAdjustsScrollViewInsets(false);
     auto& bar = *nav->navigationBar();
     needResetTransform = !bar.translucent;
     bar.translucent = true;
@@ -1135,14 +1149,24 @@ void BabyHomeViewController::showRecordGudiView() {
     const double w = screenWidth();
     const double headerHeight =
         babyHomeHeader_ ? babyHomeHeader_->frame().height() : babyhome::headerHeight(w);
-    auto weak = fnd::weakFrom(this);
     guideOnScreen_ = true;
-    ToolUntil::showGuideOverlayWithTarget(
-        image, weak,
-        [weak] {
-            if (auto self = weak.lock()) self->removeGuidView();
-        },
-        gfx::Rect{w / 2, headerHeight - 100, 60, 60});
+    auto header = shownHeader();
+    showGuideOn(image, gfx::Rect{w / 2, headerHeight - 100, 60, 60},
+                shortcutPicture(header ? header->sendRecordBtn() : nullptr));
+}
+
+void BabyHomeViewController::showGuideOn(const std::string& image, const gfx::Rect& tapArea,
+                                         const std::shared_ptr<ui::View>& control) {
+    auto weak = fnd::weakFrom(this);
+    auto close = [weak] {
+        if (auto self = weak.lock()) self->removeGuidView();
+    };
+    // The guide rings the header's control where the screen's width has put it.
+    if (auto frame = guide::frameOnWindow(control)) {
+        guide::showOverlayOnControl(image, weak, close, tapArea, *frame, kGuideDim);
+    } else {
+        ToolUntil::showGuideOverlayWithTarget(image, weak, close, tapArea);
+    }
 }
 
 void BabyHomeViewController::removeGuidView() {

@@ -199,6 +199,9 @@ private:
     // The child row the composers are preset with; none in detail mode.
     std::optional<ChildRow> composerChild();
     std::shared_ptr<BabyHomeHeaderView> shownHeader();
+    // A first-use guide over `control` (its tap area as given when the control is not shown).
+    void showGuideOn(const std::string& image, const gfx::Rect& tapArea,
+                     const std::shared_ptr<ui::View>& control);
 
     std::int64_t type_ = 0;
     std::shared_ptr<Comment> replyComment_;

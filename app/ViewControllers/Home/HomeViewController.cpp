@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "Reusable/API.h"
+#include "Reusable/Base/GuideOverlay.h"
 #include "Reusable/Base/ToolUntil.h"
 #include "Reusable/Base/UINavigationBar+Overlay.h"
 #include "Reusable/Base/UITabBar+redBadge.h"
@@ -39,6 +40,8 @@ namespace {
 
 constexpr const char* kTitleFont = "HelveticaNeue-light";
 constexpr int kAvatarTag = 100, kGenderTag = 101, kMarkTag = 102;
+// The guides dim the window as their artwork did: the publish guide a little more than the menu's.
+constexpr double kGuideDim = 0.72, kMenuGuideDim = 0.6;
 
 std::shared_ptr<HomeModel> homeModelOf(const std::shared_ptr<BaseTableViewDataSource>& source) {
     return source ? std::dynamic_pointer_cast<HomeModel>(source->model()) : nullptr;
@@ -476,22 +479,35 @@ void HomeViewController::showHomePageGudiView() {
     userDefaults().setString(home::kGuideShownKey, "1");
     const auto images = home::guideImagesForDevice(ui::Device::current().machine(), screenWidth());
     std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
-    ToolUntil::showGuideOverlayWithTarget(images.first, weak,
-                                          [weak] {
-                                              if (auto self = weak.lock()) self->removeGuidView();
-                                          },
-                                          {screenWidth() - 60, -3, 60, 60});
+    auto close = [weak] {
+        if (auto self = weak.lock()) self->removeGuidView();
+    };
+    // The guide rings the publish button: where the bar has put it, not the fixed corner.
+    const gfx::Rect corner{screenWidth() - 60, -3, 60, 60};
+    std::shared_ptr<ui::View> publish;
+    if (!navigationItem().rightBarButtonItems.empty())
+        publish = navigationItem().rightBarButtonItems.back()->customView;
+    if (auto button = guide::frameOnWindow(publish)) {
+        guide::showOverlayOnControl(images.first, weak, close, corner, *button, kGuideDim);
+    } else {
+        ToolUntil::showGuideOverlayWithTarget(images.first, weak, close, corner);
+    }
 }
 
 void HomeViewController::showPhotoRecordGuidView() {
     const auto images = home::guideImagesForDevice(ui::Device::current().machine(), screenWidth());
     std::weak_ptr<HomeViewController> weak = std::static_pointer_cast<HomeViewController>(shared_from_this());
-    ToolUntil::showGuideOverlayWithTarget(
-        images.second, weak,
-        [weak] {
-            if (auto self = weak.lock()) self->removeGuidView();
-        },
-        images.secondTapArea);
+    auto close = [weak] {
+        if (auto self = weak.lock()) self->removeGuidView();
+    };
+    // The guide frames the menu's photo entry where it comes to rest.
+    std::optional<gfx::Rect> photo;
+    if (popMenu_) photo = guide::frameOnWindow(popMenu_, popMenu_->restingFrameOfItem(0));
+    if (photo) {
+        guide::showOverlayOnControl(images.second, weak, close, images.secondTapArea, *photo, kMenuGuideDim);
+    } else {
+        ToolUntil::showGuideOverlayWithTarget(images.second, weak, close, images.secondTapArea);
+    }
 }
 
 void HomeViewController::removeGuidView() {

@@ -120,6 +120,12 @@ void TimeLineViewController::viewWillAppear(bool animated) {
     ASTextInputViewController::viewWillAppear(animated);
     setTitle(type_ != 0 ? kTitleDetail : kTitleFeed);
     setAutomaticallyAdjustsScrollViewInsets(true);
+    placeRestingSpinner();
+}
+
+void TimeLineViewController::viewDidAppear(bool animated) {
+    ASTextInputViewController::viewDidAppear(animated);
+    placeRestingSpinner();
 }
 
 void TimeLineViewController::viewWillDisappear(bool animated) {
@@ -544,8 +550,19 @@ void TimeLineViewController::endPull() {
     if (startRefreshing_) {
         startRotate();
     } else {
-        spinner->setCenter({spinner->center().x, 40});
+        spinner->setCenter({spinner->center().x, timeline::restingSpinnerCenterY(viewTop())});
     }
+}
+
+double TimeLineViewController::viewTop() const {
+    auto v = viewIfLoaded();
+    return v && v->window() ? v->convertPointToView({0, 0}, nullptr).y : 0;
+}
+
+void TimeLineViewController::placeRestingSpinner() {
+    auto spinner = timeLineReflashImageView_;
+    if (!spinner || isRefreshing_ || startRefreshing_) return;
+    spinner->setCenter({spinner->center().x, timeline::restingSpinnerCenterY(viewTop())});
 }
 
 void TimeLineViewController::startRotate() {
@@ -578,7 +595,9 @@ void TimeLineViewController::endRotate() {
         [weak] {
             auto self = weak.lock();
             if (self && self->timeLineReflashImageView_)
-                self->timeLineReflashImageView_->setCenter({self->timeLineReflashImageView_->center().x, 40});
+                self->timeLineReflashImageView_->setCenter(
+                    {self->timeLineReflashImageView_->center().x,
+                     timeline::restingSpinnerCenterY(self->viewTop())});
         },
         [weak](bool) {
             auto self = weak.lock();

@@ -65,6 +65,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     bool needLoadMore() override { return type_ == 0; }
@@ -112,6 +113,9 @@ public:
     // The pull-down spinner following a pull, and letting go.
     void followPull(const timeline::SpinnerPlacement& placement);
     void endPull();
+    // The top of the screen's view in the window: 0 under a translucent bar, the bar's bottom
+    // under an opaque one.
+    double viewTop() const;
     void didTapScrollView(ui::GestureRecognizer& gesture) override;
     void dismissKeyboard(bool animated) override;
     void setTextInputbarHidden(bool hidden, bool animated = false) override;
@@ -129,6 +133,8 @@ public:
     std::shared_ptr<Feed> commentedEntry() const { return commentedEntry_.lock(); }
 
 private:
+    // The resting spinner behind the bar, wherever the view starts.
+    void placeRestingSpinner();
     void databaseChanged(const db::Results& results, const db::ResultsChange& change);
     void runUpdate(const std::vector<std::size_t>& modifications, int triesLeft);
 

@@ -8,13 +8,19 @@
 
 namespace timeline {
 
-std::optional<SpinnerPlacement> spinnerPlacement(double offsetY, double statusBarHeight) {
-    if (offsetY >= 0) return std::nullopt;
+double restingSpinnerCenterY(double viewTop) {
+    return 40 - viewTop;
+}
+
+std::optional<SpinnerPlacement> spinnerPlacement(double offsetY, double statusBarHeight, double viewTop) {
+    // The offset the list would have under a translucent bar.
+    const double y = offsetY - viewTop;
+    if (y >= 0) return std::nullopt;
     SpinnerPlacement p;
-    const double v = std::fabs(offsetY) + 40 - (statusBarHeight + 44);
+    const double v = std::fabs(y) + 40 - (statusBarHeight + 44);
     p.startRefreshing = v > 100;
-    p.centerY = p.startRefreshing ? 100 : v;
-    p.rotation = offsetY / 10;
+    p.centerY = (p.startRefreshing ? 100 : v) - viewTop;
+    p.rotation = y / 10;
     return p;
 }
 
@@ -35,8 +41,8 @@ void TimeLineViewDelegate::scrollViewDidScroll(ui::ScrollView& scrollView) {
     auto screen = feedScreen(*this, scrollView);
     if (!screen) return;
     if (auto footer = screen->loadmoreControl()) footer->scrollViewDidScroll(scrollView);
-    auto placement =
-        timeline::spinnerPlacement(scrollView.contentOffset().y, ui::Application::shared().statusBarHeight());
+    auto placement = timeline::spinnerPlacement(
+        scrollView.contentOffset().y, ui::Application::shared().statusBarHeight(), screen->viewTop());
     if (!placement) return;
     screen->followPull(*placement);
 }

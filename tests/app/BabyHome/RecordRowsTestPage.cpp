@@ -12,7 +12,9 @@ void RecordRowsTestPage::viewDidLoad() {
     happy = ui::make<ui::Button>();
     happy->setTitle("成长值 0", ui::ControlState::Normal);
     setTextInputbarHidden(true, false);
-    // The rows start under the navigation bar, where the child's page has its header.
+    // The rows start under the navigation bar, where the child's page has its header; the page
+    // insets its list itself, as the child's page lays its own out.
+    setAutomaticallyAdjustsScrollViewInsets(false);
     tableViewAs()->view()->setContentInset({64, 0, 0, 0});
     tableViewAs()->view()->setContentOffset({0, -64});
     tableViewAs()->setDataSource(std::weak_ptr<nodes::NodeTableDataSource>(weakFrom(this)));

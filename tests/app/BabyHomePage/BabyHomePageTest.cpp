@@ -32,6 +32,7 @@
 #include "photos/ScriptedPhotoLibrary.h"
 #include "ui/AlertController.h"
 #include "ui/Hud.h"
+#include "ui/ImageView.h"
 #include "ui/Router.h"
 #include "ui/Window.h"
 
@@ -627,7 +628,21 @@ TEST_F(BabyHomePageTest, GuidesShowOnceLikeTheChildThenOpenTheHeightAndWeightCom
               "1");
     const double w = window->bounds().width();
     auto tapArea = [&] { return guide()->subviews().back()->frame(); };
-    EXPECT_EQ(tapArea(), (ui::Rect{w - 70, w * 0.91875 - 20 - 60 - 45, 60, 60}));
+    // Each guide stands on the control it points at: its tap area (the size the page gives it)
+    // is centred on the control in the window, and the artwork, drawn around the page's area,
+    // has moved with it.
+    auto standsOn = [&](const std::shared_ptr<ui::View>& control, const ui::Rect& given) {
+        ASSERT_TRUE(control);
+        const auto onWindow = control->convertRectToView(control->bounds(), nullptr);
+        const auto area = tapArea();
+        EXPECT_EQ(area.size, given.size);
+        EXPECT_NEAR(area.midX(), onWindow.midX(), 0.01);
+        EXPECT_NEAR(area.midY(), onWindow.midY(), 0.01);
+        const auto artwork = guide()->subviews().front()->frame();
+        EXPECT_NEAR(artwork.origin.x, area.origin.x - given.origin.x, 0.01);
+        EXPECT_NEAR(artwork.origin.y, area.origin.y - given.origin.y, 0.01);
+    };
+    standsOn(page->babyHomeHeader()->zanBtn(), ui::Rect{w - 70, w * 0.91875 - 20 - 60 - 45, 60, 60});
 
     // A tap beside the area does nothing.
     (void)driver.tapAt({10, 10});
@@ -645,7 +660,13 @@ TEST_F(BabyHomePageTest, GuidesShowOnceLikeTheChildThenOpenTheHeightAndWeightCom
     auto image = std::dynamic_pointer_cast<ui::ImageView>(guide()->subviews().front());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->image(), gfx::Image::named("babyHomePageGuidHasNews_6.png"));
-    EXPECT_EQ(tapArea(), (ui::Rect{w / 2, page->babyHomeHeader()->frame().height() - 100, 60, 60}));
+    // The height-and-weight shortcut's picture, above its title.
+    std::shared_ptr<ui::View> picture;
+    for (const auto& v : page->babyHomeHeader()->sendRecordBtn()->subviews())
+        if (std::dynamic_pointer_cast<ui::ImageView>(v) &&
+            v != page->babyHomeHeader()->sendRecordBtn()->imageView())
+            picture = v;
+    standsOn(picture, ui::Rect{w / 2, page->babyHomeHeader()->frame().height() - 100, 60, 60});
     EXPECT_EQ(requestField(server->requestsFor("Common/Favorite/babyPraise").back(), "babyid"), "502");
 
     // The record guide's area opens the height-and-weight composer for this child.

@@ -1,6 +1,7 @@
 // The home tab as a member uses it: inside the tab bar of the application delegate,
 // over the fixture server's sample family, driven by taps, drags and swipes on the
 // virtual clock.
+#include <cmath>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -256,11 +257,29 @@ TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
     showHome(1001, false);
     ASSERT_TRUE(guideShowing());
     EXPECT_EQ(userDefaults().stringForKey(home::kGuideShownKey), "1");
+    // Each guide's tap area, and the artwork drawn around it, stands on what the guide points
+    // at: the publish button, then the menu's photo entry where it comes to rest.
+    auto tapCentre = [&] { return window->viewWithTag(guideViewTag)->subviews().back()->frame().center(); };
+    auto centreOnWindow = [&](const std::shared_ptr<ui::View>& view,
+                              std::optional<ui::Rect> rect = std::nullopt) {
+        return view->convertRectToView(rect.value_or(view->bounds()), nullptr).center();
+    };
+    auto near = [](ui::Point a, ui::Point b) {
+        return std::abs(a.x - b.x) < 0.01 && std::abs(a.y - b.y) < 0.01;
+    };
+    auto publish = driver.findById("home.publish");
+    ASSERT_TRUE(publish);
+    EXPECT_TRUE(near(tapCentre(), centreOnWindow(publish)));
     ASSERT_TRUE(harness::succeeded(driver.tapById("guide.close")));
     // The menu opens under the second guide.
     ASSERT_TRUE(screen()->popMenu());
     EXPECT_TRUE(screen()->popMenu()->isShowed());
     ASSERT_TRUE(guideShowing());
+    EXPECT_TRUE(
+        near(tapCentre(), centreOnWindow(screen()->popMenu(), screen()->popMenu()->restingFrameOfItem(0))));
+    advance(1);
+    EXPECT_TRUE(near(tapCentre(), centreOnWindow(driver.findById("publishMenu.item.0"))))
+        << "once the entry has sprung in";
     ASSERT_TRUE(harness::succeeded(driver.tapById("guide.close")));
     EXPECT_FALSE(guideShowing());
     advance(0.5);

@@ -436,6 +436,52 @@ TEST_F(TimeLineFeedTest, PullingDownPastTheThresholdRefreshesTheFirstPageAndTheS
     EXPECT_DOUBLE_EQ(screen->timeLineReflashImageView()->center().y, 40);
 }
 
+// Opened below an opaque bar (the discover tab makes its bar opaque), the screen's view starts
+// under the bar: the spinner still rests behind the bar, at the window's centre y of 40, follows
+// the same pull to the same places in the window and comes back behind the bar after a refresh.
+TEST_F(TimeLineFeedTest, UnderAnOpaqueBarTheSpinnerRestsBehindTheBarAndFollowsThePull) {
+    tab(0)->navigationBar()->translucent = false;
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
+    settle(1);  // the first page's return of the spinner
+    window->layoutIfNeeded();
+    const auto bar = tab(0)->navigationBar()->convertRectToView(tab(0)->navigationBar()->bounds(), nullptr);
+    ASSERT_DOUBLE_EQ(screen->view()->convertPointToView({0, 0}, nullptr).y, bar.maxY())
+        << "the view starts below";
+    auto spinner = screen->timeLineReflashImageView();
+    auto inWindow = [&] { return spinner->convertRectToView(spinner->bounds(), nullptr); };
+    EXPECT_DOUBLE_EQ(inWindow().midY(), 40);
+    EXPECT_LE(inWindow().maxY(), bar.maxY()) << "at rest the spinner is behind the bar";
+    const auto before = server->requestsFor("Center/Feed/getFamilyFeed").size();
+    auto table = screen->tableViewAs()->view();
+    auto delegate = screen->delegate();
+    // The list rests at 0 here: a pull of 50 points stands the spinner at 90 in the window, as
+    // under a translucent bar; one of 76 arms it at 100.
+    table->setContentOffset({0, -50});
+    delegate->scrollViewDidScroll(*table);
+    EXPECT_DOUBLE_EQ(inWindow().midY(), 90);
+    EXPECT_FALSE(screen->startRefreshing());
+    table->setContentOffset({0, -76});
+    delegate->scrollViewDidScroll(*table);
+    EXPECT_DOUBLE_EQ(inWindow().midY(), 100);
+    EXPECT_TRUE(screen->startRefreshing());
+    delegate->scrollViewDidEndDragging(*table, false);
+    // Let go, the list springs back to its rest.
+    table->setContentOffset({0, 0});
+    delegate->scrollViewDidScroll(*table);
+    settle(0.6);
+    ASSERT_TRUE(answered("Center/Feed/getFamilyFeed", before + 1));
+    EXPECT_TRUE(screen->isRefreshing());
+    // The page's answer, then 0.5 s and the 0.4 s return.
+    ASSERT_TRUE(until([&] {
+        advance(0.1);
+        return !screen->isRefreshing();
+    }));
+    settle();
+    EXPECT_DOUBLE_EQ(inWindow().midY(), 40);
+    EXPECT_LE(inWindow().maxY(), bar.maxY());
+}
+
 TEST_F(TimeLineFeedTest, ThePopUpBarKeepsItsSizeAndTheMoreButtonUnderItClosesIt) {
     auto screen = open();
     ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));

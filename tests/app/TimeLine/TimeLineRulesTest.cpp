@@ -191,30 +191,45 @@ TEST_F(TimeLineRulesTest, PhotosStandInOneTwoByTwoOrRowsOfThree) {
     EXPECT_NEAR(timeline::photoSize(3, 0, 375).width, 97.67, 0.01);
 }
 
-TEST_F(TimeLineRulesTest, TheSpinnerFollowsThePullUpToItsThreshold) {
+// Under a translucent bar the view starts at the window's top (view top 0) and the list rests at
+// -64; below an opaque bar the view starts 64 lower and the list rests at 0: the same pull puts
+// the spinner at the same place in the window, and at rest it lies behind the bar (centre y 40
+// in the window) either way.
+TEST_F(TimeLineRulesTest, TheSpinnerFollowsThePullUpToItsThresholdWhereverTheViewStarts) {
     struct Case {
-        double offset, statusBar;
-        std::optional<double> centerY;
+        double offset, statusBar, viewTop;
+        std::optional<double> centerY;  // in the view's coordinates
         bool refreshing;
     };
     const std::vector<Case> cases = {
-        {0, 20, std::nullopt, false},
-        {10, 20, std::nullopt, false},
-        {-64, 20, 40, false},
-        {-124, 20, 100, false},
-        {-125, 20, 100, true},
-        {-144, 40, 100, false},  // in a call the bar is 40 high: the threshold moves down
-        {-145, 40, 100, true},
+        {0, 20, 0, std::nullopt, false},
+        {10, 20, 0, std::nullopt, false},
+        {-64, 20, 0, 40, false},
+        {-114, 20, 0, 90, false},
+        {-124, 20, 0, 100, false},
+        {-125, 20, 0, 100, true},
+        {-144, 40, 0, 100, false},  // in a call the bar is 40 high: the threshold moves down
+        {-145, 40, 0, 100, true},
+        // Below an opaque bar: the list at rest keeps the spinner at rest behind the bar,
+        // scrolled it moves nothing; the pull of 50 points that gives 90 above gives 90 in the
+        // window here too; 61 points arm it.
+        {0, 20, 64, 40 - 64, false},
+        {120, 20, 64, std::nullopt, false},
+        {-50, 20, 64, 90 - 64, false},
+        {-60, 20, 64, 100 - 64, false},
+        {-61, 20, 64, 100 - 64, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.offset);
-        auto p = timeline::spinnerPlacement(c.offset, c.statusBar);
+        SCOPED_TRACE(testing::Message() << c.offset << " under a view top of " << c.viewTop);
+        auto p = timeline::spinnerPlacement(c.offset, c.statusBar, c.viewTop);
         ASSERT_EQ(p.has_value(), c.centerY.has_value());
         if (!p) continue;
         EXPECT_DOUBLE_EQ(p->centerY, *c.centerY);
         EXPECT_EQ(p->startRefreshing, c.refreshing);
-        EXPECT_DOUBLE_EQ(p->rotation, c.offset / 10);
+        EXPECT_DOUBLE_EQ(p->rotation, (c.offset - c.viewTop) / 10);
     }
+    EXPECT_DOUBLE_EQ(timeline::restingSpinnerCenterY(0), 40);
+    EXPECT_DOUBLE_EQ(timeline::restingSpinnerCenterY(64), 40 - 64);
 }
 
 TEST_F(TimeLineRulesTest, AnswersRemoveTheCapturedLikeOrCommentWhereItStandsNow) {

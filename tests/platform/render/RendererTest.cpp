@@ -183,6 +183,38 @@ TEST_F(RendererTest, NavigationBarTintReachesBehindTheStatusBar) {
 
 }  // namespace
 
+#include "ui/Toolbar.h"
+
+namespace {
+
+// A toolbar with no look of its own is the platform's near-white bar with a hairline along its
+// top, over whatever lies beneath; a colour or a background picture replaces that look.
+TEST_F(RendererTest, ToolbarsDrawThePlatformBarUnlessGivenALook) {
+    auto root = ui::make<ui::View>(Rect{0, 0, 300, 150});
+    root->setBackgroundColor(Color::red());
+    auto plain = ui::make<ui::Toolbar>(Rect{0, 10, 300, 44});
+    auto coloured = ui::make<ui::Toolbar>(Rect{0, 60, 300, 44});
+    coloured->setBackgroundColor(Color::black());
+    auto pictured = ui::make<ui::Toolbar>(Rect{0, 106, 300, 44});
+    pictured->setBackgroundImage(gfx::Image::filled(Color::rgba(0, 0, 1, 1), {1, 1}),
+                                 ui::BarPosition::TopAttached);
+    for (auto& bar : {plain, coloured, pictured}) root->addSubview(bar);
+    root->layoutIfNeeded();
+    auto surface = render::renderToSurface(*root);
+    ASSERT_TRUE(surface.ok());
+    const auto bar = pixelAt(surface->get(), 150, 40);
+    EXPECT_GT(bar.g, 240) << "the bar's near-white, not the red beneath";
+    EXPECT_GT(bar.r, 240);
+    const auto hairline = pixelAt(surface->get(), 150, 10.2);
+    EXPECT_LT(hairline.g, bar.g - 20) << "a hairline along the top";
+    EXPECT_EQ(pixelAt(surface->get(), 150, 80).g, 0);  // its own colour
+    EXPECT_EQ(pixelAt(surface->get(), 150, 80).r, 0);
+    EXPECT_EQ(pixelAt(surface->get(), 150, 130).b, 255);  // its picture
+    EXPECT_EQ(pixelAt(surface->get(), 150, 130).r, 0);
+}
+
+}  // namespace
+
 #include "ui/TextField.h"
 
 namespace {

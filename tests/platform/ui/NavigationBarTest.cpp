@@ -117,6 +117,32 @@ TEST_F(NavigationBarTest, TextItemsFitTheirTitleAndImageItemsAreTemplates) {
     EXPECT_EQ(image->imageView()->renderingMode(), ui::ImageRenderingMode::AlwaysTemplate);
 }
 
+// Every text item's words end as far from the bar's edge, short or long, on either side.
+TEST_F(NavigationBarTest, TextItemsOfAnyLengthEndOneMarginFromTheEdge) {
+    auto page = std::make_shared<ui::ViewController>();
+    auto nav = ui::NavigationController::withRoot(page);
+    show(nav);
+    auto bar = nav->navigationBar();
+    const auto titleEdges = [&](const std::shared_ptr<ui::View>& view) {
+        auto button = std::dynamic_pointer_cast<ui::Button>(view);
+        EXPECT_TRUE(button);
+        if (!button) return std::pair<double, double>{0, 0};
+        bar->layoutIfNeeded();
+        button->layoutIfNeeded();
+        const double width = button->titleLabel()->sizeThatFits({0, 0}).width;
+        const double mid = button->convertRectToView(button->titleLabel()->frame(), bar.get()).midX();
+        return std::pair<double, double>{mid - width / 2, bar->bounds().width() - (mid + width / 2)};
+    };
+    for (const char* title : {"完成", "保存", "手动输入", "添加关系"}) {
+        SCOPED_TRACE(title);
+        page->navigationItem().rightBarButtonItems = {ui::BarButtonItem::withTitle(title)};
+        page->navigationItem().leftBarButtonItems = {ui::BarButtonItem::withTitle(title)};
+        ASSERT_EQ(bar->rightItemViews().size(), 1u);
+        EXPECT_NEAR(titleEdges(bar->rightItemViews()[0]).second, 16, 0.5);
+        EXPECT_NEAR(titleEdges(bar->leftItemViews()[0]).first, 16, 0.5);
+    }
+}
+
 // The bar button appearance is read when the bar is on a window: a screen that changes it while
 // the next screen is made does not leave that screen's items in its own colour.
 TEST_F(NavigationBarTest, ItemTintsFollowTheAppearanceWhenTheBarComesOnAWindow) {

@@ -267,6 +267,15 @@ void PublishMenu::initailzerAnimationWithToPostion(ui::Rect to, ui::Rect from,
     ui::SpringEngine::add(view, kMoveAnimationKey, std::move(spring));
 }
 
+ui::Rect PublishMenu::restingFrameOfItem(std::int64_t index) const {
+    const auto metrics = itemMetrics();
+    const auto n = static_cast<std::int64_t>(items_.size());
+    ui::Rect to = getFrameWithItemCount(n, perRowItemCount, 0, kItemWidth, metrics.height, kPaddingX,
+                                        metrics.paddingY, index, 0);
+    if (menuAnimationType == 0) to.origin.x = (bounds().size.width - kItemWidth) / 2;
+    return to;
+}
+
 void PublishMenu::showButtons() {
     const auto metrics = itemMetrics();
     const double w = bounds().size.width;
@@ -274,13 +283,10 @@ void PublishMenu::showButtons() {
     for (std::int64_t i = 0; i < n; ++i) {
         auto& item = items_[static_cast<std::size_t>(i)];
         if (item->index < 0) item->index = i;
-        const ui::Rect target = getFrameWithItemCount(n, perRowItemCount, 0, kItemWidth, metrics.height,
-                                                      kPaddingX, metrics.paddingY, i, 0);
-        ui::Rect start = target;
-        ui::Rect to = target;
+        const ui::Rect to = restingFrameOfItem(i);
+        ui::Rect start = to;
         if (menuAnimationType == 0) {
             start = {(w - kItemWidth) / 2, startPoint_.y, kItemWidth, metrics.height};
-            to.origin.x = (w - kItemWidth) / 2;
         } else if (menuAnimationType == 1) {
             start = {startPoint_.x - kItemWidth / 2, startPoint_.y, kItemWidth, metrics.height};
         }

@@ -109,6 +109,9 @@ public:
                                                  double itemHeight, double paddingX, double paddingY,
                                                  std::int64_t index, std::int64_t page) const;
 
+    // Where entry `index` comes to rest once the menu has shown (in the menu's coordinates).
+    [[nodiscard]] ui::Rect restingFrameOfItem(std::int64_t index) const;
+
     // The fixed key of every movement of an entry button, showing or hiding.
     static constexpr const char* kMoveAnimationKey = "MenuButtonMoveAnimation";
 
