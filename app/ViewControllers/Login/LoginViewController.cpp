@@ -276,6 +276,8 @@ void LoginViewController::startCountdown() {
 }
 
 void LoginViewController::loginDidTap() {
+    // A second tap (a double click) while the first one's request is on its way sends nothing.
+    if (submitting_) return;
     auto phone = phoneField();
     auto code = codeField();
     if (!phone || !code) return;
@@ -319,13 +321,20 @@ void LoginViewController::send(const std::shared_ptr<APIRequest>& request,
                                std::optional<std::string> loadingText,
                                void (LoginViewController::*onSuccess)(const ApiResult&)) {
     auto weak = weakFrom(this);
+    submitting_ = true;
     request->withHUD(std::move(loadingText))
         ->perform(
             [weak, onSuccess](const ApiResult& answer) {
-                if (auto self = weak.lock()) ((*self).*onSuccess)(answer);
+                auto self = weak.lock();
+                if (!self) return;
+                self->submitting_ = false;
+                ((*self).*onSuccess)(answer);
             },
             [weak](const APIError& error) {
-                if (weak.lock()) showRequestFailure(error);
+                auto self = weak.lock();
+                if (!self) return;
+                self->submitting_ = false;
+                showRequestFailure(error);
             });
 }
 

@@ -90,6 +90,7 @@ private:
     // The member and, as typed, the last phone.
     void storeMember(const User& member);
     void signedIn(const ApiResult& answer, bool byPassword);
+    // Sends a sign-in or binding request; while one is on its way, loginDidTap sends no other.
     void send(const std::shared_ptr<class APIRequest>& request, std::optional<std::string> loadingText,
               void (LoginViewController::*onSuccess)(const ApiResult&));
 
@@ -103,6 +104,7 @@ private:
     std::weak_ptr<ui::Label> tipLabel_;
     std::weak_ptr<ui::Button> protocolBtn_;
     std::weak_ptr<ui::Button> doneBtn_;
+    bool submitting_ = false;
 };
 
 // Shows a request failure: the server's message, else the no-network sentence, under an empty title.
