@@ -276,7 +276,8 @@ void LoginViewController::startCountdown() {
 }
 
 void LoginViewController::loginDidTap() {
-    // A second tap (a double click) while the first one's request is on its way sends nothing.
+    // A second tap (a double click) sends nothing while the first one's request is on its way,
+    // nor once it signed in and the screen is on its way out; a refusal lets the member try again.
     if (submitting_) return;
     auto phone = phoneField();
     auto code = codeField();
@@ -325,10 +326,7 @@ void LoginViewController::send(const std::shared_ptr<APIRequest>& request,
     request->withHUD(std::move(loadingText))
         ->perform(
             [weak, onSuccess](const ApiResult& answer) {
-                auto self = weak.lock();
-                if (!self) return;
-                self->submitting_ = false;
-                ((*self).*onSuccess)(answer);
+                if (auto self = weak.lock()) ((*self).*onSuccess)(answer);
             },
             [weak](const APIError& error) {
                 auto self = weak.lock();
@@ -343,6 +341,7 @@ std::optional<User> LoginViewController::memberOf(const ApiResult& answer, const
     // A member without a token would look signed in to nobody: every later request
     // would be refused. Treat such an answer as the failure it is.
     if (!member.auth || member.auth->empty()) {
+        submitting_ = false;
         VLOG_ERROR("sign-in answer without a member token");
         ToolUntil::showAlert("", failure);
         return std::nullopt;

@@ -90,7 +90,8 @@ private:
     // The member and, as typed, the last phone.
     void storeMember(const User& member);
     void signedIn(const ApiResult& answer, bool byPassword);
-    // Sends a sign-in or binding request; while one is on its way, loginDidTap sends no other.
+    // Sends a sign-in or binding request; from then on loginDidTap sends no other, unless this
+    // one failed or was refused.
     void send(const std::shared_ptr<class APIRequest>& request, std::optional<std::string> loadingText,
               void (LoginViewController::*onSuccess)(const ApiResult&));
 

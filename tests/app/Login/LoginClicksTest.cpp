@@ -15,6 +15,8 @@
 
 namespace {
 
+// Clicks within one frame find the loading indicator over the screen; the fault was the second
+// click of a double click landing after the fast answer.
 TEST_F(LoginTest, ADoubleClickOnTheDoneButtonSignsInOnce) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto desktop = render::DesktopWindow::open("test", {375, 667}, 1.0);
@@ -27,10 +29,15 @@ TEST_F(LoginTest, ADoubleClickOnTheDoneButtonSignsInOnce) {
     window->layoutIfNeeded();
     auto done = screen->doneBtn();
     const auto at = done->convertPointToView(done->bounds().center(), nullptr);
-    checks::pushClick(static_cast<int>(at.x), static_cast<int>(at.y));
+    // The loopback server answers within the click's interval: the second click comes after
+    // the sign-in, while the screen is still leaving.
     checks::pushClick(static_cast<int>(at.x), static_cast<int>(at.y));
     (*desktop)->pumpEvents(input);
     ASSERT_TRUE(runUntil([&] { return !opened.empty(); }));
+    window->layoutIfNeeded();
+    checks::pushClick(static_cast<int>(at.x), static_cast<int>(at.y));
+    (*desktop)->pumpEvents(input);
+    drain();
     EXPECT_EQ(server->requestsFor("Passport/User/loginByCode").size(), 1u);
     const auto names = events();
     EXPECT_EQ(std::count(names.begin(), names.end(), "Login_Button_Click"), 1);
