@@ -1,5 +1,6 @@
 // SDL events a test pushes into the desktop window's queue, as a mouse and a keyboard would
 // send them (the left button; positions in window pixels).
+// pushClick is a press and a release at one place.
 #pragma once
 
 #include <SDL.h>
@@ -20,11 +21,25 @@ inline void pushMouse(Uint32 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
-inline void pushKey(SDL_Keycode key) {
+inline void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
+}
+
+// Text typed on the keyboard (UTF-8, shorter than 32 bytes), as the window's text input sends it.
+inline void pushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    SDL_PushEvent(&e);
+}
+
+inline void pushClick(int x, int y) {
+    pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    pushMouse(SDL_MOUSEBUTTONUP, x, y);
 }
 
 }  // namespace checks

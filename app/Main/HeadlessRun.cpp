@@ -26,6 +26,7 @@
 #include "log/Log.h"
 #include "net/Session.h"
 #include "photos/PhotoLibrary.h"
+#include "render/DesktopKeys.h"
 #include "ui/Application.h"
 #include "ui/Router.h"
 #include "ui/Storyboard.h"
@@ -140,6 +141,7 @@ const std::vector<std::string>& HeadlessRun::journeySteps() {
                                                    "wait",
                                                    "wait-for",
                                                    "back",
+                                                   "key",
                                                    "background",
                                                    "foreground",
                                                    "restart",
@@ -272,6 +274,25 @@ int HeadlessRun::run(const Options& options) {
         std::fflush(nullptr);
         ::execv("/proc/self/exe", argv.data());
         return fnd::makeError("velmor.script", 3, std::string("cannot start again: ") + std::strerror(errno));
+    });
+    // A key of the desktop window, handled where the window handles it; the back it leaves to
+    // the program goes back as the window's program does.
+    runner.addCommand("key", [&](const harness::ScriptStep& step) -> fnd::Status {
+        static const std::vector<std::pair<std::string, render::Key>> names = {
+            {"escape", render::Key::Back},
+            {"backspace", render::Key::Backspace},
+            {"return", render::Key::Return},
+            {"ctrl+a", render::Key::SelectAll}};
+        auto named =
+            std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == step.argument; });
+        if (named == names.end())
+            return fnd::makeError("velmor.script", 5, "key takes escape, backspace, return or ctrl+a");
+        auto window = runner.driver().window();
+        if (!window) return fnd::makeError("velmor.script", 5, "no window to press a key in");
+        window->layoutIfNeeded();
+        const auto left = render::deliverDesktopKey(*window, named->second);
+        if (left == render::Key::Back) return runner.driver().goBack();
+        return {};
     });
     // The photo screens over the screen on top, until the feed opens them itself.
     runner.addCommand("photo-host",

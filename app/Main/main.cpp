@@ -3,14 +3,19 @@
 // script headless (see docs/ui.md, "Headless runs"); without a display (or with
 // --screenshot) it runs a few seconds headless and writes the screen to a PNG.
 //
-//   velmor [--settings FILE] [--screenshot FILE] [--seconds N] [--launch-push JSON]
+//   velmor [--settings FILE] [--screenshot FILE] [--seconds N] [--launch-push JSON] [--key-input FILE]
+// (--key-input: what Ctrl+L, Ctrl+P, Ctrl+B and Ctrl+R in the window read, in place of the terminal.)
 //   velmor [--settings FILE] --script FILE [--out DIR] [--home DIR] [--now UNIX-SECONDS] [--journey]
 // (--journey: the script is a journey, which may use only a member's own steps.)
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,7 @@ struct Arguments {
     std::string home;
     std::string now;
     std::string launchPush;  // the payload of a notification that starts the application
+    std::string keyInput;    // the file the window's link and push keys read, in place of the terminal
     double seconds = 3.0;
     bool journey = false;
     // Set by a script's `restart` step for the run that walks on (docs/ui.md, "Headless runs").
@@ -78,6 +84,8 @@ Arguments parse(int argc, char** argv) {
             a.removeHome = true;
         } else if (option("--launch-push")) {
             a.launchPush = argv[++i];
+        } else if (option("--key-input")) {
+            a.keyInput = argv[++i];
         } else if (a.unknown.empty()) {
             a.unknown = argv[i];
         }
@@ -104,8 +112,29 @@ int headless(const std::shared_ptr<ui::Window>& window, const std::string& path,
     return 0;
 }
 
-// Asks on the terminal: the desktop window has no text prompt of its own.
-std::string ask(const char* question) {
+// The file named by --key-input, if any.
+std::string& keyInputFile() {
+    static std::string path;
+    return path;
+}
+
+// What a link or push key enters: the text of the --key-input file, read afresh at each press
+// (so it can be rewritten between presses), else a line asked for on the terminal. The desktop
+// window has no text prompt of its own; a run without a terminal (started in the background)
+// and without the file is told so rather than reading nothing.
+fnd::Result<std::string> ask(const char* question) {
+    if (const auto& path = keyInputFile(); !path.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return fnd::makeError("velmor.keys", 1, "cannot read the key input file " + path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+        return text;
+    }
+    if (!::isatty(STDIN_FILENO)) {
+        return fnd::makeError("velmor.keys", 2,
+                              "no terminal to ask on; start with --key-input FILE and put the link or "
+                              "payload in FILE before pressing the key");
+    }
     std::printf("%s", question);
     std::fflush(stdout);
     std::string answer;
@@ -146,6 +175,13 @@ fnd::Status relaunchFromPush(const std::string& payload) {
     return fnd::makeError("velmor.push", 3, std::string("cannot start again: ") + std::strerror(errno));
 }
 
+// Runs `use` on what the member entered for a key, or passes on why nothing was entered.
+fnd::Status withInput(const char* question, const std::function<fnd::Status(const std::string&)>& use) {
+    auto entered = ask(question);
+    if (!entered.ok()) return entered.error();
+    return use(entered.value());
+}
+
 void onDesktopKey(render::Key key) {
     fnd::Status status;
     switch (key) {
@@ -153,17 +189,17 @@ void onDesktopKey(render::Key key) {
             status = harness::UiDriver().goBack();
             break;
         case render::Key::OpenLink:
-            status = AppLauncher::openLink(ask("link to open: "));
+            status = withInput("link to open: ", AppLauncher::openLink);
             break;
         case render::Key::DeliverPush:
-            status = AppLauncher::deliverPush(ask("push payload arriving in front (JSON object): "));
+            status = withInput("push payload arriving in front (JSON object): ", AppLauncher::deliverPush);
             break;
         case render::Key::OpenPushFromBackground:
-            status = AppLauncher::openPushFromBackground(
-                ask("push payload tapped in the background (JSON object): "));
+            status = withInput("push payload tapped in the background (JSON object): ",
+                               AppLauncher::openPushFromBackground);
             break;
         case render::Key::LaunchFromPush:
-            status = relaunchFromPush(ask("push payload that launches the app (JSON object): "));
+            status = withInput("push payload that launches the app (JSON object): ", relaunchFromPush);
             break;
         default:
             return;
@@ -196,6 +232,7 @@ int windowed(const std::shared_ptr<ui::Window>& window, render::DesktopWindow& d
 static int run(int argc, char** argv) {
     const Arguments args = parse(argc, argv);
     startArguments().assign(argv, argv + argc);
+    keyInputFile() = args.keyInput;
     if (!args.unknown.empty()) return fail("unknown or incomplete option " + args.unknown);
     (void)fnd::RunLoop::main();  // this thread is the main thread
 

@@ -10,7 +10,7 @@ namespace render {
 namespace {
 
 ui::TextInput* focusedInput(ui::Window& window) {
-    auto focused = window.firstResponder();
+    auto focused = window.keyResponder();
     return dynamic_cast<ui::TextInput*>(focused.get());
 }
 
@@ -33,13 +33,15 @@ std::optional<Key> deliverDesktopKey(ui::Window& window, Key key) {
     auto* field = focusedInput(window);
     switch (key) {
         case Key::Backspace:
-            if (field) {
-                field->deleteBackward();
-                return std::nullopt;
-            }
-            [[fallthrough]];
+            // Outside a field it does nothing: a slip of the finger must not throw a screen away.
+            if (field) field->deleteBackward();
+            return std::nullopt;
+        case Key::SelectAll:
+            if (field) field->selectAll();
+            return std::nullopt;
         case Key::Back:
-            // What stands over the screen (a photo browser) closes before the program pops.
+            // What stands over the screen (a photo browser) closes, and the screen in front
+            // answers its own way, before the program pops.
             if (ui::offerBack(window)) return std::nullopt;
             return Key::Back;
         case Key::Return:

@@ -1,6 +1,8 @@
-// What the desktop window's keyboard and wheel do to the phone screen: typed text,
-// Return and Backspace go to the focused text input; Backspace with nothing focused
-// and Escape mean Back; the wheel and a drag move the scroll view under the pointer.
+// What the desktop window's keyboard and wheel do to the phone screen: typed text, Return,
+// Backspace and Ctrl+A (select all) go to the focused text input of the screen in front
+// (ui::Window::keyResponder: an alert over it has the keys, and they go nowhere); Backspace
+// with no such field does nothing (it is never Back); Escape means Back; the wheel and a
+// drag move the scroll view under the pointer.
 // A held mouse button is one finger (DesktopPointer). Kept apart from the SDL window so
 // it can be checked without a display. Main thread only.
 #pragma once
@@ -21,7 +23,8 @@ namespace render {
 bool deliverDesktopText(ui::Window& window, const std::string& text);
 // Handles `key` where the phone screen does; returns the key the program still has
 // to act on (Back, OpenLink, the push keys, Quit), if any. Back first goes to what stands
-// over the screen (ui::offerBack); only when nothing takes it is it the program's.
+// over the screen and to the screen in front (ui::offerBack: a composer answers it with its
+// own 取消 question); only when nothing takes it is it the program's.
 [[nodiscard]] std::optional<Key> deliverDesktopKey(ui::Window& window, Key key);
 // Moves the innermost scrollable scroll view at `at` (window points) by `dy` points,
 // kept within its resting range; false when there is none there.

@@ -134,6 +134,9 @@ void DesktopWindow::pumpEvents(const DesktopInput& input) {
                     case SDLK_BACKSPACE:
                         input.onKey(Key::Backspace);
                         break;
+                    case SDLK_a:
+                        if (ctrl) input.onKey(Key::SelectAll);
+                        break;
                     case SDLK_l:
                         if (ctrl) input.onKey(Key::OpenLink);
                         break;

@@ -26,6 +26,7 @@ enum class Key {
     Back,
     Return,
     Backspace,
+    SelectAll,
     OpenLink,
     DeliverPush,
     OpenPushFromBackground,
@@ -70,10 +71,10 @@ private:
 
 // Shows `window` in `desktop` until it is closed or Ctrl+Q is pressed: runs the main
 // run loop, turns the mouse into a finger (DesktopPointer: the window's touch routing
-// with its gesture recognisers, as the UI driver's taps, and drags of scroll views), typing, Return and
-// Backspace into the focused text input, and draws a frame 60 times a second. `onKey` sees the other keys:
-// Escape, and Backspace with no field focused, as Key::Back; Ctrl+L as OpenLink; Ctrl+P as DeliverPush;
-// Ctrl+B as OpenPushFromBackground; Ctrl+R as LaunchFromPush.
+// with its gesture recognisers, as the UI driver's taps, and drags of scroll views), typing, Return,
+// Backspace and Ctrl+A into the focused text input (DesktopKeys.h), and draws a frame 60 times a second.
+// `onKey` sees the other keys: Escape as Key::Back (after the screen in front declined it); Ctrl+L as
+// OpenLink; Ctrl+P as DeliverPush; Ctrl+B as OpenPushFromBackground; Ctrl+R as LaunchFromPush.
 // Answers why it returned: the window was closed (the window's close button, or SDL's own
 // quit request), Ctrl+Q, or the main loop was stopped by someone else.
 enum class DesktopEnd { WindowClosed, Quit, LoopStopped };

@@ -255,7 +255,36 @@ void paintLabel(cairo_t* cr, const ui::Label& label) {
 struct Caret {
     std::size_t index;  // UTF-16, in the text shown
     gfx::Color color;
+    std::size_t selectionStart = index;  // a selection runs from here to `index`
 };
+
+// A selection of a focused input (select all): the tint, faint, behind the selected text of each line.
+void drawSelection(cairo_t* cr, PangoLayout* layout, const std::u16string& text, std::size_t from,
+                   std::size_t to, gfx::Point origin, const gfx::Color& color) {
+    const int start = byteOffset(text, from);
+    const int end = byteOffset(text, to);
+    cairo_save(cr);
+    setSourceColor(cr, color.withAlpha(0.25));
+    PangoLayoutIter* lines = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(lines);
+        PangoRectangle extents;
+        pango_layout_iter_get_line_extents(lines, nullptr, &extents);
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, start, end, &ranges, &count);
+        for (int i = 0; i < count; ++i) {
+            const double x0 = origin.x + ranges[2 * i] / double(PANGO_SCALE);
+            const double x1 = origin.x + ranges[2 * i + 1] / double(PANGO_SCALE);
+            cairo_rectangle(cr, x0, origin.y + extents.y / double(PANGO_SCALE), x1 - x0,
+                            extents.height / double(PANGO_SCALE));
+        }
+        g_free(ranges);
+    } while (pango_layout_iter_next_line(lines));
+    pango_layout_iter_free(lines);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
 
 void drawTextIn(cairo_t* cr, const gfx::AttributedString* attributed, const std::string& plain,
                 const gfx::Font& font, const gfx::Color& color, const Rect& area,
@@ -268,14 +297,17 @@ void drawTextIn(cairo_t* cr, const gfx::AttributedString* attributed, const std:
     }
     const double textHeight = keptHeight(layout, options.maxLines);
     const double y = centreVertically ? area.origin.y + (area.size.height - textHeight) / 2.0 : area.origin.y;
+    const std::u16string shown =
+        caret ? (attributed ? attributed->utf16() : gfx::utf8ToUtf16(plain)) : std::u16string();
+    if (caret && caret->selectionStart < caret->index)
+        drawSelection(cr, layout, shown, caret->selectionStart, caret->index, {area.origin.x, y},
+                      caret->color);
     cairo_save(cr);
     setSourceColor(cr, color);
     showLayout(cr, layout, attributed, {area.origin.x, y}, options.maxLines);
     cairo_restore(cr);
-    if (caret) {
-        const std::u16string shown = attributed ? attributed->utf16() : gfx::utf8ToUtf16(plain);
+    if (caret)
         drawCaret(cr, layout, shown, caret->index, {area.origin.x, y}, font.pointSize() * 1.2, caret->color);
-    }
     g_object_unref(layout);
 }
 
@@ -326,7 +358,8 @@ void paintTextField(cairo_t* cr, const ui::TextField& field) {
     options.lineBreakMode = gfx::LineBreakMode::Clipping;
     options.alignment = field.textAlignment();
     std::optional<Caret> caret;
-    if (showsCaret(field)) caret = Caret{field.selectedRange().end(), field.tintColor()};
+    if (showsCaret(field))
+        caret = Caret{field.selectedRange().end(), field.tintColor(), field.selectedRange().location};
     if (field.isShowingPlaceholder()) {
         // The caret stands where the first letter will, in front of the placeholder.
         const auto placeholder = field.attributedPlaceholder();
@@ -349,7 +382,8 @@ void paintTextField(cairo_t* cr, const ui::TextField& field) {
 // A text view's text wraps from the top, inside the platform's default inset (8 above, 5 aside).
 void paintTextView(cairo_t* cr, const ui::TextView& view) {
     std::optional<Caret> caret;
-    if (showsCaret(view)) caret = Caret{view.selectedRange().end(), view.tintColor()};
+    if (showsCaret(view))
+        caret = Caret{view.selectedRange().end(), view.tintColor(), view.selectedRange().location};
     if (view.attributedText().length() == 0 && !caret) return;
     // The text is the content: it moves with the content offset (the bounds' origin).
     const Size size{view.bounds().size.width, std::max(view.bounds().size.height, view.contentSize().height)};

@@ -144,6 +144,16 @@ fnd::Status AlertController::chooseAction(const std::string& title) {
     return fnd::makeError("ui.alert", 1, "no action titled \"" + title + "\"");
 }
 
+bool AlertController::handleBack() {
+    for (const auto& a : actions_) {
+        if (a.style == AlertActionStyle::Cancel && a.enabled) {
+            const std::string title = a.title;  // choosing it may end this alert's actions
+            return chooseAction(title).ok();
+        }
+    }
+    return false;
+}
+
 const std::vector<AlertRecord>& AlertController::history() {
     return records().records();
 }

@@ -1,7 +1,7 @@
 // Alerts and action sheets: title, message and actions with styles and
 // handlers, presented by a controller. Every presented alert is recorded.
-// Choosing an action dismisses the alert at once, then runs the handler.
-// Main thread only.
+// Choosing an action dismisses the alert at once, then runs the handler. While it shows,
+// the back key chooses its cancel action, as a tap on it does. Main thread only.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/Result.h"
+#include "ui/BackHandler.h"
 #include "ui/Button.h"
 #include "ui/ViewController.h"
 
@@ -32,7 +33,7 @@ struct AlertRecord {
     std::optional<std::string> chosenAction;
 };
 
-class AlertController : public ViewController {
+class AlertController : public ViewController, public BackHandler {
 public:
     AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertStyle style);
     static std::shared_ptr<AlertController> make(std::optional<std::string> title,
@@ -48,6 +49,8 @@ public:
 
     // What a tap on the action's button does; an unknown or disabled title is an error value.
     [[nodiscard]] fnd::Status chooseAction(const std::string& title);
+    // Chooses the enabled cancel action; false (the back is not taken) when there is none.
+    bool handleBack() override;
 
     void loadView() override;
     void viewWillAppear(bool animated) override;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -20,15 +22,34 @@ BackHandler* frontmostHandler(View& view) {
 
 }  // namespace
 
+std::shared_ptr<ViewController> frontScreen(Window& window) {
+    auto shown = window.topmostViewController();
+    for (;;) {
+        if (auto tabs = std::dynamic_pointer_cast<TabBarController>(shown);
+            tabs && tabs->selectedViewController()) {
+            shown = tabs->selectedViewController();
+        } else if (auto nav = std::dynamic_pointer_cast<NavigationController>(shown);
+                   nav && nav->topViewController()) {
+            shown = nav->topViewController();
+        } else {
+            return shown;
+        }
+    }
+}
+
 bool offerBack(Window& window) {
     auto top = window.topmostViewController();
     if (!top || !top->isViewLoaded()) return false;
     auto root = top->view();
     if (!root || root->window().get() != &window) return false;
-    auto* handler = frontmostHandler(*root);
-    if (!handler) return false;
-    auto keep = dynamic_cast<View*>(handler) ? dynamic_cast<View*>(handler)->shared_from_this() : nullptr;
-    return handler->handleBack();
+    if (auto* handler = frontmostHandler(*root)) {
+        auto keep = dynamic_cast<View*>(handler) ? dynamic_cast<View*>(handler)->shared_from_this() : nullptr;
+        if (handler->handleBack()) return true;
+    }
+    // The screen in front answers the back its own way when it claims it.
+    auto screen = frontScreen(window);
+    auto* claim = dynamic_cast<BackHandler*>(screen.get());
+    return claim && claim->handleBack();
 }
 
 }  // namespace ui

@@ -1,22 +1,33 @@
-// The back key (or a back gesture) goes first to what stands in front: a view laid over its
+// The back key (or a back gesture) goes first to what stands in front. A view laid over its
 // screen that closes on back (a full-screen photo browser added on top of a navigation
-// controller's view) implements BackHandler, and offerBack gives it the back before any
-// navigation stack under it pops or any presented screen is dismissed. Main thread only.
+// controller's view) implements BackHandler, and so may the screen showing in front (a
+// controller whose own way out asks a question first, such as a composer's 取消). offerBack
+// gives the back to such a view first, then to that screen, before any navigation stack
+// under it pops or any presented screen is dismissed. Main thread only.
 #pragma once
+
+#include <memory>
 
 namespace ui {
 
+class ViewController;
 class Window;
 
 class BackHandler {
 public:
     virtual ~BackHandler() = default;
-    // True when the back was taken (the view closes, or is already closing).
+    // True when the back was taken (the view closes, or is already closing; the screen
+    // answers it its own way).
     virtual bool handleBack() = 0;
 };
 
+// The screen showing in front: the window's topmost controller, followed down through the
+// selected tab and the top of a navigation stack.
+std::shared_ptr<ViewController> frontScreen(Window& window);
+
 // Offers the back to the front-most showing BackHandler inside the view of the window's
-// topmost controller; true when one took it.
+// topmost controller, then to the screen in front (frontScreen) when it is one; true when
+// one took it.
 bool offerBack(Window& window);
 
 }  // namespace ui

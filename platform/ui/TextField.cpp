@@ -140,6 +140,11 @@ void TextField::setSelectedRange(gfx::Range range) {
     content_.selection = content_.clamped(range);
 }
 
+void TextField::selectAll() {
+    content_.marked.reset();
+    setSelectedRange({0, content_.text.length()});
+}
+
 bool TextField::shouldBeginEditing() {
     auto d = lockDelegate();
     return !d || d->textFieldShouldBeginEditing(*this);
@@ -171,8 +176,10 @@ void TextField::didChangeByUser() {
     fnd::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, self);
 }
 
-void TextField::insertText(const std::string& input) {
+void TextField::insertText(const std::string& typed) {
     auto self = shared_from_this();
+    const std::string input = detail::typableText(keyboardType, typed);
+    if (input.empty() && !typed.empty()) return;
     if (input == "\n") {
         if (enablesReturnKeyAutomatically && !hasText()) return;
         if (auto d = lockDelegate(); d && !d->textFieldShouldReturn(*this)) return;

@@ -105,6 +105,7 @@ public:
 
     // --- editing ------------------------------------------------------------------
     void setSelectedRange(gfx::Range range);
+    void selectAll() override;
     // "\n" is the Return key: it goes to the delegate's shouldReturn, never into the text.
     void insertText(const std::string& text) override;
     void deleteBackward() override;

@@ -1,6 +1,7 @@
 #include "ui/TextInput.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/Testing.h"
 #include "foundation/Text.h"
@@ -40,6 +41,28 @@ std::size_t previousClusterStart(const std::u16string& text, std::size_t caret) 
     if (clusters.empty()) return caret - 1;
     std::size_t last = gfx::utf8ToUtf16(clusters.back()).size();
     return caret - std::min(last, caret - windowStart);
+}
+
+std::string typableText(KeyboardType keyboard, const std::string& text) {
+    const char* extra = nullptr;
+    switch (keyboard) {
+        case KeyboardType::NumberPad:
+            extra = "";
+            break;
+        case KeyboardType::DecimalPad:
+            extra = ".";
+            break;
+        case KeyboardType::PhonePad:
+            extra = "+*#,;-";
+            break;
+        default:
+            return text;
+    }
+    std::string kept;
+    for (char c : text) {
+        if ((c >= '0' && c <= '9') || c == '\n' || (c != '\0' && std::strchr(extra, c))) kept += c;
+    }
+    return kept;
 }
 
 gfx::Range clampRange(gfx::Range range, std::size_t length) {

@@ -74,6 +74,8 @@ public:
     virtual void unmarkText() = 0;
     virtual std::optional<gfx::Range> markedTextRange() const = 0;
     virtual gfx::Range selectedRange() const = 0;
+    // Selects the whole text (the select-all key): what is typed next replaces it.
+    virtual void selectAll() = 0;
     std::optional<TextInputMode> textInputMode() const { return TextInputMode::current(); }
 };
 
@@ -88,6 +90,11 @@ public:
 };
 
 namespace detail {
+// What of `text` the keyboard of that kind can type: a number pad only digits, a decimal
+// pad digits and the decimal point, a phone pad digits and "+*#,;-"; the other kinds
+// everything. A line break (the Return key) always passes. So letters from a hardware
+// keyboard never reach a numeric field.
+std::string typableText(KeyboardType keyboard, const std::string& text);
 // The UTF-16 start of the grapheme cluster that ends at `caret` (an emoji ZWJ
 // sequence, a flag, a letter with its marks, an attachment character).
 std::size_t previousClusterStart(const std::u16string& text, std::size_t caret);

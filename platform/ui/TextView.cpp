@@ -23,6 +23,30 @@ void TextView::layoutSubviews() {
             ? 0
             : gfx::TextMeasurer::shared().measure(content_.text, font_, options).size.height;
     setContentSize({size.width, textHeight + 2 * kTextInsetTop});
+    if (followCaret_) {
+        followCaret_ = false;
+        if (isFirstResponder()) scrollCaretIntoView(options);
+    }
+}
+
+// The caret's line is the last line of the text before it, laid out at the same width (a text
+// that ends in a line break is measured with the empty line after it, where the caret stands).
+void TextView::scrollCaretIntoView(const gfx::TextLayoutOptions& options) {
+    const std::size_t caret = std::min(content_.selection.end(), content_.text.length());
+    const double lineHeight = font_.lineHeight();
+    double bottom = lineHeight;
+    if (caret > 0) {
+        gfx::AttributedString before = content_.text;
+        before.replaceCharacters({caret, before.length() - caret}, std::string_view());
+        bottom = gfx::TextMeasurer::shared().measure(before, font_, options).size.height;
+    }
+    const double lineTop = kTextInsetTop + std::max(0.0, bottom - lineHeight);
+    const double lineBottom = kTextInsetTop + bottom;
+    Point offset = contentOffset();
+    const double visible = bounds().size.height;
+    if (lineBottom + kTextInsetTop > offset.y + visible) offset.y = lineBottom + kTextInsetTop - visible;
+    if (lineTop - kTextInsetTop < offset.y) offset.y = lineTop - kTextInsetTop;
+    setContentOffset(clampedOffset(offset));
 }
 
 void TextView::restyle(const gfx::TextAttributes& attributes) {
@@ -97,6 +121,12 @@ void TextView::setSelectedRange(gfx::Range range) {
     moveSelection(range);
 }
 
+void TextView::selectAll() {
+    auto self = shared_from_this();
+    content_.marked.reset();
+    moveSelection({0, content_.text.length()});
+}
+
 bool TextView::shouldBeginEditing() {
     auto d = delegate_.lock();
     return !d || d->textViewShouldBeginEditing(*this);
@@ -122,12 +152,17 @@ void TextView::apply(gfx::Range range, const gfx::AttributedString& replacement)
 
 void TextView::didChangeByUser() {
     auto self = shared_from_this();
+    // The member types where the caret is: the text follows it (at the next layout).
+    followCaret_ = true;
+    setNeedsLayout();
     if (auto d = delegate_.lock()) d->textViewDidChange(*this);
     fnd::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, self);
 }
 
-void TextView::insertText(const std::string& text) {
+void TextView::insertText(const std::string& typed) {
     auto self = shared_from_this();
+    const std::string text = detail::typableText(keyboardType, typed);
+    if (text.empty() && !typed.empty()) return;
     if (text == "\n" && enablesReturnKeyAutomatically && !hasText()) return;
     const gfx::Range range = content_.typingRange();
     if (!askChange(range, text)) return;

@@ -17,6 +17,7 @@
 
 #include "graphics/AttributedString.h"
 #include "graphics/Font.h"
+#include "graphics/TextMeasurer.h"
 #include "ui/ScrollView.h"
 #include "ui/TextEditing.h"
 #include "ui/TextInput.h"
@@ -81,6 +82,7 @@ public:
     // --- editing -----------------------------------------------------------------
     // Tells the delegate's didChangeSelection when the range moves.
     void setSelectedRange(gfx::Range range);
+    void selectAll() override;
     void insertText(const std::string& text) override;
     // Inserts styled text (a face attachment) as typing does: asks the delegate with its plain text.
     void insertAttributedText(const gfx::AttributedString& text);
@@ -96,7 +98,8 @@ public:
     void setScrollDelegate(std::weak_ptr<ScrollViewDelegate> delegate) {
         ScrollView::setDelegate(std::move(delegate));
     }
-    // The text's height inside the insets (8 above and below, 5 aside), so a long text scrolls.
+    // The text's height inside the insets (8 above and below, 5 aside), so a long text scrolls;
+    // after the member's edit it scrolls so that the caret's line shows while it is focused.
     void layoutSubviews() override;
 
     // --- focus ------------------------------------------------------------------------
@@ -114,6 +117,7 @@ protected:
 
 private:
     void restyle(const gfx::TextAttributes& attributes);
+    void scrollCaretIntoView(const gfx::TextLayoutOptions& options);
     void refreshTypingAttributes();
     void apply(gfx::Range range, const gfx::AttributedString& replacement);
     void moveSelection(gfx::Range range);
@@ -128,6 +132,7 @@ private:
     gfx::TextAttributes typing_;
     bool editable_ = true;
     bool selectable_ = true;
+    bool followCaret_ = false;
     std::vector<gfx::Range> scrolledRanges_;
     std::weak_ptr<TextViewDelegate> delegate_;
 };

@@ -44,6 +44,15 @@ void Window::setFirstResponder(const std::shared_ptr<View>& view) {
     Keyboard::shared().firstResponderDidChange(*this, view);
 }
 
+std::shared_ptr<View> Window::keyResponder() const {
+    auto responder = firstResponder();
+    if (!responder) return nullptr;
+    auto top = topmostViewController();
+    if (!top || top == root_) return responder;
+    auto front = top->viewIfLoaded();
+    return front && (responder == front || responder->isDescendantOf(front.get())) ? responder : nullptr;
+}
+
 Window::FocusHold::FocusHold(std::shared_ptr<Window> window) : window_(std::move(window)) {
     if (window_) ++window_->focusHolds_;
 }

@@ -29,6 +29,10 @@ public:
     std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
     // Tells the keyboard, which shows for text inputs and hides otherwise.
     void setFirstResponder(const std::shared_ptr<View>& view);
+    // Where the keys typed now go: the first responder while it stands in the screen in front.
+    // An alert (or any screen) presented over the screen that holds it has the keys: the
+    // responder behind keeps its focus and gets them back when that screen has gone.
+    std::shared_ptr<View> keyResponder() const;
 
     // While a hold lives, a first responder taken out of the window keeps the focus, so a list
     // that reloads under a focused field (out and back in the same turn) leaves it focused. When

@@ -276,6 +276,9 @@ void LoginViewController::startCountdown() {
 }
 
 void LoginViewController::loginDidTap() {
+    // A second tap (a double click) sends nothing while the first one's request is on its way,
+    // nor once it signed in and the screen is on its way out; a refusal lets the member try again.
+    if (submitting_) return;
     auto phone = phoneField();
     auto code = codeField();
     if (!phone || !code) return;
@@ -319,13 +322,17 @@ void LoginViewController::send(const std::shared_ptr<APIRequest>& request,
                                std::optional<std::string> loadingText,
                                void (LoginViewController::*onSuccess)(const ApiResult&)) {
     auto weak = weakFrom(this);
+    submitting_ = true;
     request->withHUD(std::move(loadingText))
         ->perform(
             [weak, onSuccess](const ApiResult& answer) {
                 if (auto self = weak.lock()) ((*self).*onSuccess)(answer);
             },
             [weak](const APIError& error) {
-                if (weak.lock()) showRequestFailure(error);
+                auto self = weak.lock();
+                if (!self) return;
+                self->submitting_ = false;
+                showRequestFailure(error);
             });
 }
 
@@ -334,6 +341,7 @@ std::optional<User> LoginViewController::memberOf(const ApiResult& answer, const
     // A member without a token would look signed in to nobody: every later request
     // would be refused. Treat such an answer as the failure it is.
     if (!member.auth || member.auth->empty()) {
+        submitting_ = false;
         VLOG_ERROR("sign-in answer without a member token");
         ToolUntil::showAlert("", failure);
         return std::nullopt;

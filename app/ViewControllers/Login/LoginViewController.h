@@ -92,6 +92,8 @@ private:
     // The member and, as typed, the last phone.
     void storeMember(const User& member);
     void signedIn(const ApiResult& answer, bool byPassword);
+    // Sends a sign-in or binding request; from then on loginDidTap sends no other, unless this
+    // one failed or was refused.
     void send(const std::shared_ptr<class APIRequest>& request, std::optional<std::string> loadingText,
               void (LoginViewController::*onSuccess)(const ApiResult&));
 
@@ -105,6 +107,7 @@ private:
     std::weak_ptr<ui::Label> tipLabel_;
     std::weak_ptr<ui::Button> protocolBtn_;
     std::weak_ptr<ui::Button> doneBtn_;
+    bool submitting_ = false;
 };
 
 // Shows a request failure: the server's message, else the no-network sentence, under an empty title.

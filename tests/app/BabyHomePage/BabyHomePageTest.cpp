@@ -728,6 +728,9 @@ TEST_F(BabyHomePageTest, TheCommentTextCannotBePulledPastItsTop) {
     page->view()->layoutIfNeeded();
     auto text = page->textView();
     ASSERT_GT(text->contentSize().height, text->bounds().size.height) << "more text than the bar shows";
+    // Typing left the caret's line, the last, in sight; the pulls start from the top.
+    EXPECT_GT(text->contentOffset().y, 0);
+    text->setContentOffset({0, 0});
     struct Case {
         const char* what;
         double dy;  // the finger's travel, down positive

@@ -310,6 +310,14 @@ TEST_F(HomeScreenTest, EachShortcutReachesItsComposerWithTheLastRecordedChild) {
         auto nav = std::dynamic_pointer_cast<ui::NavigationController>(driver.topmostController());
         return nav ? nav->topViewController() : nullptr;
     };
+    // Back leaves a composer its own way: through its question, answered 确定.
+    auto leave = [&] {
+        ASSERT_TRUE(harness::succeeded(driver.goBack(false)));
+        drain();
+        ASSERT_TRUE(harness::succeeded(driver.tapAlertAction("确定")));
+        advance(1);
+        drain();
+    };
     auto babyIdOf = [](const ChildRow& row) {
         auto it = row.find("BabyId");
         return it == row.end() ? std::string() : json::getString(it->second);
@@ -321,8 +329,7 @@ TEST_F(HomeScreenTest, EachShortcutReachesItsComposerWithTheLastRecordedChild) {
     EXPECT_EQ(json::getString(composer->selectTags[0].at("TagId")), "58");
     ASSERT_TRUE(composer->defaultSelectedBabyInfo);
     EXPECT_EQ(babyIdOf(*composer->defaultSelectedBabyInfo), "501");
-    ASSERT_TRUE(harness::succeeded(driver.goBack(false)));
-    drain();
+    leave();
     choose("publishMenu.item.2");
     auto growth = std::dynamic_pointer_cast<RecordSendViewController>(presented());
     ASSERT_TRUE(growth);
@@ -330,8 +337,7 @@ TEST_F(HomeScreenTest, EachShortcutReachesItsComposerWithTheLastRecordedChild) {
     ASSERT_EQ(growth->selectBabys.size(), 1u);
     EXPECT_EQ(babyIdOf(growth->selectBabys[0]), "501");
     EXPECT_EQ(analytics->eventNames().back(), "Index_GrowBtn_Click");
-    ASSERT_TRUE(harness::succeeded(driver.goBack(false)));
-    drain();
+    leave();
     // 照片: the picker; the photo chosen in it reaches the composer, with the last recorded
     // child, once the picker has closed.
     auto library = media::ScriptedPhotoLibrary::installed();
@@ -367,8 +373,7 @@ TEST_F(HomeScreenTest, EachShortcutReachesItsComposerWithTheLastRecordedChild) {
     EXPECT_TRUE(photos->selectTags.empty());
     ASSERT_TRUE(photos->defaultSelectedBabyInfo);
     EXPECT_EQ(babyIdOf(*photos->defaultSelectedBabyInfo), "501");
-    ASSERT_TRUE(harness::succeeded(driver.goBack(false)));
-    drain();
+    leave();
     // The invitation bar opens the invitation hub.
     ASSERT_TRUE(harness::succeeded(driver.tapById("home.publish")));
     advance(1);

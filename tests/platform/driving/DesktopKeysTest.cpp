@@ -27,11 +27,13 @@ protected:
     std::shared_ptr<ui::TextField> field;
 };
 
-TEST_F(DesktopKeysTest, KeysGoToTheFocusedFieldAndBackspaceWithoutOneGoesBack) {
+TEST_F(DesktopKeysTest, KeysGoToTheFocusedFieldAndBackspaceWithoutOneDoesNothing) {
     using render::Key;
-    // Nothing focused: typing goes nowhere, Backspace and Escape mean Back, the rest is the program's.
+    // Nothing focused: typing goes nowhere, Backspace does nothing (never Back), Escape means
+    // Back, the rest is the program's.
     EXPECT_FALSE(render::deliverDesktopText(*window, "a"));
-    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Backspace), std::optional<Key>(Key::Back));
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Backspace), std::nullopt);
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::SelectAll), std::nullopt);
     EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::optional<Key>(Key::Back));
     for (Key key :
          {Key::OpenLink, Key::DeliverPush, Key::OpenPushFromBackground, Key::LaunchFromPush, Key::Quit})

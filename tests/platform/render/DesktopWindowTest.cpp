@@ -94,3 +94,159 @@ TEST(DesktopLoopTest, TurnsClicksIntoTapsOnControlsAndRecognisersAndEndsWhenTheW
 }
 
 }  // namespace
+
+#include "render/DesktopKeys.h"
+#include "ui/AlertController.h"
+#include "ui/BackHandler.h"
+#include "ui/NavigationController.h"
+#include "ui/TextField.h"
+
+namespace {
+
+using checks::pushKey;
+using checks::pushText;
+
+// A screen whose way out asks first: it claims the back key.
+class AskingScreen : public ui::ViewController, public ui::BackHandler {
+public:
+    bool handleBack() override {
+        ++asked;
+        return true;
+    }
+    int asked = 0;
+};
+
+// Real SDL events through the window's event handling (render::desktopInput) onto a window
+// with a field: what reaches the field, what the screen in front takes, what is left to the
+// program.
+class DesktopWindowKeysTest : public harness::TestEnvironment {
+protected:
+    void SetUp() override {
+        harness::TestEnvironment::SetUp();
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        auto opened = render::DesktopWindow::open("test", {375, 667}, 1.0);
+        if (!opened.ok()) GTEST_SKIP() << "no SDL video driver here: " << opened.error().message;
+        desktop = std::move(opened.value());
+        window = ui::make<ui::Window>();
+        screen = std::make_shared<AskingScreen>();
+        nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        field = ui::make<ui::TextField>(ui::Rect{20, 100, 200, 40});
+        nav->topViewController()->view()->addSubview(field);
+        pointer = std::make_unique<render::DesktopPointer>(window);
+        input = render::desktopInput(
+            window, *pointer, [this](render::Key k) { programKeys.push_back(k); }, nullptr);
+    }
+    void pump() {
+        desktop->pumpEvents(input);
+        advance(1);
+    }
+
+    std::unique_ptr<render::DesktopWindow> desktop;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::NavigationController> nav;
+    std::shared_ptr<AskingScreen> screen;
+    std::shared_ptr<ui::TextField> field;
+    std::unique_ptr<render::DesktopPointer> pointer;
+    render::DesktopInput input;
+    std::vector<render::Key> programKeys;
+};
+
+TEST_F(DesktopWindowKeysTest, CtrlASelectsTheFieldsTextAndBackspaceOutsideAFieldIsNeverBack) {
+    ASSERT_TRUE(field->becomeFirstResponder());
+    pushText("draft");
+    pushKey(SDLK_a, KMOD_LCTRL);
+    pushText("new");
+    pump();
+    EXPECT_EQ(field->text(), "new") << "what was typed after Ctrl+A replaced the whole text";
+    pushKey(SDLK_a, KMOD_RCTRL);
+    pushKey(SDLK_BACKSPACE);
+    pump();
+    EXPECT_EQ(field->text(), "");
+
+    // No field focused, a second screen pushed: Backspace does nothing, Escape is Back.
+    field->setText("kept");
+    ASSERT_TRUE(field->resignFirstResponder());
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    pushKey(SDLK_BACKSPACE);
+    pump();
+    EXPECT_TRUE(programKeys.empty()) << "Backspace outside a field reached the program";
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(field->text(), "kept");
+    pushKey(SDLK_ESCAPE);
+    pump();
+    EXPECT_EQ(programKeys, std::vector<render::Key>{render::Key::Back});
+}
+
+TEST_F(DesktopWindowKeysTest, NumericFieldsTakeOnlyWhatTheirKeyboardsType) {
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const struct {
+        ui::KeyboardType keyboard;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {ui::KeyboardType::NumberPad, "1a2b3", "123"},
+        {ui::KeyboardType::DecimalPad, "9x6.5cm", "96.5"},
+        {ui::KeyboardType::PhonePad, "138-abc+86", "138-+86"},
+        {ui::KeyboardType::Default, "a1.b", "a1.b"},
+    };
+    for (const auto& c : cases) {
+        field->setText("");
+        field->keyboardType = c.keyboard;
+        for (const char* p = c.typed; *p; ++p) pushText(std::string(1, *p).c_str());
+        pump();
+        EXPECT_EQ(field->text(), c.kept) << c.typed;
+    }
+}
+
+// An alert over the screen has the keys: typing, Backspace and Return reach neither the field
+// behind it nor the program; Escape takes its cancel action. When it has gone, the field has
+// them again.
+TEST_F(DesktopWindowKeysTest, AnAlertHasTheKeysAndItsCancelActionTakesEscape) {
+    ASSERT_TRUE(field->becomeFirstResponder());
+    pushText("12345");
+    pump();
+    int cancelled = 0;
+    auto alert = ui::AlertController::make(std::string("提示"), std::string("不能少于6位"));
+    alert->addAction({"确定", ui::AlertActionStyle::Default, nullptr});
+    nav->present(alert, false);
+    pump();
+    pushText("6");
+    pump();
+    EXPECT_EQ(field->text(), "12345") << "the typing went past the alert into the field";
+    pushKey(SDLK_BACKSPACE);
+    pushKey(SDLK_RETURN);
+    pump();
+    EXPECT_EQ(field->text(), "12345") << "Backspace went past the alert into the field";
+    EXPECT_TRUE(programKeys.empty());
+    ASSERT_TRUE(alert->chooseAction("确定").ok());
+    pushText("6");
+    pump();
+    EXPECT_EQ(field->text(), "123456");
+
+    auto question = ui::AlertController::make(std::string("提示"), std::string("退出此次编辑"));
+    question->addAction({"确定", ui::AlertActionStyle::Default, nullptr});
+    question->addAction({"取消", ui::AlertActionStyle::Cancel, [&](const ui::AlertAction&) { ++cancelled; }});
+    nav->present(question, false);
+    pump();
+    pushKey(SDLK_ESCAPE);
+    pump();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(window->topmostViewController(), nav);
+    EXPECT_TRUE(programKeys.empty());
+}
+
+// The screen in front answers Escape its own way when it claims the back; the stack under it
+// does not pop.
+TEST_F(DesktopWindowKeysTest, TheScreenInFrontAnswersEscapeItsOwnWay) {
+    nav->pushViewController(screen, false);
+    pump();
+    pushKey(SDLK_ESCAPE);
+    pump();
+    EXPECT_EQ(screen->asked, 1);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_TRUE(programKeys.empty()) << "the screen took the back";
+}
+
+}  // namespace

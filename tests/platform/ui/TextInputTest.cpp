@@ -267,6 +267,47 @@ TEST_F(TextInputTest, TextViewAsksItsDelegateAboutTypingOnly) {
     EXPECT_FALSE(view->becomeFirstResponder());
 }
 
+// A text view of six lines' height follows the caret as the member types past them (the caret
+// at the end: the view shows the end), and back up to a caret on the first line; text set in
+// code leaves it where it is.
+TEST_F(TextInputTest, ATextViewFollowsTheCaretPastItsShownLines) {
+    auto view = add<ui::TextView>({0, 0, 300, 130});
+    view->setFont(gfx::Font::systemFont(15));
+    ASSERT_TRUE(driver.tap(view).ok());
+    for (int i = 1; i <= 12; ++i) {
+        ASSERT_TRUE(driver.typeText("line " + std::to_string(i) + "\n").ok());
+        window->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(view->contentOffset().y, view->maximumContentOffset().y) << "after line " << i;
+    }
+    EXPECT_GT(view->contentOffset().y, 100) << "twelve lines do not fit in six";
+
+    // The caret to the start, and a letter typed there: the first line shows again.
+    view->setSelectedRange({0, 0});
+    ASSERT_TRUE(driver.typeText("x").ok());
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(view->contentOffset().y, 0);
+    // Back at the end with Backspace there: the end shows.
+    view->setSelectedRange({view->attributedText().length(), 0});
+    ASSERT_TRUE(driver.deleteBackward(1).ok());
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(view->contentOffset().y, view->maximumContentOffset().y);
+
+    // Select all, then typing: one short line, shown from the top.
+    view->selectAll();
+    EXPECT_EQ(view->selectedRange(), (gfx::Range{0, view->attributedText().length()}));
+    ASSERT_TRUE(driver.typeText("short").ok());
+    window->layoutIfNeeded();
+    EXPECT_EQ(view->text(), "short");
+    EXPECT_DOUBLE_EQ(view->contentOffset().y, 0);
+
+    // Text set in code does not move the view.
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += "code\n";
+    view->setText(many);
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(view->contentOffset().y, 0);
+}
+
 TEST_F(TextInputTest, KeyboardNotificationsFollowTheFirstResponder) {
     struct Seen {
         std::string name;

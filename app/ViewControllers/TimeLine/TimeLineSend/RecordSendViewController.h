@@ -13,6 +13,7 @@
 #include "Picker/ImagePickerController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendTypes.h"
 #include "foundation/DateFormatter.h"
+#include "ui/BackHandler.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -41,10 +42,16 @@ class RecordSendViewController : public ui::ViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
                                  public ImagePickerControllerDelegate,
-                                 public MyBabyListDelegate {
+                                 public MyBabyListDelegate,
+                                 public ui::BackHandler {
 public:
     RecordSendViewController();
     std::string className() const override { return "RecordSendViewController"; }
+    // The back key leaves as 取消 does: through the question "退出此次编辑".
+    bool handleBack() override {
+        cancelDidTap();
+        return true;
+    }
 
     std::weak_ptr<ui::Label> dateLabel;
     std::weak_ptr<ui::TextField> heightField;

@@ -17,6 +17,7 @@
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendTypes.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/NotificationCenter.h"
+#include "ui/BackHandler.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -47,11 +48,17 @@ class TimeLineSendViewController : public ui::ViewController,
                                    public AddressSearchDelegate,
                                    public RecordTagDelegate,
                                    public MyBabyListDelegate,
-                                   public RecordTimeDelegate {
+                                   public RecordTimeDelegate,
+                                   public ui::BackHandler {
 public:
     TimeLineSendViewController();
     ~TimeLineSendViewController() override;
     std::string className() const override { return "TimeLineSendViewController"; }
+    // The back key leaves as 取消 does: through the question "退出此次编辑", whatever was entered.
+    bool handleBack() override {
+        cancelDidTap();
+        return true;
+    }
 
     // Outlets (the storyboard's builder fills them).
     std::weak_ptr<ui::Label> selectBabyNameLabel;
