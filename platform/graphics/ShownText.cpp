@@ -20,7 +20,8 @@ PangoContext* context() {
     return c;
 }
 
-// The kept lines' text, "\n" between lines, "…" for the runs an ellipsis stands in for.
+// The kept lines' text, "\n" between lines, "…" for the runs an ellipsis stands in for, and "-"
+// where a line ends in a hyphen the layout draws (a word broken there).
 std::string readShown(PangoLayout* layout) {
     const char* utf8 = pango_layout_get_text(layout);
     std::string shown;
@@ -37,6 +38,7 @@ std::string readShown(PangoLayout* layout) {
                 shown += "…";
             else
                 shown.append(utf8 + item->offset, static_cast<std::size_t>(item->length));
+            if (!r->next && (item->analysis.flags & PANGO_ANALYSIS_FLAG_NEED_HYPHEN)) shown += '-';
         }
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);

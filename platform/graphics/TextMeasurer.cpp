@@ -33,8 +33,10 @@ void applyOptions(PangoLayout* layout, const TextLayoutOptions& o,
     double spacing = para ? para->lineSpacing : o.lineSpacing;
     if (!unbounded(o.width)) {
         pango_layout_set_width(layout, static_cast<int>(std::lround(o.width * PANGO_SCALE)));
-        pango_layout_set_wrap(layout,
-                              mode == LineBreakMode::CharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        // Both wrapping modes break between any two Chinese characters (every ideograph is a break
+        // opportunity) and keep a Latin word whole, moving it to the next line, unless the word is
+        // wider than a line by itself; only then is it broken between two of its letters.
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         if (truncates(mode) && o.maxLines > 0) {
             pango_layout_set_height(layout, -o.maxLines);
             pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncatingHead ? PANGO_ELLIPSIZE_START
@@ -58,6 +60,15 @@ void applyOptions(PangoLayout* layout, const TextLayoutOptions& o,
             break;
     }
     if (spacing != 0) pango_layout_set_spacing(layout, static_cast<int>(std::lround(spacing * PANGO_SCALE)));
+}
+
+// A line broken inside a word ends where the word was broken: no hyphen is drawn there, as none
+// is in the text (Pango would add one to a broken Latin word).
+PangoAttribute* newNoHyphensAttribute() {
+    PangoAttribute* attr = pango_attr_insert_hyphens_new(FALSE);
+    attr->start_index = PANGO_ATTR_INDEX_FROM_TEXT_BEGINNING;
+    attr->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
+    return attr;
 }
 
 // The font itself, not its description text: a cached measurement is looked up on every
@@ -149,6 +160,10 @@ void configurePangoLayout(PangoLayout* layout, std::string_view text, const Font
     PangoFontDescription* d = newPangoFontDescription(font);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
+    PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, newNoHyphensAttribute());
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
     applyOptions(layout, options, std::nullopt);
 }
 
@@ -188,6 +203,7 @@ void configurePangoLayout(PangoLayout* layout, const AttributedString& text, con
     pango_font_description_free(d);
 
     PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, newNoHyphensAttribute());
     std::optional<ParagraphStyle> para;
     // Pango starts a new item, shaped on its own, wherever an attribute starts or ends, even
     // between two runs in one font: a font attribute spans each stretch of one font, not a run.

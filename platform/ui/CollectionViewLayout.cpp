@@ -1,6 +1,7 @@
 #include "ui/CollectionViewLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ui/CollectionView.h"
 
@@ -78,6 +79,9 @@ void FlowLayout::prepare() {
         std::vector<double>& positions = positions_;
         std::size_t i = 0;
         bool firstLine = true;
+        // The line before: how many items it held and the gap between them (none for a lone item).
+        std::size_t previousCount = 0;
+        std::optional<double> previousGap;
         while (i < sizes.size()) {
             // Gather one line: as many items as fit at the minimum spacing (always at least one).
             std::size_t end = i;
@@ -97,7 +101,21 @@ void FlowLayout::prepare() {
                 lineThickness = std::max(lineThickness, thick(sizes[k]));
             }
             positions.clear();
-            placeLine(lengths, leading, available, itemSpacing, positions);
+            if (end == sizes.size() && lengths.size() < previousCount && previousGap) {
+                // A grid's last line, shorter than the one before it, keeps that line's gap from
+                // the leading edge: its items stand in the columns above, with no hole left
+                // where a spread or centred line would leave one.
+                double x = leading;
+                for (double l : lengths) {
+                    positions.push_back(x);
+                    x += l + *previousGap;
+                }
+            } else {
+                placeLine(lengths, leading, available, itemSpacing, positions);
+            }
+            previousCount = lengths.size();
+            previousGap =
+                positions.size() > 1 ? std::optional(positions[1] - positions[0] - lengths[0]) : std::nullopt;
             for (std::size_t k = i; k < end; ++k) {
                 // Copied from a plain item: a value-initialised element would be cleared whole
                 // first, which cost more than the rest of the item.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Reusable/Constants.h"
 #include "log/Log.h"
 #include "ui/Nib.h"
 
@@ -92,12 +93,14 @@ void registerPlaceholderViewNib() {
             auto title = ui::make<ui::Label>(ui::Rect(0, 110, 320, 21));
             title->setTextAlignment(gfx::TextAlignment::Center);
             title->setFont(gfx::Font::systemFont(15));
-            title->setTextColor(ui::Color::fromHex("808080"));
+            title->setTextColor(ui::Color::fromHex(color808080));
             title->setAccessibilityIdentifier("placeholder.title");
             auto desc = ui::make<ui::Label>(ui::Rect(0, 131 + PlaceholderView::kDescriptionGap, 320, 18));
             desc->setTextAlignment(gfx::TextAlignment::Center);
             desc->setFont(gfx::Font::systemFont(13));
-            desc->setTextColor(ui::Color::fromHex("c6c6c6"));
+            // The empty lists' one line ("暂时没有消息") is the description: the same grey as the
+            // title and the app's other secondary text, legible on the F1F1F1 ground.
+            desc->setTextColor(ui::Color::fromHex(color808080));
             desc->setAccessibilityIdentifier("placeholder.desc");
             view->setBackgroundColor(ui::Color::fromHex("F1F1F1"));
             view->addSubview(content);

@@ -259,7 +259,9 @@ std::shared_ptr<ui::View> BabyHomeSettingViewController::viewForFooter(ui::Table
     if (section == 1) {
         label->setText(kSection1Footer);
         const ui::Rect frame = narrowScreen() ? ui::Rect(15, 1, w - 30, 72) : ui::Rect(15, 1, w - 30, 50);
-        if (narrowScreen()) footer->setFrame(frame);
+        // The label alone carries the 15-point inset: the footer keeps the table's edge and width
+        // (the phone's table would put it there), so this text starts where section 2's does.
+        if (narrowScreen()) footer->setFrame(ui::Rect(0, frame.origin.y, w, frame.size.height));
         label->setFrame(frame);
         label->setFont(gfx::Font::systemFont(narrowScreen() ? 14 : 15));
     } else if (section == 2) {

@@ -5,6 +5,7 @@
 #include "ViewControllers/Baby/NAddBabyViewController.h"
 #include "ViewControllers/Home/HomeCell.h"
 #include "ViewControllers/Home/HomeModel.h"
+#include "ViewControllers/Home/HomeRules.h"
 #include "ViewControllers/Home/HomeViewController.h"
 #include "ViewControllers/Invitation/InvitationFamilyViewController.h"
 #include "ui/Nib.h"
@@ -82,16 +83,16 @@ std::vector<std::shared_ptr<ui::View>> buildEmptyCell(ui::NibBuilder& /*nib*/) {
     cell->setFrame({0, 0, width, height});
     const auto& content = cell->contentView();
     content->setBackgroundColor(ui::Color::white());
-    auto picture = ui::make<ui::ImageView>(ui::Rect{(width - 100) / 2, height * 0.12, 100, 100});
+    const home::EmptyRowLayout place = home::emptyRowLayout(height);
+    auto picture = ui::make<ui::ImageView>(ui::Rect{(width - 100) / 2, place.pictureY, 100, 100});
     picture->setImageNamed("noChild");
-    auto message = ui::make<ui::Label>(ui::Rect{20, height * 0.12 + 110, width - 40, 40});
+    auto message = ui::make<ui::Label>(ui::Rect{20, place.messageY, width - 40, 40});
     message->setFont(gfx::Font::systemFont(14));
     message->setTextColor(ui::Color::fromHex("808080"));
     message->setNumberOfLines(2);
     message->setTextAlignment(gfx::TextAlignment::Center);
     message->setText("还没有小孩哦\n邀请亲友一起记录成长");
-    auto invite =
-        yellowButton({(width - 180) / 2, height * 0.12 + 160, 180, 36}, "邀请亲友", "home.empty.invite");
+    auto invite = yellowButton({(width - 180) / 2, place.buttonY, 180, 36}, "邀请亲友", "home.empty.invite");
     wire(invite, cell, &HomeEmptyCell::invitFimaly);
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>{picture, message, invite})
         content->addSubview(v);

@@ -141,6 +141,14 @@ double headerHeight(double screenWidth) {
     return std::floor(screenWidth * 0.92);
 }
 
+EmptyRowLayout emptyRowLayout(double rowHeight) {
+    EmptyRowLayout l;
+    l.pictureY = std::max(0.0, rowHeight - kEmptyRowBlockHeight) * 0.4;
+    l.messageY = l.pictureY + 110;
+    l.buttonY = l.pictureY + 160;
+    return l;
+}
+
 std::optional<HeaderGeometry> headerGeometry(double w, double y) {
     if (y < -254 || y > w * 0.92 - 64 + 10) return std::nullopt;
     const double h = headerHeight(w);

@@ -95,6 +95,18 @@ struct HeaderGeometry {
 // None when y lies outside [-254, h - 54]: the header keeps its last layout.
 [[nodiscard]] std::optional<HeaderGeometry> headerGeometry(double screenWidth, double y);
 
+// The no-child row's picture (100 high), its two lines (10 below, 40 high) and its invitation
+// button (10 below, 36 high) stand as one block in the row, with two fifths of the row's room
+// left above the block and three below: on a 320-point screen the row reaches under the tab
+// bar, and the button still ends clear above it.
+struct EmptyRowLayout {
+    double pictureY = 0;
+    double messageY = 0;
+    double buttonY = 0;
+};
+inline constexpr double kEmptyRowBlockHeight = 196;
+[[nodiscard]] EmptyRowLayout emptyRowLayout(double rowHeight);
+
 // The bar's looks for a list offset y over the resting offset r (0 or -64).
 struct BarFade {
     bool pulledDown = false;  // y < r

@@ -31,9 +31,12 @@
 #include "foundation/UserDefaults.h"
 #include "photos/ScriptedPhotoLibrary.h"
 #include "ui/AlertController.h"
+#include "ui/Device.h"
 #include "ui/Hud.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/Router.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -451,6 +454,45 @@ TEST_F(BabyHomePageTest, SettingsLoadFlipAndConfirmBeforeUndoingTheOtherFlag) {
     ASSERT_TRUE(driver.tapAlertAction("确定").ok());
     EXPECT_FALSE(settings->noPushSwitch()->isOn());
     EXPECT_EQ(settings->noPushIndex, "0");
+}
+
+// The child's settings on a 320-point phone: both footers are 72 high with 14-point text, and
+// their texts start at one left edge, 15 points in.
+class NarrowBabyHomePageTest : public BabyHomePageTest {
+protected:
+    void SetUp() override {
+        BabyHomePageTest::SetUp();
+        ui::DeviceSettings phone;
+        phone.model = "iPhone 5s";
+        phone.screenWidth = 320;
+        ASSERT_TRUE(ui::Device::current().configure(phone).ok());
+    }
+};
+
+TEST_F(NarrowBabyHomePageTest, TheSettingsFootersTextsShareOneLeftEdge) {
+    ASSERT_EQ(screenWidth(), 320);
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    page->moreDidTap();
+    settle();
+    auto settings = std::dynamic_pointer_cast<BabyHomeSettingViewController>(tab(0)->topViewController());
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(until([&] { return !settings->careIndex.empty(); }));
+    auto table = settings->tableView();
+    table->layoutIfNeeded();
+    for (const std::int64_t section : {1, 2}) {
+        SCOPED_TRACE(section);
+        auto footer = table->footerViewForSection(section);
+        ASSERT_TRUE(footer);
+        std::shared_ptr<ui::Label> label;
+        for (const auto& v : footer->subviews())
+            if (auto l = std::dynamic_pointer_cast<ui::Label>(v)) label = l;
+        ASSERT_TRUE(label);
+        EXPECT_FALSE(label->text().empty());
+        EXPECT_EQ(footer->frame().origin.x + label->frame().origin.x, 15);
+        EXPECT_EQ(footer->frame().size.height, 72);
+        EXPECT_EQ(label->font().pointSize(), 14);
+    }
 }
 
 TEST_F(BabyHomePageTest, RecordShortcutsOpenTheComposersPresetWithTheChild) {

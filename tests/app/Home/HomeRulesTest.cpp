@@ -186,6 +186,22 @@ TEST(HomeRulesTest, CarouselItemsShrinkAwayFromTheCentre) {
     EXPECT_NEAR(centre.y, 0.85 * 4.575, 1e-9);
 }
 
+// The no-child row under the no-child header: its invitation button ends clear above the tab
+// bar (49 high at the screen's bottom) on each phone, the 320-point one included, where the row
+// itself reaches under the bar; the block keeps inside the row.
+TEST(HomeRulesTest, TheNoChildRowsButtonEndsAboveTheTabBarOnEveryWidth) {
+    const struct { double width, screenHeight; } phones[] = {{320, 568}, {375, 667}, {414, 736}};
+    for (const auto& phone : phones) {
+        SCOPED_TRACE(phone.width);
+        const double row = phone.width * 478 / 640;
+        const auto l = home::emptyRowLayout(row);
+        const double buttonBottom = home::headerHeight(phone.width) + l.buttonY + 36;
+        EXPECT_LE(buttonBottom, phone.screenHeight - 49 - 8);
+        EXPECT_GE(l.pictureY, 0);
+        EXPECT_LE(l.buttonY + 36, row);
+    }
+}
+
 TEST(HomeRulesTest, HeaderGeometryFollowsWidthAndOffset) {
     EXPECT_EQ(home::headerHeight(320), 294);
     EXPECT_EQ(home::headerHeight(375), 345);

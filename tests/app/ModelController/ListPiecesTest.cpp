@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "ListTestSupport.h"
@@ -144,6 +146,29 @@ TEST_F(ListViewsTest, ThePlaceholderNibWiresItsSixParts) {
     EXPECT_TRUE(view->activityView()->isAnimating());
     EXPECT_EQ(view->constraintConstant(kPlaceholderCenterYConstraint), 0);
     EXPECT_EQ(ui::gestureRecognizers(*view).size(), 1u);
+}
+
+// The contrast of two opaque colours as the web's accessibility guidelines reckon it: 1 to 21.
+double contrast(const gfx::Color& a, const gfx::Color& b) {
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](const gfx::Color& c) {
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The placeholder's title and its description (the empty lists' "暂时没有消息", "暂无消息") are
+// read on the placeholder's own ground: at least 3 to 1, as the app's grey secondary text is.
+TEST_F(ListViewsTest, ThePlaceholderTextsAreLegibleOnItsGround) {
+    registerListFrameworkNibs();
+    auto view = loadPlaceholderView(nullptr);
+    ASSERT_TRUE(view && view->backgroundColor());
+    for (const auto& label : {view->tipTitleLabel(), view->tipDescLabel()}) {
+        ASSERT_TRUE(label);
+        EXPECT_GE(contrast(label->textColor(), *view->backgroundColor()), 3.0)
+            << label->accessibilityIdentifier();
+    }
 }
 
 TEST_F(ListViewsTest, LayerPropertiesReadAndWriteTheLayer) {

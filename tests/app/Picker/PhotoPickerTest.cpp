@@ -202,6 +202,33 @@ TEST_F(PickerTest, TheFirstGridListsVideosOnlyWhenTheCallerAllowsThem) {
     }
 }
 
+// The camera cell and the photos fill the grid's columns in order: a last line of one or two
+// photos stands under the first columns, with no empty square before or between them.
+TEST_F(PickerTest, TheGridsLastPhotosStandInTheColumnsAbove) {
+    for (const int photos : {3, 4}) {
+        SCOPED_TRACE(photos);
+        library = media::ScriptedPhotoLibrary::create();
+        media::PhotoLibrary::install(library);
+        for (int i = 0; i < photos; ++i) addPhoto();
+        auto picker = ImagePickerController::initWithMaxImagesCount(9, delegate);
+        picker->setAllowPickingVideo(false);
+        present(picker);
+        auto grid = gridOf(picker);
+        ASSERT_TRUE(grid);
+        auto view = grid->collectionView();
+        view->layoutIfNeeded();
+        auto frame = [&](std::int64_t item) {
+            return view->layoutAttributesForItem(ui::IndexPath::forItem(item, 0))->frame;
+        };
+        for (std::int64_t item = 3; item <= photos; ++item) {
+            EXPECT_DOUBLE_EQ(frame(item).minX(), frame(item - 3).minX()) << item;
+            EXPECT_GT(frame(item).minY(), frame(item - 3).minY()) << item;
+        }
+        picker->dismiss(false);
+        advance(1);
+    }
+}
+
 TEST_F(PickerTest, AClosedPickerWithoutPermissionGoesAwayWithItsTimer) {
     library->setAuthorizationStatus(media::AuthorizationStatus::Denied);
     std::weak_ptr<ImagePickerController> weak;

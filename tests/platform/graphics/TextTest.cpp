@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,49 @@ TEST(TextMeasurer, RunWithoutLineBreaksWrapsWhole) {
     ASSERT_NE(kept.find('\n'), std::string::npos);
     EXPECT_EQ(kept.substr(kept.find('\n') + 1), tag) << kept;
     EXPECT_EQ(m.measure(text, font, {.width = width}).totalLineCount, 2);
+}
+
+// Character wrapping, as comment lines use it: Chinese breaks between any two characters, a Latin
+// word that fits a line moves to the next line whole, and a word wider than a line is broken
+// between letters. No line gains a hyphen the text does not hold.
+TEST(TextMeasurer, CharWrappingBreaksChineseAnywhereAndKeepsLatinWordsWhole) {
+    auto& m = TextMeasurer::shared();
+    const Font font = Font::systemFont(15);
+    auto wrapped = [&](const std::string& text, double width) {
+        TextAttributes charWrapping;
+        charWrapping.paragraphStyle =
+            gfx::ParagraphStyle{gfx::TextAlignment::Left, 0, gfx::LineBreakMode::CharWrapping};
+        const AttributedString s(text, charWrapping);
+        std::vector<std::string> lines;
+        const std::string shown = gfx::shownText(s, font, {.width = width});
+        for (std::size_t at = 0;;) {
+            const auto end = shown.find('\n', at);
+            lines.push_back(shown.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        // Measuring agrees with what is drawn.
+        EXPECT_EQ(m.measure(s, font, {.width = width}).totalLineCount, static_cast<int>(lines.size()))
+            << shown;
+        return lines;
+    };
+    const std::string head = "今天宝宝第一次";
+    const auto chinese = wrapped(kChinese, m.width(head, font) + 1);
+    ASSERT_GT(chinese.size(), 1u);
+    EXPECT_EQ(chinese.front(), head);
+
+    const std::string comment = "小雨奶奶: Grandma loves you";
+    const auto latin = wrapped(comment, m.width("小雨奶奶: Gra", font) + 1);
+    ASSERT_GT(latin.size(), 1u);
+    EXPECT_TRUE(latin[1].starts_with("Grandma")) << latin[0] << " | " << latin[1];
+
+    const std::string longWord = "Supercalifragilisticexpialidocious";
+    const auto broken = wrapped(longWord, m.width("Supercali", font) + 1);
+    ASSERT_GT(broken.size(), 1u);
+    std::string joined;
+    for (const auto& line : broken) joined += line;
+    EXPECT_EQ(joined, longWord) << "a line ends in a hyphen the text does not hold";
+    for (const auto& line : latin) EXPECT_FALSE(line.ends_with("-")) << line;
 }
 
 // An attributed text in one font measures as the plain text in that font; runs in no font take the
