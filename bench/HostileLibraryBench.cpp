@@ -99,10 +99,12 @@ void BM_Launch_PhotoBackendsInstalled(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+// A few rounds: each waits, untimed, for its listing to end.
 BENCHMARK(BM_Launch_PhotoBackendsInstalled)
     ->ArgName("hostile")  // 0: an empty folder, 1: the hostile folder
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -125,6 +127,7 @@ BENCHMARK(BM_Listing_ToFirstFetch)
     ->ArgName("hostile")
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
