@@ -1,6 +1,7 @@
 #include "Reusable/ResponseCache.h"
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <system_error>
 
@@ -83,7 +84,11 @@ void ResponseCache::objectForKey(std::string key, Lookup completion) {
             }
         }
         std::optional<std::string> value;
-        auto text = fnd::readFile(self->fileFor(key));
+        auto text = fnd::readKeptFile(self->fileFor(key), fnd::kKeptFileLimit);
+        if (!text.ok() && text.error().code != ENOENT) {
+            // A link, FIFO, folder or oversized file in an entry's place is a miss.
+            VLOG_WARN("response cache entry refused: {}", text.error().message);
+        }
         if (text.ok()) {
             const std::string& raw = text.value();
             const auto cut = raw.find(kSeparator);
@@ -145,7 +150,7 @@ void ResponseCache::trimToAgeLimit(std::function<void()> completion) {
         }
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(self->folder_, ec)) {
-            auto text = fnd::readFile(entry.path());
+            auto text = fnd::readKeptFile(entry.path(), fnd::kKeptFileLimit);
             if (!text.ok()) continue;
             const auto cut = text.value().find(kSeparator);
             const double storedAt =

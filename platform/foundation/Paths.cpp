@@ -1,5 +1,6 @@
 #include "foundation/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -121,8 +122,10 @@ Result<std::string> readFile(const fs::path& path) {
     return ss.str();
 }
 
-Result<std::string> readSmallFile(const fs::path& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+Result<std::string> readKeptFile(const fs::path& path, std::size_t limit) {
+    // O_NOFOLLOW: a link in the file's place is refused; O_NONBLOCK: a FIFO or device is not
+    // waited on, and fstat then refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return posixError("open", path);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -133,8 +136,8 @@ Result<std::string> readSmallFile(const fs::path& path, std::size_t limit) {
         ::close(fd);
         return makeError("posix", EFBIG, path.string() + " is longer than expected");
     }
-    // One byte more than allowed tells a file that grew since the size was read.
-    std::string data(limit + 1, '\0');
+    // One byte more than the size read tells a file that grew since; never more than allowed.
+    std::string data(std::min(limit, static_cast<std::size_t>(st.st_size)) + 1, '\0');
     std::size_t got = 0;
     while (got < data.size()) {
         const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
@@ -146,6 +149,7 @@ Result<std::string> readSmallFile(const fs::path& path, std::size_t limit) {
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+        if (got == data.size() && data.size() <= limit) data.resize(std::min(limit + 1, data.size() * 2));
     }
     ::close(fd);
     if (got > limit) return makeError("posix", EFBIG, path.string() + " is longer than expected");
@@ -162,6 +166,12 @@ Result<int> openOwnerOnlyForAppend(const fs::path& path) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return makeError("posix", EINVAL, path.string() + " is not a regular file");
+    }
+    // O_NOFOLLOW does not see a hard link: a file with another name elsewhere is not ours to
+    // write (nor to narrow).
+    if (st.st_nlink > 1) {
+        ::close(fd);
+        return makeError("posix", EMLINK, path.string() + " has more than one link");
     }
     if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
         Error e = posixError("chmod", path);

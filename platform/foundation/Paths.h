@@ -33,13 +33,20 @@ public:
 // Reads a whole file.
 [[nodiscard]] Result<std::string> readFile(const std::filesystem::path& path);
 
-// Reads at most `limit` bytes of a regular file (no FIFO or device is opened for long): a
-// file longer than that is an error ("posix", EFBIG), as is anything but a regular file.
-[[nodiscard]] Result<std::string> readSmallFile(const std::filesystem::path& path, std::size_t limit);
+// Reads a file the application keeps (defaults, secure store, caches, records): at most
+// `limit` bytes of a regular file. A symbolic link in its place is not followed and a FIFO or
+// device is not waited on: anything but a regular file is an error ("posix", EINVAL or ELOOP), as
+// is a file longer than `limit` ("posix", EFBIG). Callers treat an error as a file that is absent.
+[[nodiscard]] Result<std::string> readKeptFile(const std::filesystem::path& path, std::size_t limit);
+
+// The most any of the application's own stores reads of one file (its defaults, its secure store,
+// an entry of a cache): far beyond what they write, far below what would stall a start.
+inline constexpr std::size_t kKeptFileLimit = std::size_t{32} << 20;
 
 // Opens `path` for reading and appending the way the application's own record files are opened: created
 // 0600 when missing, an older file narrowed to 0600, and anything but a regular file refused at
-// once (a symbolic link is not followed, a FIFO or device is not waited on). Answers the
+// once (a symbolic link is not followed, a FIFO or device is not waited on, a file with a second
+// hard link is not written through). Answers the
 // descriptor (close-on-exec), which the caller closes.
 [[nodiscard]] Result<int> openOwnerOnlyForAppend(const std::filesystem::path& path);
 

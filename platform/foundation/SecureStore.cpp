@@ -1,5 +1,6 @@
 #include "foundation/SecureStore.h"
 
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
@@ -47,12 +48,13 @@ void SecureStore::loadLocked() {
 
     std::error_code ec;
     if (!fs::exists(file_, ec)) return;
-    ::chmod(file_.c_str(), 0600);
+    // Narrowed in place, never through a link (the read below refuses one).
+    ::fchmodat(AT_FDCWD, file_.c_str(), 0600, AT_SYMLINK_NOFOLLOW);
 
     std::string problem;
-    auto text = readFile(file_);
+    auto text = readKeptFile(file_, kKeptFileLimit);
     if (!text.ok()) {
-        problem = "cannot read";
+        problem = "cannot read: " + text.error().message;
     } else {
         const auto doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
         if (doc.is_discarded() || !doc.is_object()) {

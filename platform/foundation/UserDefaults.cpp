@@ -107,7 +107,7 @@ void UserDefaults::loadLocked() const {
 
     std::string problem;
     std::map<std::string, Entry, std::less<>> loaded;
-    auto text = readFile(file);
+    auto text = readKeptFile(file, kKeptFileLimit);
     if (!text.ok()) {
         problem = text.error().message;
     } else {

@@ -95,6 +95,37 @@ VOption* strictLoad() {
     return VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR);
 }
 
+// Data from outside (a server's picture, a cached one, a picked photo's bytes) is decoded only
+// by the loaders of the formats a server sends: never an SVG, PDF, TIFF or what else the
+// library could read, each with its own risks.
+std::optional<fnd::Error> unsupportedFormat(std::span<const std::uint8_t> data) {
+    const char* loader = vips_foreign_find_load_buffer(data.data(), data.size());
+    if (!loader) {
+        vips_error_clear();
+        return fnd::makeError("gfx.image", 1, "decoding image: not an image");
+    }
+    const GType type = g_type_from_name(loader);
+    const char* nickname = type ? vips_nickname_find(type) : nullptr;
+    static constexpr std::string_view kAccepted[] = {"jpegload_buffer", "pngload_buffer", "gifload_buffer",
+                                                     "webpload_buffer"};
+    if (nickname && std::find(std::begin(kAccepted), std::end(kAccepted), nickname) != std::end(kAccepted)) {
+        return std::nullopt;
+    }
+    return fnd::makeError(
+        "gfx.image", 1, std::string("decoding image: not a JPEG, PNG, GIF or WebP picture (") + loader + ")");
+}
+
+// Read from the header, before a pixel is decoded: a few hundred bytes may claim a picture of
+// gigabytes.
+std::optional<fnd::Error> tooManyPixels(const VImage& header) {
+    const auto pixels =
+        static_cast<std::uint64_t>(header.width()) * static_cast<std::uint64_t>(header.height());
+    if (pixels <= kMaxDecodedPixels) return std::nullopt;
+    return fnd::makeError("gfx.image", 1,
+                          "decoding image: " + std::to_string(header.width()) + " x " +
+                              std::to_string(header.height()) + " pixels is past the limit");
+}
+
 }  // namespace
 
 void startImageLibrary() {
@@ -138,9 +169,11 @@ fnd::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> data, double s
     startImageLibrary();
     if (data.empty()) return fnd::makeError("gfx.image", 1, "image data is empty");
     if (auto e = truncation(data)) return *e;
+    if (auto e = unsupportedFormat(data)) return *e;
     try {
-        return decodeImage(VImage::new_from_buffer(data.data(), data.size(), "", strictLoad()), scale,
-                           "decoding image");
+        VImage loaded = VImage::new_from_buffer(data.data(), data.size(), "", strictLoad());
+        if (auto e = tooManyPixels(loaded)) return *e;
+        return decodeImage(std::move(loaded), scale, "decoding image");
     } catch (const vips::VError& e) {
         return vipsError("decoding image", e);
     }
@@ -161,7 +194,10 @@ fnd::Result<ImagePtr> Image::decodeScaledToWidth(std::span<const std::uint8_t> d
     if (data.empty()) return fnd::makeError("gfx.image", 1, "image data is empty");
     if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
     if (auto e = truncation(data)) return *e;
+    if (auto e = unsupportedFormat(data)) return *e;
     try {
+        if (auto e = tooManyPixels(VImage::new_from_buffer(data.data(), data.size(), "", strictLoad())))
+            return *e;
         VipsBlob* blob =
             vips_blob_new(nullptr, data.data(), data.size());  // borrowed: freed below, before `data` goes
         struct BlobRef {

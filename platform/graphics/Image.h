@@ -35,17 +35,23 @@ enum class ImageOrientation {
 };
 enum class ResizingMode { Tile, Stretch };
 
+// The most pixels a picture decoded from data may have: 40 megapixels, 160 MB once decoded
+// (a 12-megapixel photo is well within it). Past it decode() refuses the picture from its
+// header alone.
+inline constexpr std::uint64_t kMaxDecodedPixels = 40'000'000;
+
 class Image {
 public:
     // A bundle image by name (see ImageBundle), or null when there is none.
     static ImagePtr named(std::string_view name);
     static ImagePtr filled(Color color, Size size, double scale = 1);
-    // Decodes the first frame of JPEG, PNG or GIF data; broken or truncated
-    // data is an error value ("gfx.image", 1).
+    // Decodes the first frame of JPEG, PNG, GIF or WebP data; broken or truncated data, any
+    // other format, and a picture whose header claims more than kMaxDecodedPixels are an error
+    // value ("gfx.image", 1), the last two before any pixel is decoded.
     [[nodiscard]] static fnd::Result<ImagePtr> decode(std::span<const std::uint8_t> data, double scale = 1);
     [[nodiscard]] static fnd::Result<ImagePtr> fromFile(const std::filesystem::path& path, double scale = 1);
     // Decodes straight to an upright image `pixelWidth` wide (shrink-on-load:
-    // a 12-megapixel photo is never decoded at full size).
+    // a 12-megapixel photo is never decoded at full size); the same formats and limit as decode().
     [[nodiscard]] static fnd::Result<ImagePtr> decodeScaledToWidth(std::span<const std::uint8_t> data,
                                                                    int pixelWidth);
     [[nodiscard]] static fnd::Result<ImagePtr> fromFileScaledToWidth(const std::filesystem::path& path,

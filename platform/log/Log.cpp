@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <mutex>
 
-#include <fcntl.h>
-#include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/sinks/syslog_sink.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "log/detail/DailyFileSink.h"
 
 namespace vlog {
 namespace {
@@ -70,20 +70,6 @@ void makeOwnerOnlyFolder(const std::filesystem::path& folder) {
     ::chmod(folder.c_str(), 0700);
 }
 
-// A new file is created 0600 before the sink opens it (no moment with wider rights); a file an
-// older run left wider is narrowed once opened.
-spdlog::file_event_handlers ownerOnlyFiles() {
-    spdlog::file_event_handlers handlers;
-    handlers.before_open = [](const spdlog::filename_t& name) {
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd >= 0) ::close(fd);
-    };
-    handlers.after_open = [](const spdlog::filename_t&, std::FILE* file) {
-        if (file) ::fchmod(::fileno(file), 0600);
-    };
-    return handlers;
-}
-
 }  // namespace
 
 void setup(const Options& options) {
@@ -93,12 +79,19 @@ void setup(const Options& options) {
         sinks.push_back(
             std::make_shared<spdlog::sinks::syslog_sink_mt>(options.systemLogIdent, 0, LOG_USER, true));
     }
+    // Whatever the log folder holds (a file in its place, a folder or link in a day's file's
+    // place, no room), the application starts: it logs to the console and says why.
+    std::string fileProblem;
     if (!options.fileFolder.empty()) {
         makeOwnerOnlyFolder(options.fileFolder);
-        // Rolls over once a day (every 86400 s) at midnight and keeps the last files.
-        sinks.push_back(std::make_shared<spdlog::sinks::daily_file_sink_mt>(
-            (options.fileFolder / options.fileBaseName).string(), 0, 0, false,
-            static_cast<std::uint16_t>(options.filesKept), ownerOnlyFiles()));
+        auto daily = std::make_shared<detail::DailyFileSink>(options.fileFolder, options.fileBaseName,
+                                                             options.filesKept);
+        fileProblem = daily->problem();
+        if (fileProblem.empty()) {
+            sinks.push_back(std::move(daily));
+        } else if (!options.console) {
+            sinks.push_back(std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        }
     }
     std::lock_guard lock(loggerMutex());
     auto& logger = *current();
@@ -106,6 +99,7 @@ void setup(const Options& options) {
     logger.set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ [%s:%# %!] %v");
     logger.set_level(toSpd(options.level));
     logger.flush_on(spdlog::level::warn);
+    if (!fileProblem.empty()) SPDLOG_LOGGER_WARN(&logger, "log: no log file, console only: {}", fileProblem);
 }
 
 void setLevel(Level level) {

@@ -7,7 +7,6 @@ namespace media {
 namespace {
 
 constexpr guint kPlayFlagVideo = 0x1;  // GST_PLAY_FLAG_VIDEO alone: no sound is decoded
-constexpr GstClockTime kOpenTimeout = 10 * GST_SECOND;
 
 fnd::Error videoError(const std::string& message) {
     return fnd::makeError("media", 4, message);
@@ -24,7 +23,8 @@ std::string fileURL(const std::filesystem::path& path) {
     return text;
 }
 
-fnd::Result<VideoFileInfo> readVideoFile(const std::filesystem::path& path) {
+fnd::Result<VideoFileInfo> readVideoFile(const std::filesystem::path& path, double timeoutSeconds) {
+    if (timeoutSeconds <= 0) return videoError("no time left to open " + path.string());
     if (!GstAudioEngine::initialise()) return videoError("video reading is not available");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return videoError("no video file " + path.string());
@@ -43,7 +43,8 @@ fnd::Result<VideoFileInfo> readVideoFile(const std::filesystem::path& path) {
     if (gst_element_set_state(playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
         GstBus* bus = gst_element_get_bus(playbin);
         GstMessage* message = gst_bus_timed_pop_filtered(
-            bus, kOpenTimeout, static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
+            bus, static_cast<GstClockTime>(timeoutSeconds * GST_SECOND),
+            static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
         if (message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE) {
             GstSample* sample = gst_app_sink_try_pull_preroll(detail::frameAppSink(frames), 0);
             auto cover = detail::imageFromSample(sample);

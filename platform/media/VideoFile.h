@@ -18,15 +18,20 @@ struct VideoFileInfo {
     gfx::ImagePtr cover;  // the first picture, at the video's own size
 };
 
-// A file that cannot be opened, has no video, or does not answer within a few seconds is an
+// The longest readVideoFile waits for a file to open by default.
+inline constexpr double kVideoOpenTimeout = 10;
+
+// A file that cannot be opened, has no video, or does not open within `timeoutSeconds` is an
 // error ("media", 4).
-[[nodiscard]] fnd::Result<VideoFileInfo> readVideoFile(const std::filesystem::path& path);
+[[nodiscard]] fnd::Result<VideoFileInfo> readVideoFile(const std::filesystem::path& path,
+                                                       double timeoutSeconds = kVideoOpenTimeout);
 
 // The picture size and duration from the container's headers alone (MP4 / QuickTime boxes,
 // Matroska / WebM elements), without decoding: a few reads of a few bytes, so a library of
 // thousands of videos lists quickly. No cover. An error ("media", 4) for a file that is no such
 // container or has no video track; ("media", 5) for one whose headers do not tell (an unusual
-// layout), which readVideoFile can still read. Any thread.
+// layout, or more than a few thousand boxes or elements to walk at one level), which
+// readVideoFile can still read. Any thread.
 [[nodiscard]] fnd::Result<VideoFileInfo> probeVideoFile(const std::filesystem::path& path);
 
 // The "file://" address GStreamer and the player take for a local file.

@@ -21,6 +21,9 @@ namespace media {
 namespace {
 
 constexpr std::uint64_t kMaxHeaderBytes = 64ull * 1024 * 1024;  // a moov or Tracks read whole
+// The most boxes or elements walked at one level: real files have a handful before their
+// headers; a file of millions of tiny ones (each a read) is left undecided instead.
+constexpr std::size_t kMaxEntries = 4096;
 
 fnd::Error notAVideo(const std::filesystem::path& path, std::string_view why) {
     return fnd::makeError("media", 4, "not a readable video (" + std::string(why) + "): " + path.string());
@@ -104,7 +107,7 @@ constexpr std::uint32_t fourcc(const char (&s)[5]) {
 std::vector<Box> boxesIn(Bytes range) {
     std::vector<Box> boxes;
     std::size_t at = 0;
-    while (at + 8 <= range.size) {
+    while (at + 8 <= range.size && boxes.size() < kMaxEntries) {
         std::uint64_t size = *range.uint(at, 4);
         const auto type = static_cast<std::uint32_t>(*range.uint(at + 4, 4));
         std::size_t header = 8;
@@ -149,7 +152,8 @@ fnd::Result<VideoFileInfo> probeIsoBoxes(const File& file, const std::filesystem
     std::uint64_t at = 0;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> moov;  // contents' offset and size
     bool anyBox = false;
-    while (at + 8 <= file.size()) {
+    for (std::size_t walked = 0; at + 8 <= file.size(); ++walked) {
+        if (walked == kMaxEntries) return undecided(path, "too many boxes before the movie header");
         auto head = file.read(at, 16 <= file.size() - at ? 16 : 8);
         if (!head) break;
         const Bytes h{head->data(), head->size()};
@@ -268,7 +272,7 @@ std::optional<Element> elementAt(Bytes range, std::size_t at) {
 std::vector<Element> elementsIn(Bytes range) {
     std::vector<Element> out;
     std::size_t at = 0;
-    while (at < range.size) {
+    while (at < range.size && out.size() < kMaxEntries) {
         auto e = elementAt(range, at);
         if (!e || e->size == kUnknownSize || e->body > range.size || e->size > range.size - e->body) break;
         out.push_back(*e);
@@ -317,7 +321,9 @@ fnd::Result<VideoFileInfo> probeMatroska(const File& file, const std::filesystem
     double timecodeScale = 1e6;  // nanoseconds per tick
     std::optional<std::pair<int, int>> size;
     bool sawInfo = false;
+    std::size_t walked = 0;
     for (std::uint64_t at = segment->body; at < segmentEnd;) {
+        if (walked++ == kMaxEntries) return undecided(path, "too many elements before the headers");
         auto e = headerAt(at);
         if (!e || e->id == kCluster || e->size == kUnknownSize)
             break;  // the headers come before the pictures

@@ -1,6 +1,7 @@
 #include "photos/FolderPhotoLibrary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -67,10 +68,35 @@ FolderPhotoLibrary::FolderPhotoLibrary(PrivateTag, fs::path folder, Authorizatio
 }
 
 fnd::Result<std::shared_ptr<FolderPhotoLibrary>> FolderPhotoLibrary::open(fs::path folder,
-                                                                          AuthorizationStatus status) {
+                                                                          AuthorizationStatus status,
+                                                                          double decoderSeconds) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        return fnd::makeError("media.photos", 1,
+                              "photo folder " + folder.string() + " is not a readable folder");
+    }
     auto library = std::make_shared<FolderPhotoLibrary>(PrivateTag{}, std::move(folder), status);
-    VELMOR_TRY(library->reload());
+    library->decoderSeconds_ = decoderSeconds;
+    // Begun here, so that a fetch made before the worker starts waits too.
+    library->beginListing();
+    dispatch::global(dispatch::QoS::UserInitiated).async([library] {
+        {
+            std::lock_guard listing(library->listingMutex_);
+            if (auto listed = library->listNow(); !listed.ok()) {
+                VLOG_WARN("photo library: {}", listed.error().message);
+            }
+        }
+        library->endListing();
+    });
     return library;
+}
+
+fnd::Status FolderPhotoLibrary::reload() {
+    std::lock_guard listing(listingMutex_);
+    beginListing();
+    auto listed = listNow();
+    endListing();
+    return listed;
 }
 
 void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
@@ -111,7 +137,7 @@ void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
     addAsset(std::move(asset), collections);
 }
 
-fnd::Status FolderPhotoLibrary::reload() {
+fnd::Status FolderPhotoLibrary::listNow() {
     std::error_code ec;
     if (!fs::is_directory(folder_, ec)) {
         return fnd::makeError("media.photos", 1,
@@ -168,8 +194,11 @@ fnd::Status FolderPhotoLibrary::reload() {
     }
 
     // The camera roll lists the oldest first, as the platform keeps it.
-    std::erase_if(found, [](Found& f) {
-        auto info = detail::readPhotoFileInfo(f.path);
+    const auto decoderDeadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(decoderSeconds_);
+    std::erase_if(found, [&](Found& f) {
+        const std::chrono::duration<double> left = decoderDeadline - std::chrono::steady_clock::now();
+        auto info = detail::readPhotoFileInfo(f.path, std::max(0.0, left.count()));
         if (!info) {
             VLOG_WARN("photo library: skipping {}", info.error().message);
             return true;
@@ -184,8 +213,8 @@ fnd::Status FolderPhotoLibrary::reload() {
         return da != db ? da < db : a.path < b.path;
     });
     for (const auto& f : found) addFile(f.path, f.album, f.info);
-    VLOG_INFO("photo library: {} photos, {} albums in {}", fetchAllAssets({}).count(), albums.size(),
-              folder_.string());
+    // (Not through a fetch: fetches wait for this listing to end.)
+    VLOG_INFO("photo library: {} photos, {} albums in {}", found.size(), albums.size(), folder_.string());
     return {};
 }
 

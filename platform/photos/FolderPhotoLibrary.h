@@ -7,6 +7,10 @@
 // time. Local identifiers derive from the relative path, so they stay the same
 // across runs. Decoding and scaling run on a global queue; handlers run on the
 // main queue. Hidden files and folders are left out.
+//
+// Listing reads each file's header; a video whose headers do not tell is opened by the decoder,
+// but only within kListingDecoderSeconds of the listing's start: past it, the videos still
+// undecided are left out (logged). So a listing of any folder ends in bounded time.
 #pragma once
 
 #include <filesystem>
@@ -19,14 +23,19 @@ namespace detail {
 struct PhotoFileInfo;
 }
 
+// How long after its start a listing may still open videos with the decoder.
+inline constexpr double kListingDecoderSeconds = 20;
+
 class FolderPhotoLibrary final : public detail::CatalogPhotoLibrary {
 public:
-    // Scans `folder` now. A missing or unreadable folder is an error
-    // ("media.photos", 1); files that are not readable photos are skipped (logged).
+    // A missing folder, or one that is no folder, is an error ("media.photos", 1). The folder is
+    // listed on a worker (the launch does not wait for it); fetches wait until it is listed.
+    // Files that are not readable photos are skipped (logged).
     [[nodiscard]] static fnd::Result<std::shared_ptr<FolderPhotoLibrary>> open(
-        std::filesystem::path folder, AuthorizationStatus status = AuthorizationStatus::Authorized);
+        std::filesystem::path folder, AuthorizationStatus status = AuthorizationStatus::Authorized,
+        double decoderSeconds = kListingDecoderSeconds);
 
-    // Scans the folder again (albums and assets are rebuilt; identifiers stay).
+    // Lists the folder again, now (albums and assets are rebuilt; identifiers stay).
     [[nodiscard]] fnd::Status reload();
     const std::filesystem::path& folder() const { return folder_; }
     std::optional<std::filesystem::path> pathOfAsset(const std::string& localIdentifier) const;
@@ -58,7 +67,11 @@ private:
     void addFile(const std::filesystem::path& path, const std::string& album,
                  const detail::PhotoFileInfo& info);
 
+    fnd::Status listNow();
+
     std::filesystem::path folder_;
+    double decoderSeconds_ = kListingDecoderSeconds;
+    std::mutex listingMutex_;  // one listing at a time
     mutable std::mutex filesMutex_;
     std::map<std::string, File> files_;
 };

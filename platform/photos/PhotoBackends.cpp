@@ -60,7 +60,7 @@ AuthorizationStatus keptAuthorization(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file, ec)) return AuthorizationStatus::NotDetermined;
     // The answer is a word: a longer file, or anything but a regular file, is no answer (and is
     // not read whole at start-up).
-    auto text = fnd::readSmallFile(file, kLongestAnswer);
+    auto text = fnd::readKeptFile(file, kLongestAnswer);
     if (!text) {
         VLOG_WARN("photo access: {} holds no answer ({}); asking again", file.string(), text.error().message);
         return AuthorizationStatus::NotDetermined;

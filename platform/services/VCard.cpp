@@ -200,9 +200,16 @@ std::optional<Property> parseProperty(std::string_view line) {
     return p;
 }
 
-// Logical lines: folded lines joined, quoted-printable soft breaks joined.
+// Logical lines: folded lines joined, quoted-printable soft breaks joined. Linear in the text:
+// a line's name and parameters are looked at once, as far as its colon, however many pieces
+// it is folded into.
 std::vector<std::string> logicalLines(std::string_view text) {
     std::vector<std::string> lines;
+    // Of the last line: how far it was searched for its colon, whether that search is inside
+    // quotes, and (once the colon is found) whether its value is quoted-printable.
+    std::size_t scanned = 0;
+    bool quoted = false;
+    std::optional<bool> quotedPrintable;
     std::size_t pos = 0;
     bool continueSoftBreak = false;
     while (pos <= text.size()) {
@@ -212,17 +219,25 @@ std::vector<std::string> logicalLines(std::string_view text) {
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         pos = end + 1;
         if (!lines.empty() && continueSoftBreak) {
-            lines.back().pop_back();  // the "=" of the soft break
+            lines.back().pop_back();  // the "=" of the soft break (in the value, past the colon)
             lines.back().append(raw);
         } else if (!lines.empty() && !raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) {
             lines.back().append(raw.substr(1));
         } else {
             lines.emplace_back(raw);
+            scanned = 0;
+            quoted = false;
+            quotedPrintable.reset();
         }
         const std::string& last = lines.back();
-        continueSoftBreak =
-            !last.empty() && last.back() == '=' &&
-            upper(last.substr(0, valueColon(last).value_or(0))).find("QUOTED-PRINTABLE") != std::string::npos;
+        for (; !quotedPrintable && scanned < last.size(); ++scanned) {
+            if (last[scanned] == '"') quoted = !quoted;
+            if (last[scanned] == ':' && !quoted) {
+                quotedPrintable = upper(std::string_view(last).substr(0, scanned)).find("QUOTED-PRINTABLE") !=
+                                  std::string::npos;
+            }
+        }
+        continueSoftBreak = !last.empty() && last.back() == '=' && quotedPrintable.value_or(false);
         if (end == text.size()) break;
     }
     return lines;

@@ -67,7 +67,7 @@ gfx::ImagePtr ImageCache::imageFromDiskCache(std::string_view key) {
     const auto path = cachePathForKey(key);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-    auto data = fnd::readFile(path);
+    auto data = fnd::readKeptFile(path, fnd::kKeptFileLimit);
     if (!data) return nullptr;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->data());
     auto image = gfx::Image::decode(std::span<const std::uint8_t>(bytes, data->size()));
@@ -170,7 +170,7 @@ std::size_t ImageCache::memoryCount() const {
 }
 
 std::optional<std::vector<std::uint8_t>> ImageCache::diskDataForKey(std::string_view key) const {
-    auto text = fnd::readFile(cachePathForKey(key));
+    auto text = fnd::readKeptFile(cachePathForKey(key), fnd::kKeptFileLimit);
     if (!text.ok()) return std::nullopt;
     return std::vector<std::uint8_t>(text->begin(), text->end());
 }

@@ -141,7 +141,7 @@ std::shared_ptr<WebImageOperation> WebImageManager::loadImage(const std::string&
             // Read without touching the memory cache here: the main queue stores it.
             const auto path = self->cache_->cachePathForKey(key);
             if (self->cache_->diskImageExists(key)) {
-                if (auto data = fnd::readFile(path)) {
+                if (auto data = fnd::readKeptFile(path, fnd::kKeptFileLimit)) {
                     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->data());
                     if (auto image = gfx::Image::decode(std::span<const std::uint8_t>(bytes, data->size()))) {
                         op->finish();

@@ -20,7 +20,8 @@ std::optional<std::int64_t> wholeNumber(const json::Value& value) {
     if (value.is_number_float()) {
         const double d = value.get<double>();
         if (d != std::floor(d)) return std::nullopt;
-        return static_cast<std::int64_t>(d);
+        // A count past what an integer holds reads as the nearest one (the reader clamps).
+        return json::getInt64(value);
     }
     const std::string text = json::getString(value);
     if (!fnd::num::isPureInteger(text)) return std::nullopt;

@@ -41,6 +41,25 @@ void CatalogPhotoLibrary::setStatus(AuthorizationStatus status) {
     status_ = status;
 }
 
+void CatalogPhotoLibrary::beginListing() {
+    std::lock_guard lock(mutex_);
+    ++listings_;
+}
+
+void CatalogPhotoLibrary::endListing() {
+    {
+        std::lock_guard lock(mutex_);
+        --listings_;
+    }
+    listed_.notify_all();
+}
+
+std::unique_lock<std::mutex> CatalogPhotoLibrary::lockListed() const {
+    std::unique_lock lock(mutex_);
+    listed_.wait(lock, [this] { return listings_ == 0; });
+    return lock;
+}
+
 void CatalogPhotoLibrary::setAuthorizationPrompt(AuthorizationPrompt prompt) {
     std::lock_guard lock(mutex_);
     prompt_ = std::move(prompt);
@@ -61,7 +80,7 @@ void CatalogPhotoLibrary::askOnceLocked() const {
 
 FetchResult<AssetCollection> CatalogPhotoLibrary::fetchAssetCollections(CollectionType type,
                                                                         int subtype) const {
-    std::lock_guard lock(mutex_);
+    auto lock = lockListed();
     if (status_ != AuthorizationStatus::Authorized) {
         askOnceLocked();
         return {};
@@ -92,7 +111,7 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAssets(const AssetCollection& colle
                                                     const FetchOptions& options) const {
     std::vector<AssetPtr> assets;
     {
-        std::lock_guard lock(mutex_);
+        auto lock = lockListed();
         if (status_ != AuthorizationStatus::Authorized) {
             askOnceLocked();
             return {};
@@ -109,7 +128,7 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAssets(const AssetCollection& colle
 FetchResult<Asset> CatalogPhotoLibrary::fetchAllAssets(const FetchOptions& options) const {
     std::vector<AssetPtr> assets;
     {
-        std::lock_guard lock(mutex_);
+        auto lock = lockListed();
         if (status_ != AuthorizationStatus::Authorized) {
             askOnceLocked();
             return {};
@@ -123,7 +142,7 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAssetsWithLocalIdentifiers(
     const std::vector<std::string>& identifiers, const FetchOptions& options) const {
     std::vector<AssetPtr> assets;
     {
-        std::lock_guard lock(mutex_);
+        auto lock = lockListed();
         if (status_ != AuthorizationStatus::Authorized) {
             askOnceLocked();
             return {};

@@ -4,6 +4,7 @@
 // nothing more. Backends decide how images are made.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -29,6 +30,11 @@ public:
 protected:
     void setStatus(AuthorizationStatus status);
 
+    // While a listing runs (between these two), fetches wait for it to end: they never see a
+    // half-made catalogue, and the listing itself may run off the launch.
+    void beginListing();
+    void endListing();
+
     // Catalogue. Albums list their assets in the order they were appended.
     AssetCollectionPtr addCollection(AssetCollection collection);
     void addAsset(AssetPtr asset, const std::vector<std::string>& collectionIdentifiers);
@@ -48,7 +54,12 @@ private:
     void askOnceLocked() const;
     FetchResult<Asset> finish(std::vector<AssetPtr> assets, const FetchOptions& options) const;
 
+    // Takes mutex_ once no listing runs.
+    std::unique_lock<std::mutex> lockListed() const;
+
     mutable std::mutex mutex_;
+    mutable std::condition_variable listed_;
+    int listings_ = 0;
     AuthorizationStatus status_ = AuthorizationStatus::Authorized;
     std::vector<AssetPtr> assets_;
     std::map<std::string, AssetPtr> byIdentifier_;

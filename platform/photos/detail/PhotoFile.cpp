@@ -82,12 +82,12 @@ std::optional<fnd::Date> fileModificationDate(const std::filesystem::path& path)
     return fnd::Date(static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) * 1e-9);
 }
 
-fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path) {
+fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path, double decoderSeconds) {
     if (isVideoFileName(path)) {
         // The headers tell the size and duration; the first picture is decoded when a cell
         // asks for it. Only a file whose headers do not tell goes through the decoder here.
         auto video = probeVideoFile(path);
-        if (!video && video.error().code == 5) video = readVideoFile(path);
+        if (!video && video.error().code == 5) video = readVideoFile(path, decoderSeconds);
         if (!video) {
             return fnd::makeError("media.photos", 2,
                                   "reading video " + path.filename().string() + ": " + video.error().message);

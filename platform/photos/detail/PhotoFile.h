@@ -11,6 +11,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/Result.h"
+#include "media/VideoFile.h"
 
 namespace media::detail {
 
@@ -30,8 +31,11 @@ bool isVideoFileName(const std::filesystem::path& path);
 bool isLibraryFileName(const std::filesystem::path& path);
 std::string dataUtiForPath(const std::filesystem::path& path);
 
-// A broken or unreadable file is an error ("media.photos", 2). Videos have no EXIF date.
-[[nodiscard]] fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path);
+// A broken or unreadable file is an error ("media.photos", 2). Videos have no EXIF date. A video
+// whose headers do not tell is opened by the decoder, waiting at most `decoderSeconds` (none:
+// the video is an error).
+[[nodiscard]] fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path,
+                                                           double decoderSeconds = kVideoOpenTimeout);
 
 // "2019:05:03 10:20:30" as libvips shows it (its own description may follow),
 // read in `offset` ("+02:00") when given, else in the device time zone.

@@ -2,6 +2,8 @@
 // first tab's badge, the child marks, the selected child, the card texts, the
 // carousel placement, the header's geometry by width and offset, the bar fade, the
 // pull and the title cross-fade.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "ViewControllers/Home/HomeRules.h"
@@ -26,6 +28,10 @@ TEST(HomeRulesTest, CountsAndFlagsReadAsWholeNumbersOrNone) {
                  {true, {}},
                  {2.0, 2},
                  {2.5, {}},
+                 // Past 2^63 a server's count is the largest whole number, not undefined.
+                 {1e19, std::numeric_limits<std::int64_t>::max()},
+                 {-1e19, std::numeric_limits<std::int64_t>::min()},
+                 {1e18, 1000000000000000000},
                  {json::Value::object(), {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(json::dump(c.value));

@@ -1,12 +1,15 @@
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "AppTestSupport.h"
 #include "Reusable/API.h"
 #include "Reusable/RequestClient.h"
 #include "Reusable/ResponseCache.h"
 #include "Reusable/String+Velmor.h"
+#include "foundation/Digest.h"
 #include "foundation/Paths.h"
 
 namespace {
@@ -144,6 +147,29 @@ TEST_F(ResponseCacheTest, EntriesAgeOutAfterSevenDays) {
     auto refused = ResponseCache::create({});
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, "ResponseCache must be created with a path");
+}
+
+// A FIFO or link in an entry's place is a miss: neither the trim at creation nor a lookup waits
+// on it or reads through it.
+TEST_F(ResponseCacheTest, AnEntryThatIsNoRegularFileIsAMiss) {
+    const auto folder = fnd::Paths::caches() / "hostile-cache";
+    std::filesystem::create_directories(folder);
+    const auto elsewhere = fnd::Paths::caches() / "elsewhere";
+    std::ofstream(elsewhere) << "9999999999\n{\"Status\":200}";
+    ASSERT_EQ(::mkfifo((folder / fnd::md5Hex("fifo")).c_str(), 0600), 0);
+    std::filesystem::create_symlink(elsewhere, folder / fnd::md5Hex("link"));
+    auto cache = ResponseCache::create(folder);
+    ASSERT_TRUE(cache.ok());
+    for (const char* key : {"fifo", "link"}) {
+        SCOPED_TRACE(key);
+        bool looked = false;
+        std::optional<std::string> found;
+        (*cache)->objectForKey(key, [&](const std::string&, const std::optional<std::string>& v) {
+            dispatch::main().async([&, v] { found = v, looked = true; });
+        });
+        ASSERT_TRUE(runUntil([&] { return looked; }));
+        EXPECT_FALSE(found.has_value());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../HostilePictures.h"
 #include "graphics/Image.h"
 #include "testing/TestEnvironment.h"
 
@@ -63,6 +64,38 @@ TEST_F(ImageTest, BrokenDataIsAnErrorValue) {
     }
     EXPECT_FALSE(Image::fromFile(env().home() / "missing.jpg").ok());
     EXPECT_FALSE(Image::decodeScaledToWidth(garbage, 100).ok());
+}
+
+// Refused before a pixel is decoded: a header past the pixel limit, any format but those a
+// server sends (an SVG claiming 30000 x 30000 once took the process to 4 GB).
+TEST_F(ImageTest, HostilePicturesAreRefusedFromTheirHeaders) {
+    const struct {
+        const char* name;
+        std::string data;
+        const char* reason;
+    } cases[] = {
+        {"a PNG claiming 30000 x 30000", hostile::pngClaiming(30000, 30000), "past the limit"},
+        {"a PNG one row past the limit", hostile::pngClaiming(40000, 1001), "past the limit"},
+        {"an SVG claiming 30000 x 30000", hostile::svgClaiming(30000), "not a JPEG, PNG, GIF or WebP"},
+        {"a small SVG", hostile::svgClaiming(10), "not a JPEG, PNG, GIF or WebP"},
+        {"a one-pixel TIFF", hostile::tinyTiff(), "not a JPEG, PNG, GIF or WebP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.data.size(), 400u);
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.data.data()),
+                                                  c.data.size());
+        for (const auto& r : {Image::decode(bytes), Image::decodeScaledToWidth(bytes, 100)}) {
+            ASSERT_FALSE(r.ok());
+            EXPECT_NE(r.error().message.find(c.reason), std::string::npos) << r.error().message;
+        }
+    }
+    // A one-pixel PNG of the same making decodes.
+    const std::string one = hostile::pngClaiming(1, 1);
+    auto small = Image::decode(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(one.data()), one.size()));
+    ASSERT_TRUE(small.ok()) << small.error().message;
+    EXPECT_EQ((*small)->pixelWidth(), 1);
 }
 
 TEST_F(ImageTest, CropGreyBlurAndFilledKeepTheirShapes) {

@@ -1,11 +1,18 @@
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "foundation/Paths.h"
 #include "json/Json.h"
 #include "log/Log.h"
+#include "log/detail/DailyFileSink.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -109,6 +116,100 @@ TEST_F(LogFileTest, FolderAndFilesAreOwnerOnlyAlsoWhenAnOlderRunLeftThemWider) {
     vlog::logger().flush();
     EXPECT_EQ(mode(folder_), fs::perms::owner_all);
     EXPECT_EQ(mode(file), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Whatever stands where the log files go, set-up does not throw: the lines go to the console,
+// after a warning that says why, and nothing in the way is written through or waited on.
+TEST_F(LogFileTest, AnUnusableLogFolderLeavesTheConsoleAndAWarning) {
+    const fs::path folder = env().home() / "Hostile" / "Logs";
+    const fs::path today = vlog::detail::DailyFileSink(env().home() / "probe", "velmor.log", 7)
+                               .fileFor(std::chrono::system_clock::now());
+    const fs::path todays = folder / today.filename();
+    const fs::path elsewhere = env().home() / "elsewhere.txt";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a file in the folder's place",
+         [&] {
+             fs::create_directories(folder.parent_path());
+             std::ofstream(folder) << "not a folder";
+         }},
+        {"a folder in today's file's place", [&] { fs::create_directories(todays); }},
+        {"a FIFO in today's file's place",
+         [&] {
+             fs::create_directories(folder);
+             ASSERT_EQ(::mkfifo(todays.c_str(), 0600), 0);
+         }},
+        {"a link in today's file's place",
+         [&] {
+             fs::create_directories(folder);
+             fs::create_symlink(elsewhere, todays);
+         }},
+        {"a hard link in today's file's place",
+         [&] {
+             fs::create_directories(folder);
+             fs::create_hard_link(elsewhere, todays);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.parent_path());
+        std::ofstream(elsewhere, std::ios::trunc) << "keep\n";
+        c.make();
+        vlog::Options options;
+        options.console = false;
+        options.fileFolder = folder;
+        testing::internal::CaptureStderr();
+        vlog::setup(options);
+        VLOG_ERROR("still heard");
+        vlog::logger().flush();
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_NE(console.find("no log file, console only"), std::string::npos) << console;
+        EXPECT_NE(console.find("still heard"), std::string::npos) << console;
+        std::ifstream in(elsewhere);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
+    }
+    fs::remove_all(folder.parent_path());
+}
+
+// One file a day under the dated name; the newest seven files are kept.
+TEST_F(LogFileTest, TodaysFileIsDatedAndOnlyTheNewestSevenAreKept) {
+    vlog::Options quiet;
+    quiet.level = vlog::Level::Warn;
+    vlog::setup(quiet);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::vector<std::string> older;
+    for (int day = 1; day <= 9; ++day) {
+        older.push_back("velmor_2020-01-0" + std::to_string(day) + ".log");
+        std::ofstream(folder_ / older.back()) << "old\n";
+    }
+    std::ofstream(folder_ / "other.txt") << "not a log\n";
+    vlog::Options options;
+    options.console = false;
+    options.fileFolder = folder_;
+    vlog::setup(options);
+    reportDiskFull();
+    const auto now = std::chrono::system_clock::now();
+    const fs::path today = vlog::detail::DailyFileSink(env().home() / "probe", "velmor.log", 7).fileFor(now);
+    vlog::logger().flush();
+    auto written = fnd::readFile(folder_ / today.filename());
+    ASSERT_TRUE(written.ok());
+    EXPECT_NE(written->find("disk full"), std::string::npos);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> expected = {"other.txt",
+                                               "velmor_2020-01-04.log",
+                                               "velmor_2020-01-05.log",
+                                               "velmor_2020-01-06.log",
+                                               "velmor_2020-01-07.log",
+                                               "velmor_2020-01-08.log",
+                                               "velmor_2020-01-09.log",
+                                               today.filename().string()};
+    EXPECT_EQ(left, expected);
 }
 
 }  // namespace

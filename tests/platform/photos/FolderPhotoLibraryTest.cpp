@@ -433,4 +433,92 @@ TEST_F(VideoHeadersTest, BrokenVideosAreLeftOutOrAnswerAnErrorNeverAFault) {
     ASSERT_TRUE(runUntil([&] { return answered == listed.count(); }, 60));
 }
 
+// EBML element bytes: a one-byte-wide id list and a size written in eight bytes.
+std::string element(std::string_view id, std::string_view body) {
+    std::string out(id);
+    out += '\x01';
+    for (int i = 6; i >= 0; --i) out += static_cast<char>((body.size() >> (8 * i)) & 0xff);
+    return out + std::string(body);
+}
+
+// Headers past thousands of tiny boxes or elements are not walked to (each is a read: 16 MiB of
+// them once took seconds a file): such a file is left undecided.
+TEST_F(VideoHeadersTest, AWalkOfTooManyBoxesOrElementsStopsUndecided) {
+    const std::string tracks =
+        element("\x16\x54\xAE\x6B",
+                element("\xAE", element("\x83", "\x01") +
+                                    element("\xE0", element("\xB0", "\x40") + element("\xBA", "\x30"))));
+    const std::string info = element("\x15\x49\xA9\x66", element("\x2A\xD7\xB1", "\x0F\x42\x40"));
+    const std::string ebml = element("\x1A\x45\xDF\xA3", element("\x42\x82", "webm"));
+    const auto matroska = [&](std::size_t voids) {
+        std::string segment;
+        for (std::size_t i = 0; i < voids; ++i) segment += "\xEC\x80";  // an empty Void element
+        return ebml + element("\x18\x53\x80\x67", segment + info + tracks);
+    };
+    const auto mp4 = [](std::size_t frees) {
+        std::string boxes(
+            std::string_view("\0\0\0\x10"
+                             "ftypisom\0\0\0\0",
+                             16));
+        for (std::size_t i = 0; i < frees; ++i)
+            boxes += std::string_view(
+                "\0\0\0\x08"
+                "free",
+                8);
+        return boxes + std::string(
+                           "\0\0\0\x08"
+                           "moov",
+                           8);
+    };
+    const auto file = env().home() / "many.webm";
+    // A few voids: the headers tell (64 x 48).
+    writeBytes(file, matroska(10));
+    auto few = media::probeVideoFile(file);
+    ASSERT_TRUE(few.ok()) << few.error().message;
+    EXPECT_EQ(few->pixelWidth, 64);
+    EXPECT_EQ(few->pixelHeight, 48);
+    // Eight kilobytes of voids: undecided, after a bounded walk.
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"voids before the headers", matroska(5000)}, {"free boxes before the movie", mp4(5000)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(file, c.bytes);
+        EXPECT_LT(c.bytes.size(), 41000u);
+        auto many = media::probeVideoFile(file);
+        ASSERT_FALSE(many.ok());
+        EXPECT_EQ(many.error().code, 5) << many.error().message;
+        EXPECT_NE(many.error().message.find("too many"), std::string::npos) << many.error().message;
+    }
+}
+
+// A video whose headers do not tell is opened by the decoder only within the listing's time:
+// with none left it is left out, otherwise listed at the size the decoder finds.
+TEST_F(VideoHeadersTest, TheDecoderOpensUndecidedVideosOnlyWithinTheListingsTime) {
+    const auto folder = env().home() / "Undecided";
+    const auto file = folder / "sizeless.mp4";
+    ASSERT_TRUE(testvideo::write(file, 96, 64, 1, "mp4"));
+    // Its sample description and track header say no size.
+    std::string bytes = bytesOf(file);
+    const auto stsd = bytes.find("stsd");
+    const auto tkhd = bytes.find("tkhd");
+    ASSERT_NE(stsd, std::string::npos);
+    ASSERT_NE(tkhd, std::string::npos);
+    ASSERT_EQ(bytes[tkhd + 4], '\0');  // version 0: the size at 76 into its body
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(stsd + 4 + 8 + 32), 4, '\0');
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(tkhd + 4 + 76), 8, '\0');
+    writeBytes(file, bytes);
+    ASSERT_EQ(media::probeVideoFile(file).error().code, 5);
+
+    auto hurried = FolderPhotoLibrary::open(folder, media::AuthorizationStatus::Authorized, 0);
+    ASSERT_TRUE(hurried.ok());
+    EXPECT_EQ((*hurried)->fetchAllAssets().count(), 0u);
+    auto patient = FolderPhotoLibrary::open(folder);
+    ASSERT_TRUE(patient.ok());
+    const auto listed = (*patient)->fetchAllAssets();
+    ASSERT_EQ(listed.count(), 1u);
+    EXPECT_EQ(listed.object(0)->pixelWidth, 96);
+}
+
 }  // namespace

@@ -108,6 +108,8 @@ TEST_F(AddressBookTest, ReadsChineseNamesSeveralNumbersAndPictures) {
 }
 
 TEST_F(AddressBookTest, MalformedCardIsSkippedAndTheOthersKept) {
+    std::string foldedPieces;
+    for (int i = 0; i < 250000; ++i) foldedPieces += "\r\n =";
     struct Case {
         const char* name;
         std::string card;
@@ -124,6 +126,11 @@ TEST_F(AddressBookTest, MalformedCardIsSkippedAndTheOthersKept) {
          "name is not UTF-8"},
         {"unknown charset", "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=NO-SUCH-SET:ab;;;\r\nEND:VCARD\r\n",
          "name is not UTF-8"},
+        // A megabyte folded into a quarter of a million pieces without a colon, each ending as
+        // a soft break would (once read in time quadratic in the pieces: many minutes).
+        {"a long folded line without a value",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:赵;六;;;\r\nX" + foldedPieces + "\r\nEND:VCARD\r\n",
+         "a line without a value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -293,6 +293,18 @@ TEST_F(ServicesTest, TheUsageFileIsOnlyARegularOwnerOnlyFileOfWholeLinesWithinIt
              EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
              EXPECT_EQ(text(folder / "elsewhere"), "keep\n");
          }},
+        // O_NOFOLLOW does not see a hard link: the other name's file is neither written nor narrowed.
+        {"a hard link is not written through",
+         [&](const fs::path& file) {
+             std::ofstream(folder / "elsewhere") << "keep\n";
+             fs::permissions(folder / "elsewhere", ownerOnly | fs::perms::group_read);
+             fs::create_hard_link(folder / "elsewhere", file);
+         },
+         [&](const fs::path&) {
+             EXPECT_EQ(text(folder / "elsewhere"), "keep\n");
+             EXPECT_EQ(fs::status(folder / "elsewhere").permissions() & fs::perms::all,
+                       ownerOnly | fs::perms::group_read);
+         }},
         {"an older, wider file is narrowed and appended to",
          [](const fs::path& file) {
              std::ofstream(file) << R"({"kind":"start"})"

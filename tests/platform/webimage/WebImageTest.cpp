@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include "../../HostilePictures.h"
 #include "foundation/Paths.h"
 #include "testing/TestEnvironment.h"
 #include "webimage/ImageView+WebCache.h"
@@ -42,6 +43,15 @@ public:
         server_.Get("/broken.png", [this](const httplib::Request& r, httplib::Response& res) {
             count(r);
             res.set_content("<html>not an image</html>", "image/png");
+        });
+        // A few hundred bytes each that would once decode to gigabytes.
+        server_.Get("/bomb.png", [this](const httplib::Request& r, httplib::Response& res) {
+            count(r);
+            res.set_content(hostile::pngClaiming(30000, 30000), "image/png");
+        });
+        server_.Get("/bomb.svg", [this](const httplib::Request& r, httplib::Response& res) {
+            count(r);
+            res.set_content(hostile::svgClaiming(30000), "image/svg+xml");
         });
         server_.Get("/slow.png", [this](const httplib::Request& r, httplib::Response& res) {
             count(r);
@@ -247,6 +257,8 @@ TEST_F(WebImageTest, BrokenBodiesAndBadStatusesAreErrorsAndNotCached) {
         ui::WebImageErrorCode code;
     };
     for (const Case& c : {Case{"/broken.png", ui::WebImageErrorCode::BadImageData},
+                          Case{"/bomb.png", ui::WebImageErrorCode::BadImageData},
+                          Case{"/bomb.svg", ui::WebImageErrorCode::BadImageData},
                           Case{"/missing.png", ui::WebImageErrorCode::BadStatusCode}}) {
         SCOPED_TRACE(c.path);
         std::optional<ui::WebImageResult> result;
@@ -259,6 +271,15 @@ TEST_F(WebImageTest, BrokenBodiesAndBadStatusesAreErrorsAndNotCached) {
         EXPECT_FALSE(manager->imageCache()->diskImageExists(server.url(c.path)));
     }
     EXPECT_EQ(manager->imageCache()->memoryCount(), 0u);
+
+    // An avatar that is a picture bomb leaves its placeholder.
+    auto view = ui::make<ui::ImageView>();
+    auto placeholder = gfx::Image::filled(gfx::Color::gray(), {1, 1});
+    bool done = false;
+    ui::setImageWithURL(view, server.url("/bomb.svg"), placeholder,
+                        [&](const ui::WebImageResult&) { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_EQ(view->image(), placeholder);
 }
 
 TEST_F(WebImageTest, ACancelledLoadNeverCompletes) {

@@ -166,14 +166,23 @@ TEST_F(FixtureServerTest, NewNumbersSignUpWithTheSignUpCodeAndEveryCodeSentIsRep
         auto res = client.Post(dev->signedURL(route, kTime).substr(dev->baseURL().size()).c_str(), form);
         return res ? json::parse(res->body, nullptr, false) : json(nullptr);
     };
-    const std::vector<std::pair<const char*, httplib::Params>> refused = {
-        {"another code", {{"mobile", "13900000001"}, {"code", "654321"}}},
-        {"no code", {{"mobile", "13900000001"}, {"code", ""}}},
-        {"not a phone number", {{"mobile", "139"}, {"code", "123456"}}},
-        {"a member's number", {{"mobile", "13800000001"}, {"code", "123456"}}},
+    const struct {
+        const char* name;
+        httplib::Params form;
+        const char* answer;
+    } refused[] = {
+        {"another code", {{"mobile", "13900000001"}, {"code", "654321"}}, "验证码错误"},
+        {"no code", {{"mobile", "13900000001"}, {"code", ""}}, "验证码错误"},
+        // Answered as the code route answers it, not as a wrong code.
+        {"not a phone number", {{"mobile", "139"}, {"code", "123456"}}, "请输入正确的手机号码"},
+        {"letters in the number", {{"mobile", "1390000000a"}, {"code", "123456"}}, "请输入正确的手机号码"},
+        {"a member's number", {{"mobile", "13800000001"}, {"code", "123456"}}, "验证码错误"},
     };
-    for (const auto& [name, form] : refused)
-        EXPECT_EQ(send("Passport/User/loginByCode", form)["Status"], 400) << name;
+    for (const auto& c : refused) {
+        const auto answer = send("Passport/User/loginByCode", c.form);
+        EXPECT_EQ(answer["Status"], 400) << c.name;
+        EXPECT_EQ(answer["Result"], c.answer) << c.name;
+    }
 
     // Signed up without a code sent first, as a member without a nickname who keeps the code.
     auto first = send("Passport/User/loginByCode", {{"mobile", "13900000001"}, {"code", "123456"}});

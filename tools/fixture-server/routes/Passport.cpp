@@ -39,6 +39,8 @@ json loginByCode(Call& c) {
     const std::string mobile = c.param("mobile");
     const std::string code = c.param("code");
     const std::string& signUpCode = c.server.settings->signUpCode;
+    // As the code route answers it: a malformed number is not a wrong code.
+    if (!isPhoneNumber(mobile)) return refuse("请输入正确的手机号码");
     auto m = c.state.memberByMobile(mobile);
     const auto sent = c.state.sentCode(mobile);
     const bool sentMatches = sent && !code.empty() && *sent == code;
