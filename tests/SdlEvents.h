@@ -1,10 +1,22 @@
 // SDL events a test pushes into the desktop window's queue, as a mouse and a keyboard would
-// send them (the left button and the wheel; positions in window pixels).
+// send them (the left button; positions in window pixels).
 #pragma once
 
 #include <SDL.h>
 
 namespace checks {
+
+// One notch of the wheel with the pointer at (x, y): towards the member (the content moves up,
+// what is below comes into view) when `down`, away from the member when not.
+inline void pushWheelNotch(int x, int y, bool down) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.y = down ? -1 : 1;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    SDL_PushEvent(&e);
+}
 
 inline void pushMouse(Uint32 type, int x, int y) {
     SDL_Event e{};
@@ -17,18 +29,6 @@ inline void pushMouse(Uint32 type, int x, int y) {
         e.button.x = x;
         e.button.y = y;
     }
-    SDL_PushEvent(&e);
-}
-
-// One notch of the wheel with the pointer at (x, y): towards the member (the content moves up,
-// what is below comes into view) when `down`, away from the member when not.
-inline void pushWheelNotch(int x, int y, bool down) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    e.wheel.y = down ? -1 : 1;
-    e.wheel.mouseX = x;
-    e.wheel.mouseY = y;
     SDL_PushEvent(&e);
 }
 

@@ -1,9 +1,8 @@
 // What the desktop window's keyboard and wheel do to the phone screen: typed text,
 // Return and Backspace go to the focused text input; Backspace with nothing focused
 // and Escape mean Back; the wheel and a drag move the scroll view under the pointer.
-// A held mouse button is one finger (DesktopPointer), and a turn of the wheel is that finger's
-// drag (DesktopWheel). Kept apart from the SDL window so it can be checked without a display.
-// Main thread only.
+// A held mouse button is one finger (DesktopPointer). Kept apart from the SDL window so
+// it can be checked without a display. Main thread only.
 #pragma once
 
 #include <cstdint>
