@@ -7,6 +7,18 @@
 
 namespace checks {
 
+// One notch of the wheel with the pointer at (x, y): towards the member (the content moves up,
+// what is below comes into view) when `down`, away from the member when not.
+inline void pushWheelNotch(int x, int y, bool down) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.y = down ? -1 : 1;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    SDL_PushEvent(&e);
+}
+
 inline void pushMouse(Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/Dispatch.h"
 #include "ui/BackHandler.h"
 #include "ui/TextInput.h"
 #include "ui/TextView.h"
@@ -54,16 +55,51 @@ std::optional<Key> deliverDesktopKey(ui::Window& window, Key key) {
     }
 }
 
-bool scrollDesktopContent(ui::Window& window, gfx::Point at, double dy) {
-    for (auto view = window.hitTest(at); view; view = view->superview()) {
+DesktopWheel::DesktopWheel(std::shared_ptr<ui::Window> window) : window_(std::move(window)) {}
+
+std::shared_ptr<ui::ScrollView> DesktopWheel::dragging() const {
+    return turn_->scroll.lock();
+}
+
+void DesktopWheel::end(Turn& turn) {
+    auto scroll = turn.scroll.lock();
+    turn.scroll.reset();
+    if (scroll && scroll->isDragging()) scroll->endDrag();
+}
+
+void DesktopWheel::release() {
+    end(*turn_);
+}
+
+bool DesktopWheel::turn(gfx::Point at, double dy) {
+    std::shared_ptr<ui::ScrollView> target;
+    for (auto view = window_->hitTest(at); view; view = view->superview()) {
         auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
         if (!scroll || !scroll->isScrollEnabled() || passesScrollOn(*view, *scroll)) continue;
-        auto offset = scroll->contentOffset();
-        offset.y += dy;
-        scroll->setContentOffset(scroll->clampedOffset(offset));
-        return true;
+        target = std::move(scroll);
+        break;
     }
-    return false;
+    if (!target) return false;
+    auto current = turn_->scroll.lock();
+    // A drag that ended under the turn (the view's own code, another finger) starts afresh.
+    if (current != target || !current->isDragging()) {
+        end(*turn_);
+        if (!target->beginDrag()) return false;
+        turn_->scroll = target;
+    }
+    // The finger moves the other way than the content's offset.
+    target->dragBy({0, -dy});
+    const auto notch = ++turn_->notches;
+    dispatch::main().after(kRest, [weak = std::weak_ptr<Turn>(turn_), notch] {
+        auto turn = weak.lock();
+        if (turn && turn->notches == notch) end(*turn);
+    });
+    return true;
+}
+
+bool DesktopPointer::turnWheel(gfx::Point p, double dy) {
+    if (touch_) return false;
+    return wheel_.turn(p, dy);
 }
 
 void DesktopPointer::handle(PointerPhase phase, gfx::Point p) {
@@ -71,6 +107,7 @@ void DesktopPointer::handle(PointerPhase phase, gfx::Point p) {
     last_ = p;
     switch (phase) {
         case PointerPhase::Began:
+            wheel_.release();
             if (touch_) touch_->cancel();
             window_->layoutIfNeeded();
             touch_ = ui::TouchSequence::begin(*window_, p);
@@ -92,7 +129,7 @@ DesktopInput desktopInput(const std::shared_ptr<ui::Window>& window, DesktopPoin
                           std::function<void(Key)> onKey, std::function<void()> onQuit) {
     DesktopInput input;
     input.onPointer = [&pointer](PointerPhase phase, gfx::Point p) { pointer.handle(phase, p); };
-    input.onScroll = [window](gfx::Point at, double dy) { (void)scrollDesktopContent(*window, at, dy); };
+    input.onScroll = [&pointer](gfx::Point at, double dy) { (void)pointer.turnWheel(at, dy); };
     input.onText = [window](const std::string& text) { (void)deliverDesktopText(*window, text); };
     input.onKey = [window, onKey, onQuit](Key key) {
         auto left = deliverDesktopKey(*window, key);

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "../../SdlEvents.h"
 #include "PhotoBrowser/PhotoGroupView.h"
 #include "Picker/AssetCell.h"
 #include "Picker/ImagePickerController.h"
@@ -33,9 +35,12 @@
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "driving/UiDriver.h"
 #include "photos/ScriptedPhotoLibrary.h"
+#include "render/DesktopKeys.h"
+#include "render/DesktopWindow.h"
 #include "ui/ImageCropViewController.h"
 #include "ui/Nib.h"
 #include "ui/Router.h"
+#include "ui/Screen.h"
 
 namespace {
 
@@ -650,6 +655,76 @@ TEST_F(TimeLineFeedTest, PhotosPickedFromTheCameraButtonReachTheComposerOnceTheP
     EXPECT_TRUE(composer->isVisible());
     EXPECT_EQ(composer->type, kComposerFamilyCircle);
     ASSERT_EQ(composer->selectedAssets.size(), 2u);
+}
+
+// The desktop window's wheel alone takes the member through the whole feed: turned on at the end of
+// the rows, it pulls the list past its end as a finger does, so the next pages load; at the last
+// one the footer's photo button comes fully into view above the window's bottom edge, and a
+// click on it opens the photo picker.
+TEST_F(TimeLineFeedTest, TheDesktopWindowsWheelPagesToTheFooterAndAClickOnItsPhotoButton) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // no display needed
+    const auto size = ui::Screen::main().bounds.size;
+    auto desktop = render::DesktopWindow::open("test", size, 1.0);
+    if (!desktop.ok()) GTEST_SKIP() << "no SDL video driver here: " << desktop.error().message;
+    // As the discover tab opens it: over the whole screen, without the tab bar.
+    auto screen = std::make_shared<TimeLineViewController>();
+    screen->hidesBottomBarWhenPushed = true;
+    tab(0)->pushViewController(screen, false);
+    ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
+    settle();
+    render::DesktopPointer pointer(window);
+    const auto input = render::desktopInput(window, pointer, nullptr, nullptr);
+    auto table = screen->tableViewAs()->view();
+    const auto onScreen = table->convertRectToView(table->bounds(), nullptr);
+    const auto at = onScreen.center();
+
+    // Turns of five notches, 20 ms apart; between turns the wheel rests and any page comes in.
+    auto footerButton = [&]() -> std::shared_ptr<ui::Button> {
+        auto footer = std::dynamic_pointer_cast<TimeLineFooterView>(table->tableFooterView());
+        return footer ? footer->photoBtn() : nullptr;
+    };
+    auto buttonInView = [&] {
+        auto button = footerButton();
+        if (!button) return false;
+        const auto r = button->convertRectToView(button->bounds(), nullptr);
+        if (r.minY() < onScreen.minY() || r.maxY() > std::min(onScreen.maxY(), size.height)) return false;
+        // Nothing stands over its lower edge.
+        for (auto v = window->hitTest({r.midX(), r.maxY() - 1}); v; v = v->superview())
+            if (v == button) return true;
+        return false;
+    };
+    for (int turn = 0; turn < 60 && !buttonInView(); ++turn) {
+        for (int notch = 0; notch < 5; ++notch) {
+            checks::pushWheelNotch(static_cast<int>(at.x), static_cast<int>(at.y), true);
+            (*desktop)->pumpEvents(input);
+            settle(0.02);
+        }
+        ASSERT_TRUE(until(
+            [&] { return screen->placeholderStates()->currentState() != ui::PlaceholderState::Loading; }));
+        settle(0.5);
+    }
+    std::vector<std::string> offsets;
+    for (const auto& r : server->requestsFor("Center/Feed/getFamilyFeed"))
+        offsets.push_back(requestField(r, "offset"));
+    EXPECT_NE(std::find(offsets.begin(), offsets.end(), "20"), offsets.end())
+        << "the third page was asked for";
+    EXPECT_EQ(source(*screen)->feeds().size(), 23u);
+    ASSERT_TRUE(buttonInView()) << "the footer's photo button is in view";
+    // The last row stands whole between the navigation bar and the footer.
+    const auto last = table->rectForRow(ui::IndexPath::forRow(22, 0));
+    EXPECT_GE(table->convertRectToView(last, nullptr).minY(),
+              onScreen.minY() + table->adjustedContentInset().top);
+    EXPECT_FALSE(table->isDragging()) << "the wheel let go when it rested";
+
+    auto button = footerButton();
+    const auto c = button->convertPointToView(button->bounds().center(), nullptr);
+    checks::pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), static_cast<int>(c.y));
+    checks::pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(c.x), static_cast<int>(c.y));
+    (*desktop)->pumpEvents(input);
+    settle();
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(shell->tabs->presentedViewController());
+    ASSERT_TRUE(picker) << "the photo picker opened";
+    EXPECT_EQ(picker->maxImagesCount, 9);
 }
 
 }  // namespace

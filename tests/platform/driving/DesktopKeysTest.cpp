@@ -1,5 +1,6 @@
 // The desktop window's keys as the desktop loop hands them on (render/DesktopKeys.h):
 // checked here, next to the script runner's typing, since both drive the same field.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,22 +52,85 @@ TEST_F(DesktopKeysTest, KeysGoToTheFocusedFieldAndBackspaceWithoutOneDoesNothing
     EXPECT_EQ(field->text(), "138");
 }
 
-TEST_F(DesktopKeysTest, TheWheelMovesTheScrollViewUnderThePointerWithinItsRange) {
+// A turn of the wheel is a finger's drag of the scroll view under the pointer: its delegate hears
+// one drag begin for the notches of a turn and its end once the wheel rests; within the range the
+// content moves point for point, past an end a bouncing view follows at half the pace and springs
+// back at the rest, and one that does not bounce stops at the end.
+TEST_F(DesktopKeysTest, AWheelTurnIsADragOfTheScrollViewUnderThePointer) {
+    struct Heard : ui::ScrollViewDelegate {
+        int began = 0, ended = 0;
+        double furthest = 0;
+        void scrollViewWillBeginDragging(ui::ScrollView&) override { ++began; }
+        void scrollViewDidEndDragging(ui::ScrollView&, bool) override { ++ended; }
+        void scrollViewDidScroll(ui::ScrollView& s) override {
+            if (std::abs(s.contentOffset().y) > std::abs(furthest)) furthest = s.contentOffset().y;
+        }
+    };
+    auto heard = std::make_shared<Heard>();
     auto scroll = ui::make<ui::ScrollView>(ui::Rect{0, 200, 320, 200});
     scroll->setContentSize({320, 500});
+    scroll->setDelegate(heard);
     auto row = ui::make<ui::View>(ui::Rect{0, 0, 320, 44});
     scroll->addSubview(row);
     window->rootViewController()->view()->addSubview(scroll);
+    render::DesktopWheel wheel(window);
+    const double rest = render::DesktopWheel::kRest;
 
-    EXPECT_FALSE(render::scrollDesktopContent(*window, {100, 120}, 40));  // over the field
-    EXPECT_TRUE(render::scrollDesktopContent(*window, {100, 210}, 40));   // over the row inside it
-    EXPECT_EQ(scroll->contentOffset().y, 40);
-    EXPECT_TRUE(render::scrollDesktopContent(*window, {100, 300}, 1000));
-    EXPECT_EQ(scroll->contentOffset().y, 300);  // 500 of content in 200 of height
-    EXPECT_TRUE(render::scrollDesktopContent(*window, {100, 300}, -1000));
-    EXPECT_EQ(scroll->contentOffset().y, 0);
+    EXPECT_FALSE(wheel.turn({100, 120}, 40));  // over the field
+    EXPECT_TRUE(wheel.turn({100, 210}, 40));   // over the row inside it
+    EXPECT_TRUE(wheel.turn({100, 210}, 40));
+    EXPECT_EQ(scroll->contentOffset().y, 80);
+    EXPECT_TRUE(scroll->isDragging());
+    EXPECT_EQ(wheel.dragging(), scroll);
+    advance(rest / 2);
+    EXPECT_TRUE(scroll->isDragging()) << "the wheel has not rested yet";
+    advance(rest);
+    EXPECT_FALSE(scroll->isDragging());
+    EXPECT_EQ(heard->began, 1);
+    EXPECT_EQ(heard->ended, 1);
+    EXPECT_EQ(scroll->contentOffset().y, 80);
+
+    // Past the end (300: 500 of content in 200 of height), then back into the range at rest;
+    // and past the top.
+    const struct {
+        double dy;
+        double pulledTo;
+        double restsAt;
+    } turns[] = {{1000, 300 + (1000 - 220) / 2.0, 300}, {-1000, -(1000 - 300) / 2.0, 0}};
+    for (const auto& t : turns) {
+        heard->furthest = 0;
+        EXPECT_TRUE(wheel.turn({100, 300}, t.dy));
+        EXPECT_EQ(heard->furthest, t.pulledTo) << t.dy;
+        advance(rest);
+        EXPECT_EQ(scroll->contentOffset().y, t.restsAt) << t.dy;
+    }
+    scroll->setBounces(false);
+    EXPECT_TRUE(wheel.turn({100, 300}, 1000));
+    EXPECT_EQ(scroll->contentOffset().y, 300);
+    advance(rest);
+    EXPECT_EQ(heard->began, 4);
+    EXPECT_EQ(heard->ended, 4);
     scroll->setScrollEnabled(false);
-    EXPECT_FALSE(render::scrollDesktopContent(*window, {100, 300}, 40));
+    EXPECT_FALSE(wheel.turn({100, 300}, 40));
+}
+
+// The wheel and the button are one finger: a press ends a turn's drag at once, and while the
+// button is held the wheel does nothing.
+TEST_F(DesktopKeysTest, APressEndsAWheelTurnAndAHeldButtonStopsTheWheel) {
+    auto list = ui::make<ui::ScrollView>(ui::Rect{0, 200, 320, 200});
+    list->setContentSize({320, 500});
+    root->view()->addSubview(list);
+    render::DesktopPointer pointer(window);
+    EXPECT_TRUE(pointer.turnWheel({100, 300}, 40));
+    EXPECT_TRUE(list->isDragging());
+    EXPECT_EQ(pointer.dragging(), list);
+    pointer.handle(render::PointerPhase::Began, {100, 300});
+    EXPECT_FALSE(list->isDragging());
+    EXPECT_FALSE(pointer.turnWheel({100, 300}, 40));
+    EXPECT_EQ(list->contentOffset().y, 40);
+    pointer.handle(render::PointerPhase::Ended, {100, 300});
+    EXPECT_TRUE(pointer.turnWheel({100, 300}, 40));
+    EXPECT_EQ(list->contentOffset().y, 80);
 }
 
 // The mouse takes the path a finger's touches take: a tap recogniser on a plain view hears a
