@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "ui/NavigationController.h"
-#include "ui/TabBarController.h"
+#include "ui/Router.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -23,18 +22,7 @@ BackHandler* frontmostHandler(View& view) {
 }  // namespace
 
 std::shared_ptr<ViewController> frontScreen(Window& window) {
-    auto shown = window.topmostViewController();
-    for (;;) {
-        if (auto tabs = std::dynamic_pointer_cast<TabBarController>(shown);
-            tabs && tabs->selectedViewController()) {
-            shown = tabs->selectedViewController();
-        } else if (auto nav = std::dynamic_pointer_cast<NavigationController>(shown);
-                   nav && nav->topViewController()) {
-            shown = nav->topViewController();
-        } else {
-            return shown;
-        }
-    }
+    return Router::topMostViewController(window.rootViewController());
 }
 
 bool offerBack(Window& window) {

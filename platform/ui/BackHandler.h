@@ -21,8 +21,8 @@ public:
     virtual bool handleBack() = 0;
 };
 
-// The screen showing in front: the window's topmost controller, followed down through the
-// selected tab and the top of a navigation stack.
+// The screen showing in front: the window's root followed through what it presents, the
+// selected tab and the top of a navigation stack (Router::topMostViewController).
 std::shared_ptr<ViewController> frontScreen(Window& window);
 
 // Offers the back to the front-most showing BackHandler inside the view of the window's

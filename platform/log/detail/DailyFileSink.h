@@ -14,6 +14,8 @@
 namespace vlog::detail {
 
 // Opens `file` for appending as above; -1 with `problem` set when it is refused or cannot be made.
+// The same rule as fnd::openOwnerOnlyForAppend, written here because the foundation logs
+// through this module and so cannot be below it.
 int openLogFileForAppend(const std::filesystem::path& file, std::string& problem);
 
 class DailyFileSink final : public spdlog::sinks::base_sink<std::mutex> {
