@@ -65,7 +65,7 @@ void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, s
     if (!window) return;
     const gfx::Rect screen = ui::Screen::main().bounds;
     auto overlay = ui::make<ui::View>(gfx::Rect{0, 0, screen.size.width, screen.size.height});
-    overlay->setBackgroundColor(pointsAt ? gfx::Color::black().withAlpha(dim) : gfx::Color::clear());
+    overlay->setBackgroundColor(dim > 0 ? gfx::Color::black().withAlpha(dim) : gfx::Color::clear());
     overlay->setTag(kGuideViewTag);
     overlay->setUserInteractionEnabled(true);
     const gfx::Rect bounds = overlay->bounds();
@@ -246,7 +246,7 @@ void ToolUntil::showGuideOverlayWithTarget(const std::string& imageName, std::we
 
 void guide::showOverlayOnControl(const std::string& imageName, std::weak_ptr<void> target,
                                  std::function<void()> action, const gfx::Rect& tapRect,
-                                 const gfx::Rect& control, double dim) {
+                                 const std::optional<gfx::Rect>& control, double dim) {
     addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, control, dim);
 }
 

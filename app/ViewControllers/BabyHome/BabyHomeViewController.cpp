@@ -1162,11 +1162,7 @@ void BabyHomeViewController::showGuideOn(const std::string& image, const gfx::Re
         if (auto self = weak.lock()) self->removeGuidView();
     };
     // The guide rings the header's control where the screen's width has put it.
-    if (auto frame = guide::frameOnWindow(control)) {
-        guide::showOverlayOnControl(image, weak, close, tapArea, *frame, kGuideDim);
-    } else {
-        ToolUntil::showGuideOverlayWithTarget(image, weak, close, tapArea);
-    }
+    guide::showOverlayOnControl(image, weak, close, tapArea, guide::frameOnWindow(control), kGuideDim);
 }
 
 void BabyHomeViewController::removeGuidView() {

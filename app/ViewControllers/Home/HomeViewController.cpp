@@ -487,11 +487,7 @@ void HomeViewController::showHomePageGudiView() {
     std::shared_ptr<ui::View> publish;
     if (!navigationItem().rightBarButtonItems.empty())
         publish = navigationItem().rightBarButtonItems.back()->customView;
-    if (auto button = guide::frameOnWindow(publish)) {
-        guide::showOverlayOnControl(images.first, weak, close, corner, *button, kGuideDim);
-    } else {
-        ToolUntil::showGuideOverlayWithTarget(images.first, weak, close, corner);
-    }
+    guide::showOverlayOnControl(images.first, weak, close, corner, guide::frameOnWindow(publish), kGuideDim);
 }
 
 void HomeViewController::showPhotoRecordGuidView() {
@@ -503,11 +499,7 @@ void HomeViewController::showPhotoRecordGuidView() {
     // The guide frames the menu's photo entry where it comes to rest.
     std::optional<gfx::Rect> photo;
     if (popMenu_) photo = guide::frameOnWindow(popMenu_, popMenu_->restingFrameOfItem(0));
-    if (photo) {
-        guide::showOverlayOnControl(images.second, weak, close, images.secondTapArea, *photo, kMenuGuideDim);
-    } else {
-        ToolUntil::showGuideOverlayWithTarget(images.second, weak, close, images.secondTapArea);
-    }
+    guide::showOverlayOnControl(images.second, weak, close, images.secondTapArea, photo, kMenuGuideDim);
 }
 
 void HomeViewController::removeGuidView() {
