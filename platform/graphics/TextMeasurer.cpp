@@ -275,6 +275,7 @@ struct TextMeasurer::Impl {
     CacheEntries lru;  // most recently used first
     std::unordered_set<CachePosition, CacheKeyHash, CacheKeyEqual> index;
     std::uint64_t hits = 0;
+    std::uint64_t layouts = 0;
 
     TextMetrics readLayout(const TextLayoutOptions& o) {
         TextMetrics m;
@@ -305,6 +306,7 @@ struct TextMeasurer::Impl {
     }
 
     void freshLayout() {
+        ++layouts;
         if (layout) g_object_unref(layout);
         layout = pango_layout_new(context);
     }
@@ -401,6 +403,11 @@ void TextMeasurer::clearCache() {
 std::uint64_t TextMeasurer::cacheHitsForTesting() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->hits;
+}
+
+std::uint64_t TextMeasurer::layoutsForTesting() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->layouts;
 }
 
 }  // namespace gfx

@@ -64,6 +64,8 @@ public:
     void setCacheCapacity(std::size_t entries);
     void clearCache();
     std::uint64_t cacheHitsForTesting() const;
+    // Texts laid out so far (a cached measurement lays out none).
+    std::uint64_t layoutsForTesting() const;
 
     TextMeasurer();
     ~TextMeasurer();

@@ -13,9 +13,6 @@ namespace nodes {
 
 namespace {
 
-// A node lays itself out in a few ranges (measured, stretched, flexed); more are rare.
-constexpr std::size_t kCacheEntries = 4;
-
 void flatten(const Layout& layout, Point origin, std::vector<Sublayout>& out) {
     for (const auto& sub : layout.sublayouts) {
         Point p{origin.x + sub.position.x, origin.y + sub.position.y};
@@ -220,13 +217,8 @@ LayoutPtr DisplayNode::calculateLeafLayout(const SizeRange& range) {
 }
 
 LayoutPtr DisplayNode::calculateLayoutThatFits(const SizeRange& range) {
-    for (std::size_t i = 0; i < cache_.size(); ++i) {
-        if (cache_[i].range == range) {
-            if (i != 0)
-                std::rotate(cache_.begin(), cache_.begin() + static_cast<std::ptrdiff_t>(i),
-                            cache_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            return cache_.front().layout;
-        }
+    for (auto& entry : cache_) {
+        if (entry.range == range) return cache_.moveToFront(&entry).layout;
     }
     ++calculations_;
     LayoutPtr result;
@@ -240,6 +232,7 @@ LayoutPtr DisplayNode::calculateLayoutThatFits(const SizeRange& range) {
         if (auto* n = spec->asNode()) {
             l->sublayouts.push_back({specLayout, {}, std::shared_ptr<DisplayNode>(spec, n)});
         } else {
+            l->sublayouts.reserve(specLayout->sublayouts.size());  // at least as many
             flatten(*specLayout, {}, l->sublayouts);
         }
         result = std::move(l);
@@ -249,9 +242,7 @@ LayoutPtr DisplayNode::calculateLayoutThatFits(const SizeRange& range) {
     // Managed subnodes join as soon as they are measured, so that their layout
     // requests reach this node before anything is shown.
     if (autoManages_) syncSubnodes(result->sublayouts);
-    if (cache_.size() == kCacheEntries) cache_.pop_back();
-    cache_.reserve(kCacheEntries);  // once: the cache never grows past it
-    cache_.insert(cache_.begin(), {range, result});
+    cache_.pushFront({range, result});
     calculated_ = result;
     return result;
 }

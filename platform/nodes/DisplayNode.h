@@ -16,6 +16,7 @@
 
 #include "graphics/Color.h"
 #include "nodes/Layout.h"
+#include "nodes/detail/RecentList.h"
 #include "ui/View.h"
 
 namespace nodes {
@@ -194,7 +195,8 @@ private:
         SizeRange range;
         LayoutPtr layout;
     };
-    std::vector<CacheEntry> cache_;  // most recent first
+    // A node lays itself out in a few ranges (measured, stretched, flexed); more are rare.
+    detail::RecentList<CacheEntry, 4> cache_;
     LayoutPtr calculated_;
     bool needsLayout_ = true;
     std::uint64_t calculations_ = 0;

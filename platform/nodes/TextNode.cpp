@@ -47,9 +47,6 @@ HitLayout layOutForHitTest(PangoContext* context, const gfx::AttributedString& s
     return HitLayout(layout, (boundsHeight - height) / 2, height);
 }
 
-// How many layouts' and widths' measurements a node keeps (the node caches as many layouts).
-constexpr std::size_t kKeptMeasurements = 4;
-
 double ceilPoint(double v) {
     return std::ceil(v - 1e-9);
 }
@@ -119,7 +116,7 @@ void TextNode::setMaximumNumberOfLines(int lines) {
     if (lines == maxLines_) return;
     maxLines_ = lines;
     // A measurement that kept every line holds for any limit that keeps them all too.
-    std::erase_if(measuredByWidth_, [lines](const auto& entry) {
+    measuredByWidth_.eraseIf([lines](const auto& entry) {
         const gfx::TextMetrics& m = entry.second;
         return m.truncated || m.lineCount != m.totalLineCount || (lines > 0 && m.totalLineCount > lines);
     });
@@ -190,7 +187,7 @@ gfx::TextMetrics TextNode::metricsForWidth(double width) {
     return measuredAt(width);
 }
 
-const gfx::TextMetrics& TextNode::measuredAt(double width) {
+const gfx::TextMetrics& TextNode::measuredAt(double width) const {
     // A stack asks a text for its size several times in one pass (its natural size, then the
     // room it is given), with ranges that differ only in what the text does not read: the
     // metrics depend on the width alone, so each width is measured once until the text changes.
@@ -211,15 +208,21 @@ const gfx::TextMetrics& TextNode::measuredAt(double width) {
     } else {
         m = gfx::TextMeasurer::shared().measure(text_, defaultFont_, optionsFor(width, maxLines_));
     }
-    if (measuredByWidth_.size() == kKeptMeasurements) measuredByWidth_.pop_back();
-    measuredByWidth_.reserve(kKeptMeasurements);  // once: the list never grows past it
-    measuredByWidth_.insert(measuredByWidth_.begin(), {width, m});
-    return measuredByWidth_.front().second;
+    return measuredByWidth_.pushFront({width, m}).second;
+}
+
+const gfx::TextMetrics& TextNode::lastMetrics() const {
+    if (unmeasuredWidth_) {
+        lastMetrics_ = text_.empty() ? gfx::TextMetrics{} : measuredAt(*unmeasuredWidth_);
+        unmeasuredWidth_.reset();
+    }
+    return lastMetrics_;
 }
 
 LayoutPtr TextNode::calculateLeafLayout(const SizeRange& range) {
     auto l = std::make_shared<Layout>();
     l->element = weak_from_this();
+    unmeasuredWidth_.reset();
     if (text_.empty()) {
         lastMetrics_ = {};
         l->size = range.clamp({});
@@ -227,12 +230,18 @@ LayoutPtr TextNode::calculateLeafLayout(const SizeRange& range) {
         return l;
     }
     const double width = range.max.width;
+    if (range.min == range.max && std::isfinite(width) && std::isfinite(range.max.height)) {
+        // A size given in full places the text without measuring it: drawing and hit-testing lay
+        // the text out in the node's bounds themselves, and its lines are measured only when
+        // asked for. Such a layout carries no baselines (a baseline-aligned stack places the
+        // node by its bottom edge, as it does a node without text).
+        unmeasuredWidth_ = width;
+        l->size = range.max;
+        return l;
+    }
     auto& measurer = gfx::TextMeasurer::shared();
     const gfx::TextMetrics m = measuredAt(width);
     lastMetrics_ = m;
-    if (metricsByLayout_.size() == kKeptMeasurements) metricsByLayout_.pop_back();
-    metricsByLayout_.reserve(kKeptMeasurements);
-    metricsByLayout_.insert(metricsByLayout_.begin(), {l.get(), m});
     l->size = range.clamp({ceilPoint(m.size.width), ceilPoint(m.size.height)});
     l->firstBaseline = m.firstBaseline;
     if (m.lineCount <= 1) {

@@ -18,6 +18,7 @@
 #include "graphics/Font.h"
 #include "graphics/TextMeasurer.h"
 #include "nodes/ControlNode.h"
+#include "nodes/detail/RecentList.h"
 
 namespace nodes {
 
@@ -74,9 +75,9 @@ public:
     // The metrics of the text laid out `width` wide with the node's settings, as its layout at
     // that width finds them; the measurement is kept for that layout.
     gfx::TextMetrics metricsForWidth(double width);
-    // Of the layout applied last (else the one calculated last).
-    bool isTruncated() const { return lastMetrics_.truncated; }
-    int lineCount() const { return lastMetrics_.lineCount; }
+    // Of the text at the width of the layout calculated last.
+    bool isTruncated() const { return lastMetrics().truncated; }
+    int lineCount() const { return lastMetrics().lineCount; }
 
     // The touched link drawn highlighted while the finger is down, where highlight drawing is
     // allowed (DisplayNode::setAllowsHighlightDrawing on this node or an ancestor).
@@ -106,7 +107,8 @@ protected:
 
 private:
     gfx::TextLayoutOptions optionsFor(double width, int maxLines) const;
-    const gfx::TextMetrics& measuredAt(double width);
+    const gfx::TextMetrics& measuredAt(double width) const;
+    const gfx::TextMetrics& lastMetrics() const;
     bool customToken() const;
     void setHighlightedLink(std::optional<gfx::Range> range);
 
@@ -118,9 +120,11 @@ private:
     std::optional<gfx::AttributedString> truncationText_;
     std::vector<std::string> linkNames_;
     std::weak_ptr<TextNodeDelegate> delegate_;
-    gfx::TextMetrics lastMetrics_;
-    std::vector<std::pair<const Layout*, gfx::TextMetrics>> metricsByLayout_;  // of the cached layouts
-    std::vector<std::pair<double, gfx::TextMetrics>> measuredByWidth_;         // the last widths measured
+    // The last layout's metrics, or, where that layout's size was given, the width to measure
+    // them at when they are asked for.
+    mutable gfx::TextMetrics lastMetrics_;
+    mutable std::optional<double> unmeasuredWidth_;
+    mutable detail::RecentList<std::pair<double, gfx::TextMetrics>, 4> measuredByWidth_;  // the last widths
     // What a finger on a link holds. Made on the first touch of a link: most text nodes never see
     // one, and leaving it out keeps a node small enough for the allocator's quick path.
     struct LinkTouch {

@@ -175,6 +175,22 @@ TEST_F(NodeTreeTest, LayoutIsCachedPerRangeUntilInvalidatedUpTheTree) {
     EXPECT_EQ(leaf->frame().origin, (Point{5, 5}));
 }
 
+TEST_F(NodeTreeTest, ANodeKeepsItsFourLatestRangesAndForgetsTheLeastRecentlyUsed) {
+    auto node = DisplayNode::make();
+    auto range = [](double width) { return SizeRange{{0, 0}, {width, kInfinity}}; };
+    auto layOut = [&](std::initializer_list<double> widths) {
+        for (double w : widths) (void)node->layoutThatFits(range(w));
+        return node->layoutCalculationCountForTesting();
+    };
+    EXPECT_EQ(layOut({10, 20, 30, 40}), 4u);
+    EXPECT_EQ(layOut({10}), 4u);              // 10 is the latest now, 20 the least recent
+    EXPECT_EQ(layOut({50}), 5u);              // 20 gives way
+    EXPECT_EQ(layOut({10, 30, 40, 50}), 5u);  // all kept
+    EXPECT_EQ(layOut({20}), 6u);
+    node->setNeedsLayout();
+    EXPECT_EQ(layOut({20}), 7u);
+}
+
 TEST_F(NodeTreeTest, BackingViewMirrorsTheNodeAndLoadsOnce) {
     struct Loading : DisplayNode {
         int loads = 0;

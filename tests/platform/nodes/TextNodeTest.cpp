@@ -259,6 +259,31 @@ TEST_F(TextNodeTest, SizeComesFromTheMeasurerAndTruncatesWithItsToken) {
     EXPECT_EQ(labels[0]->numberOfLines(), 1);
 }
 
+TEST_F(TextNodeTest, ATextGivenItsSizeIsPlacedUnmeasuredAndMeasuredWhenItsLinesAreAskedFor) {
+    const AttributedString s(std::string(40, 'a') + " " + std::string(40, 'b'), fontAttributes(15));
+    auto node = TextNode::make();
+    node->setAttributedText(s);
+    auto& measurer = gfx::TextMeasurer::shared();
+    const auto before = measurer.layoutsForTesting();
+    auto l = node->layoutThatFits(SizeRange::exactly({200, 21}));
+    EXPECT_EQ(l->size, (Size{200, 21}));
+    EXPECT_FALSE(l->firstBaseline);  // placed by its bottom edge in a baseline-aligned stack
+    EXPECT_EQ(measurer.layoutsForTesting(), before);
+
+    const auto m = measurer.measure(s, Font::systemFont(12), {.width = 200});
+    const auto asked = measurer.layoutsForTesting();
+    EXPECT_EQ(node->lineCount(), m.lineCount);
+    EXPECT_EQ(node->isTruncated(), m.truncated);
+    EXPECT_EQ(measurer.layoutsForTesting(), asked + 1);
+
+    // Where the size is open, the text is measured for its layout as before.
+    l = node->layoutThatFits({{0, 0}, {200, kInfinity}});
+    EXPECT_EQ(l->size, (Size{std::ceil(m.size.width), std::ceil(m.size.height)}));
+    EXPECT_EQ(measurer.layoutsForTesting(), asked + 1);  // the width was measured already
+    ASSERT_TRUE(l->firstBaseline);
+    EXPECT_DOUBLE_EQ(*l->firstBaseline, m.firstBaseline);
+}
+
 // A node's metrics at a width, measured by a node that measured nothing before.
 gfx::TextMetrics freshMetrics(const AttributedString& s, int maxLines, const AttributedString* token,
                               double width) {
