@@ -17,8 +17,6 @@ public:
     T* end() { return items_.data() + size_; }
     const T* begin() const { return items_.data(); }
     const T* end() const { return items_.data() + size_; }
-    std::size_t size() const { return size_; }
-    T& front() { return items_[0]; }
 
     // In front, the oldest entry giving way when the list is full.
     T& pushFront(T item) {
