@@ -21,6 +21,28 @@ void showOverlayOnControl(const std::string& imageName, std::weak_ptr<void> targ
                           std::function<void()> action, const gfx::Rect& tapRect,
                           const std::optional<gfx::Rect>& control, double dim);
 
+// As showOverlayOnControl, for artwork that leaves the control unmarked: a dashed ring
+// ("guide.ring") is drawn round the control, on the screen even where the control sits close
+// to its edge.
+void showRingedOverlayOnControl(const std::string& imageName, std::weak_ptr<void> target,
+                                std::function<void()> action, const gfx::Rect& tapRect,
+                                const std::optional<gfx::Rect>& control, double dim);
+
+// The guide overlay for a guide that frames an item and explains it in a bubble beside it: a
+// dashed frame ("guide.frame") round `item` (window coordinates, see frameOnWindow), the
+// bubble's artwork ("guide.image", its pointer halfway down its left edge) just right of the
+// frame, pointing at the frame's middle and kept on the screen, and the tap area, `tapRect`
+// moved until its centre stands on the item's centre. Without an item the frame and the bubble
+// stay away and the area stays where it is. The whole window is dimmed black at `dim`.
+void showOverlayBesideItem(const std::string& imageName, std::weak_ptr<void> target,
+                           std::function<void()> action, const gfx::Rect& tapRect,
+                           const std::optional<gfx::Rect>& item, double dim);
+
+// The ring round `control` that showRingedOverlayOnControl draws (the dashed line's own width
+// included): a circle clear of the control's corners, moved in from the screen's edges
+// (`screen`) when it would cross them.
+[[nodiscard]] gfx::Rect ringAround(const gfx::Rect& control, const gfx::Rect& screen);
+
 // `rect` (default: the view's bounds) of `view` in the guides' window, laid out; none when the
 // view is not on that window.
 [[nodiscard]] std::optional<gfx::Rect> frameOnWindow(const std::shared_ptr<ui::View>& view,

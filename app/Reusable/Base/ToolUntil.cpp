@@ -1,7 +1,9 @@
 #include "Reusable/Base/ToolUntil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -58,9 +60,101 @@ std::shared_ptr<ui::AlertController> makeAlert(const std::optional<std::string>&
     return alert;
 }
 
+// How a guide marks what it points at besides its artwork.
+enum class GuideMark {
+    InArtwork,   // the artwork rings the tap area itself
+    Ring,        // a dashed ring round the control
+    FrameBeside  // a dashed frame round the item, the artwork a bubble beside it
+};
+
+constexpr double kGuideLineWidth = 2;
+// The ring stays this far clear of the control's corners and of the screen's edges.
+constexpr double kRingClearance = 2;
+constexpr double kRingDash = 5, kRingGap = 4;
+// The frame round an item: its padding, corner radius and dashes.
+constexpr double kFramePadding = 6, kFrameRadius = 12, kFrameDash = 6, kFrameGap = 4;
+// The bubble's pointer stops this short of the frame; the bubble this far inside the screen.
+constexpr double kBubbleGap = 2, kBubbleMargin = 8;
+
+// A rounded rectangle's outline as dashes (clockwise from the top edge's left end), the
+// pattern spread evenly so that the dashes meet the start without a short one.
+gfx::Path dashedRoundedRect(const gfx::Rect& rect, double radius, double dash, double gap) {
+    const double r = std::min({radius, rect.size.width / 2, rect.size.height / 2});
+    const double w = rect.size.width - 2 * r, h = rect.size.height - 2 * r;
+    struct Piece {
+        double length;
+        gfx::Point from, to;  // a straight piece
+        gfx::Point centre;    // a corner, from `start` clockwise
+        double start;
+        bool arc;
+    };
+    const double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    const double quarter = std::numbers::pi / 2, corner = quarter * r;
+    const Piece pieces[] = {
+        {w, {x0 + r, y0}, {x1 - r, y0}, {}, 0, false}, {corner, {}, {}, {x1 - r, y0 + r}, -quarter, true},
+        {h, {x1, y0 + r}, {x1, y1 - r}, {}, 0, false}, {corner, {}, {}, {x1 - r, y1 - r}, 0, true},
+        {w, {x1 - r, y1}, {x0 + r, y1}, {}, 0, false}, {corner, {}, {}, {x0 + r, y1 - r}, quarter, true},
+        {h, {x0, y1 - r}, {x0, y0 + r}, {}, 0, false}, {corner, {}, {}, {x0 + r, y0 + r}, 2 * quarter, true},
+    };
+    double total = 0;
+    for (const auto& piece : pieces) total += piece.length;
+    gfx::Path path;
+    if (total <= 0) return path;
+    const auto count = std::max(1.0, std::round(total / (dash + gap)));
+    const double period = total / count, on = period * dash / (dash + gap);
+    auto point = [&](const Piece& piece, double at) -> gfx::Point {
+        if (piece.arc) {
+            const double angle = piece.start + at / r;
+            return {piece.centre.x + r * std::cos(angle), piece.centre.y + r * std::sin(angle)};
+        }
+        const double f = piece.length > 0 ? at / piece.length : 0;
+        return {piece.from.x + (piece.to.x - piece.from.x) * f,
+                piece.from.y + (piece.to.y - piece.from.y) * f};
+    };
+    for (int k = 0; k < static_cast<int>(count); ++k) {
+        const double from = k * period, to = from + on;
+        double begin = 0;
+        bool started = false;
+        for (const auto& piece : pieces) {
+            const double end = begin + piece.length;
+            const double a = std::max(from, begin), b = std::min(to, end);
+            if (piece.length > 0 && a < b) {
+                if (!started) path.moveTo(point(piece, a - begin));
+                started = true;
+                if (piece.arc)
+                    path.addArc(piece.centre, r, piece.start + (a - begin) / r, piece.start + (b - begin) / r,
+                                true);
+                else
+                    path.lineTo(point(piece, b - begin));
+            }
+            begin = end;
+        }
+    }
+    return path;
+}
+
+// A view that draws a dashed white outline along its bounds' inner edge.
+std::shared_ptr<ui::View> dashedOutline(const gfx::Rect& frame, double radius, double dash, double gap,
+                                        const std::string& identifier) {
+    auto view = ui::make<ui::View>(frame);
+    view->setBackgroundColor(gfx::Color::clear());
+    view->setUserInteractionEnabled(false);
+    view->setAccessibilityIdentifier(identifier);
+    const double inset = kGuideLineWidth / 2;
+    ui::ShapeLayer line;
+    line.path = dashedRoundedRect(view->bounds().insetBy(inset, inset), radius - inset, dash, gap);
+    line.fillColor = std::nullopt;
+    line.strokeColor = gfx::Color::white();
+    line.lineWidth = kGuideLineWidth;
+    view->layer().shapeLayers = {line};
+    view->setNeedsDisplay();
+    return view;
+}
+
 void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, std::function<void()> action,
                      const std::optional<gfx::Rect>& tapRect,
-                     const std::optional<gfx::Rect>& pointsAt = std::nullopt, double dim = 0) {
+                     const std::optional<gfx::Rect>& pointsAt = std::nullopt, double dim = 0,
+                     GuideMark mark = GuideMark::InArtwork) {
     auto window = ToolUntil::window();
     if (!window) return;
     const gfx::Rect screen = ui::Screen::main().bounds;
@@ -81,12 +175,34 @@ void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, s
         area.origin.y += shift.y;
     }
 
-    auto image = ui::make<ui::ImageView>(gfx::Rect{shift.x, shift.y, bounds.size.width, bounds.size.height});
-    image->setContentMode(ui::ContentMode::ScaleAspectFill);
-    image->setImage(gfx::Image::named(imageName));
-    image->setAccessibilityIdentifier("guide.image");
-    if (tapRect) image->setClipsToBounds(true);
-    overlay->addSubview(image);
+    if (mark == GuideMark::FrameBeside) {
+        // The bubble stands beside the frame, at its own size, wherever the item is.
+        if (pointsAt) {
+            const gfx::Rect frame = pointsAt->insetBy(-kFramePadding, -kFramePadding);
+            overlay->addSubview(dashedOutline(frame, kFrameRadius, kFrameDash, kFrameGap, "guide.frame"));
+            auto bubble = gfx::Image::named(imageName);
+            const gfx::Size size = bubble ? bubble->size() : gfx::Size{};
+            const double x =
+                std::min(frame.maxX() + kBubbleGap, bounds.size.width - kBubbleMargin - size.width);
+            auto image = ui::make<ui::ImageView>(gfx::Rect{
+                std::max(x, kBubbleMargin), frame.midY() - size.height / 2, size.width, size.height});
+            image->setImage(bubble);
+            image->setAccessibilityIdentifier("guide.image");
+            overlay->addSubview(image);
+        }
+    } else {
+        auto image =
+            ui::make<ui::ImageView>(gfx::Rect{shift.x, shift.y, bounds.size.width, bounds.size.height});
+        image->setContentMode(ui::ContentMode::ScaleAspectFill);
+        image->setImage(gfx::Image::named(imageName));
+        image->setAccessibilityIdentifier("guide.image");
+        if (tapRect) image->setClipsToBounds(true);
+        overlay->addSubview(image);
+        if (mark == GuideMark::Ring && pointsAt) {
+            const gfx::Rect ring = guide::ringAround(*pointsAt, bounds);
+            overlay->addSubview(dashedOutline(ring, ring.size.width / 2, kRingDash, kRingGap, "guide.ring"));
+        }
+    }
 
     auto tapArea = ui::make<ui::View>(area);
     tapArea->setBackgroundColor(gfx::Color::clear());
@@ -248,6 +364,32 @@ void guide::showOverlayOnControl(const std::string& imageName, std::weak_ptr<voi
                                  std::function<void()> action, const gfx::Rect& tapRect,
                                  const std::optional<gfx::Rect>& control, double dim) {
     addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, control, dim);
+}
+
+void guide::showRingedOverlayOnControl(const std::string& imageName, std::weak_ptr<void> target,
+                                       std::function<void()> action, const gfx::Rect& tapRect,
+                                       const std::optional<gfx::Rect>& control, double dim) {
+    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, control, dim, GuideMark::Ring);
+}
+
+void guide::showOverlayBesideItem(const std::string& imageName, std::weak_ptr<void> target,
+                                  std::function<void()> action, const gfx::Rect& tapRect,
+                                  const std::optional<gfx::Rect>& item, double dim) {
+    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, item, dim,
+                    GuideMark::FrameBeside);
+}
+
+gfx::Rect guide::ringAround(const gfx::Rect& control, const gfx::Rect& screen) {
+    // The dashed line runs clear of the control's corners; its outer edge is the ring's frame.
+    const double radius =
+        std::hypot(control.size.width, control.size.height) / 2 + kRingClearance + kGuideLineWidth;
+    auto within = [radius](double centre, double low, double high) {
+        const double from = low + radius + kRingClearance, to = high - radius - kRingClearance;
+        return from > to ? (low + high) / 2 : std::clamp(centre, from, to);
+    };
+    const double x = within(control.midX(), screen.minX(), screen.maxX());
+    const double y = within(control.midY(), screen.minY(), screen.maxY());
+    return {x - radius, y - radius, 2 * radius, 2 * radius};
 }
 
 std::optional<gfx::Rect> guide::frameOnWindow(const std::shared_ptr<ui::View>& view,

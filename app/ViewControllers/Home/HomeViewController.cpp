@@ -487,7 +487,8 @@ void HomeViewController::showHomePageGudiView() {
     std::shared_ptr<ui::View> publish;
     if (!navigationItem().rightBarButtonItems.empty())
         publish = navigationItem().rightBarButtonItems.back()->customView;
-    guide::showOverlayOnControl(images.first, weak, close, corner, guide::frameOnWindow(publish), kGuideDim);
+    guide::showRingedOverlayOnControl(images.first, weak, close, corner, guide::frameOnWindow(publish),
+                                      kGuideDim);
 }
 
 void HomeViewController::showPhotoRecordGuidView() {
@@ -496,10 +497,10 @@ void HomeViewController::showPhotoRecordGuidView() {
     auto close = [weak] {
         if (auto self = weak.lock()) self->removeGuidView();
     };
-    // The guide frames the menu's photo entry where it comes to rest.
+    // The guide frames the menu's photo entry, its icon and caption, where it comes to rest.
     std::optional<gfx::Rect> photo;
-    if (popMenu_) photo = guide::frameOnWindow(popMenu_, popMenu_->restingFrameOfItem(0));
-    guide::showOverlayOnControl(images.second, weak, close, images.secondTapArea, photo, kMenuGuideDim);
+    if (popMenu_) photo = guide::frameOnWindow(popMenu_, popMenu_->restingContentFrameOfItem(0));
+    guide::showOverlayBesideItem(images.second, weak, close, images.secondTapArea, photo, kMenuGuideDim);
 }
 
 void HomeViewController::removeGuidView() {

@@ -1,5 +1,7 @@
 #include "ViewControllers/Invitation/AddressBookInviteViewController.h"
 
+#include <algorithm>
+
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Constants.h"
@@ -211,6 +213,15 @@ void AddressBookInviteViewController::initMaskView() {
     mask->setFrame(frame);
     maskView_ = mask;
     view()->addSubview(mask);
+    const auto& keyboard = ui::Keyboard::shared();
+    placeNoResultLabel(keyboard.isVisible() ? keyboard.frame().minY() : bounds.maxY());
+}
+
+void AddressBookInviteViewController::placeNoResultLabel(double keyboardTop) {
+    if (!maskView_ || !noResultLabel_ || noResultLabel_->superview() != maskView_) return;
+    const ui::Rect mask = maskView_->bounds();
+    const double top = maskView_->convertRectToView(mask, nullptr).minY();
+    noResultLabel_->setFrame({0, 0, mask.size.width, std::clamp(keyboardTop - top, 0.0, mask.size.height)});
 }
 
 void AddressBookInviteViewController::placeViews(bool searchLayout) {
@@ -249,6 +260,18 @@ void AddressBookInviteViewController::viewWillAppear(bool animated) {
     keyboardHidden_ = center.addObserver(ui::kKeyboardDidHideNotification, [weak](const fnd::Notification&) {
         if (auto self = weak.lock()) self->keyboardDidHideNotification();
     });
+    // The "无结果" label follows the keyboard, in the keyboard's own movement.
+    keyboardMoves_ =
+        center.addObserver(ui::kKeyboardWillChangeFrameNotification, [weak](const fnd::Notification& n) {
+            auto self = weak.lock();
+            const auto end = ui::Keyboard::frameFromUserInfo(n.userInfo);
+            if (!self || !end) return;
+            const double duration =
+                json::optDouble(n.userInfo, ui::kKeyboardAnimationDurationUserInfoKey).value_or(0);
+            ui::Animator::animate(duration, [weak, top = end->minY()] {
+                if (auto screen = weak.lock()) screen->placeNoResultLabel(top);
+            });
+        });
 }
 
 void AddressBookInviteViewController::viewWillDisappear(bool animated) {
@@ -256,6 +279,7 @@ void AddressBookInviteViewController::viewWillDisappear(bool animated) {
     if (needRsetNavigationBar_) animationShowNavigationBar(true);
     keyboardShown_.reset();
     keyboardHidden_.reset();
+    keyboardMoves_.reset();
 }
 
 void AddressBookInviteViewController::keyboardDidShowNotification() {

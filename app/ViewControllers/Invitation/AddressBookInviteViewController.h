@@ -127,6 +127,9 @@ private:
     std::shared_ptr<AddressBookInviteDataSource> contactsDataSource() const;
     double navigationOffset();
     void placeViews(bool searchLayout);
+    // The mask's "无结果" label over the part of the mask above `keyboardTop` (window
+    // coordinates): its text stands in the middle of what the keyboard leaves visible.
+    void placeNoResultLabel(double keyboardTop);
     void restyleCancelButton(const ui::Color& color);
     // The answer of the relative's page for the contact whose number was tapped.
     void typeHasChangeFor(const std::string& mobile, const std::string& type);
@@ -147,4 +150,5 @@ private:
     bool keyBoardDidShow_ = false;
     fnd::ObserverToken keyboardShown_;
     fnd::ObserverToken keyboardHidden_;
+    fnd::ObserverToken keyboardMoves_;
 };

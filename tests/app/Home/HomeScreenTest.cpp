@@ -20,6 +20,7 @@
 #include "ViewControllers/Home/HomeViewController.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TabBar/TabBarViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/PublishMenu.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "foundation/UserDefaults.h"
@@ -27,8 +28,10 @@
 #include "services/Analytics.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/Application.h"
+#include "ui/Device.h"
 #include "ui/NavigationController.h"
 #include "ui/Router.h"
+#include "ui/Screen.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewBadge.h"
 #include "webimage/WebImageManager.h"
@@ -275,10 +278,12 @@ TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
     ASSERT_TRUE(screen()->popMenu());
     EXPECT_TRUE(screen()->popMenu()->isShowed());
     ASSERT_TRUE(guideShowing());
-    EXPECT_TRUE(
-        near(tapCentre(), centreOnWindow(screen()->popMenu(), screen()->popMenu()->restingFrameOfItem(0))));
+    EXPECT_TRUE(near(tapCentre(),
+                     centreOnWindow(screen()->popMenu(), screen()->popMenu()->restingContentFrameOfItem(0))));
     advance(1);
-    EXPECT_TRUE(near(tapCentre(), centreOnWindow(driver.findById("publishMenu.item.0"))))
+    auto photo = std::dynamic_pointer_cast<MenuButton>(driver.findById("publishMenu.item.0"));
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(near(tapCentre(), centreOnWindow(photo, photo->contentFrame())))
         << "once the entry has sprung in";
     ASSERT_TRUE(harness::succeeded(driver.tapById("guide.close")));
     EXPECT_FALSE(guideShowing());
@@ -292,6 +297,78 @@ TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
     EXPECT_FALSE(picker->allowPickingVideo());
     EXPECT_EQ(analytics->eventNames().back(), "Index_TakephotoBtn_Click");
 }
+
+// The guides on each phone, the window and the screen that phone's.
+// The phone of each width the app lays out for.
+const char* phoneOfWidth(double width) {
+    return width == 320 ? "iPhone 5s" : width == 414 ? "iPhone 6 Plus" : "iPhone 6";
+}
+
+class HomeGuidesOnEachPhoneTest : public HomeScreenTest, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override {
+        HomeScreenTest::SetUp();
+        ui::DeviceSettings phone;
+        phone.model = phoneOfWidth(GetParam());
+        phone.screenWidth = GetParam();
+        ASSERT_TRUE(ui::Device::current().configure(phone).ok());
+        window->setFrame(ui::Screen::main().bounds);
+    }
+    static gfx::Rect onWindow(const std::shared_ptr<ui::View>& view) {
+        return view->convertRectToView(view->bounds(), nullptr);
+    }
+    // A menu entry's icon and the box of its caption's text, in window coordinates.
+    static std::vector<gfx::Rect> drawnParts(const std::shared_ptr<MenuButton>& entry) {
+        const gfx::Rect caption = onWindow(entry->titleLabel());
+        const gfx::Size text = entry->titleLabel()->sizeThatFits(caption.size);
+        return {onWindow(entry->iconImageView()),
+                {caption.midX() - text.width / 2, caption.midY() - text.height / 2, text.width, text.height}};
+    }
+};
+
+TEST_P(HomeGuidesOnEachPhoneTest, EachGuideMarksWhatItPointsAtOnTheScreen) {
+    showHome(1001, false);
+    ASSERT_TRUE(guideShowing());
+    const gfx::Rect screenArea = window->bounds();
+    ASSERT_EQ(screenArea.size.width, GetParam());
+    // The first guide's ring goes round the publish button and stays on the screen.
+    auto publish = driver.findById("home.publish");
+    auto ring = driver.findById("guide.ring");
+    ASSERT_TRUE(publish && ring);
+    const gfx::Rect circle = onWindow(ring), button = onWindow(publish);
+    EXPECT_TRUE(screenArea.contains(circle))
+        << circle.maxX() << " on a screen " << screenArea.maxX() << " wide";
+    for (const gfx::Point corner :
+         {button.origin, gfx::Point{button.maxX(), button.minY()}, gfx::Point{button.minX(), button.maxY()},
+          gfx::Point{button.maxX(), button.maxY()}})
+        EXPECT_LT(std::hypot(corner.x - circle.midX(), corner.y - circle.midY()), circle.size.width / 2 - 2);
+
+    // The second one frames the photo entry, icon and caption, once the entries have sprung in,
+    // and its bubble stands beside the frame, on the screen and clear of the other entries.
+    ASSERT_TRUE(harness::succeeded(driver.tapById("guide.close")));
+    advance(1);
+    auto frame = driver.findById("guide.frame");
+    auto bubble = driver.findById("guide.image");
+    ASSERT_TRUE(frame && bubble);
+    const gfx::Rect framed = onWindow(frame), note = onWindow(bubble);
+    for (int i = 0; i < 3; ++i) {
+        auto entry =
+            std::dynamic_pointer_cast<MenuButton>(driver.findById("publishMenu.item." + std::to_string(i)));
+        ASSERT_TRUE(entry);
+        for (const auto& part : drawnParts(entry)) {
+            if (i == 0)
+                EXPECT_TRUE(framed.contains(part)) << part.minY() << "-" << part.maxY();
+            else
+                EXPECT_FALSE(framed.intersects(part) || note.intersects(part)) << i;
+        }
+    }
+    EXPECT_TRUE(screenArea.contains(note));
+    EXPECT_FALSE(note.intersects(framed));
+    EXPECT_NEAR(note.minX(), framed.maxX(), 4);
+    EXPECT_NEAR(note.midY(), framed.midY(), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneWidths, HomeGuidesOnEachPhoneTest, ::testing::Values(320.0, 375.0, 414.0));
 
 TEST_F(HomeScreenTest, EachShortcutReachesItsComposerWithTheLastRecordedChild) {
     showHome();

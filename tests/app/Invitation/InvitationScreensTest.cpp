@@ -21,9 +21,12 @@
 #include "services/SharingClient.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/Application.h"
+#include "ui/Device.h"
 #include "ui/Hud.h"
+#include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/Router.h"
+#include "ui/Screen.h"
 #include "ui/ViewBadge.h"
 #include "webimage/WebImageManager.h"
 
@@ -519,5 +522,55 @@ TEST_F(InvitationScreensTest, InviteRelativesScreenHandsOnItsRead) {
     ASSERT_TRUE(phone);
     EXPECT_EQ(phone->addressPeople().size(), 6u);
 }
+
+// The contacts screen on each phone, the window and the screen that phone's.
+// The phone of each width the app lays out for.
+const char* phoneOfWidth(double width) {
+    return width == 320 ? "iPhone 5s" : width == 414 ? "iPhone 6 Plus" : "iPhone 6";
+}
+
+class ContactsOnEachPhoneTest : public InvitationScreensTest, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override {
+        InvitationScreensTest::SetUp();
+        ui::DeviceSettings phone;
+        phone.model = phoneOfWidth(GetParam());
+        phone.screenWidth = GetParam();
+        ASSERT_TRUE(ui::Device::current().configure(phone).ok());
+        window->setFrame(ui::Screen::main().bounds);
+        nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+        window->setRootViewController(nav);
+        window->layoutIfNeeded();
+    }
+};
+
+TEST_P(ContactsOnEachPhoneTest, NoResultStandsInTheMiddleOfWhatTheKeyboardLeavesVisible) {
+    openHub();
+    tap("invite.addressBook");
+    auto screen = top<AddressBookInviteViewController>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(runUntil([&] { return screen->searchBar() != nullptr; }));
+    tap("contacts.search");
+    ASSERT_TRUE(harness::succeeded(driver->typeText("zzz")));
+    advance(0.5);
+    window->layoutIfNeeded();
+    ASSERT_DOUBLE_EQ(screen->noResultLabel()->alpha(), 1);
+    const auto& keyboard = ui::Keyboard::shared();
+    ASSERT_TRUE(keyboard.isVisible());
+    auto onWindow = [](const std::shared_ptr<ui::View>& v) {
+        return v->convertRectToView(v->bounds(), nullptr);
+    };
+    const gfx::Rect mask = onWindow(screen->maskView()), label = onWindow(screen->noResultLabel());
+    EXPECT_DOUBLE_EQ(label.midY(), (mask.minY() + keyboard.frame().minY()) / 2);
+    EXPECT_DOUBLE_EQ(label.midX(), mask.midX());
+    // With the keyboard down the label covers the mask on the screen again.
+    screen->searchBarSearchButtonClicked(*screen->searchBar());
+    advance(0.5);
+    EXPECT_FALSE(keyboard.isVisible());
+    EXPECT_DOUBLE_EQ(onWindow(screen->noResultLabel()).maxY(),
+                     std::min(mask.maxY(), window->bounds().maxY()));
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneWidths, ContactsOnEachPhoneTest, ::testing::Values(320.0, 375.0, 414.0));
 
 }  // namespace

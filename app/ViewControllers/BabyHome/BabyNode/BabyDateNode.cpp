@@ -16,6 +16,10 @@ std::shared_ptr<T> placed(const std::string& name, Size size, Point position) {
     return node;
 }
 
+// The day and the year-month are centred across the cover, and stand together in the middle
+// of it: the year's line inside the inner frame the cover's artwork draws (6 points in).
+constexpr Point kDayTextPosition{4, 3}, kYearTextPosition{4, 28};
+
 }  // namespace
 
 void BabyDateNode::setUp() {
@@ -56,7 +60,7 @@ std::shared_ptr<ImageNode> BabyDateNode::pointImage() {
 
 std::shared_ptr<TextNode> BabyDateNode::dayText() {
     if (!dayText_) {
-        dayText_ = placed<TextNode>("dayText", {47, 30}, {8, 10});
+        dayText_ = placed<TextNode>("dayText", {47, 30}, kDayTextPosition);
         addSubnode(dayText_);
     }
     return dayText_;
@@ -64,7 +68,7 @@ std::shared_ptr<TextNode> BabyDateNode::dayText() {
 
 std::shared_ptr<TextNode> BabyDateNode::yearText() {
     if (!yearText_) {
-        yearText_ = placed<TextNode>("yearText", {47, 12}, {8, 35});
+        yearText_ = placed<TextNode>("yearText", {47, 12}, kYearTextPosition);
         addSubnode(yearText_);
     }
     return yearText_;

@@ -109,6 +109,16 @@ void MenuButton::setUp() {
     needShowAnimation = true;
 }
 
+ui::Rect MenuButton::contentFrame() const {
+    if (!iconImageView_ || !titleLabel_) return bounds();
+    const ui::Rect caption = titleLabel_->frame();
+    const gfx::Size text = titleLabel_->sizeThatFits(caption.size);
+    const double width = std::min(text.width, caption.size.width),
+                 height = std::min(text.height, caption.size.height);
+    const ui::Rect drawn{caption.midX() - width / 2, caption.midY() - height / 2, width, height};
+    return titleLabel_->text().empty() ? iconImageView_->frame() : iconImageView_->frame().unionWith(drawn);
+}
+
 void MenuButton::disMissCompleted(std::function<void(bool finished)> completion) {
     ui::SpringAnimation spring;
     spring.property = ui::SpringProperty::Scale;
@@ -274,6 +284,17 @@ ui::Rect PublishMenu::restingFrameOfItem(std::int64_t index) const {
                                         metrics.paddingY, index, 0);
     if (menuAnimationType == 0) to.origin.x = (bounds().size.width - kItemWidth) / 2;
     return to;
+}
+
+ui::Rect PublishMenu::restingContentFrameOfItem(std::int64_t index) const {
+    const ui::Rect rest = restingFrameOfItem(index);
+    std::shared_ptr<MenuButton> button;
+    for (const auto& view : subviews())
+        if (view->tag() == kButtonTagBase + index) button = std::dynamic_pointer_cast<MenuButton>(view);
+    if (!button) return rest;
+    const ui::Rect content = button->contentFrame();
+    return {rest.minX() + content.minX(), rest.minY() + content.minY(), content.size.width,
+            content.size.height};
 }
 
 void PublishMenu::showButtons() {

@@ -63,6 +63,8 @@ public:
     const std::shared_ptr<MenuIconView>& iconImageView() const { return iconImageView_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     const MenuItemPtr& menuItem() const { return menuItem_; }
+    // The icon and the caption's text as drawn, in the button's coordinates.
+    [[nodiscard]] ui::Rect contentFrame() const;
 
     void disMissCompleted(std::function<void(bool finished)> completion);
 
@@ -111,6 +113,10 @@ public:
 
     // Where entry `index` comes to rest once the menu has shown (in the menu's coordinates).
     [[nodiscard]] ui::Rect restingFrameOfItem(std::int64_t index) const;
+    // Where the icon and the caption's text of entry `index` come to rest (the menu's
+    // coordinates): what a guide pointing at the entry frames. The resting frame itself
+    // before the menu has shown.
+    [[nodiscard]] ui::Rect restingContentFrameOfItem(std::int64_t index) const;
 
     // The fixed key of every movement of an entry button, showing or hiding.
     static constexpr const char* kMoveAnimationKey = "MenuButtonMoveAnimation";
