@@ -225,7 +225,8 @@ json childRow(const State& state, std::int64_t childId, std::int64_t viewer, std
                 {"Care", link ? intOf(*link, "care") : 0}};
 }
 
-json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, std::int64_t now) {
+json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, std::int64_t now,
+               std::int64_t child) {
     const Db& db = state.db();
     auto r = db.row("SELECT * FROM records WHERE id = ?", {recordId});
     if (!r) return nullptr;
@@ -233,7 +234,7 @@ json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, s
     const std::int64_t author = intOf(*r, "author_id");
     const std::int64_t at = intOf(*r, "record_time");
 
-    std::string babyIds, relation, babyAge;
+    std::string babyIds, relation, babyAge, askedAge;
     for (const auto& row :
          db.rows("SELECT rc.child_id, c.birthday, cm.relation FROM record_children rc "
                  "LEFT JOIN children c ON c.id = rc.child_id "
@@ -243,7 +244,9 @@ json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, s
         appendListed(babyIds, std::to_string(intOf(row, "child_id")));
         if (relation.empty()) relation = textOf(row, "relation");
         if (babyAge.empty()) babyAge = ageText(textOf(row, "birthday"), at);
+        if (intOf(row, "child_id") == child) askedAge = ageText(textOf(row, "birthday"), at);
     }
+    if (!askedAge.empty()) babyAge = askedAge;
     json pics = json::array();
     for (const auto& p :
          db.rows("SELECT * FROM record_pictures WHERE record_id = ? ORDER BY position", {recordId})) {
@@ -328,7 +331,7 @@ json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, s
     return json{{"Share", share}, {"Like", likes}, {"Comment", comments}};
 }
 
-FeedPage feedPage(const Call& call, const char* where, const Args& args) {
+FeedPage feedPage(const Call& call, const char* where, const Args& args, std::int64_t child) {
     FeedPage page;
     const std::string count = std::string("SELECT COUNT(*) FROM records r WHERE ") + where;
     page.total = call.state.db().number(count.c_str(), args);
@@ -338,7 +341,7 @@ FeedPage feedPage(const Call& call, const char* where, const Args& args) {
     paged.emplace_back(call.limit());
     paged.emplace_back(call.offset());
     for (const auto& row : call.state.db().rows(select.c_str(), paged))
-        page.entries.push_back(feedEntry(call.state, intOf(row, "id"), call.me(), call.now()));
+        page.entries.push_back(feedEntry(call.state, intOf(row, "id"), call.me(), call.now(), child));
     return page;
 }
 

@@ -53,14 +53,24 @@ std::int64_t happiness(const State& state, std::int64_t childId, int period, std
 std::vector<std::pair<std::int64_t, std::int64_t>> ranking(const State& state, int period, std::int64_t day);
 std::int64_t rankOf(const State& state, std::int64_t childId, int period, std::int64_t day);
 
+// The records of a member's family feed: the family-circle records of every child the member
+// sees, and the member's own. Selects records r; binds the member twice.
+inline constexpr const char* kFamilyFeedRecords =
+    "r.family_circle = 1 AND (r.author_id = ? OR EXISTS (SELECT 1 FROM record_children rc JOIN child_members "
+    "cm ON cm.child_id = rc.child_id WHERE rc.record_id = r.id AND cm.member_id = ?))";
+
 // {"Share", "Like", "Comment"} of one record as `viewer` sees it; null when there is none.
-json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, std::int64_t now);
-// A page of records and their count. `where` selects records r by `args`.
+// "BabyAge" is the age at the record's time of `child` when the record is filed under it
+// (the child whose page lists it), else of its first child.
+json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, std::int64_t now,
+               std::int64_t child = 0);
+// A page of records and their count. `where` selects records r by `args`; `child` as for
+// `feedEntry`.
 struct FeedPage {
     json entries = json::array();
     std::int64_t total = 0;
 };
-FeedPage feedPage(const Call& call, const char* where, const Args& args);
+FeedPage feedPage(const Call& call, const char* where, const Args& args, std::int64_t child = 0);
 
 // The members whose invitation waits for `memberId`'s answer, not yet relatives, oldest
 // invitation first: the member's new relatives. The counts routes report how many

@@ -158,7 +158,11 @@ void HomeViewController::viewDidLoad() {
             if (auto self = weak.lock()) self->addDidTap();
         },
         ImageRenderingMode::AlwaysTemplate, 0, navigationItem());
-    if (auto b = reminderButton()) b->setAccessibilityIdentifier("home.remind");
+    if (auto b = reminderButton()) {
+        b->setAccessibilityIdentifier("home.remind");
+        // The unread reminders' dot, named apart from the other badges.
+        ui::badge(*b)->setAccessibilityIdentifier("home.remind.badge");
+    }
     if (!navigationItem().rightBarButtonItems.empty() &&
         navigationItem().rightBarButtonItems.back()->customView)
         navigationItem().rightBarButtonItems.back()->customView->setAccessibilityIdentifier("home.publish");

@@ -571,10 +571,11 @@ TEST_F(FixtureServerTest, AnInvitationReachesTheInviteeAndItsAnswerReachesBothSi
     for (const char* type : {"1", "0"}) EXPECT_EQ(typeOf(inviter, "13800000002", type), 3) << type;
     EXPECT_EQ(typeOf(inviter, "+8613800000002", "1"), 3);
     EXPECT_EQ(read("Center/Invite/getMobileInfo", inviter, "&mobile=13800000002")["Type"], 3);
+    EXPECT_EQ(toInt(read("Home/Index/getAllNum", father)["Remind"]["Num"]), remindersBefore + 1);
     const json reminder = reminderFrom(father, inviterId);
     ASSERT_TRUE(reminder.is_object());
     EXPECT_EQ(reminder["Title"], "小星的妈妈邀请你成为亲友");
-    EXPECT_EQ(toInt(read("Home/Index/getAllNum", father)["Remind"]["Num"]), remindersBefore + 1);
+    EXPECT_EQ(reminder["IsNew"], 1);
     Counts waiting = counts(father);
     EXPECT_EQ(std::vector<std::int64_t>({waiting.hub, waiting.tabs, waiting.home}),
               std::vector<std::int64_t>(3, 1));
@@ -903,4 +904,154 @@ TEST_F(FixtureServerTest, SampleRecordsSitUnderTheChildTheyAreAbout) {
     EXPECT_TRUE(holds(tree, 3003));
     EXPECT_TRUE(holds(tree, 3006));
     EXPECT_FALSE(holds(rain, 3003));
+}
+
+// A server marks what the member fetched of the notices and reminders as read: the next page of
+// the same list says so, and every count that badges them (the tab counts, the home list's, the
+// child's page strip, the family feed's tip) drops by what was fetched, also after a restart.
+TEST_F(FixtureServerTest, FetchedNoticesAndRemindersStayReadInEveryCount) {
+    const std::string mother = server_->signInForTesting(1001), father = server_->signInForTesting(1002);
+    auto read = [&](const std::string& route, const std::string& query = {}) {
+        auto body = get(signedPath(route) + query, mother);
+        EXPECT_EQ(body["Status"], 200) << route << " " << body.dump();
+        return body["Result"];
+    };
+    auto toInt = [](const json& v) -> std::int64_t {
+        return v.is_string() ? std::stoll(v.get<std::string>()) : v.get<std::int64_t>();
+    };
+    auto childCount = [&](const json& baby, std::int64_t child) -> std::int64_t {
+        for (const auto& e : baby["List"])
+            if (toInt(e["BabyId"]) == child) return toInt(e["Num"]);
+        return 0;
+    };
+    struct Counts {
+        std::int64_t tabsFeed, tabsChild, tabsTotal, tabsRemind, homeChild, homeRemind, page, tip;
+        bool operator==(const Counts&) const = default;
+    };
+    auto counts = [&] {
+        const json all = read("Home/Index/getAllNum"), home = read("Home/Index/getBabys")["Notice"];
+        return Counts{toInt(all["Feed"]["Num"]),
+                      childCount(all["Baby"], 502),
+                      toInt(all["Baby"]["Num"]),
+                      toInt(all["Remind"]["Num"]),
+                      childCount(home["Baby"], 502),
+                      toInt(home["Remind"]["Num"]),
+                      toInt(read("Center/Feed/getBabyFeed", "&babyid=502&limit=1")["Notice"]["Count"]),
+                      toInt(read("Center/Feed/getFamilyFeed", "&limit=1")["Notice"]["Count"])};
+    };
+    // The father comments on two of her records about 小树, one kept off the family circle: with
+    // the sample's one, four unread notices on his page, three of them on the family circle.
+    for (const char* record : {"3003", "3003", "3006"})
+        post("Common/Comment/post", {{"type", "1"}, {"itemid", record}, {"content", "坐得真稳"}}, father);
+    EXPECT_EQ(counts(), (Counts{3, 4, 4, 10, 4, 10, 4, 3}));
+
+    // 小树's notices, fetched from his page: the page marks them new once.
+    const json page = read("Center/Notice/getNoticeList", "&type=2&babyid=502&limit=10&offset=0");
+    std::int64_t marked = 0;
+    for (const auto& n : page["List"]) marked += toInt(n["IsNew"]);
+    EXPECT_EQ(marked, 4);
+    const json again = read("Center/Notice/getNoticeList", "&type=2&babyid=502&limit=10&offset=0");
+    for (const auto& n : again["List"]) EXPECT_EQ(toInt(n["IsNew"]), 0) << n.dump();
+    EXPECT_EQ(counts(), (Counts{0, 0, 0, 10, 0, 10, 0, 0}));
+
+    // Reminders: the five fetched are read, the five further down the list are not.
+    const json reminders = read("Center/Notice/getRemindList", "&limit=5&offset=0");
+    ASSERT_EQ(reminders["List"].size(), 5u);
+    EXPECT_EQ(counts(), (Counts{0, 0, 0, 5, 0, 5, 0, 0}));
+    std::vector<std::int64_t> marks;
+    const json all = read("Center/Notice/getRemindList", "&limit=10&offset=0");
+    for (const auto& r : all["List"]) marks.push_back(toInt(r["IsNew"]));
+    EXPECT_EQ(marks, (std::vector<std::int64_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1}));
+
+    // A new comment is unread again; the family circle's list reads it.
+    post("Common/Comment/post", {{"type", "1"}, {"itemid", "3003"}, {"content", "再坐一个"}}, father);
+    EXPECT_EQ(counts(), (Counts{1, 1, 1, 0, 1, 0, 1, 1}));
+    read("Center/Notice/getNoticeList", "&type=3&limit=10&offset=0");
+    const Counts after = counts();
+    EXPECT_EQ(after, (Counts{0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // The server keeps it: a restart on the same state file answers the same.
+    server_.reset();
+    startServer();
+    EXPECT_EQ(counts(), after);
+}
+
+// A record filed under two children shows, on each child's page, that child's age at the
+// record's time; so does the record opened from that page.
+TEST_F(FixtureServerTest, ARecordAboutTwoChildrenShowsTheAgeOfTheChildWhosePageItIs) {
+    const std::string mother = server_->signInForTesting(1001);
+    auto feed = [&](const char* child) {
+        return get(signedPath("Center/Feed/getBabyFeed") + "&babyid=" + child + "&limit=100",
+                   mother)["Result"];
+    };
+    auto ageOn = [](const json& page, std::int64_t record) {
+        for (const auto& e : page["Feed"])
+            if (e["Share"]["ShareId"] == record) return e["Share"]["BabyAge"].get<std::string>();
+        return std::string("(not listed)");
+    };
+    // Posted now: each page's age is its child's age today, as the page's header gives it.
+    auto posted =
+        post("Center/Share/addShare", {{"content", "姐弟俩一起堆积木"}, {"babyid", "501,502"}}, mother);
+    ASSERT_EQ(posted["Status"], 200);
+    const std::int64_t record = posted["Result"]["ShareId"];
+    const json rain = feed("501"), tree = feed("502");
+    EXPECT_EQ(ageOn(rain, record), rain["BabyInfo"]["BabyAge"]);
+    EXPECT_EQ(ageOn(tree, record), tree["BabyInfo"]["BabyAge"]);
+    EXPECT_NE(ageOn(rain, record), ageOn(tree, record));
+    // The sample's picnics (under both) differ by the children's age difference on every page.
+    std::int64_t both = 0;
+    for (const auto& e : tree["Feed"]) {
+        const std::int64_t id = e["Share"]["ShareId"];
+        if (e["Share"]["BabyIds"] != "501,502" || id == record) continue;
+        ++both;
+        EXPECT_NE(ageOn(tree, id), ageOn(rain, id)) << id;
+    }
+    EXPECT_GT(both, 0);
+    const json detail =
+        get(signedPath("Center/Share/getShare") + "&shareid=" + std::to_string(record) + "&babyid=502",
+            mother)["Result"];
+    EXPECT_EQ(detail["Share"]["BabyAge"], tree["BabyInfo"]["BabyAge"]);
+}
+
+// The discover tab's counts as a server answers them: the family circle's new records (others'
+// records since the member last saw her feed) with the newest poster's avatar, the unread
+// notices, and each module's latest message; the home list's counts say the same.
+TEST_F(FixtureServerTest, TheDiscoverCountsNameTheNewRecordsPosterAndEachModulesMessage) {
+    const std::string mother = server_->signInForTesting(1001), father = server_->signInForTesting(1002);
+    auto read = [&](const std::string& route, const std::string& token, const std::string& query = {}) {
+        auto body = get(signedPath(route) + query, token);
+        EXPECT_EQ(body["Status"], 200) << route << " " << body.dump();
+        return body["Result"];
+    };
+    auto feedNotice = [&](const std::string& token) {
+        const json all = read("Home/Index/getAllNum", token)["Feed"];
+        EXPECT_EQ(read("Home/Index/getBabys", token)["Notice"]["Feed"], all);
+        return all;
+    };
+    const std::string fatherAvatar = read("Center/User/getUserInfo", father)["AvatarUrl"];
+    ASSERT_FALSE(fatherAvatar.empty());
+
+    // The sample: the father's kite is new to the mother; she has one unread notice.
+    EXPECT_EQ(feedNotice(mother), (json{{"Num", "1"}, {"IsNew", "1"}, {"AvartarUrl", fatherAvatar}}));
+    const json modules = read("Home/Index/getAllNum", mother)["Discover"]["List"];
+    ASSERT_FALSE(modules.empty());
+    for (const auto& m : modules)
+        if (m["IsNew"] == 1 && m["Id"] != 5) EXPECT_FALSE(m["NewMsg"].get<std::string>().empty()) << m.dump();
+    const json mods = read("Discover/Index/getModList", mother)["DisCover"];
+    EXPECT_EQ(mods.size(), modules.size());
+
+    // Her feed's first page seen: nothing new; a later page changes nothing.
+    read("Center/Feed/getFamilyFeed", mother, "&limit=10&offset=0");
+    EXPECT_EQ(feedNotice(mother), (json{{"Num", "1"}, {"IsNew", "0"}, {"AvartarUrl", ""}}));
+    // Two records of the father: two new ones, his avatar; her own posts are never new to her.
+    post("Center/Share/addShare", {{"content", "小树会挥手了"}, {"babyid", "502"}}, father);
+    post("Center/Share/addShare", {{"content", "小雨画了一只猫"}, {"babyid", "501"}}, father);
+    post("Center/Share/addShare", {{"content", "我的记录"}, {"babyid", "501"}}, mother);
+    EXPECT_EQ(feedNotice(mother), (json{{"Num", "1"}, {"IsNew", "2"}, {"AvartarUrl", fatherAvatar}}));
+    // One kept off the family circle is not the circle's news.
+    read("Center/Feed/getFamilyFeed", mother, "&limit=10&offset=10");
+    EXPECT_EQ(feedNotice(mother)["IsNew"], "2");
+    read("Center/Feed/getFamilyFeed", mother, "&limit=10&offset=0");
+    post("Center/Share/addShare", {{"content", "悄悄话"}, {"babyid", "502"}, {"sync", "2"}}, father);
+    EXPECT_EQ(feedNotice(mother)["IsNew"], "0");
 }

@@ -19,7 +19,8 @@ json getModList(Call& c) {
                            {"type", native},
                            {"Type", native},
                            {"Group", intOf(m, "grp")},
-                           {"IsNew", intOf(m, "seen") ? 0 : 1}});
+                           {"IsNew", intOf(m, "seen") ? 0 : 1},
+                           {"NewMsg", textOf(m, "message")}});
     }
     return ok({{"DisCover", modules}});
 }

@@ -20,6 +20,39 @@ json babyNotice(Call& c) {
     return {{"Num", total}, {"List", list}};
 }
 
+// The family circle's notice: "Num" the unread notices on the family circle, "IsNew" how many
+// records others posted to the member's family feed since the member last saw it, "AvartarUrl"
+// the avatar of the newest one's poster (empty without one).
+json feedNotice(Call& c) {
+    const auto unread = c.state.db().number(
+        "SELECT COUNT(*) FROM notices WHERE member_id = ? AND unread = 1 AND family_circle = 1", {c.me()});
+    const Args args{c.me(), c.me(), c.me(), c.me()};
+    const std::string fresh = std::string("FROM records r LEFT JOIN feed_seen s ON s.member_id = ? WHERE ") +
+                              kFamilyFeedRecords +
+                              " AND r.author_id != ? AND (r.created_at, r.id) > "
+                              "(IFNULL(s.seen_at, 0), IFNULL(s.record_id, 0))";
+    const auto count = c.state.db().number(("SELECT COUNT(*) " + fresh).c_str(), args);
+    const auto poster = c.state.db().number(
+        ("SELECT r.author_id " + fresh + " ORDER BY r.created_at DESC, r.id DESC LIMIT 1").c_str(), args);
+    return {{"Num", std::to_string(unread)},
+            {"IsNew", std::to_string(count)},
+            {"AvartarUrl", count > 0 ? avatarOf(c.state, poster) : ""}};
+}
+
+// One entry per discover module: its new mark (until the member opened it) and its latest message.
+json discoverItems(Call& c) {
+    json list = json::array();
+    for (const auto& m : c.state.db().rows("SELECT id, name, message, (SELECT COUNT(*) FROM discover_dots d "
+                                           "WHERE d.module_id = dm.id AND d.member_id = ?) "
+                                           "AS seen FROM discover_modules dm ORDER BY position",
+                                           {c.me()}))
+        list.push_back({{"Id", intOf(m, "id")},
+                        {"Title", textOf(m, "name")},
+                        {"IsNew", intOf(m, "seen") ? 0 : 1},
+                        {"NewMsg", textOf(m, "message")}});
+    return list;
+}
+
 json getBabys(Call& c) {
     json babys = json::array(), attention = json::array();
     for (const auto& row : homeChildrenOf(c.state, c.me()))
@@ -33,8 +66,8 @@ json getBabys(Call& c) {
         c.state.db().number("SELECT COUNT(*) FROM reminders WHERE member_id = ? AND unread = 1", {c.me()});
     json notice{{"Remind", {{"Num", reminders}}},
                 {"Baby", babyNotice(c)},
-                {"Feed", {{"Num", 0}, {"IsNew", 0}}},
-                {"Discover", {{"List", json::array()}}},
+                {"Feed", feedNotice(c)},
+                {"Discover", {{"List", discoverItems(c)}}},
                 {"NewFriend", {{"Num", waitingInviters(c.state, c.me()).size()}}}};
     return ok({{"Babys", babys}, {"Attention", attention}, {"Notice", notice}});
 }
@@ -70,20 +103,11 @@ json flip(Call& c, const char* flag) {
 
 // The tab bar's counts; a fixtures folder's answer file replaces these.
 json getAllNum(Call& c) {
-    const auto unread = c.state.db().number(
-        "SELECT COUNT(*) FROM notices WHERE member_id = ? AND unread = 1 AND family_circle = 1", {c.me()});
     const auto reminders =
         c.state.db().number("SELECT COUNT(*) FROM reminders WHERE member_id = ? AND unread = 1", {c.me()});
-    json discover = json::array();
-    for (const auto& m : c.state.db().rows("SELECT id, name, (SELECT COUNT(*) FROM discover_dots d WHERE "
-                                           "d.module_id = dm.id AND d.member_id = ?) "
-                                           "AS seen FROM discover_modules dm ORDER BY position",
-                                           {c.me()}))
-        discover.push_back(
-            {{"Id", intOf(m, "id")}, {"Title", textOf(m, "name")}, {"IsNew", intOf(m, "seen") ? 0 : 1}});
     const auto invitations = waitingInviters(c.state, c.me()).size();
-    return ok({{"Feed", {{"Num", std::to_string(unread)}, {"IsNew", unread ? "1" : "0"}, {"AvartarUrl", ""}}},
-               {"Discover", {{"List", discover}}},
+    return ok({{"Feed", feedNotice(c)},
+               {"Discover", {{"List", discoverItems(c)}}},
                {"NewFriend", {{"Num", std::to_string(invitations)}}},
                {"Remind", {{"Num", std::to_string(reminders)}}},
                {"Baby", babyNotice(c)}});

@@ -281,6 +281,12 @@ void State::seedSampleFamily(std::int64_t now) {
     }
     // --- end of the family feed's history.
 
+    // Every member of the sample has seen the family feed as it stood three days back: for the
+    // mother the father's kite (3002) is new, for the father her poem (3001) and 小树 sitting up
+    // (3003).
+    db.run("INSERT INTO feed_seen(member_id, seen_at, record_id) SELECT id, ?, 0 FROM members",
+           {now - 3 * kDay - 1});
+
     // The mother has one unread notice on the family circle: the father liked her record.
     db.run(
         "INSERT INTO notices(member_id, actor_id, kind, record_id, family_circle, created_at, unread) "
@@ -435,25 +441,26 @@ void State::seedSampleFamily(std::int64_t now) {
              s.recommended});
 
     db.run(
-        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
-        "VALUES(1, 0, 1, '听故事', ?, '', 'story', 1)",
+        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native, message) "
+        "VALUES(1, 0, 1, '听故事', ?, '', 'story', 1, '新故事《小狮子学吼叫》')",
         {photo + "1.jpg"});
     db.run(
-        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
-        "VALUES(2, 1, 2, '育儿百科', ?, '{{base}}/pages/wiki.html', '', 0)",
+        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native, message) "
+        "VALUES(2, 1, 2, '育儿百科', ?, '{{base}}/pages/wiki.html', '', 0, '宝宝出牙期怎么护理')",
         {photo + "2.jpg"});
     db.run(
-        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
-        "VALUES(3, 2, 2, '成长测评', ?, '{{base}}/pages/growth.html', '', 0)",
+        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native, message) "
+        "VALUES(3, 2, 2, '成长测评', ?, '{{base}}/pages/growth.html', '', 0, '两岁宝宝语言发育测一测')",
         {photo + "3.jpg"});
     // A page at the product's older address, and a native module this version cannot open.
     db.run(
-        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
-        "VALUES(4, 3, 3, '亲子活动', ?, 'http://old.example.invalid/activity.html', '', 0)",
+        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native, message) "
+        "VALUES(4, 3, 3, '亲子活动', ?, 'http://old.example.invalid/activity.html', '', 0, "
+        "'周末亲子农场报名中')",
         {photo + "2.jpg"});
     db.run(
-        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native) "
-        "VALUES(5, 4, 3, '宝宝视频', ?, '', 'video', 1)",
+        "INSERT INTO discover_modules(id, position, grp, name, icon, link, app_mod, native, message) "
+        "VALUES(5, 4, 3, '宝宝视频', ?, '', 'video', 1, '')",
         {photo + "1.jpg"});
 
     const struct {

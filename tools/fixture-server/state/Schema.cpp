@@ -4,9 +4,10 @@ namespace fixture {
 namespace {
 
 // Raised whenever a table or the sample family changes: an older state file is emptied and filled again.
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
-constexpr const char* kTables[] = {"advice",
+constexpr const char* kTables[] = {"feed_seen",
+                                   "advice",
                                    "notice_preferences",
                                    "notice_kinds",
                                    "reminders",
@@ -126,7 +127,7 @@ CREATE TABLE stories(id INTEGER PRIMARY KEY, category_id INTEGER NOT NULL, title
   like_count INTEGER NOT NULL DEFAULT 0, content TEXT NOT NULL, recommended INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE discover_modules(id INTEGER PRIMARY KEY, position INTEGER NOT NULL, grp INTEGER NOT NULL,
   name TEXT NOT NULL, icon TEXT NOT NULL, link TEXT NOT NULL DEFAULT '', app_mod TEXT NOT NULL DEFAULT '',
-  native INTEGER NOT NULL DEFAULT 0);
+  native INTEGER NOT NULL DEFAULT 0, message TEXT NOT NULL DEFAULT '');
 CREATE TABLE discover_dots(member_id INTEGER NOT NULL, module_id INTEGER NOT NULL,
   PRIMARY KEY(member_id, module_id));
 -- Likes and comments on a member's records, as the member is told of them.
@@ -134,6 +135,8 @@ CREATE TABLE notices(id INTEGER PRIMARY KEY AUTOINCREMENT, member_id INTEGER NOT
   actor_id INTEGER NOT NULL, kind INTEGER NOT NULL, record_id INTEGER NOT NULL,
   comment_id INTEGER NOT NULL DEFAULT 0, child_id INTEGER NOT NULL DEFAULT 0,
   family_circle INTEGER NOT NULL DEFAULT 1, created_at INTEGER NOT NULL, unread INTEGER NOT NULL DEFAULT 1);
+-- How far each member has seen the family feed: its newest record then (posting time, id).
+CREATE TABLE feed_seen(member_id INTEGER PRIMARY KEY, seen_at INTEGER NOT NULL, record_id INTEGER NOT NULL);
 CREATE TABLE reminders(id INTEGER PRIMARY KEY AUTOINCREMENT, member_id INTEGER NOT NULL,
   task_id INTEGER NOT NULL, title TEXT NOT NULL, task_name TEXT NOT NULL, icon TEXT NOT NULL,
   child_id INTEGER NOT NULL DEFAULT 0, user_id INTEGER NOT NULL DEFAULT 0, url TEXT NOT NULL DEFAULT '',

@@ -464,6 +464,25 @@ void State::clearNotices(std::int64_t memberId, int kind, std::int64_t childId) 
     }
 }
 
+void State::markNoticesRead(std::int64_t memberId, const std::vector<std::int64_t>& noticeIds) {
+    Db::Transaction t(*db_);
+    for (const auto id : noticeIds)
+        db_->run("UPDATE notices SET unread = 0 WHERE id = ? AND member_id = ?", {id, memberId});
+    t.commit();
+}
+
+void State::markRemindersRead(std::int64_t memberId, const std::vector<std::int64_t>& reminderIds) {
+    Db::Transaction t(*db_);
+    for (const auto id : reminderIds)
+        db_->run("UPDATE reminders SET unread = 0 WHERE id = ? AND member_id = ?", {id, memberId});
+    t.commit();
+}
+
+void State::markFamilyFeedSeen(std::int64_t memberId, std::int64_t seenAt, std::int64_t recordId) {
+    db_->run("INSERT OR REPLACE INTO feed_seen(member_id, seen_at, record_id) VALUES(?, ?, ?)",
+             {memberId, seenAt, recordId});
+}
+
 void State::setNoticePreference(std::int64_t memberId, std::int64_t kindId, bool enabled) {
     db_->run("INSERT OR REPLACE INTO notice_preferences(member_id, kind_id, enabled) VALUES(?, ?, ?)",
              {memberId, kindId, std::int64_t{enabled ? 1 : 0}});

@@ -110,6 +110,13 @@ public:
 
     // notices, reminders, preferences, stories, feedback
     void clearNotices(std::int64_t memberId, int kind, std::int64_t childId);
+    // What the member fetched of the lists is read from then on; every count of unread ones
+    // follows.
+    void markNoticesRead(std::int64_t memberId, const std::vector<std::int64_t>& noticeIds);
+    void markRemindersRead(std::int64_t memberId, const std::vector<std::int64_t>& reminderIds);
+    // The member has seen the family feed up to its newest record: records posted by others
+    // after it are the feed's new ones.
+    void markFamilyFeedSeen(std::int64_t memberId, std::int64_t seenAt, std::int64_t recordId);
     void setNoticePreference(std::int64_t memberId, std::int64_t kindId, bool enabled);
     void clearDiscoverDot(std::int64_t memberId, std::int64_t moduleId);
     void countStoryPlay(std::int64_t storyId);

@@ -4,17 +4,18 @@
 namespace fixture {
 namespace {
 
-// A member's family feed: the family-circle records of every child the member sees,
-// and the member's own.
-constexpr const char* kFamilyFeed =
-    "r.family_circle = 1 AND (r.author_id = ? OR EXISTS (SELECT 1 FROM record_children rc JOIN child_members "
-    "cm "
-    "ON cm.child_id = rc.child_id WHERE rc.record_id = r.id AND cm.member_id = ?))";
 constexpr const char* kChildFeed =
     "EXISTS (SELECT 1 FROM record_children rc WHERE rc.record_id = r.id AND rc.child_id = ?)";
 
 json getFamilyFeed(Call& c) {
-    auto page = feedPage(c, kFamilyFeed, {c.me(), c.me()});
+    auto page = feedPage(c, kFamilyFeedRecords, {c.me(), c.me()});
+    // The first page shows the feed's newest records: the member has seen the feed up to them.
+    if (c.offset() == 0) {
+        const std::string newest = std::string("SELECT r.id, r.created_at FROM records r WHERE ") +
+                                   kFamilyFeedRecords + " ORDER BY r.created_at DESC, r.id DESC LIMIT 1";
+        if (auto top = c.state.db().row(newest.c_str(), {c.me(), c.me()}))
+            c.state.markFamilyFeedSeen(c.me(), intOf(*top, "created_at"), intOf(*top, "id"));
+    }
     json result{{"Feed", page.entries}, {"FeedCount", page.total}};
     if (auto m = c.state.member(c.me())) {
         auto info = memberInfo(c.state, *m);
@@ -44,7 +45,7 @@ json getFamilyFeed(Call& c) {
 
 json getBabyFeed(Call& c) {
     const auto child = c.number("babyid");
-    auto page = feedPage(c, kChildFeed, {child});
+    auto page = feedPage(c, kChildFeed, {child}, child);
     json result{{"Feed", page.entries}, {"FeedCount", page.total}};
     if (json info = childRow(c.state, child, c.me(), c.now()); !info.is_null()) result["BabyInfo"] = info;
     const auto unread = c.state.db().number(

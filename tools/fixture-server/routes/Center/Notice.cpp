@@ -18,6 +18,7 @@ json getNoticeList(Call& c) {
     paged.emplace_back(c.limit());
     paged.emplace_back(c.offset());
     json list = json::array();
+    std::vector<std::int64_t> fetched;
     for (const auto& n : c.state.db().rows(
              (std::string(
                   "SELECT n.*, m.nick, m.avatar, r.content AS record_text, r.type AS record_type, (SELECT "
@@ -55,12 +56,16 @@ json getNoticeList(Call& c) {
             row["ReplyAvatar"] = replyUser ? avatarOf(c.state, replyUser) : "";
         }
         list.push_back(row);
+        fetched.push_back(intOf(n, "id"));
     }
+    // The page answers which notices were new; once fetched they are read, in every count too.
+    c.state.markNoticesRead(c.me(), fetched);
     return ok({{"List", list}, {"Total", total}});
 }
 
 json getRemindList(Call& c) {
     json list = json::array();
+    std::vector<std::int64_t> fetched;
     for (const auto& r : c.state.db().rows(
              "SELECT * FROM reminders WHERE member_id = ? ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?",
              {c.me(), c.limit(), c.offset()})) {
@@ -75,7 +80,9 @@ json getRemindList(Call& c) {
         if (!textOf(r, "url").empty()) row["Url"] = textOf(r, "url");
         if (!textOf(r, "date").empty()) row["Date"] = textOf(r, "date");
         list.push_back(row);
+        fetched.push_back(intOf(r, "id"));
     }
+    c.state.markRemindersRead(c.me(), fetched);
     return ok({{"Total", c.state.db().number("SELECT COUNT(*) FROM reminders WHERE member_id = ?", {c.me()})},
                {"List", list}});
 }

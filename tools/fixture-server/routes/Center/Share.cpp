@@ -24,12 +24,12 @@ std::optional<double> figure(const std::string& text) {
     return value;
 }
 
-// What a post or an edit is answered with: the record as the feed gives it (text, time, age,
-// relation, rights), and the first child's standing after it.
+// What a post or an edit is answered with: the record as the feed gives it (text, time, the first
+// child's age, relation, rights), and the first child's standing after it.
 json postedAnswer(Call& c, std::int64_t recordId, const std::vector<std::int64_t>& children) {
     const std::int64_t child = children.empty() ? 0 : children.front();
     json row = child ? childRow(c.state, child, c.me(), c.now()) : json(nullptr);
-    const json entry = feedEntry(c.state, recordId, c.me(), c.now());
+    const json entry = feedEntry(c.state, recordId, c.me(), c.now(), child);
     json answer = entry.is_null() ? json::object() : entry["Share"];
     answer["ShareId"] = recordId;
     answer["Rank"] = row.is_null() ? 1 : row["Rank"].get<std::int64_t>();
@@ -100,7 +100,8 @@ json delShare(Call& c) {
 }
 
 json getShare(Call& c) {
-    json entry = feedEntry(c.state, c.number("shareid"), c.me(), c.now());
+    // Opened from a child's page, the record's age is that child's.
+    json entry = feedEntry(c.state, c.number("shareid"), c.me(), c.now(), c.number("babyid"));
     // 201 is how the server tells a record that is gone (deleted, or never there).
     return entry.is_null() ? refuse("该记录已被删除", 201) : ok(entry);
 }
