@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
 #include "foundation/SharedFrom.h"
+#include "foundation/Testing.h"
 #include "log/Log.h"
 #include "media/VideoFile.h"
 #include "photos/detail/PhotoFile.h"
@@ -77,51 +79,80 @@ fnd::Result<std::shared_ptr<FolderPhotoLibrary>> FolderPhotoLibrary::open(fs::pa
     }
     auto library = std::make_shared<FolderPhotoLibrary>(PrivateTag{}, std::move(folder), status);
     library->decoderSeconds_ = decoderSeconds;
-    // Begun here, so that a fetch made before the worker starts waits too.
-    library->beginListing();
-    dispatch::global(dispatch::QoS::UserInitiated).async([library] {
+    // Begun here, so that a fetch made before the worker starts waits too; ended when the worker
+    // is done with it, or when its task is dropped unrun.
+    auto guard = std::make_shared<ListingGuard>(*library);
+    library->setWalking(true);
+    dispatch::global(dispatch::QoS::UserInitiated).async([library, guard]() mutable {
         {
             std::lock_guard listing(library->listingMutex_);
-            if (auto listed = library->listNow(); !listed.ok()) {
+            if (auto listed = library->listNowCaught(); !listed.ok()) {
                 VLOG_WARN("photo library: {}", listed.error().message);
             }
         }
-        library->endListing();
+        guard.reset();
     });
     return library;
 }
 
 fnd::Status FolderPhotoLibrary::reload() {
     std::lock_guard listing(listingMutex_);
-    beginListing();
-    auto listed = listNow();
-    endListing();
+    ListingGuard guard(*this);
+    setWalking(true);
+    auto listed = listNowCaught();
+    if (!listed.ok()) VLOG_WARN("photo library: {}", listed.error().message);
     return listed;
 }
 
-void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
-                                 const detail::PhotoFileInfo& info) {
-    const fs::path relative = path.lexically_relative(folder_);
+namespace {
+
+std::mutex listingHookMutex;
+std::function<void(FolderPhotoLibrary::ListingStep, const fs::path&)> listingHook;
+
+void callListingHook(FolderPhotoLibrary::ListingStep step, const fs::path& path) {
+    std::function<void(FolderPhotoLibrary::ListingStep, const fs::path&)> hook;
+    {
+        std::lock_guard lock(listingHookMutex);
+        hook = listingHook;
+    }
+    if (hook) hook(step, path);
+}
+
+}  // namespace
+
+void FolderPhotoLibrary::setListingHookForTesting(std::function<void(ListingStep, const fs::path&)> hook) {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        fnd::registerTestingReset("media.photos.listing", [] { setListingHookForTesting(nullptr); });
+    });
+    std::lock_guard lock(listingHookMutex);
+    listingHook = std::move(hook);
+}
+
+AssetPtr FolderPhotoLibrary::assetOf(const fs::path& path, const detail::PhotoFileInfo& info) const {
     auto asset = std::make_shared<Asset>();
-    asset->localIdentifier = localIdentifierForPath(relative);
+    asset->localIdentifier = localIdentifierForPath(path.lexically_relative(folder_));
     asset->mediaType = info.video ? MediaType::Video : MediaType::Image;
     asset->duration = info.duration;
     asset->pixelWidth = info.pixelWidth;
     asset->pixelHeight = info.pixelHeight;
     asset->creationDate = info.takenAt ? info.takenAt : detail::fileModificationDate(path);
+    return asset;
+}
 
+std::vector<std::string> FolderPhotoLibrary::collectionsOf(const Asset& asset,
+                                                           const std::string& album) const {
     std::vector<std::string> collections;
     if (auto roll = collectionWithTitle(CollectionType::SmartAlbum, kCameraRollTitle)) {
         collections.push_back(roll->localIdentifier);
     }
-    if (asset->creationDate &&
-        fnd::Clock::current().unixNow() - asset->creationDate->timeIntervalSince1970() <
-            kRecentlyAddedSeconds) {
+    if (asset.creationDate && fnd::Clock::current().unixNow() - asset.creationDate->timeIntervalSince1970() <
+                                  kRecentlyAddedSeconds) {
         if (auto recent = collectionWithTitle(CollectionType::SmartAlbum, kRecentlyAddedTitle)) {
             collections.push_back(recent->localIdentifier);
         }
     }
-    if (info.video) {
+    if (asset.mediaType == MediaType::Video) {
         if (auto videos = collectionWithTitle(CollectionType::SmartAlbum, kVideosTitle)) {
             collections.push_back(videos->localIdentifier);
         }
@@ -130,12 +161,83 @@ void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
         if (auto a = collectionWithTitle(CollectionType::Album, album))
             collections.push_back(a->localIdentifier);
     }
+    return collections;
+}
+
+void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
+                                 const detail::PhotoFileInfo& info) {
+    auto asset = assetOf(path, info);
     {
         std::lock_guard lock(filesMutex_);
         files_[asset->localIdentifier] = File{path, info.orientation, info.dataUti, info.video};
     }
+    auto collections = collectionsOf(*asset, album);
     addAsset(std::move(asset), collections);
 }
+
+void FolderPhotoLibrary::setWalking(bool walking) {
+    {
+        std::lock_guard lock(filesMutex_);
+        walking_ = walking;
+    }
+    walkChanged_.notify_all();
+}
+
+AssetPtr FolderPhotoLibrary::assetNotListedYet(const std::string& localIdentifier) const {
+    fs::path path;
+    {
+        // The walk only reads folders; what it found tells the path of an identifier.
+        std::unique_lock lock(filesMutex_);
+        walkChanged_.wait(lock, [this] { return !walking_; });
+        if (auto read = readSoFar_.find(localIdentifier); read != readSoFar_.end())
+            path = read->second.path;
+        else if (auto it = walked_.find(localIdentifier); it != walked_.end())
+            path = it->second;
+        else
+            return nullptr;
+    }
+    // A photo's header is read at once; a video may need the decoder, which is the listing's.
+    if (!detail::isPhotoFileName(path)) return nullptr;
+    auto info = detail::readPhotoFileInfo(path);
+    if (!info) return nullptr;
+    {
+        std::lock_guard lock(filesMutex_);
+        readSoFar_.try_emplace(localIdentifier, File{path, info->orientation, info->dataUti, info->video});
+    }
+    return assetOf(path, *info);
+}
+
+fnd::Status FolderPhotoLibrary::listNowCaught() {
+    fnd::Status listed;
+    try {
+        listed = listNow();
+    } catch (const std::exception& e) {
+        // Nothing of the walk throws; this is the last guard of the worker thread all the same.
+        listed = fnd::makeError("media.photos", 1,
+                                std::string("listing the photo folder ended early: ") + e.what());
+    }
+    {
+        std::lock_guard lock(filesMutex_);
+        walked_.clear();
+        readSoFar_.clear();
+    }
+    setWalking(false);
+    return listed;
+}
+
+namespace {
+
+// Walks `it` to its end or to its first read error, left in `ec` (never thrown: the walk runs on
+// a worker, where a throw would end the program), calling `visit` with each entry.
+template <typename Iterator, typename Visit>
+void walk(Iterator it, std::error_code& ec, Visit&& visit) {
+    for (const Iterator end; !ec && it != end; it.increment(ec)) {
+        callListingHook(FolderPhotoLibrary::ListingStep::Seen, it->path());
+        visit(it);
+    }
+}
+
+}  // namespace
 
 fnd::Status FolderPhotoLibrary::listNow() {
     std::error_code ec;
@@ -148,39 +250,82 @@ fnd::Status FolderPhotoLibrary::listNow() {
         std::string album;
         detail::PhotoFileInfo info;
         std::optional<fnd::Date> date;
+        AssetPtr asset;
     };
     std::vector<Found> found;
     std::vector<std::string> albums;
-    for (const auto& top :
-         fs::directory_iterator(folder_, fs::directory_options::skip_permission_denied, ec)) {
-        if (isHidden(top.path())) continue;
-        if (top.is_directory(ec)) {
-            albums.push_back(top.path().filename().string());
-            fs::recursive_directory_iterator it(top.path(), fs::directory_options::skip_permission_denied,
-                                                ec),
-                end;
-            for (; it != end; it.increment(ec)) {
-                if (ec) break;
-                if (isHidden(it->path())) {
-                    if (it->is_directory(ec)) it.disable_recursion_pending();
-                    continue;
-                }
-                if (it->is_regular_file(ec) && detail::isLibraryFileName(it->path())) {
-                    found.push_back({it->path(), albums.back(), {}, {}});
-                }
-            }
-        } else if (top.is_regular_file(ec) && detail::isLibraryFileName(top.path())) {
-            found.push_back({top.path(), "", {}, {}});
+    // The first read error met, if any: what was found before it is listed all the same.
+    std::string walkError;
+    const auto noteError = [&](const fs::path& where, const std::error_code& error) {
+        if (walkError.empty()) walkError = "reading " + where.string() + ": " + error.message();
+    };
+    constexpr auto options = fs::directory_options::skip_permission_denied;
+    std::error_code topError;
+    walk(fs::directory_iterator(folder_, options, topError), topError, [&](fs::directory_iterator& top) {
+        const fs::path& path = top->path();
+        if (isHidden(path)) return;
+        std::error_code typeError;
+        if (top->is_directory(typeError)) {
+            albums.push_back(path.filename().string());
+            std::error_code albumError;
+            walk(fs::recursive_directory_iterator(path, options, albumError), albumError,
+                 [&](fs::recursive_directory_iterator& it) {
+                     std::error_code error;
+                     if (isHidden(it->path())) {
+                         if (it->is_directory(error)) it.disable_recursion_pending();
+                     } else if (it->is_regular_file(error) && detail::isLibraryFileName(it->path())) {
+                         found.push_back({it->path(), albums.back(), {}, {}, {}});
+                     }
+                 });
+            if (albumError) noteError(path, albumError);
+        } else if (top->is_regular_file(typeError) && detail::isLibraryFileName(path)) {
+            found.push_back({path, "", {}, {}, {}});
         }
-    }
-    if (ec) return fnd::makeError("media.photos", 1, "reading photo folder: " + ec.message());
-    std::sort(albums.begin(), albums.end());
-
-    clearCatalog();
+    });
+    if (topError) noteError(folder_, topError);
     {
         std::lock_guard lock(filesMutex_);
-        files_.clear();
+        readSoFar_.clear();
+        walked_.clear();
+        for (const auto& f : found)
+            walked_.emplace(localIdentifierForPath(f.path.lexically_relative(folder_)), f.path);
     }
+    setWalking(false);
+    std::sort(albums.begin(), albums.end());
+
+    // Photos first: their headers are quick, and a row asking for one by identifier while the
+    // listing runs finds it read, however long the videos after them take.
+    std::stable_partition(found.begin(), found.end(),
+                          [](const Found& f) { return !detail::isVideoFileName(f.path); });
+    const auto decoderDeadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(decoderSeconds_);
+    std::erase_if(found, [&](Found& f) {
+        callListingHook(ListingStep::Reading, f.path);
+        const std::chrono::duration<double> left = decoderDeadline - std::chrono::steady_clock::now();
+        auto info = detail::readPhotoFileInfo(f.path, std::max(0.0, left.count()));
+        if (!info) {
+            VLOG_WARN("photo library: skipping {}", info.error().message);
+            return true;
+        }
+        f.info = *info;
+        f.asset = assetOf(f.path, f.info);
+        f.date = f.asset->creationDate;
+        {
+            std::lock_guard lock(filesMutex_);
+            readSoFar_.insert_or_assign(f.asset->localIdentifier,
+                                        File{f.path, info->orientation, info->dataUti, info->video});
+        }
+        knowDuringListing(f.asset);
+        return false;
+    });
+    // The camera roll lists the oldest first, as the platform keeps it.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        const auto da = a.date.value_or(fnd::Date::distantPast());
+        const auto db = b.date.value_or(fnd::Date::distantPast());
+        return da != db ? da < db : a.path < b.path;
+    });
+
+    clearCatalog();
     const auto smart = [&](int subtype, const char* title) {
         addCollection({identifierFromKey(std::string("smart:") + title, kCollectionSuffix),
                        CollectionType::SmartAlbum, subtype, title});
@@ -192,37 +337,32 @@ fnd::Status FolderPhotoLibrary::listNow() {
         addCollection({identifierFromKey("album:" + title, kCollectionSuffix), CollectionType::Album,
                        CollectionSubtype::AlbumRegular, title});
     }
-
-    // The camera roll lists the oldest first, as the platform keeps it.
-    const auto decoderDeadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(decoderSeconds_);
-    std::erase_if(found, [&](Found& f) {
-        const std::chrono::duration<double> left = decoderDeadline - std::chrono::steady_clock::now();
-        auto info = detail::readPhotoFileInfo(f.path, std::max(0.0, left.count()));
-        if (!info) {
-            VLOG_WARN("photo library: skipping {}", info.error().message);
-            return true;
+    {
+        std::lock_guard lock(filesMutex_);
+        files_.clear();
+        for (const auto& f : found) {
+            files_.emplace(f.asset->localIdentifier,
+                           File{f.path, f.info.orientation, f.info.dataUti, f.info.video});
         }
-        f.info = *info;
-        f.date = info->takenAt ? info->takenAt : detail::fileModificationDate(f.path);
-        return false;
-    });
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        const auto da = a.date.value_or(fnd::Date::distantPast());
-        const auto db = b.date.value_or(fnd::Date::distantPast());
-        return da != db ? da < db : a.path < b.path;
-    });
-    for (const auto& f : found) addFile(f.path, f.album, f.info);
+    }
+    for (auto& f : found) {
+        auto collections = collectionsOf(*f.asset, f.album);
+        addAsset(std::move(f.asset), collections);
+    }
     // (Not through a fetch: fetches wait for this listing to end.)
     VLOG_INFO("photo library: {} photos, {} albums in {}", found.size(), albums.size(), folder_.string());
+    if (!walkError.empty()) {
+        return fnd::makeError("media.photos", 1, walkError + "; listed what was found before it");
+    }
     return {};
 }
 
 std::optional<FolderPhotoLibrary::File> FolderPhotoLibrary::fileOf(const std::string& localIdentifier) const {
     std::lock_guard lock(filesMutex_);
-    auto it = files_.find(localIdentifier);
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
+    if (auto it = files_.find(localIdentifier); it != files_.end()) return it->second;
+    // A photo a row fetched while the listing runs.
+    if (auto it = readSoFar_.find(localIdentifier); it != readSoFar_.end()) return it->second;
+    return std::nullopt;
 }
 
 std::optional<fs::path> FolderPhotoLibrary::pathOfAsset(const std::string& localIdentifier) const {

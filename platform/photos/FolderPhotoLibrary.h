@@ -8,12 +8,17 @@
 // across runs. Decoding and scaling run on a global queue; handlers run on the
 // main queue. Hidden files and folders are left out.
 //
-// Listing reads each file's header; a video whose headers do not tell is opened by the decoder,
-// but only within kListingDecoderSeconds of the listing's start: past it, the videos still
-// undecided are left out (logged). So a listing of any folder ends in bounded time.
+// Listing reads each file's header, the photos' first; a video whose headers do not tell is
+// opened by the decoder, but only within kListingDecoderSeconds of the listing's start: past it,
+// the videos still undecided are left out (logged). So a listing of any folder ends in bounded
+// time. A read error while listing (a failing disk, a folder removed while listed) ends the walk
+// with what it found, logged. A fetch by identifiers answers at once while a listing runs, from
+// the files it has read so far.
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "photos/detail/CatalogPhotoLibrary.h"
@@ -29,13 +34,15 @@ inline constexpr double kListingDecoderSeconds = 20;
 class FolderPhotoLibrary final : public detail::CatalogPhotoLibrary {
 public:
     // A missing folder, or one that is no folder, is an error ("media.photos", 1). The folder is
-    // listed on a worker (the launch does not wait for it); fetches wait until it is listed.
+    // listed on a worker (the launch does not wait for it); fetches of albums and of the whole
+    // library wait until it is listed, a fetch by identifiers does not.
     // Files that are not readable photos are skipped (logged).
     [[nodiscard]] static fnd::Result<std::shared_ptr<FolderPhotoLibrary>> open(
         std::filesystem::path folder, AuthorizationStatus status = AuthorizationStatus::Authorized,
         double decoderSeconds = kListingDecoderSeconds);
 
-    // Lists the folder again, now (albums and assets are rebuilt; identifiers stay).
+    // Lists the folder again, now (albums and assets are rebuilt; identifiers stay). A read error
+    // part of the way is answered, after what was found before it has been listed.
     [[nodiscard]] fnd::Status reload();
     const std::filesystem::path& folder() const { return folder_; }
     std::optional<std::filesystem::path> pathOfAsset(const std::string& localIdentifier) const;
@@ -53,6 +60,12 @@ public:
     // Writes "IMG_<unix seconds>_<n>.jpg" at the top of the folder.
     void saveImageData(std::vector<std::uint8_t> jpegData, SaveHandler onDone) override;
 
+    // Called on the listing's thread with each entry of the folder as the walk meets it (before
+    // a folder is walked into), and with each file before its header is read. Process-wide; the
+    // test harness clears it before each test.
+    enum class ListingStep { Seen, Reading };
+    static void setListingHookForTesting(std::function<void(ListingStep, const std::filesystem::path&)> hook);
+
     struct PrivateTag {};
     FolderPhotoLibrary(PrivateTag, std::filesystem::path folder, AuthorizationStatus status);
 
@@ -64,16 +77,30 @@ private:
         bool video = false;
     };
     std::optional<File> fileOf(const std::string& localIdentifier) const;
+    AssetPtr assetOf(const std::filesystem::path& path, const detail::PhotoFileInfo& info) const;
+    std::vector<std::string> collectionsOf(const Asset& asset, const std::string& album) const;
     void addFile(const std::filesystem::path& path, const std::string& album,
                  const detail::PhotoFileInfo& info);
 
+    AssetPtr assetNotListedYet(const std::string& localIdentifier) const override;
+    void setWalking(bool walking);
+
     fnd::Status listNow();
+    // listNow, with anything it throws answered as an error: a listing always ends.
+    fnd::Status listNowCaught();
 
     std::filesystem::path folder_;
     double decoderSeconds_ = kListingDecoderSeconds;
     std::mutex listingMutex_;  // one listing at a time
     mutable std::mutex filesMutex_;
     std::map<std::string, File> files_;
+    // Of the running listing, guarded by filesMutex_: whether it is still walking the folder
+    // (no file is opened then), what the walk found, and the files read so far (files_ once
+    // the listing ends; a main-thread fetch adds the photos it reads itself).
+    bool walking_ = false;
+    mutable std::condition_variable walkChanged_;
+    std::map<std::string, std::filesystem::path> walked_;
+    mutable std::map<std::string, File> readSoFar_;
 };
 
 }  // namespace media

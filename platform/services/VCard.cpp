@@ -6,6 +6,8 @@
 
 #include <unicode/ucnv.h>
 
+#include "services/detail/VCardLines.h"
+
 namespace services {
 namespace {
 
@@ -200,16 +202,18 @@ std::optional<Property> parseProperty(std::string_view line) {
     return p;
 }
 
-// Logical lines: folded lines joined, quoted-printable soft breaks joined. Linear in the text:
-// a line's name and parameters are looked at once, as far as its colon, however many pieces
-// it is folded into.
-std::vector<std::string> logicalLines(std::string_view text) {
+}  // namespace
+
+namespace detail {
+
+std::vector<std::string> logicalVCardLines(std::string_view text, std::size_t* charactersScanned) {
     std::vector<std::string> lines;
     // Of the last line: how far it was searched for its colon, whether that search is inside
     // quotes, and (once the colon is found) whether its value is quoted-printable.
+    enum class Value { Unseen, Plain, QuotedPrintable };
     std::size_t scanned = 0;
     bool quoted = false;
-    std::optional<bool> quotedPrintable;
+    Value value = Value::Unseen;
     std::size_t pos = 0;
     bool continueSoftBreak = false;
     while (pos <= text.size()) {
@@ -227,21 +231,29 @@ std::vector<std::string> logicalLines(std::string_view text) {
             lines.emplace_back(raw);
             scanned = 0;
             quoted = false;
-            quotedPrintable.reset();
+            value = Value::Unseen;
         }
         const std::string& last = lines.back();
-        for (; !quotedPrintable && scanned < last.size(); ++scanned) {
+        const std::size_t from = scanned;
+        for (; value == Value::Unseen && scanned < last.size(); ++scanned) {
             if (last[scanned] == '"') quoted = !quoted;
             if (last[scanned] == ':' && !quoted) {
-                quotedPrintable = upper(std::string_view(last).substr(0, scanned)).find("QUOTED-PRINTABLE") !=
-                                  std::string::npos;
+                value = upper(std::string_view(last).substr(0, scanned)).find("QUOTED-PRINTABLE") !=
+                                std::string::npos
+                            ? Value::QuotedPrintable
+                            : Value::Plain;
             }
         }
-        continueSoftBreak = !last.empty() && last.back() == '=' && quotedPrintable.value_or(false);
+        if (charactersScanned) *charactersScanned += scanned - from;
+        continueSoftBreak = !last.empty() && last.back() == '=' && value == Value::QuotedPrintable;
         if (end == text.size()) break;
     }
     return lines;
 }
+
+}  // namespace detail
+
+namespace {
 
 struct CardBuilder {
     Person person;
@@ -347,7 +359,7 @@ VCardReadResult readVCards(std::string_view text) {
     auto skip = [&](const std::string& reason) {
         result.skipped.push_back("card " + std::to_string(index) + ": " + reason);
     };
-    for (const auto& line : logicalLines(text)) {
+    for (const auto& line : detail::logicalVCardLines(text)) {
         const std::string_view l = trim(line);
         if (l.empty()) continue;
         if (iequals(l, "BEGIN:VCARD")) {

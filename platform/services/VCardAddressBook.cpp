@@ -26,7 +26,12 @@ fnd::Result<std::vector<Person>> VCardAddressBook::allPeople() const {
                               "access to the address book is not granted");
     }
     if (file_.empty()) return std::vector<Person>{};
-    auto text = fnd::readFile(file_);
+    // The file may be a link to the member's export; what it leads to must be a regular file.
+    std::error_code ec;
+    const auto target = std::filesystem::canonical(file_, ec);
+    auto text = ec ? fnd::Result<std::string>(
+                         fnd::makeError("posix", ec.value(), "cannot open the file: " + ec.message()))
+                   : fnd::readKeptFile(target, kAddressBookFileLimit);
     if (!text.ok()) {
         VLOG_WARN("address book file cannot be read: {}", text.error().message);
         return fnd::makeError(kAddressBookErrorDomain, static_cast<int>(AddressBookError::Unreadable),

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/Dispatch.h"
+#include "foundation/RunLoop.h"
 
 namespace media {
 
@@ -49,9 +50,24 @@ void CatalogPhotoLibrary::beginListing() {
 void CatalogPhotoLibrary::endListing() {
     {
         std::lock_guard lock(mutex_);
-        --listings_;
+        if (--listings_ == 0) knownDuringListing_.clear();
     }
     listed_.notify_all();
+}
+
+CatalogPhotoLibrary::ListingGuard::ListingGuard(CatalogPhotoLibrary& library) : library_(library) {
+    library_.beginListing();
+}
+
+CatalogPhotoLibrary::ListingGuard::~ListingGuard() {
+    library_.endListing();
+}
+
+void CatalogPhotoLibrary::knowDuringListing(AssetPtr asset) {
+    std::lock_guard lock(mutex_);
+    if (listings_ == 0) return;
+    const std::string id = asset->localIdentifier;
+    knownDuringListing_.insert_or_assign(id, std::move(asset));
 }
 
 std::unique_lock<std::mutex> CatalogPhotoLibrary::lockListed() const {
@@ -140,20 +156,56 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAllAssets(const FetchOptions& optio
 
 FetchResult<Asset> CatalogPhotoLibrary::fetchAssetsWithLocalIdentifiers(
     const std::vector<std::string>& identifiers, const FetchOptions& options) const {
-    std::vector<AssetPtr> assets;
+    // In the order asked, repeats left out; null until found.
+    std::vector<std::string> wanted;
     {
-        auto lock = lockListed();
+        std::set<std::string> seen;
+        for (const auto& id : identifiers) {
+            if (seen.insert(id).second) wanted.push_back(id);
+        }
+    }
+    std::vector<AssetPtr> found(wanted.size());
+    bool listing = false;
+    {
+        std::unique_lock lock(mutex_);
         if (status_ != AuthorizationStatus::Authorized) {
             askOnceLocked();
             return {};
         }
-        std::set<std::string> seen;
-        for (const auto& id : identifiers) {
-            auto it = byIdentifier_.find(id);
-            if (it != byIdentifier_.end() && seen.insert(id).second) assets.push_back(it->second);
+        const auto lookUp = [&] {
+            bool missing = false;
+            for (std::size_t i = 0; i < wanted.size(); ++i) {
+                if (found[i]) continue;
+                if (auto k = knownDuringListing_.find(wanted[i]); k != knownDuringListing_.end()) {
+                    found[i] = k->second;
+                } else if (auto it = byIdentifier_.find(wanted[i]); it != byIdentifier_.end()) {
+                    found[i] = it->second;
+                }
+                missing = missing || !found[i];
+            }
+            return missing;
+        };
+        listing = lookUp() && listings_ > 0;
+        // Off the main thread (the upload worker) a photo not listed yet is waited for, never
+        // taken for one that is gone.
+        if (listing && !fnd::RunLoop::main().isCurrentThread()) {
+            listed_.wait(lock, [this] { return listings_ == 0; });
+            lookUp();
+            listing = false;
         }
     }
-    return finish(std::move(assets), options);
+    // The main thread never waits for a listing: rows ask for their photos there.
+    if (listing) {
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            if (!found[i]) found[i] = assetNotListedYet(wanted[i]);
+        }
+    }
+    std::erase(found, nullptr);
+    return finish(std::move(found), options);
+}
+
+AssetPtr CatalogPhotoLibrary::assetNotListedYet(const std::string&) const {
+    return nullptr;
 }
 
 AssetCollectionPtr CatalogPhotoLibrary::addCollection(AssetCollection collection) {

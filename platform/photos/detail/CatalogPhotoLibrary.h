@@ -30,10 +30,27 @@ public:
 protected:
     void setStatus(AuthorizationStatus status);
 
-    // While a listing runs (between these two), fetches wait for it to end: they never see a
-    // half-made catalogue, and the listing itself may run off the launch.
-    void beginListing();
-    void endListing();
+    // While a listing runs (for the life of one of these), fetches of albums and of the whole
+    // library wait for it to end: they never see a half-made catalogue, and the listing itself
+    // may run off the launch. A fetch by identifiers answers what the listing has read so far
+    // (`knowDuringListing`) or the catalogue holds; for the others it waits for the listing,
+    // except on the main thread, which never waits for one: there `assetNotListedYet` answers them.
+    class ListingGuard {
+    public:
+        explicit ListingGuard(CatalogPhotoLibrary& library);
+        ~ListingGuard();
+        ListingGuard(const ListingGuard&) = delete;
+        ListingGuard& operator=(const ListingGuard&) = delete;
+
+    private:
+        CatalogPhotoLibrary& library_;
+    };
+    // An asset the running listing has read, answered by identifier until the listing ends.
+    void knowDuringListing(AssetPtr asset);
+    // For a fetch by identifiers on the main thread while a listing runs: the asset of an
+    // identifier the listing has not read yet, if the backend can tell it at once (null: not in
+    // the library, as far as is known). Called without the catalogue's lock held.
+    virtual AssetPtr assetNotListedYet(const std::string& localIdentifier) const;
 
     // Catalogue. Albums list their assets in the order they were appended.
     AssetCollectionPtr addCollection(AssetCollection collection);
@@ -54,6 +71,8 @@ private:
     void askOnceLocked() const;
     FetchResult<Asset> finish(std::vector<AssetPtr> assets, const FetchOptions& options) const;
 
+    void beginListing();
+    void endListing();
     // Takes mutex_ once no listing runs.
     std::unique_lock<std::mutex> lockListed() const;
 
@@ -63,6 +82,7 @@ private:
     AuthorizationStatus status_ = AuthorizationStatus::Authorized;
     std::vector<AssetPtr> assets_;
     std::map<std::string, AssetPtr> byIdentifier_;
+    std::map<std::string, AssetPtr> knownDuringListing_;
     std::vector<AssetCollectionPtr> collections_;
     std::map<std::string, std::vector<std::string>> members_;  // collection id -> asset ids
     std::set<ImageRequestId> live_;

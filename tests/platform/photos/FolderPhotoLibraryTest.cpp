@@ -1,5 +1,7 @@
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <tuple>
 
 #include <fcntl.h>
@@ -8,6 +10,7 @@
 #include <vips/vips8>
 
 #include "../media/TestVideo.h"
+#include "../services/LogCapture.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
 #include "media/VideoFile.h"
@@ -39,10 +42,14 @@ void setModificationTime(const fs::path& path, double unixSeconds) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// Opened and listed: a fetch of the whole library waits for the listing to end (a fetch by
+// identifiers on the main thread does not).
 std::shared_ptr<FolderPhotoLibrary> openLibrary(const fs::path& folder) {
     auto lib = FolderPhotoLibrary::open(folder);
     EXPECT_TRUE(lib.ok()) << (lib.ok() ? "" : lib.error().message);
-    return lib.ok() ? *lib : nullptr;
+    if (!lib.ok()) return nullptr;
+    (void)(*lib)->fetchAllAssets();
+    return *lib;
 }
 
 std::vector<std::string> identifiers(const media::FetchResult<media::Asset>& r) {
@@ -482,14 +489,29 @@ TEST_F(VideoHeadersTest, AWalkOfTooManyBoxesOrElementsStopsUndecided) {
         const char* name;
         std::string bytes;
     } cases[] = {{"voids before the headers", matroska(5000)}, {"free boxes before the movie", mp4(5000)}};
+    const auto folder = env().home() / "Walks";
+    fs::create_directories(folder);
+    writeBytes(folder / "few.webm", matroska(10));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeBytes(file, c.bytes);
-        EXPECT_LT(c.bytes.size(), 41000u);
         auto many = media::probeVideoFile(file);
         ASSERT_FALSE(many.ok());
         EXPECT_EQ(many.error().code, 5) << many.error().message;
         EXPECT_NE(many.error().message.find("too many"), std::string::npos) << many.error().message;
+        writeBytes(folder / (c.bytes.starts_with(ebml) ? "voids.webm" : "frees.mp4"), c.bytes);
+    }
+    // A library given no decoder time lists what the headers tell and leaves the long walks out.
+    LogCapture log;
+    auto library = FolderPhotoLibrary::open(folder, media::AuthorizationStatus::Authorized, 0);
+    ASSERT_TRUE(library.ok());
+    const auto listed = (*library)->fetchAllAssets();
+    ASSERT_EQ(listed.count(), 1u);
+    EXPECT_EQ(listed.object(0)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("few.webm"));
+    EXPECT_EQ(listed.object(0)->pixelWidth, 64);
+    const std::string text = log.text();
+    for (const char* skipped : {"voids.webm", "frees.mp4"}) {
+        EXPECT_NE(text.find(std::string("skipping reading video ") + skipped), std::string::npos) << text;
     }
 }
 
@@ -519,6 +541,190 @@ TEST_F(VideoHeadersTest, TheDecoderOpensUndecidedVideosOnlyWithinTheListingsTime
     const auto listed = (*patient)->fetchAllAssets();
     ASSERT_EQ(listed.count(), 1u);
     EXPECT_EQ(listed.object(0)->pixelWidth, 96);
+}
+
+}  // namespace
+
+namespace {
+
+using Step = FolderPhotoLibrary::ListingStep;
+
+class FolderListingTest : public harness::TestEnvironment {
+protected:
+    void TearDown() override {
+        FolderPhotoLibrary::setListingHookForTesting(nullptr);
+        harness::TestEnvironment::TearDown();
+    }
+};
+
+// A folder removed while the walk is on its way to it (a member tidying the folder, a disk going
+// away) ends that part of the walk with an error, never a throw: the listing lists what it found,
+// logs why it stopped, and fetches answer.
+TEST_F(FolderListingTest, AFolderRemovedWhileListedEndsTheWalkWithWhatItFoundAndAWarning) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> photos;
+        // Whether the entry the walk has just met is the folder to remove.
+        std::function<bool(const fs::path& relative, int albumsSeen)> removes;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"the album the walk meets second",
+         {"A/one.jpg", "B/two.jpg"},
+         [](const fs::path& relative, int albumsSeen) {
+             return relative.parent_path().empty() && albumsSeen == 2;
+         },
+         nullptr},
+        {"a folder inside an album",
+         {"A/one.jpg", "B/inner/two.jpg"},
+         [](const fs::path& relative, int) { return relative == "B/inner"; },
+         "A/one.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = env().home() / "Vanishing" / c.name;
+        for (const char* photo : c.photos) writePhoto(folder / photo, 40, 30);
+        std::mutex mutex;
+        fs::path removed;
+        int albumsSeen = 0;
+        FolderPhotoLibrary::setListingHookForTesting([&](Step step, const fs::path& path) {
+            const fs::path relative = path.lexically_relative(folder);
+            if (step != Step::Seen) return;
+            std::lock_guard lock(mutex);
+            if (relative.parent_path().empty() && fs::is_directory(path)) ++albumsSeen;
+            if (removed.empty() && c.removes(relative, albumsSeen)) {
+                removed = relative;
+                fs::remove_all(path);
+            }
+        });
+        LogCapture log;
+        auto library = openLibrary(folder);
+        ASSERT_TRUE(library);
+        const auto all = library->fetchAllAssets();
+        FolderPhotoLibrary::setListingHookForTesting(nullptr);
+        ASSERT_FALSE(removed.empty());
+        // What is left of the folder is listed: the album that stayed.
+        const std::string kept = c.listed ? c.listed : removed == "A" ? "B/two.jpg" : "A/one.jpg";
+        ASSERT_EQ(all.count(), 1u);
+        EXPECT_EQ(all.object(0)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath(kept));
+        const std::string text = log.text();
+        // (An error inside an album names the album.)
+        EXPECT_NE(text.find("reading " + (folder / *removed.begin()).string() + ": "), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("listed what was found before it"), std::string::npos) << text;
+
+        const auto byId =
+            library->fetchAssetsWithLocalIdentifiers({FolderPhotoLibrary::localIdentifierForPath(kept)});
+        ASSERT_EQ(byId.count(), 1u);
+        gfx::ImagePtr image;
+        bool answered = false;
+        library->requestImage(byId.firstObject(), {20, 20}, media::ContentMode::AspectFit,
+                              {media::DeliveryMode::HighQualityFormat},
+                              [&](gfx::ImagePtr delivered, const media::ImageInfo&) {
+                                  image = std::move(delivered);
+                                  answered = true;
+                              });
+        ASSERT_TRUE(runUntil([&] { return answered; }));
+        EXPECT_TRUE(image);
+        // Listed again, the folder as it now is lists without a warning.
+        EXPECT_TRUE(library->reload().ok());
+        EXPECT_EQ(library->fetchAllAssets().count(), 1u);
+    }
+}
+
+// Holds the listing's thread until the test lets it go. Not a timing: only a listing the test
+// never lets go gives up (after 10 s), so that a fetch that waits for the listing fails the test
+// instead of hanging it.
+class Latch {
+public:
+    void hold() {
+        std::unique_lock lock(mutex_);
+        holding_ = true;
+        changed_.notify_all();
+        gaveUp_ = !changed_.wait_for(lock, std::chrono::seconds(10), [&] { return letGo_; });
+    }
+    void letGo() {
+        {
+            std::lock_guard lock(mutex_);
+            letGo_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool holding() const {
+        std::lock_guard lock(mutex_);
+        return holding_;
+    }
+    bool gaveUp() const {
+        std::lock_guard lock(mutex_);
+        return gaveUp_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    bool letGo_ = false;
+    bool gaveUp_ = false;
+};
+
+// Rows fetch the library photo of a record by identifier on the main thread. A listing held up
+// (the decoder may take its whole window over the videos; here the listing is held before a
+// file's header is read until the test lets it go) does not hold them: the fetch answers at once
+// with the photo, read by the listing already or else from its file, and its picture loads.
+TEST_F(FolderListingTest, AFetchByIdentifierWhileTheListingIsHeldAnswersAtOnce) {
+    struct Case {
+        const char* name;
+        const char* heldAt;  // the file whose reading the listing is held before
+    };
+    for (const Case c :
+         {Case{"held at the video, after the photos", ".webm"}, Case{"held at the photo itself", ".jpg"}}) {
+        SCOPED_TRACE(c.name);
+        const auto folder = env().home() / "Slow" / c.heldAt;
+        writePhoto(folder / "Family" / "photo.jpg", 40, 30);
+        ASSERT_TRUE(testvideo::write(folder / "ball.webm", 96, 64, 1));
+
+        const auto latch = std::make_shared<Latch>();
+        const std::string heldAt = c.heldAt;
+        FolderPhotoLibrary::setListingHookForTesting([latch, heldAt](Step step, const fs::path& path) {
+            if (step == Step::Reading && path.extension() == heldAt) latch->hold();
+        });
+        // However the test ends, the listing goes on.
+        const std::unique_ptr<Latch, void (*)(Latch*)> letGoAtTheEnd(latch.get(),
+                                                                     [](Latch* l) { l->letGo(); });
+        auto opened = FolderPhotoLibrary::open(folder);
+        ASSERT_TRUE(opened.ok());
+        const auto library = *opened;
+        ASSERT_TRUE(runUntil([&] { return latch->holding(); }));
+
+        const std::string photoId = FolderPhotoLibrary::localIdentifierForPath("Family/photo.jpg");
+        const auto found = library->fetchAssetsWithLocalIdentifiers({photoId, "MISSING/L0/001", photoId});
+        EXPECT_FALSE(latch->gaveUp()) << "the fetch waited for the listing";
+        ASSERT_EQ(found.count(), 1u);
+        EXPECT_EQ(found.firstObject()->localIdentifier, photoId);
+        EXPECT_EQ(found.firstObject()->pixelWidth, 40);
+        // A video not read yet is the listing's to read (it may need the decoder).
+        EXPECT_TRUE(
+            library
+                ->fetchAssetsWithLocalIdentifiers({FolderPhotoLibrary::localIdentifierForPath("ball.webm")})
+                .empty());
+        gfx::ImagePtr image;
+        bool answered = false;
+        library->requestImage(found.firstObject(), {20, 20}, media::ContentMode::AspectFit,
+                              {media::DeliveryMode::HighQualityFormat},
+                              [&](gfx::ImagePtr delivered, const media::ImageInfo&) {
+                                  image = std::move(delivered);
+                                  answered = true;
+                              });
+        ASSERT_TRUE(runUntil([&] { return answered; }));
+        EXPECT_TRUE(image);
+        EXPECT_FALSE(latch->gaveUp());
+        latch->letGo();
+        // Once the listing has ended, the whole library is there and the same identifiers answer.
+        EXPECT_EQ(library->fetchAllAssets().count(), 2u);
+        EXPECT_EQ(identifiers(library->fetchAssetsWithLocalIdentifiers({photoId})),
+                  std::vector<std::string>{photoId});
+        FolderPhotoLibrary::setListingHookForTesting(nullptr);
+    }
 }
 
 }  // namespace

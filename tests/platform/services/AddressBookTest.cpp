@@ -1,8 +1,14 @@
+#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "LogCapture.h"
 #include "foundation/Dispatch.h"
@@ -10,6 +16,7 @@
 #include "services/ScriptedAddressBook.h"
 #include "services/VCard.h"
 #include "services/VCardAddressBook.h"
+#include "services/detail/VCardLines.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -208,6 +215,74 @@ TEST_F(AddressBookTest, FileBookNeedsAccessAndAnswersRequestsOnAnotherThread) {
     auto unreadable = missing.allPeople();
     ASSERT_FALSE(unreadable.ok());
     EXPECT_EQ(unreadable.error().code, static_cast<int>(AddressBookError::Unreadable));
+}
+
+// The book is read as the application's own files are: what is no regular file, or is longer
+// than a book can be, is unreadable at once (a FIFO in its place is not waited on: with a
+// blocking open this test would hang here). A link to the member's export is followed.
+TEST_F(AddressBookTest, AFifoOrAnOversizedFileIsUnreadableAtOnceAndALinkIsFollowed) {
+    const auto folder = env().home() / "Books";
+    std::filesystem::create_directories(folder);
+    const auto fifo = folder / "fifo.vcf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = folder / "huge.vcf";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << kZhangSan;
+    }
+    // Sparse: its size is past the limit without the bytes being written.
+    std::filesystem::resize_file(huge, kAddressBookFileLimit + 1);
+    for (const auto& path : {fifo, huge, folder}) {
+        SCOPED_TRACE(path.filename().string());
+        LogCapture log;
+        // Read on a thread of its own, so that a read that waits fails the test, not hangs it.
+        std::atomic<bool> done{false};
+        fnd::Result<std::vector<Person>> people = std::vector<Person>{};
+        std::thread reader([&] {
+            people = VCardAddressBook(path, AuthorizationStatus::Authorized).allPeople();
+            done = true;
+        });
+        const bool atOnce = runUntil([&] { return done.load(); }, 10.0);
+        if (!atOnce) {
+            // A writer that comes and goes ends the waiting reader's open and its read.
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        reader.join();
+        ASSERT_TRUE(atOnce) << "the read waited";
+        ASSERT_FALSE(people.ok());
+        EXPECT_EQ(people.error().code, static_cast<int>(AddressBookError::Unreadable));
+        EXPECT_NE(log.text().find("address book file cannot be read"), std::string::npos) << log.text();
+    }
+
+    const auto link = folder / "linked.vcf";
+    std::filesystem::create_symlink(writeBook(kZhangSan + kAnna), link);
+    auto linked = VCardAddressBook(link, AuthorizationStatus::Authorized).allPeople();
+    ASSERT_TRUE(linked.ok()) << linked.error().message;
+    EXPECT_EQ(linked->size(), 2u);
+}
+
+// The fold's cost, counted: joining a line folded into many pieces searches its name and
+// parameters once, not once per piece (that was quadratic: a megabyte took many minutes).
+TEST_F(AddressBookTest, AFoldedLineIsSearchedForItsColonOnce) {
+    const struct {
+        const char* name;
+        const char* piece;
+    } cases[] = {{"CRLF and a space, each piece an =", "\r\n ="},
+                 {"CRLF and a space", "\r\n x"},
+                 {"LF and a tab", "\n\tx"}};
+    for (const auto& [name, piece] : cases) {
+        SCOPED_TRACE(name);
+        std::string pieces;
+        for (int i = 0; i < 2000; ++i) pieces += piece;
+        const std::string card = "BEGIN:VCARD\r\nX" + pieces + "\r\nEND:VCARD\r\n";
+        std::size_t scanned = 0;
+        const auto lines = detail::logicalVCardLines(card, &scanned);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[1].size(), 2001u);
+        EXPECT_EQ(lines[2], "END:VCARD");
+        EXPECT_LE(scanned, card.size());
+    }
 }
 
 TEST_F(AddressBookTest, ReadingLogsNoNamesOrNumbers) {
