@@ -37,10 +37,13 @@ protected:
         fs::create_directories(folder_);
     }
 
+    // Opened and listed: a fetch of the whole library waits for the listing to end.
     std::shared_ptr<FolderPhotoLibrary> open() {
         auto lib = FolderPhotoLibrary::open(folder_);
         EXPECT_TRUE(lib.ok()) << (lib.ok() ? "" : lib.error().message);
-        return lib.ok() ? *lib : nullptr;
+        if (!lib.ok()) return nullptr;
+        (void)(*lib)->fetchAllAssets();
+        return *lib;
     }
 
     media::AssetPtr asset(FolderPhotoLibrary& lib, const std::string& file) {
