@@ -1,7 +1,10 @@
 // A 12-megapixel JPEG (made at start) scaled to width 600 and encoded at
 // quality 0.9: ours beside libvips' own thumbnail call on the same bytes
-// (the vipsthumbnail command is not installed here).
+// (the vipsthumbnail command is not installed here). Then a phone's 48-megapixel photo (8000 x
+// 6000, a file made at start) read through the checked loader at 600 wide, beside libvips'
+// thumbnail of the same file: both shrink on load, so neither decodes it whole.
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -42,6 +45,47 @@ void BM_VipsThumbnail(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VipsThumbnail)->Unit(benchmark::kMillisecond);
+
+const std::filesystem::path& bigPhotoFile() {
+    static const std::filesystem::path file = [] {
+        gfx::startImageLibrary();
+        auto path = std::filesystem::temp_directory_path() / "velmor-bench-48-megapixels.jpg";
+        const vips::VImage xy = vips::VImage::xyz(8000, 6000);
+        const vips::VImage x = xy.extract_band(0), y = xy.extract_band(1);
+        (x * (255.0 / 8000))
+            .bandjoin(y * (255.0 / 6000))
+            .bandjoin((x + y) % 256)
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+            .jpegsave(path.c_str(), vips::VImage::option()->set("Q", 90));
+        return path;
+    }();
+    return file;
+}
+
+void BM_Ours48MegapixelFile(benchmark::State& state) {
+    const auto& file = bigPhotoFile();
+    for (auto _ : state) {
+        auto img = gfx::Image::fromFileScaledToWidth(file, 600);
+        auto out = img.value()->jpegData(0.9);
+        benchmark::DoNotOptimize(out.value().size());
+    }
+}
+BENCHMARK(BM_Ours48MegapixelFile)->Unit(benchmark::kMillisecond);
+
+void BM_VipsThumbnail48MegapixelFile(benchmark::State& state) {
+    const auto& file = bigPhotoFile();
+    for (auto _ : state) {
+        vips::VImage t =
+            vips::VImage::thumbnail(file.c_str(), 600, vips::VImage::option()->set("height", VIPS_MAX_COORD));
+        void* buf = nullptr;
+        std::size_t len = 0;
+        t.write_to_buffer(".jpg", &buf, &len, vips::VImage::option()->set("Q", 90));
+        g_free(buf);
+        benchmark::DoNotOptimize(len);
+    }
+}
+BENCHMARK(BM_VipsThumbnail48MegapixelFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// Pictures a hostile server may send, each a few hundred bytes: a header that claims far more
-// pixels than it holds, and formats no server of ours sends.
+// Pictures a hostile server may send, or a photo folder may hold under a photo's name, each a few
+// hundred bytes: a header that claims far more pixels than it holds, and formats no server of ours
+// sends.
 #pragma once
 
 #include <cstdint>

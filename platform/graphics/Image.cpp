@@ -1,11 +1,17 @@
 #include "graphics/Image.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vips/vips8>
 // Declared without the glib types it uses: after vips8.
 #include <vips/vector.h>
@@ -25,6 +31,7 @@ namespace {
 
 using vips::VImage;
 using vips::VOption;
+using vips::VSource;
 
 fnd::Error vipsError(std::string_view what, const vips::VError& e) {
     std::string msg = e.what();
@@ -59,7 +66,10 @@ VImage normalised(VImage img) {
     return img;
 }
 
+std::atomic<std::uint64_t> gPictureDecodes{0};
+
 fnd::Result<ImagePtr> decodeImage(VImage loaded, double scale, std::string_view what) {
+    gPictureDecodes.fetch_add(1, std::memory_order_relaxed);
     try {
         ImageOrientation o = orientationOf(loaded);
         // write() reports a decoder failure in any tile; copy_memory() only warns.
@@ -70,6 +80,10 @@ fnd::Result<ImagePtr> decodeImage(VImage loaded, double scale, std::string_view 
     } catch (const vips::VError& e) {
         return vipsError(what, e);
     }
+}
+
+fnd::Error refused(std::string_view what, std::string_view reason) {
+    return fnd::makeError("gfx.image", 1, std::string(what) + ": " + std::string(reason));
 }
 
 // libvips decodes a cut-off PNG or JPEG with a warning and grey rows; a photo
@@ -83,50 +97,208 @@ std::optional<fnd::Error> truncation(std::span<const std::uint8_t> d) {
     };
     static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
     if (d.size() >= 4 && std::equal(kPng, kPng + 4, d.begin()) && !tailHas({'I', 'E', 'N', 'D'}, 64)) {
-        return fnd::makeError("gfx.image", 1, "decoding image: PNG data is truncated");
+        return refused("decoding image", "PNG data is truncated");
     }
     if (d.size() >= 2 && d[0] == 0xFF && d[1] == 0xD8 && !tailHas({0xFF, 0xD9}, 4096)) {
-        return fnd::makeError("gfx.image", 1, "decoding image: JPEG data is truncated");
+        return refused("decoding image", "JPEG data is truncated");
     }
     return std::nullopt;
 }
 
-VOption* strictLoad() {
-    return VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR);
-}
+// --- the checked loader -------------------------------------------------------
+//
+// Every picture from a file or from data goes through the same steps: the format is told by
+// the loader the image library picks for the first bytes and must be one a server of ours sends
+// (never an SVG, PDF, TIFF or what else the library could read, each with its own risks); the
+// size is read from the header, before a pixel is decoded (a few hundred bytes may claim a
+// picture of gigabytes); then only that format's own loader decodes it, whole within
+// kMaxDecodedPixels, or scaled with the shrink-on-load a JPEG allows so that the pixels decoded
+// stay within the limit.
 
-// Data from outside (a server's picture, a cached one, a picked photo's bytes) is decoded only
-// by the loaders of the formats a server sends: never an SVG, PDF, TIFF or what else the
-// library could read, each with its own risks.
-std::optional<fnd::Error> unsupportedFormat(std::span<const std::uint8_t> data) {
-    const char* loader = vips_foreign_find_load_buffer(data.data(), data.size());
+enum class PictureFormat { Jpeg, Png, Gif, WebP };
+
+// A picture's bytes: data in memory, or a file opened once (a FIFO or a device is not waited
+// on) and read through its descriptor, so the file checked is the file decoded.
+class PictureSource {
+public:
+    static fnd::Result<PictureSource> ofData(std::span<const std::uint8_t> data) {
+        if (data.empty()) return fnd::makeError("gfx.image", 1, "image data is empty");
+        if (auto e = truncation(data)) return *e;
+        PictureSource source("decoding image");
+        source.data_ = data;
+        return source;
+    }
+
+    static fnd::Result<PictureSource> ofFile(const std::filesystem::path& path) {
+        PictureSource source("reading " + path.string());
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return refused(source.what_, std::strerror(errno));
+        source.fd_ = std::shared_ptr<const int>(new int(fd), [](const int* p) {
+            ::close(*p);
+            delete p;
+        });
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return refused(source.what_, "not a regular file");
+        if (st.st_size == 0) return refused(source.what_, "the file is empty");
+        return source;
+    }
+
+    const std::string& what() const { return what_; }
+
+    // Reads from the first byte. One source at a time reads a file: those of one descriptor
+    // share its offset.
+    VSource open() const {
+        if (!fd_) return VSource::new_from_memory(data_.data(), data_.size());
+        ::lseek(*fd_, 0, SEEK_SET);
+        return VSource::new_from_descriptor(*fd_);
+    }
+
+private:
+    explicit PictureSource(std::string what) : what_(std::move(what)) {}
+    std::string what_;
+    std::span<const std::uint8_t> data_;
+    std::shared_ptr<const int> fd_;
+};
+
+fnd::Result<PictureFormat> formatOf(const PictureSource& source) {
+    VSource bytes = source.open();
+    const char* loader = vips_foreign_find_load_source(bytes.get_source());
     if (!loader) {
         vips_error_clear();
-        return fnd::makeError("gfx.image", 1, "decoding image: not an image");
+        return refused(source.what(), "not an image");
     }
     const GType type = g_type_from_name(loader);
-    const char* nickname = type ? vips_nickname_find(type) : nullptr;
-    static constexpr std::string_view kAccepted[] = {"jpegload_buffer", "pngload_buffer", "gifload_buffer",
-                                                     "webpload_buffer"};
-    if (nickname && std::find(std::begin(kAccepted), std::end(kAccepted), nickname) != std::end(kAccepted)) {
-        return std::nullopt;
+    const char* found = type ? vips_nickname_find(type) : nullptr;
+    const std::string_view nickname = found ? found : "";
+    static constexpr std::pair<std::string_view, PictureFormat> kAccepted[] = {
+        {"jpegload_source", PictureFormat::Jpeg},
+        {"pngload_source", PictureFormat::Png},
+        {"gifload_source", PictureFormat::Gif},
+        {"webpload_source", PictureFormat::WebP}};
+    for (const auto& [name, format] : kAccepted) {
+        if (nickname == name) return format;
     }
-    return fnd::makeError(
-        "gfx.image", 1, std::string("decoding image: not a JPEG, PNG, GIF or WebP picture (") + loader + ")");
+    return refused(source.what(), std::string("not a JPEG, PNG, GIF or WebP picture (") + loader + ")");
 }
 
-// Read from the header, before a pixel is decoded: a few hundred bytes may claim a picture of
-// gigabytes.
-std::optional<fnd::Error> tooManyPixels(const VImage& header) {
-    const auto pixels =
-        static_cast<std::uint64_t>(header.width()) * static_cast<std::uint64_t>(header.height());
-    if (pixels <= kMaxDecodedPixels) return std::nullopt;
-    return fnd::makeError("gfx.image", 1,
-                          "decoding image: " + std::to_string(header.width()) + " x " +
-                              std::to_string(header.height()) + " pixels is past the limit");
+// Opens lazily, for one pass from top to bottom: the header is read, no pixel is decoded until
+// the image is written.
+VImage load(const PictureSource& source, PictureFormat format, int shrink) {
+    VOption* options =
+        VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR)->set("access", VIPS_ACCESS_SEQUENTIAL);
+    switch (format) {
+        case PictureFormat::Jpeg:
+            if (shrink > 1) options->set("shrink", shrink);
+            return VImage::jpegload_source(source.open(), options);
+        case PictureFormat::Png:
+            return VImage::pngload_source(source.open(), options);
+        case PictureFormat::Gif:
+            return VImage::gifload_source(source.open(), options);
+        case PictureFormat::WebP:
+            return VImage::webpload_source(source.open(), options);
+    }
+    return VImage::pngload_source(source.open(), options);
+}
+
+struct PictureHeader {
+    PictureFormat format;
+    int width;  // as stored
+    int height;
+    ImageOrientation orientation;
+};
+
+fnd::Result<PictureHeader> readHeader(const PictureSource& source) {
+    auto format = formatOf(source);
+    if (!format) return format.error();
+    const VImage header = load(source, *format, 1);
+    return PictureHeader{*format, header.width(), header.height(), orientationOf(header)};
+}
+
+// The pixels a load at `shrink` decodes (a JPEG's shrink-on-load rounds each side up).
+std::uint64_t pixelsAt(const PictureHeader& h, int shrink) {
+    const auto side = [&](int v) { return static_cast<std::uint64_t>((v + shrink - 1) / shrink); };
+    return side(h.width) * side(h.height);
+}
+
+// The least shrink-on-load, from `from`, that brings the pixels decoded within the limit: only a
+// JPEG shrinks on load (by 2, 4 or 8); anything else is decoded at its size.
+std::optional<int> shrinkWithinLimit(const PictureHeader& h, int from) {
+    int shrink = from;
+    while (h.format == PictureFormat::Jpeg && shrink < 8 && pixelsAt(h, shrink) > kMaxDecodedPixels)
+        shrink *= 2;
+    if (pixelsAt(h, shrink) > kMaxDecodedPixels) return std::nullopt;
+    return shrink;
+}
+
+fnd::Error pastTheLimit(const PictureSource& source, const PictureHeader& h) {
+    return refused(source.what(),
+                   std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels is past the limit");
+}
+
+// Whole, or with `shrinkPastLimit` a JPEG past the limit at the least shrink-on-load within it.
+fnd::Result<ImagePtr> loadWhole(const fnd::Result<PictureSource>& source, double scale,
+                                bool shrinkPastLimit) {
+    if (!source) return source.error();
+    try {
+        auto header = readHeader(*source);
+        if (!header) return header.error();
+        std::optional<int> shrink = shrinkPastLimit ? shrinkWithinLimit(*header, 1) : std::optional<int>(1);
+        if (!shrink || pixelsAt(*header, *shrink) > kMaxDecodedPixels) return pastTheLimit(*source, *header);
+        return decodeImage(load(*source, header->format, *shrink), scale, source->what());
+    } catch (const vips::VError& e) {
+        return vipsError(source->what(), e);
+    }
+}
+
+// The shrink-on-load a JPEG takes for a picture `width` wide shown `target` wide, as the image
+// library's thumbnail picks it: a power of two leaving at least a factor of two to the resize.
+int jpegShrinkFor(int width, int target) {
+    const double factor = static_cast<double>(width) / target;
+    return factor >= 16 ? 8 : factor >= 8 ? 4 : factor >= 4 ? 2 : 1;
+}
+
+// Upright and `pixelWidth` wide; the pixels decoded on the way and the result both within the
+// limit.
+fnd::Result<ImagePtr> loadScaled(const fnd::Result<PictureSource>& source, int pixelWidth) {
+    if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
+    if (!source) return source.error();
+    try {
+        auto header = readHeader(*source);
+        if (!header) return header.error();
+        const bool quarterTurn = static_cast<int>(header->orientation) >= 5;
+        const int uprightWidth = quarterTurn ? header->height : header->width;
+        const int uprightHeight = quarterTurn ? header->width : header->height;
+        const int preferred =
+            header->format == PictureFormat::Jpeg ? jpegShrinkFor(uprightWidth, pixelWidth) : 1;
+        const std::optional<int> shrink = shrinkWithinLimit(*header, preferred);
+        if (!shrink) return pastTheLimit(*source, *header);
+        const double height =
+            std::max(1.0, std::round(static_cast<double>(pixelWidth) * uprightHeight / uprightWidth));
+        if (static_cast<double>(pixelWidth) * height > static_cast<double>(kMaxDecodedPixels)) {
+            return refused(source->what(), std::to_string(pixelWidth) + " pixels wide is past the limit");
+        }
+        const VImage scaled =
+            load(*source, header->format, *shrink)
+                .thumbnail_image(pixelWidth, VImage::option()->set("height", VIPS_MAX_COORD));
+        return decodeImage(scaled, 1, source->what());
+    } catch (const vips::VError& e) {
+        return vipsError(source->what(), e);
+    }
 }
 
 }  // namespace
+
+std::uint64_t pictureDecodeCount() {
+    return gPictureDecodes.load(std::memory_order_relaxed);
+}
+
+fnd::Status checkPictureFile(const std::filesystem::path& path) {
+    startImageLibrary();
+    auto source = PictureSource::ofFile(path);
+    if (!source) return source.error();
+    if (auto format = formatOf(*source); !format) return format.error();
+    return {};
+}
 
 void startImageLibrary() {
     static std::once_flag once;
@@ -167,65 +339,32 @@ ImagePtr Image::filled(Color color, Size size, double scale) {
 
 fnd::Result<ImagePtr> Image::decode(std::span<const std::uint8_t> data, double scale) {
     startImageLibrary();
-    if (data.empty()) return fnd::makeError("gfx.image", 1, "image data is empty");
-    if (auto e = truncation(data)) return *e;
-    if (auto e = unsupportedFormat(data)) return *e;
-    try {
-        VImage loaded = VImage::new_from_buffer(data.data(), data.size(), "", strictLoad());
-        if (auto e = tooManyPixels(loaded)) return *e;
-        return decodeImage(std::move(loaded), scale, "decoding image");
-    } catch (const vips::VError& e) {
-        return vipsError("decoding image", e);
-    }
+    return loadWhole(PictureSource::ofData(data), scale, false);
 }
 
 fnd::Result<ImagePtr> Image::fromFile(const std::filesystem::path& path, double scale) {
     startImageLibrary();
-    try {
-        return decodeImage(VImage::new_from_file(path.c_str(), strictLoad()), scale,
-                           "reading " + path.string());
-    } catch (const vips::VError& e) {
-        return vipsError("reading " + path.string(), e);
-    }
+    return loadWhole(PictureSource::ofFile(path), scale, false);
+}
+
+fnd::Result<ImagePtr> Image::decodeWithinLimit(std::span<const std::uint8_t> data) {
+    startImageLibrary();
+    return loadWhole(PictureSource::ofData(data), 1, true);
+}
+
+fnd::Result<ImagePtr> Image::fromFileWithinLimit(const std::filesystem::path& path) {
+    startImageLibrary();
+    return loadWhole(PictureSource::ofFile(path), 1, true);
 }
 
 fnd::Result<ImagePtr> Image::decodeScaledToWidth(std::span<const std::uint8_t> data, int pixelWidth) {
     startImageLibrary();
-    if (data.empty()) return fnd::makeError("gfx.image", 1, "image data is empty");
-    if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
-    if (auto e = truncation(data)) return *e;
-    if (auto e = unsupportedFormat(data)) return *e;
-    try {
-        if (auto e = tooManyPixels(VImage::new_from_buffer(data.data(), data.size(), "", strictLoad())))
-            return *e;
-        VipsBlob* blob =
-            vips_blob_new(nullptr, data.data(), data.size());  // borrowed: freed below, before `data` goes
-        struct BlobRef {
-            VipsBlob* b;
-            ~BlobRef() { vips_area_unref(VIPS_AREA(b)); }
-        } ref{blob};
-        VImage t = VImage::thumbnail_buffer(blob, pixelWidth,
-                                            VImage::option()
-                                                ->set("height", VIPS_MAX_COORD)
-
-                                                ->set("fail_on", VIPS_FAIL_ON_ERROR));
-        return decodeImage(t, 1, "decoding image");
-    } catch (const vips::VError& e) {
-        return vipsError("decoding image", e);
-    }
+    return loadScaled(PictureSource::ofData(data), pixelWidth);
 }
 
 fnd::Result<ImagePtr> Image::fromFileScaledToWidth(const std::filesystem::path& path, int pixelWidth) {
     startImageLibrary();
-    if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
-    try {
-        VImage t = VImage::thumbnail(
-            path.c_str(), pixelWidth,
-            VImage::option()->set("height", VIPS_MAX_COORD)->set("fail_on", VIPS_FAIL_ON_ERROR));
-        return decodeImage(t, 1, "reading " + path.string());
-    } catch (const vips::VError& e) {
-        return vipsError("reading " + path.string(), e);
-    }
+    return loadScaled(PictureSource::ofFile(path), pixelWidth);
 }
 
 fnd::Result<ImagePtr> Image::fromRgba(int width, int height, std::span<const std::uint8_t> rgba,

@@ -35,9 +35,9 @@ enum class ImageOrientation {
 };
 enum class ResizingMode { Tile, Stretch };
 
-// The most pixels a picture decoded from data may have: 40 megapixels, 160 MB once decoded
-// (a 12-megapixel photo is well within it). Past it decode() refuses the picture from its
-// header alone.
+// The most pixels a picture is decoded at: 40 megapixels, 160 MB once decoded (a 12-megapixel
+// photo is well within it). Past it a picture is refused from its header alone, or decoded with
+// shrink-on-load where it is shown or sent scaled.
 inline constexpr std::uint64_t kMaxDecodedPixels = 40'000'000;
 
 class Image {
@@ -45,13 +45,24 @@ public:
     // A bundle image by name (see ImageBundle), or null when there is none.
     static ImagePtr named(std::string_view name);
     static ImagePtr filled(Color color, Size size, double scale = 1);
-    // Decodes the first frame of JPEG, PNG, GIF or WebP data; broken or truncated data, any
-    // other format, and a picture whose header claims more than kMaxDecodedPixels are an error
-    // value ("gfx.image", 1), the last two before any pixel is decoded.
+    // Pictures from data and from files go through one checked loader. Only JPEG, PNG, GIF and
+    // WebP are taken, told by the loader the image library picks for the first bytes (an SVG or
+    // a TIFF is refused whatever its name); the size is read from the header, before any pixel is
+    // decoded. Refusals, broken pictures, data cut off before its end and anything but a regular
+    // file are an error value ("gfx.image", 1); a non-positive width ("gfx.image", 2).
+    //
+    // The first frame, decoded whole: a picture past kMaxDecodedPixels is refused.
     [[nodiscard]] static fnd::Result<ImagePtr> decode(std::span<const std::uint8_t> data, double scale = 1);
     [[nodiscard]] static fnd::Result<ImagePtr> fromFile(const std::filesystem::path& path, double scale = 1);
-    // Decodes straight to an upright image `pixelWidth` wide (shrink-on-load:
-    // a 12-megapixel photo is never decoded at full size); the same formats and limit as decode().
+    // As decode(), but a JPEG past the limit comes at the least shrink-on-load (a half, a quarter or
+    // an eighth a side) that brings it within: a camera's 48-megapixel shot is taken at 12.
+    [[nodiscard]] static fnd::Result<ImagePtr> decodeWithinLimit(std::span<const std::uint8_t> data);
+    [[nodiscard]] static fnd::Result<ImagePtr> fromFileWithinLimit(const std::filesystem::path& path);
+    // Upright and `pixelWidth` wide, with shrink-on-load: a JPEG is decoded at the half, quarter
+    // or eighth of its size that the width allows (a 48-megapixel photo shown 600 wide decodes
+    // 3 megapixels), and at a larger shrink if that is still past the limit. Refused when the
+    // pixels decoded on the way or the result would be past the limit (a PNG of 30000 x 30000,
+    // which has no shrink-on-load).
     [[nodiscard]] static fnd::Result<ImagePtr> decodeScaledToWidth(std::span<const std::uint8_t> data,
                                                                    int pixelWidth);
     [[nodiscard]] static fnd::Result<ImagePtr> fromFileScaledToWidth(const std::filesystem::path& path,
@@ -109,6 +120,14 @@ private:
 // The format of encoded image data by its first bytes: "public.jpeg", "public.png",
 // "com.compuserve.gif", or "" for anything else.
 [[nodiscard]] std::string imageDataFormat(std::span<const std::uint8_t> data);
+
+// Whether a file is a picture of a format the loader takes (told from its first bytes, nothing
+// decoded): the loader's error value for anything else.
+[[nodiscard]] fnd::Status checkPictureFile(const std::filesystem::path& path);
+
+// How many pictures the loader has begun to decode in this process (whole or scaled; reading a
+// header does not count): tests tell a refusal from the header from one after a decode.
+[[nodiscard]] std::uint64_t pictureDecodeCount();
 
 // Starts the image library once for the whole process (decoding, scaling and
 // the photo library all run on it). Safe to call from any thread, any number of times.

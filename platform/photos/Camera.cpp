@@ -29,7 +29,8 @@ void FileCamera::takePhoto(CameraHandler onDone) {
     }
     dispatch::global(dispatch::QoS::UserInitiated)
         .async([path = imageFile_, onDone = std::move(onDone)]() mutable {
-            auto image = gfx::Image::fromFile(path);
+            // A shot past the pixel limit (a phone's 48 megapixels) is taken shrunk on load, not lost.
+            auto image = gfx::Image::fromFileWithinLimit(path);
             if (!image) {
                 VLOG_WARN("camera: {}; the shot is cancelled", image.error().message);
                 answerOnMain(std::move(onDone), std::nullopt);

@@ -511,8 +511,11 @@ void FolderPhotoLibrary::saveImageData(std::vector<std::uint8_t> jpegData, SaveH
     dispatch::global(dispatch::QoS::UserInitiated).async([weak, answer, data = std::move(jpegData), now] {
         auto self = weak.lock();
         if (!self) return;
-        if (auto decoded = gfx::Image::decode(data); !decoded) {
-            answer(decoded.error().withContext("saving photo"));
+        // The bytes are kept as they came once a small shrink-on-load decode shows them sound: a
+        // camera's 48-megapixel shot is never decoded whole, and the library shows it scaled.
+        constexpr int kCheckWidth = 64;
+        if (auto checked = gfx::Image::decodeScaledToWidth(data, kCheckWidth); !checked) {
+            answer(checked.error().withContext("saving photo"));
             return;
         }
         fs::path path;

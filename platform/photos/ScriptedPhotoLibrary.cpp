@@ -345,7 +345,7 @@ void ScriptedPhotoLibrary::saveImageData(std::vector<std::uint8_t> jpegData, Sav
     if (error) {
         result = *error;
     } else if (authorizationStatus() == AuthorizationStatus::Authorized) {
-        auto image = gfx::Image::decode(jpegData);
+        auto image = gfx::Image::decodeWithinLimit(jpegData);
         if (!image) {
             result = image.error().withContext("saving photo");
         } else {

@@ -100,7 +100,10 @@ fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path, 
         info.dataUti = dataUtiForPath(path);
         return info;
     }
-    gfx::startImageLibrary();
+    // Only the formats the picture loader takes: an SVG or TIFF named .jpg is left out unopened.
+    if (auto format = gfx::checkPictureFile(path); !format) {
+        return fnd::makeError("media.photos", 2, format.error().message);
+    }
     try {
         // Opening reads the header only; no pixel is decoded here.
         vips::VImage image = vips::VImage::new_from_file(

@@ -1,11 +1,14 @@
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../../HostilePictures.h"
+#include "../../LargePictures.h"
 #include "graphics/Image.h"
 #include "testing/TestEnvironment.h"
 
@@ -66,8 +69,32 @@ TEST_F(ImageTest, BrokenDataIsAnErrorValue) {
     EXPECT_FALSE(Image::decodeScaledToWidth(garbage, 100).ok());
 }
 
-// Refused before a pixel is decoded: a header past the pixel limit, any format but those a
-// server sends (an SVG claiming 30000 x 30000 once took the process to 4 GB).
+std::span<const std::uint8_t> bytesOf(const std::string& data) {
+    return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
+}
+
+std::filesystem::path writeFile(const std::filesystem::path& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+    return path;
+}
+
+// Every way in to the loader, from data and from a file of the same bytes named .jpg.
+std::vector<std::pair<const char*, fnd::Result<ImagePtr>>> loadEveryWay(const std::string& data,
+                                                                        const std::filesystem::path& file) {
+    writeFile(file, data);
+    std::vector<std::pair<const char*, fnd::Result<ImagePtr>>> out;
+    out.emplace_back("decode", Image::decode(bytesOf(data)));
+    out.emplace_back("decodeWithinLimit", Image::decodeWithinLimit(bytesOf(data)));
+    out.emplace_back("decodeScaledToWidth", Image::decodeScaledToWidth(bytesOf(data), 100));
+    out.emplace_back("fromFile", Image::fromFile(file));
+    out.emplace_back("fromFileWithinLimit", Image::fromFileWithinLimit(file));
+    out.emplace_back("fromFileScaledToWidth", Image::fromFileScaledToWidth(file, 100));
+    return out;
+}
+
+// Refused before a pixel is decoded, from data and from files alike: a header past the pixel
+// limit (a PNG has no shrink-on-load, so not even a scaled load takes it), and any format but
+// those a server sends (an SVG claiming 30000 x 30000 once took the process to 4 GB).
 TEST_F(ImageTest, HostilePicturesAreRefusedFromTheirHeaders) {
     const struct {
         const char* name;
@@ -82,20 +109,76 @@ TEST_F(ImageTest, HostilePicturesAreRefusedFromTheirHeaders) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_LT(c.data.size(), 400u);
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.data.data()),
-                                                  c.data.size());
-        for (const auto& r : {Image::decode(bytes), Image::decodeScaledToWidth(bytes, 100)}) {
+        const std::uint64_t decodesBefore = gfx::pictureDecodeCount();
+        for (const auto& [way, r] : loadEveryWay(c.data, env().home() / "photo.jpg")) {
+            SCOPED_TRACE(way);
             ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error().code, 1);
             EXPECT_NE(r.error().message.find(c.reason), std::string::npos) << r.error().message;
         }
+        EXPECT_EQ(gfx::pictureDecodeCount(), decodesBefore) << "refused only after a decode began";
+        const auto format = gfx::checkPictureFile(env().home() / "photo.jpg");
+        EXPECT_EQ(format.ok(), c.reason == std::string("past the limit")) << "the format alone";
     }
-    // A one-pixel PNG of the same making decodes.
-    const std::string one = hostile::pngClaiming(1, 1);
-    auto small = Image::decode(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(one.data()), one.size()));
-    ASSERT_TRUE(small.ok()) << small.error().message;
-    EXPECT_EQ((*small)->pixelWidth(), 1);
+    // A one-pixel PNG of the same making loads every way, and each load is a decode.
+    const std::uint64_t decodesBefore = gfx::pictureDecodeCount();
+    for (const auto& [way, r] : loadEveryWay(hostile::pngClaiming(1, 1), env().home() / "one.png")) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(r.ok()) << r.error().message;
+        EXPECT_EQ((*r)->pixelWidth(), std::string_view(way).ends_with("ScaledToWidth") ? 100 : 1);
+    }
+    EXPECT_EQ(gfx::pictureDecodeCount(), decodesBefore + 6);
+    // Only a regular file is read: a FIFO is refused without waiting for a writer.
+    const auto fifo = env().home() / "fifo.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& r : {Image::fromFile(fifo), Image::fromFileScaledToWidth(fifo, 100)}) {
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().message.find("not a regular file"), std::string::npos) << r.error().message;
+    }
+}
+
+// A photo past the limit, as phones take them (8000 x 6000, 48 megapixels): never decoded
+// whole, yet shown and sent scaled through shrink-on-load, from its file and from its data,
+// upright; a camera's shot of it is taken at the least shrink within the limit.
+TEST_F(ImageTest, AJpegPastTheLimitShowsScaledAndIsTakenShrunk) {
+    const std::string big = large::oneColourJpeg(8000, 6000);
+    const std::string turned = large::oneColourJpeg(8000, 6000, 6);  // shown 6000 x 8000
+    ASSERT_FALSE(big.empty());
+    const auto file = writeFile(env().home() / "big.jpg", big);
+    const auto turnedFile = writeFile(env().home() / "turned.jpg", turned);
+
+    for (const int width : {150, 600, 1500}) {
+        SCOPED_TRACE(width);
+        for (const auto& r :
+             {Image::fromFileScaledToWidth(file, width), Image::decodeScaledToWidth(bytesOf(big), width)}) {
+            ASSERT_TRUE(r.ok()) << r.error().message;
+            EXPECT_EQ((*r)->pixelWidth(), width);
+            EXPECT_EQ((*r)->pixelHeight(), std::lround(width * 0.75));
+        }
+        for (const auto& r : {Image::fromFileScaledToWidth(turnedFile, width),
+                              Image::decodeScaledToWidth(bytesOf(turned), width)}) {
+            ASSERT_TRUE(r.ok()) << r.error().message;
+            EXPECT_EQ((*r)->size(), (gfx::Size{double(width), width * 4 / 3.0}));
+        }
+    }
+    // Asked at its full width it would be past the limit once scaled, too.
+    EXPECT_FALSE(Image::fromFileScaledToWidth(file, 8000).ok());
+
+    const std::uint64_t decodesBefore = gfx::pictureDecodeCount();
+    for (const auto& r : {Image::fromFile(file), Image::decode(bytesOf(big))}) {
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().message.find("8000 x 6000 pixels is past the limit"), std::string::npos)
+            << r.error().message;
+    }
+    EXPECT_EQ(gfx::pictureDecodeCount(), decodesBefore);
+    for (const auto& r : {Image::fromFileWithinLimit(file), Image::decodeWithinLimit(bytesOf(big))}) {
+        ASSERT_TRUE(r.ok()) << r.error().message;
+        EXPECT_EQ((*r)->pixelWidth(), 4000);
+        EXPECT_EQ((*r)->pixelHeight(), 3000);
+    }
+    auto shot = Image::fromFileWithinLimit(turnedFile);
+    ASSERT_TRUE(shot.ok()) << shot.error().message;
+    EXPECT_EQ((*shot)->size(), (gfx::Size{3000, 4000}));
 }
 
 TEST_F(ImageTest, CropGreyBlurAndFilledKeepTheirShapes) {
