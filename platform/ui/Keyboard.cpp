@@ -110,11 +110,19 @@ void Keyboard::apply() {
 std::vector<std::shared_ptr<View>> Keyboard::hostedViews(const Window& window) const {
     std::vector<std::shared_ptr<View>> out;
     auto responder = responder_.lock();
-    if (!visible_ || !responder || responder->window().get() != &window) return out;
+    if (!visible_ || !responder || !showsOver(window)) return out;
     // The accessory bar lies above the input view (or the keys); neither overlaps the other.
     for (const auto& hosted : {accessory_, inputView_ ? inputView_ : keysView()})
         if (hosted && !hosted->superview()) out.push_back(hosted);
     return out;
+}
+
+bool Keyboard::showsOver(const Window& window) const {
+    auto responder = responder_.lock();
+    // While an alert (or another screen) over the responder's screen has the keys, the keyboard
+    // stands back: the alert, an action sheet at the bottom included, shows and takes its touches.
+    return visible_ && responder && responder->window().get() == &window &&
+           window.keyResponder() == responder;
 }
 
 std::shared_ptr<KeyboardView> Keyboard::keysView() const {

@@ -57,6 +57,10 @@ public:
     std::shared_ptr<View> responder() const { return responder_.lock(); }
     std::shared_ptr<View> inputView() const { return inputView_; }
     std::shared_ptr<View> inputAccessoryView() const { return accessory_; }
+    // Whether it shows over `window`: it serves a responder there that has the window's keys
+    // (Window::keyResponder). Under an alert over the responder's screen it keeps its place and
+    // frame but is neither drawn nor touched, and comes back when the alert has gone.
+    bool showsOver(const Window& window) const;
     // The keys, while it shows them (for a responder that brings no input view of its own).
     std::shared_ptr<KeyboardView> keysView() const;
     // The accessory bar and input view (or keys) the keyboard hosts for `window` (those without

@@ -482,10 +482,8 @@ void drawSpinner(cairo_t* cr, gfx::Point centre, double radius, const Color& col
 
 void drawKeyboardOver(cairo_t* cr, const ui::Window& window) {
     auto& keyboard = ui::Keyboard::shared();
-    if (!keyboard.isVisible()) return;
-    const auto responder = keyboard.responder();
-    // Only the window holding the responder shows the keyboard.
-    if (!responder || responder->window().get() != &window) return;
+    // Only the window holding the responder shows the keyboard, and not under an alert.
+    if (!keyboard.showsOver(window)) return;
     const Rect frame = keyboard.frame();
     if (frame.size.height <= 0) return;
     Rect keys = frame;

@@ -117,17 +117,20 @@ TEST_F(DesktopKeyboardTest, ADigitPadTypesDigitsAndTheDecimalPointAndItsBlankKey
     EXPECT_EQ(behindTaps, 0) << "the pad's blank key let the click through";
 }
 
-// An alert over the field's screen has the keys: a click on the keyboard still shown under it
-// types nothing into the field behind, and reaches nothing else.
+// An alert over the field's screen has the keys: the keyboard stands back while it shows (an
+// action sheet at the bottom takes its own clicks), a click where it was types nothing into the
+// field behind, and the keyboard is back once the alert has gone.
 TEST_F(DesktopKeyboardTest, UnderAnAlertItsKeysTypeNothing) {
     clickKey("a");
     auto alert = ui::AlertController::make(std::string("提示"), std::string("不能少于6位"));
     alert->addAction({"确定", ui::AlertActionStyle::Default, nullptr});
     root->present(alert, false);
     desktop.pump();
+    EXPECT_FALSE(ui::Keyboard::shared().showsOver(*window));
     clickKey("b");
     EXPECT_EQ(field->text(), "a");
     ASSERT_TRUE(alert->chooseAction("确定").ok());
+    EXPECT_TRUE(ui::Keyboard::shared().showsOver(*window));
     clickKey("b");
     EXPECT_EQ(field->text(), "ab");
     EXPECT_EQ(behindTaps, 0);
