@@ -224,46 +224,60 @@ fnd::Status UiDriver::tapLink(const std::shared_ptr<ui::View>& view, const std::
     return tapAt(*point);
 }
 
-fnd::Status UiDriver::typeText(const std::string& text) {
-    auto w = window();
-    auto fr = w ? w->firstResponder() : nullptr;
-    if (dynamic_cast<ui::TextInput*>(fr.get())) {
-        // Each key goes to whoever has the focus then: Return may have moved it.
-        for (const auto& key : fnd::text::graphemes(text)) {
-            auto focused = w->firstResponder();
-            auto* input = dynamic_cast<ui::TextInput*>(focused.get());
-            if (!input) return fnd::makeError("harness.ui", 5, "the focus left the field while typing");
-            input->insertText(key);
-        }
-        return {};
-    }
-    auto* target = dynamic_cast<TextInputTarget*>(fr.get());
-    if (!target) return fnd::makeError("harness.ui", 5, "no focused field takes text");
-    target->insertText(text);
-    return {};
-}
+namespace {
 
-fnd::Status UiDriver::pasteText(const std::string& text) {
-    auto w = window();
-    auto fr = w ? w->firstResponder() : nullptr;
-    if (auto* input = dynamic_cast<ui::TextInput*>(fr.get())) {
-        input->insertText(text);
-        return {};
-    }
-    if (auto* target = dynamic_cast<TextInputTarget*>(fr.get())) {
-        target->insertText(text);
-        return {};
+// Where typed keys go: the window's key responder (ui::Window::keyResponder), as for the desktop
+// window's keys, so a field under an alert (or any screen presented over its own) takes none.
+struct KeyTarget {
+    ui::TextInput* input = nullptr;
+    TextInputTarget* custom = nullptr;
+};
+
+fnd::Result<KeyTarget> keyTarget(const std::shared_ptr<ui::Window>& window) {
+    auto focused = window ? window->firstResponder() : nullptr;
+    auto keys = window ? window->keyResponder() : nullptr;
+    KeyTarget target{dynamic_cast<ui::TextInput*>(keys.get()), dynamic_cast<TextInputTarget*>(keys.get())};
+    if (target.input || target.custom) return target;
+    if (focused && !keys) {
+        auto top = window->topmostViewController();
+        return fnd::makeError("harness.ui", 5,
+                              "the focused field is behind the " +
+                                  (top ? top->className() : std::string("screen")) +
+                                  " presented over its screen, which has the keys");
     }
     return fnd::makeError("harness.ui", 5, "no focused field takes text");
 }
 
+}  // namespace
+
+fnd::Status UiDriver::typeText(const std::string& text) {
+    auto w = window();
+    VELMOR_TRY_ASSIGN(auto target, keyTarget(w));
+    if (!target.input) {
+        target.custom->insertText(text);
+        return {};
+    }
+    // Each key goes to whoever has the keys then: Return may have moved the focus.
+    for (const auto& key : fnd::text::graphemes(text)) {
+        auto next = keyTarget(w);
+        if (!next || !next->input)
+            return fnd::makeError("harness.ui", 5, "the focus left the field while typing");
+        next->input->insertText(key);
+    }
+    return {};
+}
+
+fnd::Status UiDriver::pasteText(const std::string& text) {
+    VELMOR_TRY_ASSIGN(auto target, keyTarget(window()));
+    target.input ? target.input->insertText(text) : target.custom->insertText(text);
+    return {};
+}
+
 fnd::Status UiDriver::deleteBackward(int times) {
     auto w = window();
-    auto fr = w ? w->firstResponder() : nullptr;
-    auto* input = dynamic_cast<ui::TextInput*>(fr.get());
-    auto* target = dynamic_cast<TextInputTarget*>(fr.get());
-    if (!input && !target) return fnd::makeError("harness.ui", 5, "no focused field takes text");
-    for (int i = 0; i < times; ++i) input ? input->deleteBackward() : target->deleteBackward();
+    VELMOR_TRY_ASSIGN(auto target, keyTarget(w));
+    for (int i = 0; i < times; ++i)
+        target.input ? target.input->deleteBackward() : target.custom->deleteBackward();
     return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/Dispatch.h"
 #include "ui/BackHandler.h"
+#include "ui/RowWheel.h"
 #include "ui/TextInput.h"
 #include "ui/TextView.h"
 
@@ -11,8 +12,7 @@ namespace render {
 namespace {
 
 ui::TextInput* focusedInput(ui::Window& window) {
-    auto focused = window.keyResponder();
-    return dynamic_cast<ui::TextInput*>(focused.get());
+    return ui::keyInput(window);
 }
 
 // A text view whose text fits passes the wheel and drags on to the list around it.
@@ -74,6 +74,15 @@ void DesktopWheel::release() {
 bool DesktopWheel::turn(gfx::Point at, double dy) {
     std::shared_ptr<ui::ScrollView> target;
     for (auto view = window_->hitTest(at); view; view = view->superview()) {
+        // A picker's wheel under the pointer turns a row a notch, and the list around it stays.
+        if (auto* wheel = dynamic_cast<ui::RowWheel*>(view.get())) {
+            const int rows = static_cast<int>(std::lround(dy / kNotch));
+            if (!wheel->turnRows(view->convertPointFromView(at, nullptr),
+                                 rows != 0 ? rows : (dy > 0 ? 1 : -1)))
+                continue;
+            end(*turn_);
+            return true;
+        }
         auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
         if (!scroll || !scroll->isScrollEnabled() || passesScrollOn(*view, *scroll)) continue;
         target = std::move(scroll);

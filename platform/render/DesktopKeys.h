@@ -35,10 +35,13 @@ bool deliverDesktopText(ui::Window& window, const std::string& text);
 // when the drag ends, so what a pull past the end does on the phone (a list's next page, a
 // pull-to-refresh) a turn past the end does too, and the scroll view's delegate hears a drag
 // begin and end as it does for a finger. The drag ends once the wheel has rested kRest seconds
-// on the clock, when the wheel turns over another scroll view, and on release().
+// on the clock, when the wheel turns over another scroll view, and on release(). Over a
+// picker's wheel (ui::RowWheel: the date wheels, a picker column) a notch turns the column
+// under the pointer by one row instead, as a spin that tells its listeners at once.
 class DesktopWheel {
 public:
     static constexpr double kRest = 0.25;
+    static constexpr double kNotch = 40;  // points of one notch of the wheel
     explicit DesktopWheel(std::shared_ptr<ui::Window> window);
     // The wheel turned by `dy` points at `at` (window points; positive moves the content up, so
     // that what is below comes into view); false when no scroll view there takes it.

@@ -115,7 +115,8 @@ void DesktopWindow::pumpEvents(const DesktopInput& input) {
                 break;
             case SDL_MOUSEWHEEL:
                 if (input.onScroll)
-                    input.onScroll(toPoints(e.wheel.mouseX, e.wheel.mouseY), -e.wheel.y * 40.0);
+                    input.onScroll(toPoints(e.wheel.mouseX, e.wheel.mouseY),
+                                   -e.wheel.y * DesktopWheel::kNotch);
                 break;
             case SDL_TEXTINPUT:
                 if (input.onText) input.onText(e.text.text);

@@ -1,5 +1,6 @@
 #include "ui/DatePicker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -193,21 +194,34 @@ fnd::Date DatePicker::draggedDate(const Touch& touch) const {
     return clamp(spun(drag_->startDate, drag_->kind, rows));
 }
 
+std::optional<DateWheelKind> DatePicker::wheelAt(double x) const {
+    const auto all = wheels();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Rect r = wheelRect(i);
+        if (x >= r.minX() && x < r.maxX()) return all[i].kind;
+    }
+    return std::nullopt;
+}
+
+bool DatePicker::turnRows(Point point, int rows) {
+    const auto kind = wheelAt(point.x);
+    if (!kind || !isEnabled()) return false;
+    if (rows != 0) pickDate(spun(date_, *kind, rows));
+    return true;
+}
+
 void DatePicker::touchesBegan(const Touch& touch) {
     Control::touchesBegan(touch);
     drag_.reset();
     if (!isEnabled()) return;
     const Point p = touch.locationIn(*this);
-    const auto all = wheels();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const Rect r = wheelRect(i);
-        if (p.x >= r.minX() && p.x < r.maxX()) drag_ = Drag{all[i].kind, p.y, date_};
-    }
+    if (auto kind = wheelAt(p.x)) drag_ = Drag{*kind, p.y, date_};
 }
 
 void DatePicker::touchesMoved(const Touch& touch) {
     Control::touchesMoved(touch);
     if (!drag_) return;
+    drag_->travel = std::max(drag_->travel, std::abs(touch.locationIn(*this).y - drag_->startY));
     // The wheel follows the finger; the date goes out once it settles.
     date_ = draggedDate(touch);
     setNeedsDisplay();
@@ -216,7 +230,20 @@ void DatePicker::touchesMoved(const Touch& touch) {
 void DatePicker::touchesEnded(const Touch& touch) {
     auto self = shared_from_this();
     std::optional<Drag> drag = drag_;
-    if (drag) date_ = draggedDate(touch);
+    if (drag) {
+        const Point p = touch.locationIn(*this);
+        drag->travel = std::max(drag->travel, std::abs(p.y - drag->startY));
+        if (drag->travel < kTapSlop) {
+            // A tap: the row under the finger comes to the middle, as far as rows show.
+            const double fromMiddle = p.y - (bounds().origin.y + bounds().size.height / 2);
+            const int reach = std::max(1, static_cast<int>((bounds().size.height / kRowHeight - 1) / 2));
+            const int rows =
+                std::clamp(static_cast<int>(std::lround(fromMiddle / kRowHeight)), -reach, reach);
+            date_ = clamp(spun(drag->startDate, drag->kind, rows));
+        } else {
+            date_ = draggedDate(touch);
+        }
+    }
     drag_.reset();
     Control::touchesEnded(touch);
     if (!drag) return;

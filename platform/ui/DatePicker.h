@@ -5,7 +5,9 @@
 // kRowHeight points, and the date it settles on goes out as ValueChanged when
 // the finger lifts. Each wheel is a subview (a DatePickerWheel, which takes no
 // touches of its own) with the identifier "datePicker.<year|month|day|hour|minute>"
-// and its chosen row as its text. Main thread only.
+// and its chosen row as its text. A tap on a row above or below the chosen one turns that
+// wheel to it, and a turn of the mouse wheel turns the wheel under the pointer (RowWheel).
+// Main thread only.
 #pragma once
 
 #include <optional>
@@ -13,6 +15,7 @@
 
 #include "foundation/Clock.h"
 #include "ui/Control.h"
+#include "ui/RowWheel.h"
 
 namespace ui {
 
@@ -32,9 +35,11 @@ private:
     DateWheelKind kind_;
 };
 
-class DatePicker : public Control {
+class DatePicker : public Control, public RowWheel {
 public:
     static constexpr double kRowHeight = 36;
+    // A finger that moves less than this before it lifts taps a row rather than turning the wheel.
+    static constexpr double kTapSlop = 10;
     static constexpr double kSideInset = 20;
 
     explicit DatePicker(Rect frame = {});
@@ -71,6 +76,9 @@ public:
     // The title the wheel shows for `date` ("2024年", "3月", "5日", "3月5日", "08").
     static std::string wheelTitle(DateWheelKind kind, fnd::Date date);
 
+    // The wheel under `point` turned by `rows`, as a spin (pickDate).
+    bool turnRows(Point point, int rows) override;
+
     void layoutSubviews() override;
     void touchesBegan(const Touch& touch) override;
     void touchesMoved(const Touch& touch) override;
@@ -79,6 +87,8 @@ public:
 
 private:
     fnd::Date clamp(fnd::Date date) const;
+    // The wheel whose column holds `x` (bounds), if any.
+    std::optional<DateWheelKind> wheelAt(double x) const;
     // The date the drag has turned the wheel to, from where it began.
     fnd::Date draggedDate(const Touch& touch) const;
     fnd::Date date_;
@@ -90,6 +100,7 @@ private:
         DateWheelKind kind;
         double startY;
         fnd::Date startDate;
+        double travel = 0;  // the farthest the finger went from where it began
     };
     std::optional<Drag> drag_;
 };

@@ -4,6 +4,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Testing.h"
+#include "ui/KeyboardView.h"
 #include "ui/Screen.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
@@ -61,6 +62,7 @@ void Keyboard::apply() {
     if (!wanted) {
         inputView_.reset();
         accessory_.reset();
+        showsKeys_ = false;
         if (!visible_) return;
         visible_ = false;
         Rect begin = frame_;
@@ -70,6 +72,12 @@ void Keyboard::apply() {
     }
     inputView_ = input;
     accessory_ = accessory;
+    showsKeys_ = !input;
+    if (showsKeys_) {
+        if (!keys_) keys_ = ui::make<KeyboardView>();
+        keys_->setFrame({0, 0, screen.size.width, settings_.height});
+        keys_->serve(responder);
+    }
     // An input view given no height (a date wheel made without a frame) takes the keyboard's.
     if (input && !input->superview() && input->frame().size.height <= 0) {
         Rect f = input->frame();
@@ -82,7 +90,8 @@ void Keyboard::apply() {
     // Views of no tree of their own sit where the keyboard shows them, so that touches and
     // conversions to the screen agree with what is drawn.
     double top = end.origin.y;
-    for (const auto& hosted : {accessory, input}) {
+    const std::shared_ptr<View> keys = showsKeys_ ? keys_ : nullptr;
+    for (const auto& hosted : {accessory, input ? input : keys}) {
         if (!hosted) continue;
         const Rect f = hosted->frame();
         if (!hosted->superview()) {
@@ -101,11 +110,23 @@ void Keyboard::apply() {
 std::vector<std::shared_ptr<View>> Keyboard::hostedViews(const Window& window) const {
     std::vector<std::shared_ptr<View>> out;
     auto responder = responder_.lock();
-    if (!visible_ || !responder || responder->window().get() != &window) return out;
-    // The accessory bar lies above the input view; neither overlaps the other.
-    for (const auto& hosted : {accessory_, inputView_})
+    if (!visible_ || !responder || !showsOver(window)) return out;
+    // The accessory bar lies above the input view (or the keys); neither overlaps the other.
+    for (const auto& hosted : {accessory_, inputView_ ? inputView_ : keysView()})
         if (hosted && !hosted->superview()) out.push_back(hosted);
     return out;
+}
+
+bool Keyboard::showsOver(const Window& window) const {
+    auto responder = responder_.lock();
+    // While an alert (or another screen) over the responder's screen has the keys, the keyboard
+    // stands back: the alert, an action sheet at the bottom included, shows and takes its touches.
+    return visible_ && responder && responder->window().get() == &window &&
+           window.keyResponder() == responder;
+}
+
+std::shared_ptr<KeyboardView> Keyboard::keysView() const {
+    return visible_ && showsKeys_ ? keys_ : nullptr;
 }
 
 std::shared_ptr<View> Keyboard::hitTestHosted(const Window& window, gfx::Point screenPoint) const {
@@ -158,6 +179,8 @@ void Keyboard::resetForTesting() {
     responder_.reset();
     inputView_.reset();
     accessory_.reset();
+    keys_.reset();
+    showsKeys_ = false;
     batchDepth_ = 0;
     pending_ = false;
     reloads_ = 0;

@@ -6,9 +6,11 @@
 // are posted at once, the did-notifications after the animation duration on the
 // clock, unless a later move came first. Its height is a setting (216 points) plus the accessory bar's
 // height; a custom input view uses its own frame height. While it shows, it holds the responder's
-// input view and accessory bar (a bar built anew at each read lives as long as it shows) and, for
-// those that stand in no view tree of their own, places them at their screen position and lets
-// the window's touches reach them, as the platform's keyboard window does. Main thread only.
+// input view and accessory bar (a bar built anew at each read lives as long as it shows), or its
+// own keys (a KeyboardView) for a responder without an input view, and, for those that stand in
+// no view tree of their own, places them at their screen position and lets the window's touches
+// reach them, as the platform's keyboard window does: a touch on the keyboard never reaches what
+// lies behind it. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@
 
 namespace ui {
 
+class KeyboardView;
 class View;
 class Window;
 
@@ -54,8 +57,14 @@ public:
     std::shared_ptr<View> responder() const { return responder_.lock(); }
     std::shared_ptr<View> inputView() const { return inputView_; }
     std::shared_ptr<View> inputAccessoryView() const { return accessory_; }
-    // The accessory bar and input view the keyboard hosts for `window` (those without a
-    // superview), front-most first; none while it is hidden or serves another window.
+    // Whether it shows over `window`: it serves a responder there that has the window's keys
+    // (Window::keyResponder). Under an alert over the responder's screen it keeps its place and
+    // frame but is neither drawn nor touched, and comes back when the alert has gone.
+    bool showsOver(const Window& window) const;
+    // The keys, while it shows them (for a responder that brings no input view of its own).
+    std::shared_ptr<KeyboardView> keysView() const;
+    // The accessory bar and input view (or keys) the keyboard hosts for `window` (those without
+    // a superview), front-most first; none while it is hidden or serves another window.
     std::vector<std::shared_ptr<View>> hostedViews(const Window& window) const;
     // The hosted view a touch at `screenPoint` reaches, if any.
     std::shared_ptr<View> hitTestHosted(const Window& window, gfx::Point screenPoint) const;
@@ -94,6 +103,8 @@ private:
     std::weak_ptr<View> responder_;
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> accessory_;
+    std::shared_ptr<KeyboardView> keys_;  // made on first use, kept across showings
+    bool showsKeys_ = false;
     int batchDepth_ = 0;
     bool pending_ = false;
     int reloads_ = 0;

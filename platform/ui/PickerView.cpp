@@ -1,6 +1,7 @@
 #include "ui/PickerView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -35,6 +36,33 @@ void PickerView::pickRow(int row) {
     auto self = shared_from_this();
     selectRow(row, true);
     if (auto d = delegate_.lock()) d->pickerViewDidSelectRow(*this, selected_);
+}
+
+double PickerView::rowHeight() {
+    auto d = delegate_.lock();
+    const double height = d ? d->pickerViewRowHeight(*this) : 32;
+    return height > 0 ? height : 32;
+}
+
+bool PickerView::turnRows(Point, int rows) {
+    if (rows_ == 0) return false;
+    if (rows != 0) pickRow(selected_ + rows);
+    return true;
+}
+
+void PickerView::touchesBegan(const Touch& touch) {
+    pressedAt_ = touch.locationIn(*this);
+}
+
+void PickerView::touchesEnded(const Touch& touch) {
+    const auto began = pressedAt_;
+    pressedAt_.reset();
+    const Point p = touch.locationIn(*this);
+    // A tap (not a drag) on a row other than the selected one spins the wheel to it.
+    if (!began || std::abs(p.y - began->y) >= 10 || rows_ == 0) return;
+    const double fromMiddle = p.y - (bounds().origin.y + bounds().size.height / 2);
+    const int rows = static_cast<int>(std::lround(fromMiddle / rowHeight()));
+    if (rows != 0) pickRow(selected_ + rows);
 }
 
 }  // namespace ui

@@ -1,12 +1,16 @@
 // A single-column picker wheel: rows from its data source, titles from its
 // delegate, the selected row, and didSelectRow when the member spins it
-// (selectRow in code tells nobody). Data source and delegate are held weakly.
+// (selectRow in code tells nobody). The selected row stands in the middle, its neighbours a
+// row height apart above and below it: a tap on one of them, or a turn of the mouse wheel
+// (RowWheel), spins the wheel to it. Data source and delegate are held weakly.
 // Main thread only.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "ui/RowWheel.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -27,7 +31,7 @@ public:
     virtual double pickerViewRowHeight(PickerView&) { return 32; }
 };
 
-class PickerView : public View {
+class PickerView : public View, public RowWheel {
 public:
     explicit PickerView(Rect frame = {});
     std::string className() const override { return "PickerView"; }
@@ -47,8 +51,16 @@ public:
     // The member spins the wheel to `row`: it settles there and the delegate hears of it.
     void pickRow(int row);
     bool showsSelectionIndicator = true;
+    // The delegate's row height (32 without one).
+    double rowHeight();
+
+    // The selection turned by `rows`, as a spin (pickRow).
+    bool turnRows(Point point, int rows) override;
+    void touchesBegan(const Touch& touch) override;
+    void touchesEnded(const Touch& touch) override;
 
 private:
+    std::optional<Point> pressedAt_;
     std::weak_ptr<PickerViewDataSource> dataSource_;
     std::weak_ptr<PickerViewDelegate> delegate_;
     int rows_ = 0;

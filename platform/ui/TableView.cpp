@@ -799,6 +799,26 @@ void TableView::showRowActionButtons() {
     cell->layoutIfNeeded();
 }
 
+std::shared_ptr<View> TableView::hitTest(Point point) {
+    auto hit = ScrollView::hitTest(point);
+    if (!swipedRow_ || !hit) return hit;
+    for (const auto& [ip, cell] : visible_) {
+        const auto& strip = cell->rowActionsView_;
+        if (strip && (hit == strip || hit->isDescendantOf(strip.get()))) return hit;
+    }
+    for (auto v = hit; v && v.get() != this; v = v->superview())
+        if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) return cell;
+    return sharedFrom(this);
+}
+
+void TableView::touchesBegan(const Touch& touch) {
+    if (swipedRow_) {
+        hideRowActions();
+        return;
+    }
+    ScrollView::touchesBegan(touch);
+}
+
 fnd::Status TableView::tapRowAction(const std::string& title) {
     if (!swipedRow_) return fnd::makeError("ui.table", 24, "no row shows its actions");
     auto it = std::find_if(shownActions_.begin(), shownActions_.end(),

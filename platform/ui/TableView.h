@@ -258,6 +258,12 @@ public:
     [[nodiscard]] fnd::Status swipeRow(const IndexPath& indexPath);
     std::optional<IndexPath> swipedRow() const { return swipedRow_; }
     const std::vector<TableViewRowAction>& shownRowActions() const { return shownActions_; }
+    // While a row shows its actions, a touch anywhere else on the list closes them and does
+    // nothing more: a touch on a row goes to the row itself (not to a button inside it), where
+    // it closes them as it goes down (and a swipe opens that row's instead); a touch beside the
+    // rows (a header, the empty end) goes to the table. Only the shown buttons take touches.
+    std::shared_ptr<View> hitTest(Point point) override;
+    void touchesBegan(const Touch& touch) override;
     // Hides the actions, then runs the handler of the one with that title.
     [[nodiscard]] fnd::Status tapRowAction(const std::string& title);
     void hideRowActions();

@@ -141,7 +141,14 @@ Size TableViewCell::sizeThatFits(Size size) const {
 void TableViewCell::touchesBegan(const Touch& touch) {
     touchStart_ = touch.windowLocation;
     swipeOpened_ = false;
+    closedActions_ = false;
     auto table = tableView();
+    if (table && table->swipedRow()) {
+        // The touch closes the shown actions and selects nothing; it may still swipe this row open.
+        closedActions_ = true;
+        table->hideRowActions();
+        return;
+    }
     if (table && table->shouldHighlight(*this)) setHighlighted(true, false);
 }
 
@@ -161,8 +168,9 @@ void TableViewCell::touchesMoved(const Touch& touch) {
 
 void TableViewCell::touchesEnded(const Touch& /*touch*/) {
     setHighlighted(false, false);
-    if (swipeOpened_) {
+    if (swipeOpened_ || closedActions_) {
         swipeOpened_ = false;
+        closedActions_ = false;
         return;
     }
     if (auto table = tableView()) table->cellTapped(*this);

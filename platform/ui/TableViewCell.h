@@ -116,6 +116,7 @@ private:
     void setSectionIndexInset(double inset);
     Point touchStart_;
     bool swipeOpened_ = false;
+    bool closedActions_ = false;  // the touch under way closed the table's shown row actions
 };
 
 }  // namespace ui

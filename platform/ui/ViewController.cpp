@@ -217,11 +217,15 @@ void ViewController::startPresentation(const ViewControllerPtr& controller, bool
         VLOG_WARN("{} is not in a window; {} not presented", className(), controller->className());
         return;
     }
+    bool covers = controller->modalPresentationStyle == ModalPresentationStyle::FullScreen;
+    // A screen presented over the whole screen ends the editing behind it, and the keyboard
+    // goes with it. One laid over the screen (an alert, a share sheet) leaves the focus where
+    // it is and has the keys while it shows (Window::keyResponder).
+    if (covers) (void)view_->endEditing(true);
     presented_ = controller;
     controller->presenting_ = host;
     controller->beingPresented_ = true;
     auto v = controller->view();
-    bool covers = controller->modalPresentationStyle == ModalPresentationStyle::FullScreen;
     // As on the phone, the screens covered hear that they go before the new one enters the
     // window: what they put back as they leave (a bar look, the bar items' tint) is what the
     // new screen's bars take on the window.

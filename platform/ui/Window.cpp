@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/Keyboard.h"
+#include "ui/TextInput.h"
 
 namespace ui {
 
@@ -51,6 +52,11 @@ std::shared_ptr<View> Window::keyResponder() const {
     if (!top || top == root_) return responder;
     auto front = top->viewIfLoaded();
     return front && (responder == front || responder->isDescendantOf(front.get())) ? responder : nullptr;
+}
+
+TextInput* keyInput(const Window& window) {
+    auto responder = window.keyResponder();
+    return dynamic_cast<TextInput*>(responder.get());
 }
 
 Window::FocusHold::FocusHold(std::shared_ptr<Window> window) : window_(std::move(window)) {

@@ -12,6 +12,8 @@
 
 namespace ui {
 
+class TextInput;
+
 class Window : public View {
 public:
     explicit Window(Rect frame = Screen::main().bounds);
@@ -64,6 +66,11 @@ private:
     std::weak_ptr<View> firstResponder_;
     int focusHolds_ = 0;
 };
+
+// What the window's keys type into: the key responder (Window::keyResponder) when it takes
+// text, else none. The desktop window's keys, the on-screen keyboard's keys and the UI driver's
+// typing all go through it, so an alert over a field's screen holds every one of them.
+TextInput* keyInput(const Window& window);
 
 // Runs `reload` (which takes `list`'s rows and headers out and makes them anew). When the
 // focus is inside the list, the list is laid out again at once within a focus hold, so a

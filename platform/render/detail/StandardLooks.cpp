@@ -18,6 +18,7 @@
 #include "ui/DatePicker.h"
 #include "ui/Hud.h"
 #include "ui/Keyboard.h"
+#include "ui/KeyboardView.h"
 #include "ui/PageControl.h"
 #include "ui/Switch.h"
 #include "ui/TableView.h"
@@ -368,89 +369,10 @@ void drawKey(cairo_t* cr, const Rect& r, const std::string& label, bool dark, do
     if (!label.empty()) drawCentredText(cr, label, pointSize, Color::black(), r);
 }
 
-std::string returnKeyTitle(const ui::View* responder) {
-    const auto* field = dynamic_cast<const ui::TextField*>(responder);
-    if (!field) return "换行";
-    switch (field->returnKeyType) {
-        case ui::ReturnKeyType::Go:
-            return "前往";
-        case ui::ReturnKeyType::Next:
-            return "下一项";
-        case ui::ReturnKeyType::Search:
-        case ui::ReturnKeyType::Google:
-        case ui::ReturnKeyType::Yahoo:
-            return "搜索";
-        case ui::ReturnKeyType::Send:
-            return "发送";
-        case ui::ReturnKeyType::Done:
-            return "完成";
-        case ui::ReturnKeyType::Join:
-            return "加入";
-        case ui::ReturnKeyType::Continue:
-            return "继续";
-        default:
-            return "换行";
-    }
-}
-
-bool wantsDigits(const ui::View* responder) {
-    const auto* field = dynamic_cast<const ui::TextField*>(responder);
-    if (!field) return false;
-    switch (field->keyboardType) {
-        case ui::KeyboardType::NumberPad:
-        case ui::KeyboardType::PhonePad:
-        case ui::KeyboardType::DecimalPad:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void drawDigitPad(cairo_t* cr, const Rect& area, bool decimal) {
-    const char* keys[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", decimal ? "." : "", "0", "⌫"};
-    const double gap = 6, pad = 6;
-    const double w = (area.size.width - 2 * pad - 2 * gap) / 3;
-    const double h = (area.size.height - 2 * pad - 3 * gap) / 4;
-    for (int i = 0; i < 12; ++i) {
-        const Rect r{area.origin.x + pad + (i % 3) * (w + gap), area.origin.y + pad + (i / 3) * (h + gap), w,
-                     h};
-        const bool blank = i == 9 && !decimal;
-        if (blank) continue;
-        drawKey(cr, r, keys[i], i == 11, 24);
-    }
-}
-
-void drawLetterKeys(cairo_t* cr, const Rect& area, const std::string& returnTitle) {
-    static const std::vector<std::string> rows[3] = {
-        {"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"},
-        {"a", "s", "d", "f", "g", "h", "j", "k", "l"},
-        {"z", "x", "c", "v", "b", "n", "m"},
-    };
-    const double side = 3, gap = 6, top = 10, rowGap = 12;
-    const double keyW = (area.size.width - 2 * side - 9 * gap) / 10;
-    const double keyH = (area.size.height - top - 4 - 3 * rowGap) / 4;
-    const double x0 = area.origin.x, y0 = area.origin.y + top;
-    for (int row = 0; row < 3; ++row) {
-        const auto& keys = rows[row];
-        const double rowW = keys.size() * keyW + (keys.size() - 1) * gap;
-        const double start = x0 + (area.size.width - rowW) / 2;
-        const double y = y0 + row * (keyH + rowGap);
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            drawKey(cr, {start + i * (keyW + gap), y, keyW, keyH}, keys[i], false, 22);
-        if (row == 2) {
-            const double wide = keyW * 1.3;
-            drawKey(cr, {x0 + side, y, wide, keyH}, "⇧", true, 18);
-            drawKey(cr, {x0 + area.size.width - side - wide, y, wide, keyH}, "⌫", true, 18);
-        }
-    }
-    const double y = y0 + 3 * (keyH + rowGap);
-    const double small = keyW * 1.3, ret = keyW * 2.4;
-    drawKey(cr, {x0 + side, y, small, keyH}, "123", true, 16);
-    drawKey(cr, {x0 + side + small + gap, y, small, keyH}, "🌐", true, 16);
-    const double spaceX = x0 + side + 2 * (small + gap);
-    const double retX = x0 + area.size.width - side - ret;
-    drawKey(cr, {spaceX, y, retX - gap - spaceX, keyH}, "空格", false, 16);
-    drawKey(cr, {retX, y, ret, keyH}, returnTitle, true, 16);
+// The keys as the keyboard lays them out (ui::keyboardKeys), with the key area's top left at `at`.
+void drawKeys(cairo_t* cr, const ui::KeyboardView& keyboard, gfx::Point at) {
+    for (const auto& key : keyboard.keys())
+        drawKey(cr, key.frame.offsetBy(at.x, at.y), key.label, key.dark, key.fontSize);
 }
 
 // Draws a view that lives outside the tree (an input view) with its top left at `at`.
@@ -560,10 +482,8 @@ void drawSpinner(cairo_t* cr, gfx::Point centre, double radius, const Color& col
 
 void drawKeyboardOver(cairo_t* cr, const ui::Window& window) {
     auto& keyboard = ui::Keyboard::shared();
-    if (!keyboard.isVisible()) return;
-    const auto responder = keyboard.responder();
-    // Only the window holding the responder shows the keyboard.
-    if (!responder || responder->window().get() != &window) return;
+    // Only the window holding the responder shows the keyboard, and not under an alert.
+    if (!keyboard.showsOver(window)) return;
     const Rect frame = keyboard.frame();
     if (frame.size.height <= 0) return;
     Rect keys = frame;
@@ -580,12 +500,7 @@ void drawKeyboardOver(cairo_t* cr, const ui::Window& window) {
     setSourceColor(cr, kKeyboardBackground);
     cairo_rectangle(cr, keys.origin.x, keys.origin.y, keys.size.width, keys.size.height);
     cairo_fill(cr);
-    if (wantsDigits(responder.get())) {
-        const auto* field = dynamic_cast<const ui::TextField*>(responder.get());
-        drawDigitPad(cr, keys, field->keyboardType == ui::KeyboardType::DecimalPad);
-    } else {
-        drawLetterKeys(cr, keys, returnKeyTitle(responder.get()));
-    }
+    if (auto keyView = keyboard.keysView()) drawKeys(cr, *keyView, keys.origin);
 }
 
 void drawAlertLines(cairo_t* cr, const ui::View& root) {

@@ -2,6 +2,7 @@
 // choices, the avatar and the save with where it leads.
 #include <gtest/gtest.h>
 
+#include "../../DesktopWindowFixture.h"
 #include "BabyTestSupport.h"
 #include "Picker/ImagePickerController.h"
 #include "Reusable/AppSession.h"
@@ -13,9 +14,12 @@
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "foundation/Clock.h"
+#include "foundation/DateFormatter.h"
 #include "foundation/UserDefaults.h"
 #include "photos/ScriptedPhotoLibrary.h"
 #include "ui/ImageCropViewController.h"
+#include "ui/Keyboard.h"
+#include "ui/Toolbar.h"
 
 namespace {
 
@@ -84,6 +88,45 @@ TEST_F(NAddBabyTest, DoneFollowsTheFieldsAndTheWheel) {
     ASSERT_TRUE(driver->deleteBackward(2).ok());
     EXPECT_FALSE(form->doneBtn->isEnabled());
     EXPECT_EQ(doneColor(), gfx::Color::fromHex(colorC6C6C6).hexString());
+}
+
+// The birthday wheel under the desktop window's mouse: a notch of the wheel over the year column
+// turns that column a year back, a click on the month below the chosen one turns the months on,
+// and 完成 keeps that day rather than writing today.
+TEST_F(NAddBabyTest, TheDesktopWindowsWheelAndClicksTurnTheBirthdayColumnsUnderThePointer) {
+    checks::DesktopWindowFixture desktop;
+    if (!desktop.open(window, [&] { settle(); })) GTEST_SKIP() << desktop.whyNot();
+    open(1);
+    auto birthday = field("addBaby.birthday");
+    desktop.click(*birthday);
+    desktop.pump();
+    auto wheel = std::dynamic_pointer_cast<ui::DatePicker>(ui::Keyboard::shared().inputView());
+    ASSERT_TRUE(wheel) << "the birthday wheel is up";
+    const fnd::Date today = wheel->date();
+    const auto wheels = wheel->wheels();
+    ASSERT_EQ(wheels.size(), 3u);
+    ASSERT_EQ(wheels[0].kind, ui::DateWheelKind::Year);
+    const auto yearColumn = wheel->wheelRect(0);
+    const auto monthColumn = wheel->wheelRect(1);
+
+    desktop.wheel(*wheel, yearColumn.center(), false);  // away from the member: the year before
+    desktop.pump();
+    const fnd::Date yearBack = wheel->spun(today, ui::DateWheelKind::Year, -1);
+    EXPECT_EQ(wheel->date(), yearBack) << "the wheel turned the year column";
+    desktop.click(*wheel, {monthColumn.midX(), monthColumn.midY() + ui::DatePicker::kRowHeight});
+    desktop.pump();
+    const fnd::Date chosen = wheel->spun(yearBack, ui::DateWheelKind::Month, 1);
+    EXPECT_EQ(wheel->date(), chosen) << "the click took the month below";
+    const std::string day = fnd::DateFormatter("yyyy-MM-dd").format(chosen);
+    EXPECT_EQ(birthday->text(), day);
+
+    auto bar = std::dynamic_pointer_cast<ui::Toolbar>(birthday->inputAccessoryView());
+    ASSERT_TRUE(bar);
+    desktop.click(*bar->buttonForItem(*bar->items()[3]));  // 完成
+    desktop.pump();
+    EXPECT_FALSE(birthday->isFirstResponder());
+    EXPECT_EQ(birthday->text(), day) << "完成 kept the day the wheel shows";
+    EXPECT_EQ(form->birthdayStr, day);
 }
 
 TEST_F(NAddBabyTest, TheWheelClosedUnturnedWritesTodayAndNothingIsSentWithoutAName) {

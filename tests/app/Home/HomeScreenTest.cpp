@@ -4,8 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "../../DesktopWindowFixture.h"
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Picker/AssetCell.h"
@@ -549,6 +551,51 @@ TEST_F(HomeScreenTest, PraiseFromARowStaysWithThatChildAndFromTheCardRaisesItsVa
     EXPECT_EQ(json::getString(home->tableHeaderView()->attention()[1], "LikeStatus"), "1");
     EXPECT_EQ(card->happinessValueLabel()->text(), std::to_string(value + 1));
     EXPECT_EQ(card->zanButton()->backgroundImageForState(ui::ControlState::Normal)->name(), "like04");
+}
+
+// In the desktop window, by real SDL events: a drag to the left opens a row's 置顶, and a click
+// anywhere else on the list closes it and does nothing more (here on another row's praise
+// button and on the child card above the rows); a click on the button itself still pins.
+TEST_F(HomeScreenTest, AClickElsewhereOnTheListClosesTheSwipedRow) {
+    checks::DesktopWindowFixture desktop;
+    if (!desktop.open(window, [&] {
+            advance(0.1);
+            drain();
+        }))
+        GTEST_SKIP() << desktop.whyNot();
+    showHome();
+    auto table = screen()->tableView();
+    auto swipeOpen = [&] {
+        window->layoutIfNeeded();
+        const auto at = checks::DesktopWindowFixture::centreOf(*row(2));
+        checks::pushMouse(SDL_MOUSEBUTTONDOWN, at.x + 100, at.y);
+        for (int dx = 10; dx <= 100; dx += 10) checks::pushMouse(SDL_MOUSEMOTION, at.x + 100 - dx, at.y);
+        checks::pushMouse(SDL_MOUSEBUTTONUP, at.x, at.y);
+        desktop.pump();
+        return table->swipedRow().has_value();
+    };
+    ASSERT_TRUE(swipeOpen()) << "the drag opened the row's action";
+    ASSERT_EQ(table->shownRowActions().at(0).title, "置顶");
+
+    desktop.click(*row(0)->zanButton());
+    desktop.pump();
+    EXPECT_FALSE(table->swipedRow()) << "a click on another row left the swiped row open";
+    EXPECT_FALSE(row(2)->rowActionsView());
+    EXPECT_TRUE(server->requestsFor("Common/Favorite/babyPraise").empty()) << "the click also praised";
+
+    ASSERT_TRUE(swipeOpen());
+    desktop.click(*screen()->tableHeaderView()->currentHomeTopContentView(), {20, 20});
+    desktop.pump();
+    EXPECT_FALSE(table->swipedRow()) << "a click on the card above the rows left the swiped row open";
+    EXPECT_EQ(stack().size(), 1u);
+
+    ASSERT_TRUE(swipeOpen());
+    auto strip = row(2)->rowActionsView();
+    ASSERT_TRUE(strip);
+    desktop.click(*strip->subviews().at(0));
+    desktop.pump();
+    ASSERT_TRUE(runUntil([&] { return server->requestsFor("Home/Index/setTop").size() == 1; }));
+    EXPECT_FALSE(table->swipedRow());
 }
 
 TEST_F(HomeScreenTest, SwipingARowPinsItAndSwipingAgainUnpins) {

@@ -9,12 +9,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "../../SdlEvents.h"
+#include "../../DesktopWindowFixture.h"
 #include "../Picker/PickerTestSupport.h"
 #include "PhotoBrowser/PhotoGroupView.h"
 #include "Picker/PhotoPreviewController.h"
-#include "render/DesktopKeys.h"
-#include "render/DesktopWindow.h"
 #include "render/Snapshots.h"
 #include "ui/ActivityViewController.h"
 #include "ui/Animation.h"
@@ -369,9 +367,8 @@ using checks::pushMouse;
 // before the browser's own pan), a click on a strip thumbnail jumps there and leaves the browser
 // open, and Escape closes the browser before it pops the screen under it.
 TEST_F(PhotoBrowserTest, TheDesktopWindowsMouseTurnsPagesAndItsEscapeClosesTheBrowserFirst) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // no display needed
-    auto desktop = render::DesktopWindow::open("test", {375, 667}, 1.0);
-    if (!desktop.ok()) GTEST_SKIP() << "no SDL video driver here: " << desktop.error().message;
+    checks::DesktopWindowFixture desktop;
+    if (!desktop.open(window, [&] { advance(1); }, {375, 667})) GTEST_SKIP() << desktop.whyNot();
     auto nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
     window->setRootViewController(nav);
     nav->pushViewController(host, false);
@@ -384,14 +381,8 @@ TEST_F(PhotoBrowserTest, TheDesktopWindowsMouseTurnsPagesAndItsEscapeClosesTheBr
     ASSERT_TRUE(browser->isPresented());
     ASSERT_EQ(browser->currentPage(), 0);
 
-    std::vector<render::Key> programKeys;
-    render::DesktopPointer pointer(window);
-    const auto input = render::desktopInput(
-        window, pointer, [&](render::Key k) { programKeys.push_back(k); }, nullptr);
-    auto pump = [&] {
-        (*desktop)->pumpEvents(input);
-        advance(1);
-    };
+    auto pump = [&] { desktop.pump(); };
+    const auto& programKeys = desktop.programKeys();
 
     // A drag of 250 points to the left, at a finger's pace.
     pushMouse(SDL_MOUSEBUTTONDOWN, 300, 300);
@@ -405,9 +396,7 @@ TEST_F(PhotoBrowserTest, TheDesktopWindowsMouseTurnsPagesAndItsEscapeClosesTheBr
     // A click on the third thumbnail of the strip.
     auto third = browser->carousel()->itemView(2);
     ASSERT_TRUE(third);
-    const auto at = third->convertPointToView(third->bounds().center(), nullptr);
-    pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
-    pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));
+    desktop.click(*third);
     pump();
     EXPECT_EQ(browser->currentPage(), 2) << "the thumbnail's photo shows";
     EXPECT_TRUE(browser->superview()) << "and the browser stays open";

@@ -9,7 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "../../SdlEvents.h"
+#include "../../DesktopWindowFixture.h"
 #include "PhotoBrowser/PhotoGroupView.h"
 #include "Picker/AssetCell.h"
 #include "Picker/ImagePickerController.h"
@@ -35,8 +35,6 @@
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "driving/UiDriver.h"
 #include "photos/ScriptedPhotoLibrary.h"
-#include "render/DesktopKeys.h"
-#include "render/DesktopWindow.h"
 #include "ui/ImageCropViewController.h"
 #include "ui/Nib.h"
 #include "ui/Router.h"
@@ -662,18 +660,15 @@ TEST_F(TimeLineFeedTest, PhotosPickedFromTheCameraButtonReachTheComposerOnceTheP
 // one the footer's photo button comes fully into view above the window's bottom edge, and a
 // click on it opens the photo picker.
 TEST_F(TimeLineFeedTest, TheDesktopWindowsWheelPagesToTheFooterAndAClickOnItsPhotoButton) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // no display needed
     const auto size = ui::Screen::main().bounds.size;
-    auto desktop = render::DesktopWindow::open("test", size, 1.0);
-    if (!desktop.ok()) GTEST_SKIP() << "no SDL video driver here: " << desktop.error().message;
+    checks::DesktopWindowFixture desktop;
+    if (!desktop.open(window, [&] { settle(0.02); })) GTEST_SKIP() << desktop.whyNot();
     // As the discover tab opens it: over the whole screen, without the tab bar.
     auto screen = std::make_shared<TimeLineViewController>();
     screen->hidesBottomBarWhenPushed = true;
     tab(0)->pushViewController(screen, false);
     ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
     settle();
-    render::DesktopPointer pointer(window);
-    const auto input = render::desktopInput(window, pointer, nullptr, nullptr);
     auto table = screen->tableViewAs()->view();
     const auto onScreen = table->convertRectToView(table->bounds(), nullptr);
     const auto at = onScreen.center();
@@ -695,9 +690,8 @@ TEST_F(TimeLineFeedTest, TheDesktopWindowsWheelPagesToTheFooterAndAClickOnItsPho
     };
     for (int turn = 0; turn < 60 && !buttonInView(); ++turn) {
         for (int notch = 0; notch < 5; ++notch) {
-            checks::pushWheelNotch(static_cast<int>(at.x), static_cast<int>(at.y), true);
-            (*desktop)->pumpEvents(input);
-            settle(0.02);
+            desktop.wheelAt({static_cast<int>(at.x), static_cast<int>(at.y)}, true);
+            desktop.pump();
         }
         ASSERT_TRUE(until(
             [&] { return screen->placeholderStates()->currentState() != ui::PlaceholderState::Loading; }));
@@ -716,11 +710,8 @@ TEST_F(TimeLineFeedTest, TheDesktopWindowsWheelPagesToTheFooterAndAClickOnItsPho
               onScreen.minY() + table->adjustedContentInset().top);
     EXPECT_FALSE(table->isDragging()) << "the wheel let go when it rested";
 
-    auto button = footerButton();
-    const auto c = button->convertPointToView(button->bounds().center(), nullptr);
-    checks::pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), static_cast<int>(c.y));
-    checks::pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(c.x), static_cast<int>(c.y));
-    (*desktop)->pumpEvents(input);
+    desktop.click(*footerButton());
+    desktop.pump();
     settle();
     auto picker = std::dynamic_pointer_cast<ImagePickerController>(shell->tabs->presentedViewController());
     ASSERT_TRUE(picker) << "the photo picker opened";

@@ -9,12 +9,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "../../SdlEvents.h"
+#include "../../DesktopWindowFixture.h"
 #include "ComposerTestSupport.h"
+#include "Picker/ImagePickerController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
-#include "render/DesktopKeys.h"
-#include "render/DesktopWindow.h"
+#include "testing/ui/UiDriver.h"
 #include "ui/AlertController.h"
+#include "ui/Keyboard.h"
+#include "ui/KeyboardView.h"
 #include "ui/Storyboard.h"
 
 namespace {
@@ -26,19 +28,15 @@ class ComposerKeysTest : public ComposerTest {
 protected:
     void SetUp() override {
         ComposerTest::SetUp();
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        auto opened = render::DesktopWindow::open("test", {375, 667}, 1.0);
-        if (!opened.ok()) GTEST_SKIP() << "no SDL video driver here: " << opened.error().message;
-        desktop = std::move(opened.value());
-        pointer = std::make_unique<render::DesktopPointer>(window);
-        input = render::desktopInput(
-            window, *pointer, [this](render::Key k) { programKeys.push_back(k); }, nullptr);
+        if (!desktop.open(window,
+                          [this] {
+                              advance(1);
+                              drain();
+                          },
+                          {375, 667}))
+            GTEST_SKIP() << desktop.whyNot();
     }
-    void pump() {
-        desktop->pumpEvents(input);
-        advance(1);
-        drain();
-    }
+    void pump() { desktop.pump(); }
     std::shared_ptr<ui::AlertController> question() const {
         return std::dynamic_pointer_cast<ui::AlertController>(window->topmostViewController());
     }
@@ -83,14 +81,11 @@ protected:
         advance(1);
         drain();
         EXPECT_FALSE(shell->tabs->presentedViewController());
-        EXPECT_TRUE(programKeys.empty()) << "the composer took every back itself";
+        EXPECT_TRUE(desktop.programKeys().empty()) << "the composer took every back itself";
         EXPECT_TRUE(records().empty());
     }
 
-    std::unique_ptr<render::DesktopWindow> desktop;
-    std::unique_ptr<render::DesktopPointer> pointer;
-    render::DesktopInput input;
-    std::vector<render::Key> programKeys;
+    checks::DesktopWindowFixture desktop;
 };
 
 TEST_F(ComposerKeysTest, TheRecordComposerKeepsItsDraftUntilTheQuestionIsAnswered) {
@@ -105,6 +100,37 @@ TEST_F(ComposerKeysTest, TheHeightAndWeightPageKeepsItsFiguresUntilTheQuestionIs
     ASSERT_TRUE(page);
     auto height = page->heightField.lock();
     walk(height, [height] { return height->text(); });
+}
+
+// The weight field's keypad is up when ＋ is clicked: the photo picker presented over the page
+// ends the editing behind it, so the keypad goes and the picker's 完成 bar takes its clicks.
+TEST_F(ComposerKeysTest, ThePhotoPickerOverTheHeightAndWeightPageHasNoKeypadOverIt) {
+    photo("P-keypad");
+    harness::UiDriver driver(window);
+    auto page = openHeightAndWeight();
+    ASSERT_TRUE(page);
+    auto weight = page->weightField.lock();
+    desktop.click(*weight);
+    pump();
+    ASSERT_TRUE(weight->isFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::shared().keysView()) << "the keypad is up";
+
+    auto plus = driver.findById("recordSend.photo.0");
+    ASSERT_TRUE(plus);
+    desktop.click(*plus);
+    pump();
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(navigation->presentedViewController());
+    ASSERT_TRUE(picker) << "＋ opened the photo picker";
+    EXPECT_FALSE(weight->isFirstResponder());
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the keypad stayed over the picker";
+
+    ASSERT_TRUE(until([&] { return driver.findById("picker.done") != nullptr; }));
+    pump();
+    auto done = driver.findById("picker.done");
+    const auto at = done->convertPointToView(done->bounds().center(), nullptr);
+    const auto hit = window->hitTest(at);
+    EXPECT_TRUE(hit && (hit == done || hit->isDescendantOf(done.get())))
+        << "a click on 完成 lands on " << (hit ? hit->className() : std::string("nothing"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "net/Session.h"
 #include "testing/TestEnvironment.h"
 #include "testing/ui/UiDriver.h"
+#include "ui/AlertController.h"
 #include "ui/Button.h"
 #include "ui/CarouselView.h"
 #include "ui/GestureRecognizer.h"
@@ -91,6 +92,8 @@ protected:
 
         field = ui::make<ui::TextField>(ui::Rect{20, 400, 200, 40});
         field->setAccessibilityIdentifier("field");
+        // Return ends the editing, so the keyboard goes from over the list below.
+        (void)field->addAction([](ui::Control&) {}, ui::ControlEvent::EditingDidEndOnExit);
         view->addSubview(field);
 
         scroll = ui::make<ui::ScrollView>(ui::Rect{0, 450, 375, 200});
@@ -234,6 +237,26 @@ TEST_F(ScriptRunnerTest, AStepThatCannotBeDoneStopsTheRunNamingItsLine) {
         EXPECT_EQ(status.error().message, c.message);
         EXPECT_LE(taps, 1) << "steps after the failing one ran: " << c.script;
     }
+}
+
+// An alert over the field's screen has the keys, as in the desktop window: `type` types nothing
+// into the field behind it and stops the run saying so; once the alert has gone it types again.
+TEST_F(ScriptRunnerTest, TypeUnderAnAlertLeavesTheFieldBehindItAlone) {
+    ASSERT_TRUE(harness::succeeded(run("tap id=field\ntype 12345\n")));
+    auto alert = ui::AlertController::make(std::string("提示"), std::string("不能少于6位"));
+    alert->addAction({"确定", ui::AlertActionStyle::Default, nullptr});
+    window->rootViewController()->present(alert, false);
+    for (const char* step : {"type 6\n", "type \\b\n"}) {
+        auto status = run(step);
+        ASSERT_FALSE(status.ok()) << step;
+        EXPECT_NE(status.error().message.find("behind the AlertController"), std::string::npos)
+            << status.error().message;
+    }
+    EXPECT_EQ(field->text(), "12345") << "the keys went past the alert into the field";
+    EXPECT_TRUE(field->isFirstResponder()) << "the field keeps its focus under the alert";
+    ASSERT_TRUE(alert->chooseAction("确定").ok());
+    ASSERT_TRUE(harness::succeeded(run("type 6\n")));
+    EXPECT_EQ(field->text(), "123456");
 }
 
 TEST_F(ScriptRunnerTest, WaitForAdvancesOnlyUntilTheViewShowsAndFailsAfterItsTimeOut) {

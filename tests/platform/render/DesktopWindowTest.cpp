@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "../../SdlEvents.h"
+#include "../../DesktopWindowFixture.h"
 #include "render/DesktopWindow.h"
 #include "render/Renderer.h"
 #include "testing/TestEnvironment.h"
@@ -11,23 +11,17 @@
 
 namespace {
 
-class DesktopWindowTest : public harness::TestEnvironment {
-protected:
-    void SetUp() override {
-        harness::TestEnvironment::SetUp();
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // no display needed
-    }
-};
+using DesktopWindowTest = harness::TestEnvironment;
 
 using checks::pushMouse;
 
 TEST_F(DesktopWindowTest, ClicksAndDragsBecomePointerPhasesInPoints) {
-    auto window = render::DesktopWindow::open("test", {375, 667}, 2.0);
-    if (!window.ok()) GTEST_SKIP() << "no SDL video driver here: " << window.error().message;
+    checks::DesktopWindowFixture window;
+    if (!window.open(nullptr, {}, {375, 667}, 2.0)) GTEST_SKIP() << window.whyNot();
     auto view = ui::make<ui::View>(gfx::Rect{0, 0, 375, 667});
     auto frame = render::renderToSurface(*view);
     ASSERT_TRUE(frame.ok());
-    (*window)->present(frame->get());
+    window.desktop().present(frame->get());
 
     std::vector<std::pair<render::PointerPhase, gfx::Point>> seen;
     std::vector<render::Key> keys;
@@ -43,7 +37,7 @@ TEST_F(DesktopWindowTest, ClicksAndDragsBecomePointerPhasesInPoints) {
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&key);
-    (*window)->pumpEvents(input);
+    window.desktop().pumpEvents(input);
 
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].first, render::PointerPhase::Began);
@@ -65,10 +59,9 @@ namespace {
 
 // The loop's frame timer runs on the real clock, so this test runs without the virtual one.
 TEST(DesktopLoopTest, TurnsClicksIntoTapsOnControlsAndRecognisersAndEndsWhenTheWindowCloses) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     fnd::RunLoop::main().resetForTesting();
-    auto desktop = render::DesktopWindow::open("test", {375, 667}, 2.0);
-    if (!desktop.ok()) GTEST_SKIP() << "no SDL video driver here: " << desktop.error().message;
+    checks::DesktopWindowFixture desktop;
+    if (!desktop.open(nullptr, {}, {375, 667}, 2.0)) GTEST_SKIP() << desktop.whyNot();
     auto window = ui::make<ui::Window>(gfx::Rect{0, 0, 375, 667});
     auto button = ui::make<ui::Button>(gfx::Rect{100, 100, 100, 44});
     int taps = 0;
@@ -88,7 +81,7 @@ TEST(DesktopLoopTest, TurnsClicksIntoTapsOnControlsAndRecognisersAndEndsWhenTheW
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    render::runDesktopLoop(window, **desktop);  // returns on the close request
+    render::runDesktopLoop(window, desktop.desktop());  // returns on the close request
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(guideTaps, 1);
 }
@@ -123,10 +116,6 @@ class DesktopWindowKeysTest : public harness::TestEnvironment {
 protected:
     void SetUp() override {
         harness::TestEnvironment::SetUp();
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        auto opened = render::DesktopWindow::open("test", {375, 667}, 1.0);
-        if (!opened.ok()) GTEST_SKIP() << "no SDL video driver here: " << opened.error().message;
-        desktop = std::move(opened.value());
         window = ui::make<ui::Window>();
         screen = std::make_shared<AskingScreen>();
         nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
@@ -134,23 +123,16 @@ protected:
         window->makeKeyAndVisible();
         field = ui::make<ui::TextField>(ui::Rect{20, 100, 200, 40});
         nav->topViewController()->view()->addSubview(field);
-        pointer = std::make_unique<render::DesktopPointer>(window);
-        input = render::desktopInput(
-            window, *pointer, [this](render::Key k) { programKeys.push_back(k); }, nullptr);
+        if (!desktop.open(window, [this] { advance(1); }, {375, 667})) GTEST_SKIP() << desktop.whyNot();
     }
-    void pump() {
-        desktop->pumpEvents(input);
-        advance(1);
-    }
+    void pump() { desktop.pump(); }
+    const std::vector<render::Key>& programKeys() const { return desktop.programKeys(); }
 
-    std::unique_ptr<render::DesktopWindow> desktop;
+    checks::DesktopWindowFixture desktop;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<AskingScreen> screen;
     std::shared_ptr<ui::TextField> field;
-    std::unique_ptr<render::DesktopPointer> pointer;
-    render::DesktopInput input;
-    std::vector<render::Key> programKeys;
 };
 
 TEST_F(DesktopWindowKeysTest, CtrlASelectsTheFieldsTextAndBackspaceOutsideAFieldIsNeverBack) {
@@ -171,12 +153,12 @@ TEST_F(DesktopWindowKeysTest, CtrlASelectsTheFieldsTextAndBackspaceOutsideAField
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
     pushKey(SDLK_BACKSPACE);
     pump();
-    EXPECT_TRUE(programKeys.empty()) << "Backspace outside a field reached the program";
+    EXPECT_TRUE(programKeys().empty()) << "Backspace outside a field reached the program";
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(field->text(), "kept");
     pushKey(SDLK_ESCAPE);
     pump();
-    EXPECT_EQ(programKeys, std::vector<render::Key>{render::Key::Back});
+    EXPECT_EQ(programKeys(), std::vector<render::Key>{render::Key::Back});
 }
 
 TEST_F(DesktopWindowKeysTest, NumericFieldsTakeOnlyWhatTheirKeyboardsType) {
@@ -219,7 +201,7 @@ TEST_F(DesktopWindowKeysTest, AnAlertHasTheKeysAndItsCancelActionTakesEscape) {
     pushKey(SDLK_RETURN);
     pump();
     EXPECT_EQ(field->text(), "12345") << "Backspace went past the alert into the field";
-    EXPECT_TRUE(programKeys.empty());
+    EXPECT_TRUE(programKeys().empty());
     ASSERT_TRUE(alert->chooseAction("确定").ok());
     pushText("6");
     pump();
@@ -234,7 +216,7 @@ TEST_F(DesktopWindowKeysTest, AnAlertHasTheKeysAndItsCancelActionTakesEscape) {
     pump();
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(window->topmostViewController(), nav);
-    EXPECT_TRUE(programKeys.empty());
+    EXPECT_TRUE(programKeys().empty());
 }
 
 // The screen in front answers Escape its own way when it claims the back; the stack under it
@@ -246,7 +228,7 @@ TEST_F(DesktopWindowKeysTest, TheScreenInFrontAnswersEscapeItsOwnWay) {
     pump();
     EXPECT_EQ(screen->asked, 1);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
-    EXPECT_TRUE(programKeys.empty()) << "the screen took the back";
+    EXPECT_TRUE(programKeys().empty()) << "the screen took the back";
 }
 
 }  // namespace
