@@ -85,7 +85,7 @@ void setup(const Options& options) {
     if (!options.fileFolder.empty()) {
         makeOwnerOnlyFolder(options.fileFolder);
         auto daily = std::make_shared<detail::DailyFileSink>(options.fileFolder, options.fileBaseName,
-                                                             options.filesKept);
+                                                             options.filesKept, options.console);
         fileProblem = daily->problem();
         if (fileProblem.empty()) {
             sinks.push_back(std::move(daily));
