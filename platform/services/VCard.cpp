@@ -207,9 +207,10 @@ std::vector<std::string> logicalLines(std::string_view text) {
     std::vector<std::string> lines;
     // Of the last line: how far it was searched for its colon, whether that search is inside
     // quotes, and (once the colon is found) whether its value is quoted-printable.
+    enum class Encoding { NotYetKnown, QuotedPrintable, Other };
     std::size_t scanned = 0;
     bool quoted = false;
-    std::optional<bool> quotedPrintable;
+    Encoding encoding = Encoding::NotYetKnown;
     std::size_t pos = 0;
     bool continueSoftBreak = false;
     while (pos <= text.size()) {
@@ -227,17 +228,18 @@ std::vector<std::string> logicalLines(std::string_view text) {
             lines.emplace_back(raw);
             scanned = 0;
             quoted = false;
-            quotedPrintable.reset();
+            encoding = Encoding::NotYetKnown;
         }
         const std::string& last = lines.back();
-        for (; !quotedPrintable && scanned < last.size(); ++scanned) {
+        for (; encoding == Encoding::NotYetKnown && scanned < last.size(); ++scanned) {
             if (last[scanned] == '"') quoted = !quoted;
             if (last[scanned] == ':' && !quoted) {
-                quotedPrintable = upper(std::string_view(last).substr(0, scanned)).find("QUOTED-PRINTABLE") !=
-                                  std::string::npos;
+                const bool qp = upper(std::string_view(last).substr(0, scanned)).find("QUOTED-PRINTABLE") !=
+                                std::string::npos;
+                encoding = qp ? Encoding::QuotedPrintable : Encoding::Other;
             }
         }
-        continueSoftBreak = !last.empty() && last.back() == '=' && quotedPrintable.value_or(false);
+        continueSoftBreak = !last.empty() && last.back() == '=' && encoding == Encoding::QuotedPrintable;
         if (end == text.size()) break;
     }
     return lines;
