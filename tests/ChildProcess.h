@@ -25,13 +25,35 @@ struct Child {
     int out = -1;
 };
 
-inline std::optional<Child> spawn(const std::vector<std::string>& argv, bool capture) {
+// This process's environment with `settings` ("NAME=value") in place of what it has of theirs.
+inline std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
+    std::vector<std::string> all;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        const bool replaced = std::any_of(settings.begin(), settings.end(),
+                                          [&](const std::string& s) { return s.rfind(name, 0) == 0; });
+        if (!replaced) all.push_back(text);
+    }
+    all.insert(all.end(), settings.begin(), settings.end());
+    return all;
+}
+
+// Starts `argv` with this process's environment and `environment` ("NAME=value") over it.
+// Between the fork and the exec the child only calls what is safe there (no allocation, no
+// setenv: another thread may hold the allocator's or the environment's lock at the fork), so
+// everything it hands the program is made before.
+inline std::optional<Child> spawn(const std::vector<std::string>& argv, bool capture,
+                                  const std::vector<std::string>& environment = {}) {
     int fds[2] = {-1, -1};
     if (capture && ::pipe(fds) != 0) return std::nullopt;
-    // Made before the fork: the web site's thread may hold the allocator's lock at that moment.
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const std::vector<std::string> variables = environmentWith(environment);
+    std::vector<char*> envp;
+    for (const auto& v : variables) envp.push_back(const_cast<char*>(v.c_str()));
+    envp.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid < 0) return std::nullopt;
     if (pid == 0) {
@@ -40,8 +62,9 @@ inline std::optional<Child> spawn(const std::vector<std::string>& argv, bool cap
             ::close(fds[0]);
             ::close(fds[1]);
         }
-        ::execv(args[0], args.data());
-        std::perror("exec");
+        ::execve(args[0], args.data(), envp.data());
+        static constexpr char failed[] = "exec failed\n";
+        (void)!::write(STDERR_FILENO, failed, sizeof failed - 1);
         ::_exit(127);
     }
     Child c;

@@ -16,13 +16,16 @@
 namespace exitpaths {
 namespace {
 
+// What the last lines need is either trivially destroyed (the flag) or made once and never
+// destroyed (the mutex, the graceful end, and the log's logger and sinks, see log/Log.cpp):
+// those lines are written by the exit hook, which runs after every static object made after
+// install() has gone, and by the signal thread, which runs on while they go.
 std::atomic<bool> endLogged{false};
 
 std::mutex& gracefulMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex();
+    return *m;
 }
-// Never destroyed: the signal thread may read it while static objects go.
 std::function<void()>& graceful() {
     static auto* end = new std::function<void()>();
     return *end;
@@ -159,11 +162,21 @@ void onFatalSignal(int signal) {
     std::raise(signal);
 }
 
+// The stack the crash handler runs on in the main thread: a stack overflow leaves no room on
+// the thread's own stack for the handler, which would fault again before its line. Static, so
+// it is there for the life of the process. Threads started later have none of their own.
+alignas(16) char alternateStack[64 * 1024];
+
 void installFatalSignalHandlers() {
     if (kSanitized) return;
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    stack.ss_flags = 0;
+    ::sigaltstack(&stack, nullptr);
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
 }

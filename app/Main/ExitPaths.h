@@ -4,8 +4,9 @@
 // handed to the program's graceful end when it has one, else the signal's own default), exit()
 // or quick_exit() called from elsewhere (a library), and an exception no one caught (on any
 // thread); a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) writes a line to the terminal
-// where no sanitizer reports it. A write to a closed pipe or socket fails with EPIPE instead of
-// ending the process unseen. Install once, first thing in main(), before any other thread starts.
+// where no sanitizer reports it, even for a stack overflow on the main thread (the handler has a
+// stack of its own there). A write to a closed pipe or socket fails with EPIPE instead of ending
+// the process unseen. Install once, first thing in main(), before any other thread starts.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,8 @@ namespace exitpaths {
 void install();
 
 // What a signal that asks the process to end does once logged: runs on the signal thread, so it
-// may only hand the end over (stop the main loop). None: the signal's default action.
+// may only hand the end over (fnd::RunLoop::requestStop, which the main loop honours also when it
+// comes before the loop runs). None: the signal's default action. May be set before install().
 void setGracefulEnd(std::function<void()> end);
 
 // The program ends by its own choice: logs the reason once; the exit hook then says nothing.

@@ -263,7 +263,10 @@ int HeadlessRun::run(const Options& options) {
         // The whole log so far, before any earlier restart too.
         const std::size_t seen = log.ok() ? lineCount(*log) : options.requestsSeen;
         // Signed with the run's own clock only when the run fixed its start, as before.
-        const std::optional<double> now = start ? std::optional<double>(clock->unixNow()) : std::nullopt;
+        // Set in place, not from a conditional of two optionals, whose empty side the Release
+        // build's check took for a read of an uninitialised value.
+        std::optional<double> now;
+        if (start) now.emplace(clock->unixNow());
         auto arguments = restartArguments(options.arguments, home.string(), now, step.line, ownHome, seen);
         for (const auto& file : runner.written()) std::printf("velmor: wrote %s\n", file.c_str());
         std::vector<char*> argv;

@@ -208,8 +208,6 @@ void onDesktopKey(render::Key key) {
 }
 
 int windowed(const std::shared_ptr<ui::Window>& window, render::DesktopWindow& desktop) {
-    // A signal asking the program to end ends it as a quit does: the application's end runs.
-    exitpaths::setGracefulEnd([] { fnd::RunLoop::main().stop(); });
     const auto end = render::runDesktopLoop(window, desktop, onDesktopKey);
     exitpaths::setGracefulEnd(nullptr);
     ui::Application::shared().terminate();
@@ -229,12 +227,16 @@ int windowed(const std::shared_ptr<ui::Window>& window, render::DesktopWindow& d
 
 }  // namespace
 
-static int run(int argc, char** argv) {
-    const Arguments args = parse(argc, argv);
+// A run that opens the desktop window: no script, no screenshot, and a display to open it on.
+bool opensTheWindow(const Arguments& args) {
+    return args.script.empty() && args.screenshot.empty() && args.unknown.empty() &&
+           (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+}
+
+static int run(int argc, char** argv, const Arguments& args) {
     startArguments().assign(argv, argv + argc);
     keyInputFile() = args.keyInput;
     if (!args.unknown.empty()) return fail("unknown or incomplete option " + args.unknown);
-    (void)fnd::RunLoop::main();  // this thread is the main thread
 
     if (!args.settings.empty()) ::setenv("VELMOR_SETTINGS", args.settings.c_str(), 1);
     if (auto status = Settings::installFromEnvironment(); !status.ok()) {
@@ -266,8 +268,7 @@ static int run(int argc, char** argv) {
     if (!window.ok()) return fail(window.error().message);
 
     if (!args.screenshot.empty()) return headless(*window, args.screenshot, args.seconds);
-    const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (hasDisplay) {
+    if (opensTheWindow(args)) {
         auto desktop =
             render::DesktopWindow::open("Velmor", ui::Screen::main().bounds.size, ui::Screen::main().scale);
         if (desktop.ok()) return windowed(*window, **desktop);
@@ -277,9 +278,15 @@ static int run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
-    // First, before any thread starts: every later way out leaves a line in the log.
+    const Arguments args = parse(argc, argv);
+    (void)fnd::RunLoop::main();  // this thread is the main thread
+    // In the window a signal asking the program to end ends it as a quit does: the main loop
+    // stops and the application's end runs, also for a signal that comes during start-up, before
+    // the loop runs. Set before the signal thread starts, so that no signal comes before it.
+    if (opensTheWindow(args)) exitpaths::setGracefulEnd([] { fnd::RunLoop::main().requestStop(); });
+    // Then, before any thread starts: every later way out leaves a line in the log.
     exitpaths::install();
-    const int code = run(argc, argv);
+    const int code = run(argc, argv, args);
     exitpaths::ended("exit code " + std::to_string(code));
     return code;
 }

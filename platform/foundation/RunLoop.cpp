@@ -87,7 +87,7 @@ std::size_t RunLoop::drain(bool honourStop) {
             // Take everything due at once, merged into time order, so that
             // posting threads contend for the lock once per batch, not per task.
             std::lock_guard lock(mutex_);
-            if (honourStop && stopRequested_) break;
+            if (honourStop && (stopRequested_ || stopPending_)) break;
             std::deque<Entry> fresh;
             fresh.swap(ready_);
             while (!fresh.empty() && fresh.back().due > now) {
@@ -119,7 +119,7 @@ std::size_t RunLoop::drain(bool honourStop) {
             ++count;
             if (honourStop && !batch.empty()) {
                 std::lock_guard lock(mutex_);
-                if (stopRequested_) {
+                if (stopRequested_ || stopPending_) {
                     // Leave what was not run in front of anything posted since.
                     while (!batch.empty()) {
                         ready_.push_front(std::move(batch.back()));
@@ -134,7 +134,7 @@ std::size_t RunLoop::drain(bool honourStop) {
 
 void RunLoop::waitForWork(double realTimeout) {
     std::unique_lock lock(mutex_);
-    if (stopRequested_) return;
+    if (stopRequested_ || stopPending_) return;
     const std::int64_t now = Clock::current().monotonicNanos();
     if (!ready_.empty() && ready_.front().due <= now) return;
     if (!delayed_.empty() && delayed_.top().due <= now) return;
@@ -144,11 +144,13 @@ void RunLoop::waitForWork(double realTimeout) {
     }
     const auto seq = nextSeq_;
     wake_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, wait)),
-                   [&] { return stopRequested_ || nextSeq_ != seq; });
+                   [&] { return stopRequested_ || stopPending_ || nextSeq_ != seq; });
 }
 
 void RunLoop::run() {
     {
+        // Only a stop() from an earlier run's tasks is stale here; a request from
+        // another thread may have come before this run, and is its to honour.
         std::lock_guard lock(mutex_);
         stopRequested_ = false;
     }
@@ -156,8 +158,9 @@ void RunLoop::run() {
         drain(true);
         {
             std::lock_guard lock(mutex_);
-            if (stopRequested_) {
+            if (stopRequested_ || stopPending_) {
                 stopRequested_ = false;
+                stopPending_ = false;
                 return;
             }
         }
@@ -169,6 +172,14 @@ void RunLoop::stop() {
     {
         std::lock_guard lock(mutex_);
         stopRequested_ = true;
+    }
+    wake_.notify_all();
+}
+
+void RunLoop::requestStop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopPending_ = true;
     }
     wake_.notify_all();
 }
@@ -194,6 +205,7 @@ void RunLoop::resetForTesting() {
         oldReady.swap(ready_);
         oldDelayed.swap(delayed_);
         stopRequested_ = false;
+        stopPending_ = false;
         owner_.store(std::this_thread::get_id());
     }
     // Tasks are destroyed outside the lock: their captures may post.

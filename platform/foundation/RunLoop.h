@@ -1,7 +1,7 @@
 // The main run loop: a queue of tasks run on the main thread, in time order.
-// Tasks due at the same time run in the order they were posted. post() and
-// postAfter() may be called from any thread; everything else runs on the
-// loop's own thread.
+// Tasks due at the same time run in the order they were posted. post(),
+// postAfter(), postAt() and requestStop() may be called from any thread;
+// everything else runs on the loop's own thread.
 #pragma once
 
 #include <atomic>
@@ -32,10 +32,17 @@ public:
     // Posts for a monotonic time (Clock::monotonicNanos() units).
     void postAt(std::int64_t monotonicDueNanos, Task task);
 
-    // Runs until stop(). Waits for the next task without spinning; under a
-    // virtual clock only posted tasks (not the passage of time) wake it.
+    // Runs until stop() or requestStop(). Waits for the next task without
+    // spinning; under a virtual clock only posted tasks (not the passage of
+    // time) wake it.
     void run();
+    // From a task of the loop: run() returns once that task is done. A stop()
+    // made while no run() is running is dropped by the next run().
     void stop();
+    // From any thread (a signal's, a worker's): the run() that is running
+    // returns after the task in hand, or, made before the loop runs, the next
+    // run() returns at once. Kept until a run() has returned for it.
+    void requestStop();
 
     // Runs every task that is due now, including tasks those tasks post for
     // now. Returns how many ran. Never waits.
@@ -81,6 +88,7 @@ private:
     std::priority_queue<Entry, std::vector<Entry>, Later> delayed_;
     std::uint64_t nextSeq_ = 0;
     bool stopRequested_ = false;
+    bool stopPending_ = false;  // requestStop(): outlives run()'s entry
     std::atomic<std::thread::id> owner_;
 };
 

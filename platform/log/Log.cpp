@@ -33,12 +33,19 @@ spdlog::level::level_enum toSpd(Level level) {
     return spdlog::level::info;
 }
 
+// The logger, its sinks and its mutex are made on first use and never destroyed. The last
+// lines of a process are written while static objects go: by exit hooks registered before the
+// logger was first used (and so run after a static logger would have been destroyed), by the
+// thread that waits for signals, and by worker threads still running. Each is one allocation
+// for the life of the process; a file or the system log is closed by the process's end.
+
 // Where the configured sinks live. Threads log while set-up replaces the sinks, and the
 // logger's own sink list is not guarded; this sink's list is, by the sink's mutex.
-std::shared_ptr<spdlog::sinks::dist_sink_mt>& configuredSinks() {
-    static auto sinks = std::make_shared<spdlog::sinks::dist_sink_mt>(
-        std::vector<spdlog::sink_ptr>{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()});
-    return sinks;
+const std::shared_ptr<spdlog::sinks::dist_sink_mt>& configuredSinks() {
+    static const auto* sinks =
+        new std::shared_ptr<spdlog::sinks::dist_sink_mt>(std::make_shared<spdlog::sinks::dist_sink_mt>(
+            std::vector<spdlog::sink_ptr>{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()}));
+    return *sinks;
 }
 
 std::shared_ptr<spdlog::logger> makeDefault() {
@@ -49,13 +56,13 @@ std::shared_ptr<spdlog::logger> makeDefault() {
 }
 
 std::mutex& loggerMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex();
+    return *m;
 }
 
-std::shared_ptr<spdlog::logger>& current() {
-    static std::shared_ptr<spdlog::logger> logger = makeDefault();
-    return logger;
+spdlog::logger& current() {
+    static auto* logger = new std::shared_ptr<spdlog::logger>(makeDefault());
+    return **logger;
 }
 
 // Log lines carry what members typed and what the server answered: owner-only, like every
@@ -85,7 +92,7 @@ void setup(const Options& options) {
     if (!options.fileFolder.empty()) {
         makeOwnerOnlyFolder(options.fileFolder);
         auto daily = std::make_shared<detail::DailyFileSink>(options.fileFolder, options.fileBaseName,
-                                                             options.filesKept);
+                                                             options.filesKept, options.console);
         fileProblem = daily->problem();
         if (fileProblem.empty()) {
             sinks.push_back(std::move(daily));
@@ -94,7 +101,7 @@ void setup(const Options& options) {
         }
     }
     std::lock_guard lock(loggerMutex());
-    auto& logger = *current();
+    auto& logger = current();
     configuredSinks()->set_sinks(std::move(sinks));
     logger.set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ [%s:%# %!] %v");
     logger.set_level(toSpd(options.level));
@@ -103,11 +110,11 @@ void setup(const Options& options) {
 }
 
 void setLevel(Level level) {
-    current()->set_level(toSpd(level));
+    current().set_level(toSpd(level));
 }
 
 spdlog::logger& logger() {
-    return *current();
+    return current();
 }
 
 }  // namespace vlog

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <spdlog/fmt/fmt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +68,9 @@ int openLogFileForAppend(const fs::path& file, std::string& problem) {
     return fd;
 }
 
-DailyFileSink::DailyFileSink(fs::path folder, std::string baseName, std::size_t filesKept)
-    : folder_(std::move(folder)), filesKept_(filesKept) {
+DailyFileSink::DailyFileSink(fs::path folder, std::string baseName, std::size_t filesKept,
+                             bool consoleHasTheLines)
+    : folder_(std::move(folder)), filesKept_(filesKept), consoleHasTheLines_(consoleHasTheLines) {
     const fs::path base(baseName);
     stem_ = base.stem().string();
     extension_ = base.extension().string();
@@ -86,9 +88,8 @@ std::string DailyFileSink::problem() {
 
 fs::path DailyFileSink::fileFor(SystemClock::time_point when) const {
     const std::tm tm = localTime(when);
-    char date[16];
-    std::snprintf(date, sizeof date, "_%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-    return folder_ / (stem_ + date + extension_);
+    return folder_ / fmt::format("{}_{:04}-{:02}-{:02}{}", stem_, tm.tm_year + 1900, tm.tm_mon + 1,
+                                 tm.tm_mday, extension_);
 }
 
 void DailyFileSink::openFor(SystemClock::time_point now) {
@@ -118,12 +119,28 @@ void DailyFileSink::removeOlderFiles() const {
     for (std::size_t i = filesKept_; i < files.size(); ++i) fs::remove(files[i], ec);
 }
 
+// At midnight the next day's file is opened. When it cannot be, the day's lines go to the
+// console (unless it has them already) after a warning there that says why, until a later
+// day's file opens.
+void DailyFileSink::roll(const spdlog::details::log_msg& msg) {
+    openFor(msg.time);
+    onConsole_ = fd_ < 0;
+    if (!onConsole_) return;
+    const std::string text = "log: no log file, console only: " + problem_;
+    const spdlog::details::log_msg warning(msg.time, spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION},
+                                           msg.logger_name, spdlog::level::warn, text);
+    spdlog::memory_buf_t formatted;
+    formatter_->format(warning, formatted);
+    writeAll(STDERR_FILENO, formatted.data(), formatted.size());
+}
+
 void DailyFileSink::sink_it_(const spdlog::details::log_msg& msg) {
-    if (msg.time >= nextRollover_) openFor(msg.time);
-    if (fd_ < 0) return;
+    if (msg.time >= nextRollover_) roll(msg);
+    const int fd = fd_ >= 0 ? fd_ : onConsole_ && !consoleHasTheLines_ ? STDERR_FILENO : -1;
+    if (fd < 0) return;
     spdlog::memory_buf_t formatted;
     formatter_->format(msg, formatted);
-    writeAll(fd_, formatted.data(), formatted.size());
+    writeAll(fd, formatted.data(), formatted.size());
 }
 
 }  // namespace vlog::detail

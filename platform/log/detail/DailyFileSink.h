@@ -21,8 +21,11 @@ int openLogFileForAppend(const std::filesystem::path& file, std::string& problem
 class DailyFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
     // Opens today's file. When it cannot be opened, problem() says why and the sink writes
-    // nothing until a later day's file opens.
-    DailyFileSink(std::filesystem::path folder, std::string baseName, std::size_t filesKept);
+    // nothing until a later day's file opens. When a later day's file cannot be opened at the
+    // roll, the sink warns on the console and writes the day's lines there, unless
+    // `consoleHasTheLines` (another sink writes them to the console already).
+    DailyFileSink(std::filesystem::path folder, std::string baseName, std::size_t filesKept,
+                  bool consoleHasTheLines = false);
     ~DailyFileSink() override;
     DailyFileSink(const DailyFileSink&) = delete;
     DailyFileSink& operator=(const DailyFileSink&) = delete;
@@ -36,12 +39,15 @@ protected:
 
 private:
     void openFor(std::chrono::system_clock::time_point now);
+    void roll(const spdlog::details::log_msg& msg);
     void removeOlderFiles() const;
 
     std::filesystem::path folder_;
     std::string stem_;
     std::string extension_;
     std::size_t filesKept_;
+    bool consoleHasTheLines_;
+    bool onConsole_ = false;  // the roll found no file: the lines go to the console
     int fd_ = -1;
     std::chrono::system_clock::time_point nextRollover_;
     std::string problem_;

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../../ChildProcess.h"
 #include "FixtureServer.h"
 
 namespace {
@@ -242,14 +243,13 @@ TEST_F(HeadlessRunTest, ARestartGoesOnInANewProgramWithTheSameHome) {
 // A signal that asks the program to end leaves a line in its log naming the sender, and then
 // ends the program as the signal does.
 TEST_F(HeadlessRunTest, ASignalThatEndsTheProgramIsLogged) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("VELMOR_HOME", home.c_str(), 1);
-        ::execl(VELMOR_EXE, VELMOR_EXE, "--settings", (folder / "settings.json").c_str(), "--screenshot",
-                (folder / "shot.png").c_str(), "--seconds", "600", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ASSERT_GT(pid, 0);
+    // The home is handed over in the environment the exec takes: the server's threads run, and a
+    // setenv between the fork and the exec could wait for a lock one of them held at the fork.
+    const auto child = checks::spawn({VELMOR_EXE, "--settings", (folder / "settings.json").string(),
+                                      "--screenshot", (folder / "shot.png").string(), "--seconds", "600"},
+                                     false, {"VELMOR_HOME=" + home.string()});
+    ASSERT_TRUE(child);
+    const pid_t pid = child->pid;
     // Started once its first request has arrived (the launch screen's start call).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (server->requests().empty() && std::chrono::steady_clock::now() < deadline)

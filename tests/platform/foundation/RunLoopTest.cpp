@@ -171,6 +171,51 @@ TEST_F(RunLoopTest, RunReturnsAfterStopFromATask) {
     EXPECT_EQ(loop.pendingCount(), 1u);
 }
 
+// Runs the main loop, ended by a stop from a guard after `realSeconds` of real time if nothing
+// else ends it first; answers whether something else did.
+bool runEndedWithoutTheGuard(RunLoop& loop, double realSeconds) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool guardStopped = false;
+    std::thread guard([&] {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, std::chrono::duration<double>(realSeconds), [&] { return done; })) {
+            guardStopped = true;
+            loop.requestStop();
+        }
+    });
+    loop.run();
+    {
+        std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_all();
+    guard.join();
+    return !guardStopped;
+}
+
+// A stop asked for by another thread (a signal's) before the loop runs, as during start-up, is
+// kept for the loop: the run returns at once, and the request is spent on it.
+TEST_F(RunLoopTest, AStopRequestedFromAnotherThreadBeforeTheRunEndsIt) {
+    auto& loop = RunLoop::main();
+    int ran = 0;
+    std::thread([&] { loop.requestStop(); }).join();
+    loop.post([&] { ++ran; });
+    EXPECT_TRUE(runEndedWithoutTheGuard(loop, 30.0));
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(loop.pendingCount(), 1u);
+
+    // Spent: the next run runs what waits and goes on until its own end, here a request made
+    // from another thread while it runs.
+    loop.post([&] {
+        ++ran;
+        std::thread([&] { loop.requestStop(); }).detach();
+    });
+    EXPECT_TRUE(runEndedWithoutTheGuard(loop, 30.0));
+    EXPECT_EQ(ran, 2);
+}
+
 TEST_F(RunLoopTest, OnceRunsOnlyOnce) {
     dispatch::OnceFlag flag;
     int count = 0;

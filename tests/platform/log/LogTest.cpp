@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +51,32 @@ protected:
 
     fs::path folder_;
 };
+
+// The name of the day's file at `when`, from the local date: "velmor_YYYY-MM-DD.log".
+std::string datedName(std::chrono::system_clock::time_point when) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    char name[64];
+    std::strftime(name, sizeof name, "velmor_%Y-%m-%d.log", &tm);
+    return name;
+}
+
+// Local noon (or the given time) of a day.
+std::chrono::system_clock::time_point localTime(int year, int month, int day, int hour = 12, int minute = 0) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
+
+spdlog::details::log_msg lineAt(std::chrono::system_clock::time_point when, const char* text) {
+    return spdlog::details::log_msg(when, spdlog::source_loc{}, "velmor", spdlog::level::info, text);
+}
 
 void reportUploadFinished(int count) {
     VLOG_INFO("upload finished: {} pictures", count);
@@ -122,9 +149,7 @@ TEST_F(LogFileTest, FolderAndFilesAreOwnerOnlyAlsoWhenAnOlderRunLeftThemWider) {
 // after a warning that says why, and nothing in the way is written through or waited on.
 TEST_F(LogFileTest, AnUnusableLogFolderLeavesTheConsoleAndAWarning) {
     const fs::path folder = env().home() / "Hostile" / "Logs";
-    const fs::path today = vlog::detail::DailyFileSink(env().home() / "probe", "velmor.log", 7)
-                               .fileFor(std::chrono::system_clock::now());
-    const fs::path todays = folder / today.filename();
+    const fs::path todays = folder / datedName(std::chrono::system_clock::now());
     const fs::path elsewhere = env().home() / "elsewhere.txt";
     const struct {
         const char* name;
@@ -191,10 +216,9 @@ TEST_F(LogFileTest, TodaysFileIsDatedAndOnlyTheNewestSevenAreKept) {
     options.fileFolder = folder_;
     vlog::setup(options);
     reportDiskFull();
-    const auto now = std::chrono::system_clock::now();
-    const fs::path today = vlog::detail::DailyFileSink(env().home() / "probe", "velmor.log", 7).fileFor(now);
+    const std::string today = datedName(std::chrono::system_clock::now());
     vlog::logger().flush();
-    auto written = fnd::readFile(folder_ / today.filename());
+    auto written = fnd::readFile(folder_ / today);
     ASSERT_TRUE(written.ok());
     EXPECT_NE(written->find("disk full"), std::string::npos);
     std::vector<std::string> left;
@@ -208,8 +232,57 @@ TEST_F(LogFileTest, TodaysFileIsDatedAndOnlyTheNewestSevenAreKept) {
                                                "velmor_2020-01-07.log",
                                                "velmor_2020-01-08.log",
                                                "velmor_2020-01-09.log",
-                                               today.filename().string()};
+                                               today};
     EXPECT_EQ(left, expected);
+}
+
+// The day's file is named by the local date, with a base name of any extension or none.
+TEST_F(LogFileTest, EachDaysFileIsNamedByItsLocalDate) {
+    const fs::path folder = env().home() / "Named";
+    const vlog::detail::DailyFileSink log(folder, "velmor.log", 7);
+    const vlog::detail::DailyFileSink bare(folder, "trace", 7);
+    EXPECT_EQ(log.fileFor(localTime(2026, 3, 7)), folder / "velmor_2026-03-07.log");
+    EXPECT_EQ(log.fileFor(localTime(2026, 12, 31, 23, 59)), folder / "velmor_2026-12-31.log");
+    EXPECT_EQ(log.fileFor(localTime(2027, 1, 1, 0, 0)), folder / "velmor_2027-01-01.log");
+    EXPECT_EQ(bare.fileFor(localTime(2026, 10, 15)), folder / "trace_2026-10-15");
+}
+
+// At midnight the next day's file cannot be opened (a folder in its place): the lines are not
+// dropped but go to the console after a warning that says why, or only the warning when the
+// console has every line already.
+TEST_F(LogFileTest, ARollToAFileThatCannotBeOpenedWarnsAndGoesOnOnTheConsole) {
+    const auto now = std::chrono::system_clock::now();
+    const auto later = now + std::chrono::hours(25);  // past the next local midnight
+    for (const bool consoleHasTheLines : {false, true}) {
+        SCOPED_TRACE(consoleHasTheLines ? "a console sink beside" : "no console sink");
+        const fs::path folder = env().home() / "Rolled";
+        fs::remove_all(folder);
+        fs::create_directories(folder / datedName(later));
+        vlog::detail::DailyFileSink sink(folder, "velmor.log", 7, consoleHasTheLines);
+        ASSERT_EQ(sink.problem(), "");
+        testing::internal::CaptureStderr();
+        sink.log(lineAt(now, "before midnight"));
+        sink.log(lineAt(later, "after midnight"));
+        sink.log(lineAt(later + std::chrono::minutes(1), "a minute after"));
+        const std::string console = testing::internal::GetCapturedStderr();
+
+        const auto warning = console.find("log: no log file, console only: ");
+        EXPECT_NE(warning, std::string::npos) << console;
+        EXPECT_NE(console.find(datedName(later), warning), std::string::npos) << console;
+        EXPECT_EQ(console.find("log: no log file", warning + 1), std::string::npos)
+            << "warned twice: " << console;
+        EXPECT_EQ(console.find("before midnight"), std::string::npos) << console;
+        for (const char* line : {"after midnight", "a minute after"}) {
+            if (consoleHasTheLines) {
+                EXPECT_EQ(console.find(line), std::string::npos) << line << " twice on the console";
+            } else {
+                EXPECT_NE(console.find(line, warning), std::string::npos) << line << ": " << console;
+            }
+        }
+        auto today = fnd::readFile(folder / datedName(now));
+        ASSERT_TRUE(today.ok());
+        EXPECT_NE(today->find("before midnight"), std::string::npos) << *today;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+// How the process ends, seen from outside: the executable started in its window (the dummy video
+// driver, no display needed) for a signal during start-up, and a program with the executable's
+// exit hooks (helper/ExitPathsChild.cpp) for an exit() from a library and a stack overflow.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../../ChildProcess.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything the day's log files of a home hold.
+std::string logsIn(const fs::path& home) {
+    std::string logs;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(home / "Library/Caches/Logs", ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec))
+        logs += readText(it->path());
+    return logs;
+}
+
+// How a child ended: its exit code, or 128 + the signal that ended it.
+struct Ended {
+    int code = -1;
+    bool byItself() const { return code >= 0 && code < 128; }
+};
+
+class ExitPathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velmor-exit-paths-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        home = folder / "home";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    // Starts `argv` with `environment` over this process's, its stdout and stderr to `output`;
+    // with `termPending`, SIGTERM is blocked in it from the start and sent at once, so that it
+    // waits for the program's signal thread, whatever the program is doing by then.
+    pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                bool termPending = false) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output().c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (termPending) {
+            sigset_t mask;
+            sigemptyset(&mask);
+            sigaddset(&mask, SIGTERM);
+            posix_spawnattr_setsigmask(&attributes, &mask);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        const auto variables = checks::environmentWith(environment);
+        std::vector<char*> envp;
+        for (const auto& v : variables) envp.push_back(const_cast<char*>(v.c_str()));
+        envp.push_back(nullptr);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (rc != 0) return -1;
+        if (termPending) ::kill(pid, SIGTERM);
+        return pid;
+    }
+
+    // Waits up to `seconds` of real time for `pid` to end; a child still running then is killed
+    // and the answer is empty.
+    static std::optional<Ended> endOf(pid_t pid, double seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                return Ended{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+            }
+            if (done < 0) return std::nullopt;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    fs::path output() const { return folder / "output.txt"; }
+
+    fs::path folder, home;
+};
+
+// A SIGTERM that comes while the window session starts, before its main loop runs, ends the
+// program as a quit does once the loop runs: the application's end and its line.
+TEST_F(ExitPathsTest, ASignalBeforeTheWindowsLoopRunsEndsTheProgram) {
+    // Nothing listens on the discard port: the start's requests fail at once.
+    auto settings = nlohmann::json::parse(std::ifstream(VELMOR_TEST_SETTINGS), nullptr, false);
+    ASSERT_TRUE(settings.is_object());
+    settings["apiBaseURL"] = "http://127.0.0.1:9";
+    settings["webSiteURL"] = "http://127.0.0.1:9";
+    settings["reachabilityPort"] = 9;
+    std::ofstream(folder / "settings.json") << settings.dump(2);
+
+    // The session bus library keeps what it made for the process's life, which the leak checker
+    // would report as the child's end.
+    const pid_t pid = start({VELMOR_EXE, "--settings", (folder / "settings.json").string()},
+                            {"VELMOR_HOME=" + home.string(), "DISPLAY=:velmor-test", "SDL_VIDEODRIVER=dummy",
+                             "ASAN_OPTIONS=detect_leaks=0"},
+                            true);
+    ASSERT_GT(pid, 0);
+    const auto ended = endOf(pid, 90);
+    ASSERT_TRUE(ended) << "still running after the signal\n" << readText(output());
+    EXPECT_EQ(ended->code, 0) << readText(output());
+    // The signal's line comes before the log has its files: the console has it.
+    const std::string logs = readText(output()) + logsIn(home);
+    EXPECT_NE(logs.find("SIGTERM from pid " + std::to_string(::getpid()) + ": the program ends"),
+              std::string::npos)
+        << logs;
+    EXPECT_NE(logs.find("the program ends: the main loop was stopped"), std::string::npos) << logs;
+}
+
+// A library's exit() after the log has been used: the exit hook's line is written through a
+// logger that is still there (the sanitizer reports any use of a freed one and ends the child
+// with its own code).
+TEST_F(ExitPathsTest, AnExitFromALibraryAfterTheFirstLogLineLeavesItsLine) {
+    const pid_t pid = start({EXIT_PATHS_CHILD, "exit"}, {});
+    ASSERT_GT(pid, 0);
+    const auto ended = endOf(pid, 60);
+    ASSERT_TRUE(ended);
+    const std::string output = readText(this->output());
+    EXPECT_EQ(ended->code, 3) << output;
+    EXPECT_NE(output.find("the first line"), std::string::npos) << output;
+    EXPECT_NE(output.find("exit() was called before the program ended by itself"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+}
+
+// A stack overflow on the main thread still prints the crash's line, from the handler's own
+// stack, and ends as the signal does. The child is built without the sanitizers, whose own
+// handlers would report it in place of the program's.
+TEST_F(ExitPathsTest, AStackOverflowPrintsTheCrashLine) {
+    const pid_t pid = start({EXIT_PATHS_CHILD_PLAIN, "overflow"},
+                            {"ASAN_OPTIONS=handle_segv=0:use_sigaltstack=0:detect_leaks=0"});
+    ASSERT_GT(pid, 0);
+    const auto ended = endOf(pid, 60);
+    ASSERT_TRUE(ended);
+    const std::string output = readText(this->output());
+    EXPECT_EQ(ended->code, 128 + SIGSEGV) << output;
+    EXPECT_NE(output.find("velmor: the program crashed: SIGSEGV"), std::string::npos) << output;
+}
+
+}  // namespace
