@@ -129,11 +129,13 @@ TEST_F(ExitPathsTest, ASignalBeforeTheWindowsLoopRunsEndsTheProgram) {
     std::ofstream(folder / "settings.json") << settings.dump(2);
 
     // The session bus library keeps what it made for the process's life, which the leak checker
-    // would report as the child's end.
-    const pid_t pid = start({VELMOR_EXE, "--settings", (folder / "settings.json").string()},
-                            {"VELMOR_HOME=" + home.string(), "DISPLAY=:velmor-test", "SDL_VIDEODRIVER=dummy",
-                             "ASAN_OPTIONS=detect_leaks=0"},
-                            true);
+    // would report as the child's end. A bus address that names nothing keeps that library from
+    // starting a bus of its own, a fork that can hang a sanitized child.
+    const pid_t pid = start(
+        {VELMOR_EXE, "--settings", (folder / "settings.json").string()},
+        {"VELMOR_HOME=" + home.string(), "DISPLAY=:velmor-test", "SDL_VIDEODRIVER=dummy",
+         "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string(), "ASAN_OPTIONS=detect_leaks=0"},
+        true);
     ASSERT_GT(pid, 0);
     const auto ended = endOf(pid, 90);
     ASSERT_TRUE(ended) << "still running after the signal\n" << readText(output());
