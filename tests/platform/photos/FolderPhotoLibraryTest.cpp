@@ -555,6 +555,20 @@ protected:
         FolderPhotoLibrary::setListingHookForTesting(nullptr);
         harness::TestEnvironment::TearDown();
     }
+
+    // The picture an image request for `asset` delivers, once it has answered.
+    gfx::ImagePtr requestedImage(FolderPhotoLibrary& library, const media::AssetPtr& asset) {
+        gfx::ImagePtr image;
+        bool answered = false;
+        library.requestImage(asset, {20, 20}, media::ContentMode::AspectFit,
+                             {media::DeliveryMode::HighQualityFormat},
+                             [&](gfx::ImagePtr delivered, const media::ImageInfo&) {
+                                 image = std::move(delivered);
+                                 answered = true;
+                             });
+        EXPECT_TRUE(runUntil([&] { return answered; }));
+        return image;
+    }
 };
 
 // A folder removed while the walk is on its way to it (a member tidying the folder, a disk going
@@ -616,16 +630,7 @@ TEST_F(FolderListingTest, AFolderRemovedWhileListedEndsTheWalkWithWhatItFoundAnd
         const auto byId =
             library->fetchAssetsWithLocalIdentifiers({FolderPhotoLibrary::localIdentifierForPath(kept)});
         ASSERT_EQ(byId.count(), 1u);
-        gfx::ImagePtr image;
-        bool answered = false;
-        library->requestImage(byId.firstObject(), {20, 20}, media::ContentMode::AspectFit,
-                              {media::DeliveryMode::HighQualityFormat},
-                              [&](gfx::ImagePtr delivered, const media::ImageInfo&) {
-                                  image = std::move(delivered);
-                                  answered = true;
-                              });
-        ASSERT_TRUE(runUntil([&] { return answered; }));
-        EXPECT_TRUE(image);
+        EXPECT_TRUE(requestedImage(*library, byId.firstObject()));
         // Listed again, the folder as it now is lists without a warning.
         EXPECT_TRUE(library->reload().ok());
         EXPECT_EQ(library->fetchAllAssets().count(), 1u);
@@ -707,16 +712,7 @@ TEST_F(FolderListingTest, AFetchByIdentifierWhileTheListingIsHeldAnswersAtOnce) 
             library
                 ->fetchAssetsWithLocalIdentifiers({FolderPhotoLibrary::localIdentifierForPath("ball.webm")})
                 .empty());
-        gfx::ImagePtr image;
-        bool answered = false;
-        library->requestImage(found.firstObject(), {20, 20}, media::ContentMode::AspectFit,
-                              {media::DeliveryMode::HighQualityFormat},
-                              [&](gfx::ImagePtr delivered, const media::ImageInfo&) {
-                                  image = std::move(delivered);
-                                  answered = true;
-                              });
-        ASSERT_TRUE(runUntil([&] { return answered; }));
-        EXPECT_TRUE(image);
+        EXPECT_TRUE(requestedImage(*library, found.firstObject()));
         EXPECT_FALSE(latch->gaveUp());
         latch->letGo();
         // Once the listing has ended, the whole library is there and the same identifiers answer.
