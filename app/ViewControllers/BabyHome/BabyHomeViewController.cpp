@@ -292,8 +292,12 @@ void BabyHomeViewController::dataBaseInsert(std::size_t index, const std::string
         auto entry = fresh[index];
         if (!entry || !entry->share()) return;
         auto& feeds = source->feeds();
-        for (const auto& row : feeds)
-            if (row && babyhome::sameRecord(*entry, *row)) return;
+        for (std::size_t r = 0; r < feeds.size(); ++r) {
+            if (feeds[r] && babyhome::sameRecord(*entry, *feeds[r])) {
+                self->takeStoredRecord(r, entry);
+                return;
+            }
+        }
         const bool wasEmpty = feeds.empty();
         feeds.push_back(entry);
         babyhome::sortNewestFirst(feeds);
@@ -317,6 +321,28 @@ void BabyHomeViewController::dataBaseInsert(std::size_t index, const std::string
                                        if (auto s = weak.lock()) s->reloadRow(path);
                                    });
     });
+}
+
+void BabyHomeViewController::takeStoredRecord(std::size_t row, const std::shared_ptr<Feed>& stored) {
+    auto source = babyHomeDataSource();
+    if (!source || row >= source->feeds().size()) return;
+    auto record = stored ? stored->share() : nullptr;
+    // Only an edit changes what the row shows; a second report of a record taken in earlier
+    // leaves the row alone.
+    if (!record || record->change() != 1) return;
+    source->feeds()[row] = stored;
+    if (type_ == 1 && record->isStored()) {
+        if (auto handle = record->database()) {
+            auto written = handle->write([&] { record->setChange(-1); });
+            if (!written.ok()) VLOG_ERROR("edit mark not cleared: {}", written.error().message);
+        }
+    }
+    // The row's node was drawn from the server's copy: a new node draws the stored one, with the
+    // pictures and text the member saved.
+    auto table = tableViewAs();
+    table->waitUntilAllUpdatesAreCommitted();
+    const auto path = ui::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
+    table->performBatchUpdates([&] { table->reloadRows({path}, ui::TableViewRowAnimation::None); });
 }
 
 void BabyHomeViewController::reloadRow(const ui::IndexPath& indexPath) {
@@ -466,8 +492,26 @@ void BabyHomeViewController::updateTableView() {
     table->reloadData();
 }
 
+void BabyHomeViewController::refresh() {
+    if (placeholderStates()->lastState() == ui::PlaceholderState::Loading) {
+        refreshAgain_ = true;
+        return;
+    }
+    ASTextInputViewController::refresh();
+}
+
+void BabyHomeViewController::refreshIfAskedWhileLoading() {
+    if (!refreshAgain_) return;
+    refreshAgain_ = false;
+    auto weak = fnd::weakFrom(this);
+    dispatch::main().async([weak] {
+        if (auto self = weak.lock()) self->refresh();
+    });
+}
+
 void BabyHomeViewController::modelDidFinishLoad(Model& model) {
     ASTextInputViewController::modelDidFinishLoad(model);
+    refreshIfAskedWhileLoading();
     if (type_ != 0) return;
     if (navigationItem().rightBarButtonItems.empty()) {
         auto weak = fnd::weakFrom(this);
@@ -499,6 +543,7 @@ void BabyHomeViewController::modelDidFinishLoad(Model& model) {
 
 void BabyHomeViewController::modelDidFailLoadWithError(Model& model, const fnd::Error& error) {
     ASTextInputViewController::modelDidFailLoadWithError(model, error);
+    refreshIfAskedWhileLoading();
     if (type_ == 0 && loadingView_ && loadingView_->isAnimating()) loadingView_->stopAnimating();
     auto source = babyHomeDataSource();
     if (!source || !source->hasContent()) navigationItem().rightBarButtonItems.clear();
