@@ -343,6 +343,7 @@ void BabyHomeViewController::takeStoredRecord(std::size_t row, const std::shared
     table->waitUntilAllUpdatesAreCommitted();
     const auto path = ui::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
     table->performBatchUpdates([&] { table->reloadRows({path}, ui::TableViewRowAnimation::None); });
+    placeLoadMoreFooter();
 }
 
 void BabyHomeViewController::reloadRow(const ui::IndexPath& indexPath) {
@@ -353,7 +354,21 @@ void BabyHomeViewController::reloadRow(const ui::IndexPath& indexPath) {
         self->scrollToRow_ = true;
         self->tableViewAs()->scrollToRow(indexPath, ui::TableViewScrollPosition::None, false);
         self->scrollToRow_ = false;
+        // That scroll never reached the footer: without this it stays where the shorter list ended,
+        // over a row.
+        self->placeLoadMoreFooter();
     });
+}
+
+void BabyHomeViewController::placeLoadMoreFooter() {
+    auto footer = loadmoreControl();
+    if (!footer) return;
+    auto table = tableViewAs();
+    table->waitUntilAllUpdatesAreCommitted();
+    // Rows put on screen by that measure themselves again once laid out: the end is read after.
+    table->view()->layoutIfNeeded();
+    table->waitUntilAllUpdatesAreCommitted();
+    footer->followContent(*table->view());
 }
 
 void BabyHomeViewController::dataBaseUpdate(std::vector<std::size_t> indices, const std::string& babyid) {
@@ -430,6 +445,7 @@ void BabyHomeViewController::removeDeletedRows() {
         return;
     }
     table->performBatchUpdates([&] { table->deleteRows(gone, ui::TableViewRowAnimation::Fade); });
+    placeLoadMoreFooter();
 }
 
 // --- loading -------------------------------------------------------------------------------
@@ -475,6 +491,7 @@ void BabyHomeViewController::updateTableView() {
         if (table->numberOfRows(0) != startRow()) {
             moveRecord_.clear();
             table->reloadData();
+            placeLoadMoreFooter();
             return;
         }
         std::vector<ui::IndexPath> paths;
@@ -486,10 +503,12 @@ void BabyHomeViewController::updateTableView() {
             table->waitUntilAllUpdatesAreCommitted();
             table->performBatchUpdates([&] { table->reloadRows(moved, ui::TableViewRowAnimation::Fade); });
         }
+        placeLoadMoreFooter();
         return;
     }
     moveRecord_.clear();
     table->reloadData();
+    placeLoadMoreFooter();
 }
 
 void BabyHomeViewController::refresh() {
@@ -526,8 +545,10 @@ void BabyHomeViewController::modelDidFinishLoad(Model& model) {
     }
     if (loadingView_ && loadingView_->isAnimating()) loadingView_->stopAnimating();
     auto page = dynamic_cast<PageModel*>(&model);
-    if (page && (page->offset() == page->limit() || page->offset() == 0))
+    if (page && (page->offset() == page->limit() || page->offset() == 0)) {
         tableViewAs()->setTableHeaderView(createHeader());
+        placeLoadMoreFooter();
+    }
     if (isInView_ && !fnd::UserDefaults::standard().objectForKey(kGuideShownKey)) {
         showZanGuidView = true;
         fnd::UserDefaults::standard().setString(kGuideShownKey, "1");

@@ -394,6 +394,15 @@ TEST_F(BabyHomePageTest, ARecordWrittenForTheChildAppearsAtItsTime) {
     auto page = open("501");
     ASSERT_TRUE(page);
     const auto before = rows(*page);
+    // The member has scrolled a little: the load-more footer stands where the list ends.
+    auto table = page->tableViewAs()->view();
+    auto footer = page->loadmoreControl();
+    ASSERT_TRUE(footer);
+    table->setContentOffset({0, 100});
+    settle();
+    const double endBefore = table->contentSize().height;
+    ASSERT_GT(endBefore, table->frame().size.height);
+    EXPECT_DOUBLE_EQ(footer->frame().origin.y, endBefore);
     auto share = std::make_shared<Share>();
     share->setIden("local-1");
     share->setBabyIds("3,501");
@@ -409,6 +418,10 @@ TEST_F(BabyHomePageTest, ARecordWrittenForTheChildAppearsAtItsTime) {
     ASSERT_TRUE(until([&] { return rows(*page) == before + 1; }));
     settle();
     EXPECT_EQ(page->babyHomeDataSource()->feeds().front()->share()->iden(), "local-1");
+    // The new row at the top pushes the end of the list down, and the footer with it: it stays
+    // under the last row, not over one.
+    EXPECT_GT(table->contentSize().height, endBefore);
+    EXPECT_DOUBLE_EQ(footer->frame().origin.y, table->contentSize().height);
     // A refused upload redraws the row in place.
     ASSERT_TRUE(handle->write([&] { share->setStatus(3); }).ok());
     settle();
@@ -800,3 +813,42 @@ TEST_F(BabyHomePageTest, TheCommentTextCannotBePulledPastItsTop) {
 }
 
 }  // namespace
+
+TEST_F(BabyHomePageTest, AfterAPostTheNoMoreDataLabelStaysUnderTheLastRow) {
+    // 小禾 (503) has one record: the first page is the whole feed and the footer says so.
+    auto page = open("503");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(rows(*page), 1u);
+    auto table = page->tableViewAs()->view();
+    auto footer = page->loadmoreControl();
+    ASSERT_TRUE(footer);
+    EXPECT_FALSE(footer->labelInfo()->isHidden());
+    // The member pulls the list up a little and lets it go back: the footer stands at its end.
+    ASSERT_TRUE(driver.drag(table, {0, -60}).ok());
+    settle();
+    ASSERT_TRUE(driver.drag(table, {0, 60}).ok());
+    settle();
+    const double endBefore = table->contentSize().height;
+    EXPECT_DOUBLE_EQ(footer->frame().origin.y, std::max(endBefore, table->frame().size.height));
+
+    // A first-time record from the header, written and saved by taps.
+    ASSERT_TRUE(driver.tap(page->babyHomeHeader()->sendFirstBtn()).ok());
+    settle();
+    auto composer = presentedScreen<TimeLineSendViewController>();
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(driver.tap(composer->descTextView.lock()).ok());
+    ASSERT_TRUE(driver.typeText("第一次拍手").ok());
+    ASSERT_TRUE(driver.tapText("记录").ok());
+    ASSERT_TRUE(until([&] { return rows(*page) == 2; }));
+    settle(1.0);
+
+    // The label sits under the last row, clear of both cards.
+    ASSERT_EQ(page->tableViewAs()->numberOfRows(0), 2);
+    const auto newest = table->rectForRow(ui::IndexPath::forRow(0, 0));
+    const auto last = table->rectForRow(ui::IndexPath::forRow(1, 0));
+    EXPECT_GT(table->contentSize().height, endBefore);
+    EXPECT_FALSE(footer->labelInfo()->isHidden());
+    EXPECT_DOUBLE_EQ(footer->frame().origin.y, table->contentSize().height);
+    EXPECT_GE(footer->frame().origin.y, last.maxY());
+    EXPECT_GE(footer->frame().origin.y, newest.maxY());
+}
