@@ -34,6 +34,7 @@
 #include "render/Renderer.h"
 #include "render/Snapshots.h"
 #include "ui/Application.h"
+#include "ui/Device.h"
 #include "ui/Screen.h"
 
 namespace {
@@ -269,8 +270,8 @@ static int run(int argc, char** argv, const Arguments& args) {
 
     if (!args.screenshot.empty()) return headless(*window, args.screenshot, args.seconds);
     if (opensTheWindow(args)) {
-        auto desktop =
-            render::DesktopWindow::open("Velmor", ui::Screen::main().bounds.size, ui::Screen::main().scale);
+        auto desktop = render::DesktopWindow::open(ui::Device::current().displayName(),
+                                                   ui::Screen::main().bounds.size, ui::Screen::main().scale);
         if (desktop.ok()) return windowed(*window, **desktop);
         std::fprintf(stderr, "velmor: %s; running headless\n", desktop.error().message.c_str());
     }

@@ -47,6 +47,7 @@ void PhotoPreviewCell::setUp() {
     imageView_ = makeView<ui::ImageView>();
     imageView_->setBackgroundColor(gfx::Color::white(1, 0.5));
     imageView_->setClipsToBounds(true);
+    imageView_->setAccessibilityIdentifier("picker.preview.photo");
     imageContainerView_->addSubview(imageView_);
     creatTimeLabel_ = makeView<ui::Label>();
     creatTimeLabel_->setFont(gfx::Font::systemFont(15));
@@ -127,6 +128,7 @@ void PhotoPreviewCell::setModel(const AssetModelPtr& model) {
 }
 
 void PhotoPreviewCell::resizeSubviews() {
+    laidOutSize_ = bounds().size;
     const double W = bounds().size.width;
     const double H = bounds().size.height;
     const auto image = imageView_->image();
@@ -173,6 +175,10 @@ void PhotoPreviewCell::scrollViewDidZoom(ui::ScrollView& scroll) {
 void PhotoPreviewCell::layoutSubviews() {
     ui::CollectionViewCell::layoutSubviews();
     scrollView_->setFrame(bounds());
+    // The page may get its photo before its size: a picture of a posted record is usually in the
+    // memory cache already (the composer showed it) and arrives inside setModel, which laid it
+    // out for no size at all. It is laid out again for the size the page takes.
+    if (bounds().size != laidOutSize_) resizeSubviews();
 }
 
 // --- page -----------------------------------------------------------------------

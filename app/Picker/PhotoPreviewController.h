@@ -48,6 +48,8 @@ private:
     std::shared_ptr<ui::View> imageContainerView_;
     std::shared_ptr<ui::ImageView> imageView_;
     std::shared_ptr<ui::Label> creatTimeLabel_;
+    // The size the photo was last laid out for.
+    ui::Size laidOutSize_;
     media::ImageRequestId request_ = media::kInvalidImageRequestId;
 };
 

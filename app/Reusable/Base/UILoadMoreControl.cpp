@@ -74,6 +74,10 @@ void UILoadMoreControl::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
 void UILoadMoreControl::scrollViewDidEndDragging(ui::ScrollView& /*scrollView*/) {}
 
+void UILoadMoreControl::followContent(const ui::ScrollView& scrollView) {
+    place(scrollView);
+}
+
 void UILoadMoreControl::checkScrollView(ui::ScrollView& scrollView) {
     if (bLoading_ || bFull_) return;
     const double h = scrollView.frame().size.height;

@@ -56,6 +56,10 @@ public:
     // Passes itself on to the delegate.
     void loadMoreControlDidLoadMore(UILoadMoreControl& control) override;
     virtual void checkScrollView(ui::ScrollView& scrollView);
+    // Puts the footer back under the content after its owner changed the rows without a scroll
+    // the footer was told of (rows inserted at the top, the table reloaded and scrolled by the
+    // owner itself): placed as a scroll places it, starting no load.
+    virtual void followContent(const ui::ScrollView& scrollView);
 
 protected:
     void setUp() override;

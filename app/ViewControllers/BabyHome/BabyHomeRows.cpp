@@ -55,8 +55,9 @@ bool redrawRecordRow(nodes::CellNode& node, const std::shared_ptr<Feed>& feed) {
     auto record = feed ? feed->share() : nullptr;
     if (!record) return true;
     auto content = row->contentNode();
-    const bool showsAge = !row->dateNode()->ageText()->attributedText().string().empty();
-    if ((showsAge && record->change() == 1) || record->status() == 3) {
+    // An edited record shows the pictures it was saved with, whether or not its row is the first of
+    // its day (only that one shows the child's age).
+    if (record->change() == 1 || record->status() == 3) {
         content->setStatus(record->status());
         for (const auto& element : content->photos()) removeElement(element);
         content->photos().clear();

@@ -292,8 +292,12 @@ void BabyHomeViewController::dataBaseInsert(std::size_t index, const std::string
         auto entry = fresh[index];
         if (!entry || !entry->share()) return;
         auto& feeds = source->feeds();
-        for (const auto& row : feeds)
-            if (row && babyhome::sameRecord(*entry, *row)) return;
+        for (std::size_t r = 0; r < feeds.size(); ++r) {
+            if (feeds[r] && babyhome::sameRecord(*entry, *feeds[r])) {
+                self->takeStoredRecord(r, entry);
+                return;
+            }
+        }
         const bool wasEmpty = feeds.empty();
         feeds.push_back(entry);
         babyhome::sortNewestFirst(feeds);
@@ -319,6 +323,29 @@ void BabyHomeViewController::dataBaseInsert(std::size_t index, const std::string
     });
 }
 
+void BabyHomeViewController::takeStoredRecord(std::size_t row, const std::shared_ptr<Feed>& stored) {
+    auto source = babyHomeDataSource();
+    if (!source || row >= source->feeds().size()) return;
+    auto record = stored ? stored->share() : nullptr;
+    // Only an edit changes what the row shows; a second report of a record taken in earlier
+    // leaves the row alone.
+    if (!record || record->change() != 1) return;
+    source->feeds()[row] = stored;
+    if (type_ == 1 && record->isStored()) {
+        if (auto handle = record->database()) {
+            auto written = handle->write([&] { record->setChange(-1); });
+            if (!written.ok()) VLOG_ERROR("edit mark not cleared: {}", written.error().message);
+        }
+    }
+    // The row's node was drawn from the server's copy: a new node draws the stored one, with the
+    // pictures and text the member saved.
+    auto table = tableViewAs();
+    table->waitUntilAllUpdatesAreCommitted();
+    const auto path = ui::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
+    table->performBatchUpdates([&] { table->reloadRows({path}, ui::TableViewRowAnimation::None); });
+    placeLoadMoreFooter();
+}
+
 void BabyHomeViewController::reloadRow(const ui::IndexPath& indexPath) {
     auto weak = fnd::weakFrom(this);
     tableViewAs()->reloadData([weak, indexPath] {
@@ -327,7 +354,21 @@ void BabyHomeViewController::reloadRow(const ui::IndexPath& indexPath) {
         self->scrollToRow_ = true;
         self->tableViewAs()->scrollToRow(indexPath, ui::TableViewScrollPosition::None, false);
         self->scrollToRow_ = false;
+        // That scroll never reached the footer: without this it stays where the shorter list ended,
+        // over a row.
+        self->placeLoadMoreFooter();
     });
+}
+
+void BabyHomeViewController::placeLoadMoreFooter() {
+    auto footer = loadmoreControl();
+    if (!footer) return;
+    auto table = tableViewAs();
+    table->waitUntilAllUpdatesAreCommitted();
+    // Rows put on screen by that measure themselves again once laid out: the end is read after.
+    table->view()->layoutIfNeeded();
+    table->waitUntilAllUpdatesAreCommitted();
+    footer->followContent(*table->view());
 }
 
 void BabyHomeViewController::dataBaseUpdate(std::vector<std::size_t> indices, const std::string& babyid) {
@@ -404,6 +445,7 @@ void BabyHomeViewController::removeDeletedRows() {
         return;
     }
     table->performBatchUpdates([&] { table->deleteRows(gone, ui::TableViewRowAnimation::Fade); });
+    placeLoadMoreFooter();
 }
 
 // --- loading -------------------------------------------------------------------------------
@@ -449,6 +491,7 @@ void BabyHomeViewController::updateTableView() {
         if (table->numberOfRows(0) != startRow()) {
             moveRecord_.clear();
             table->reloadData();
+            placeLoadMoreFooter();
             return;
         }
         std::vector<ui::IndexPath> paths;
@@ -460,14 +503,34 @@ void BabyHomeViewController::updateTableView() {
             table->waitUntilAllUpdatesAreCommitted();
             table->performBatchUpdates([&] { table->reloadRows(moved, ui::TableViewRowAnimation::Fade); });
         }
+        placeLoadMoreFooter();
         return;
     }
     moveRecord_.clear();
     table->reloadData();
+    placeLoadMoreFooter();
+}
+
+void BabyHomeViewController::refresh() {
+    if (placeholderStates()->lastState() == ui::PlaceholderState::Loading) {
+        refreshAgain_ = true;
+        return;
+    }
+    ASTextInputViewController::refresh();
+}
+
+void BabyHomeViewController::refreshIfAskedWhileLoading() {
+    if (!refreshAgain_) return;
+    refreshAgain_ = false;
+    auto weak = fnd::weakFrom(this);
+    dispatch::main().async([weak] {
+        if (auto self = weak.lock()) self->refresh();
+    });
 }
 
 void BabyHomeViewController::modelDidFinishLoad(Model& model) {
     ASTextInputViewController::modelDidFinishLoad(model);
+    refreshIfAskedWhileLoading();
     if (type_ != 0) return;
     if (navigationItem().rightBarButtonItems.empty()) {
         auto weak = fnd::weakFrom(this);
@@ -482,8 +545,10 @@ void BabyHomeViewController::modelDidFinishLoad(Model& model) {
     }
     if (loadingView_ && loadingView_->isAnimating()) loadingView_->stopAnimating();
     auto page = dynamic_cast<PageModel*>(&model);
-    if (page && (page->offset() == page->limit() || page->offset() == 0))
+    if (page && (page->offset() == page->limit() || page->offset() == 0)) {
         tableViewAs()->setTableHeaderView(createHeader());
+        placeLoadMoreFooter();
+    }
     if (isInView_ && !fnd::UserDefaults::standard().objectForKey(kGuideShownKey)) {
         showZanGuidView = true;
         fnd::UserDefaults::standard().setString(kGuideShownKey, "1");
@@ -499,6 +564,7 @@ void BabyHomeViewController::modelDidFinishLoad(Model& model) {
 
 void BabyHomeViewController::modelDidFailLoadWithError(Model& model, const fnd::Error& error) {
     ASTextInputViewController::modelDidFailLoadWithError(model, error);
+    refreshIfAskedWhileLoading();
     if (type_ == 0 && loadingView_ && loadingView_->isAnimating()) loadingView_->stopAnimating();
     auto source = babyHomeDataSource();
     if (!source || !source->hasContent()) navigationItem().rightBarButtonItems.clear();

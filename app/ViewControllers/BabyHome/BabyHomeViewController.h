@@ -119,6 +119,9 @@ public:
     // stored first page, before the network's first page said the feed is whole).
     void endLoadingWithFull(bool full) override;
     void updateTableView() override;
+    // A reload asked for while a load is under way is made once that load has ended: the answer
+    // under way may be older than the change the reload was asked for (an edit posted meanwhile).
+    void refresh() override;
     void modelDidFinishLoad(Model& model) override;
     void modelDidFailLoadWithError(Model& model, const fnd::Error& error) override;
     void handleErrorWhenContentAvailable(const fnd::Error& error) override;
@@ -131,6 +134,9 @@ public:
     virtual void reloadRow(const ui::IndexPath& indexPath);
     // A record deleted elsewhere: its row leaves the list.
     void removeDeletedRows();
+    // A record the page shows was stored just now (the first save of an edit of a posted record,
+    // whose row came from the server): the row shows the stored record from now on.
+    void takeStoredRecord(std::size_t row, const std::shared_ptr<Feed>& stored);
 
     // --- notifications and header actions ---------------------------------------------
     virtual void refreshWithBabyId(const fnd::Notification& notification);
@@ -195,6 +201,9 @@ private:
     void observeDatabase(const std::string& babyid);
     void databaseChanged(const db::ResultsChange& change, const std::string& babyid);
     void runUpdate(const std::vector<std::size_t>& indices, const std::string& babyid, int triesLeft);
+    void refreshIfAskedWhileLoading();
+    // The load-more footer under the last row again, after the page changed its rows itself.
+    void placeLoadMoreFooter();
     void removeRemindViews();
     // The child row the composers are preset with; none in detail mode.
     std::optional<ChildRow> composerChild();
@@ -215,6 +224,7 @@ private:
     std::string observedBabyId_;
     bool isInView_ = true;
     bool scrollToRow_ = false;
+    bool refreshAgain_ = false;
     std::shared_ptr<ui::View> maskView_;
     std::shared_ptr<ui::TableView> remarkTableView_;
     std::shared_ptr<ui::Label> remarkTitleLabel_;

@@ -348,7 +348,7 @@ void RelationshipSettingViewController::reloadRow(std::int64_t row) {
     if (!table) return;
     // A table that has not laid its rows out yet has nothing to reload in place.
     if (row >= table->numberOfRows(0) ||
-        !table->reloadRows({ui::IndexPath{row, 0}}, ui::TableViewRowAnimation::None).ok())
+        !table->reloadRows({ui::IndexPath::forRow(row, 0)}, ui::TableViewRowAnimation::None).ok())
         table->reloadData();
 }
 

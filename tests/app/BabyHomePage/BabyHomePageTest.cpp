@@ -19,9 +19,11 @@
 #include "ViewControllers/Baby/NoChildViewController.h"
 #include "ViewControllers/BabyHome/BabyHomeDataSource.h"
 #include "ViewControllers/BabyHome/BabyHomeHeaderView.h"
+#include "ViewControllers/BabyHome/BabyHomeMerge.h"
 #include "ViewControllers/BabyHome/BabyHomeModel.h"
 #include "ViewControllers/BabyHome/BabyHomeSettingViewController.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
+#include "ViewControllers/BabyHome/BabyNode/BabyContentNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeCellNode.h"
 #include "ViewControllers/BabyHome/BabyNode/BabyHomeLikeCommentNode.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
@@ -40,6 +42,10 @@
 #include "ui/Window.h"
 
 namespace {
+
+// The space a record row keeps under its card: a row measured again after the footer was placed
+// (a picture of it arrived) moves the end of the list by less than that.
+constexpr double kSpaceUnderCard = 10;
 
 bool hasField(const fixture::RecordedRequest& r, const std::string& key) {
     for (const auto& [k, v] : r.form)
@@ -394,6 +400,15 @@ TEST_F(BabyHomePageTest, ARecordWrittenForTheChildAppearsAtItsTime) {
     auto page = open("501");
     ASSERT_TRUE(page);
     const auto before = rows(*page);
+    // The member has scrolled a little: the load-more footer stands where the list ends.
+    auto table = page->tableViewAs()->view();
+    auto footer = page->loadmoreControl();
+    ASSERT_TRUE(footer);
+    table->setContentOffset({0, 100});
+    settle();
+    const double endBefore = table->contentSize().height;
+    ASSERT_GT(endBefore, table->frame().size.height);
+    EXPECT_DOUBLE_EQ(footer->frame().origin.y, endBefore);
     auto share = std::make_shared<Share>();
     share->setIden("local-1");
     share->setBabyIds("3,501");
@@ -409,6 +424,12 @@ TEST_F(BabyHomePageTest, ARecordWrittenForTheChildAppearsAtItsTime) {
     ASSERT_TRUE(until([&] { return rows(*page) == before + 1; }));
     settle();
     EXPECT_EQ(page->babyHomeDataSource()->feeds().front()->share()->iden(), "local-1");
+    // The new row at the top pushes the end of the list down, and the footer with it: it stays
+    // under the last row, not over one. (A row measured again later, when a picture of it
+    // arrives, may end a few points lower until the next scroll: within the space under its card.)
+    EXPECT_GT(table->contentSize().height, endBefore);
+    EXPECT_LE(footer->frame().origin.y, table->contentSize().height);
+    EXPECT_GE(footer->frame().origin.y, table->contentSize().height - kSpaceUnderCard);
     // A refused upload redraws the row in place.
     ASSERT_TRUE(handle->write([&] { share->setStatus(3); }).ok());
     settle();
@@ -800,3 +821,83 @@ TEST_F(BabyHomePageTest, TheCommentTextCannotBePulledPastItsTop) {
 }
 
 }  // namespace
+
+TEST_F(BabyHomePageTest, AfterAPostTheNoMoreDataLabelStaysUnderTheLastRow) {
+    // 小禾 (503) has one record: the first page is the whole feed and the footer says so.
+    auto page = open("503");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(rows(*page), 1u);
+    auto table = page->tableViewAs()->view();
+    auto footer = page->loadmoreControl();
+    ASSERT_TRUE(footer);
+    EXPECT_FALSE(footer->labelInfo()->isHidden());
+    // The member pulls the list up a little and lets it go back: the footer stands at its end.
+    ASSERT_TRUE(driver.drag(table, {0, -60}).ok());
+    settle();
+    ASSERT_TRUE(driver.drag(table, {0, 60}).ok());
+    settle();
+    const double endBefore = table->contentSize().height;
+    EXPECT_DOUBLE_EQ(footer->frame().origin.y, std::max(endBefore, table->frame().size.height));
+
+    // A first-time record from the header, written and saved by taps.
+    ASSERT_TRUE(driver.tap(page->babyHomeHeader()->sendFirstBtn()).ok());
+    settle();
+    auto composer = presentedScreen<TimeLineSendViewController>();
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(driver.tap(composer->descTextView.lock()).ok());
+    ASSERT_TRUE(driver.typeText("第一次拍手").ok());
+    ASSERT_TRUE(driver.tapText("记录").ok());
+    ASSERT_TRUE(until([&] { return rows(*page) == 2; }));
+    settle(1.0);
+
+    // The label sits under the last row, clear of both cards.
+    ASSERT_EQ(page->tableViewAs()->numberOfRows(0), 2);
+    const auto newest = table->rectForRow(ui::IndexPath::forRow(0, 0));
+    const auto last = table->rectForRow(ui::IndexPath::forRow(1, 0));
+    EXPECT_GT(table->contentSize().height, endBefore);
+    EXPECT_FALSE(footer->labelInfo()->isHidden());
+    EXPECT_LE(footer->frame().origin.y, table->contentSize().height);
+    EXPECT_GE(footer->frame().origin.y, last.maxY() - kSpaceUnderCard);
+    EXPECT_GE(footer->frame().origin.y, newest.maxY());
+}
+
+TEST_F(BabyHomePageTest, AnEditedRecordShowsItsPicturesAsSavedWhereverItsRowStands) {
+    auto page = open("501");
+    ASSERT_TRUE(page);
+    // A record with pictures whose row is not the first of its day (its date column shows no age).
+    auto& feeds = page->babyHomeDataSource()->feeds();
+    std::optional<std::size_t> at;
+    for (std::size_t i = 0; i < feeds.size() && !at; ++i) {
+        const auto flags = babyhome::rowFlags(feeds, i);
+        if (!flags.rowFirst && !flags.dayFirst && feeds[i]->share()->pics().size() > 0) at = i;
+    }
+    ASSERT_TRUE(at) << "the sample child has two records with pictures on one day";
+    const auto path = ui::IndexPath::forRow(static_cast<std::int64_t>(*at), 0);
+    auto table = page->tableViewAs();
+    table->scrollToRow(path, ui::TableViewScrollPosition::None, false);
+    settle();
+    auto feed = feeds[*at];
+    auto share = feed->share();
+    auto handle = database();
+    // Saved as the composer saves an edit: the first save stores the server's record, a second one
+    // drops its pictures.
+    auto save = [&] {
+        return handle->write([&]() -> fnd::Status {
+            share->setChange(1);
+            return handle->addOrUpdate(feed);
+        });
+    };
+    ASSERT_TRUE(save().ok());
+    settle();
+    ASSERT_TRUE(handle
+                    ->write([&]() -> fnd::Status {
+                        share->setChange(1);
+                        return share->pics().removeAll();
+                    })
+                    .ok());
+    ASSERT_TRUE(save().ok());
+    settle();
+    auto row = std::dynamic_pointer_cast<BabyHomeCellNode>(table->nodeForRow(path));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->contentNode()->photos().empty());
+}

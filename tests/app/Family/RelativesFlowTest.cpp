@@ -4,10 +4,13 @@
 // relative yet, by number, by text message and by messenger link; and the my page's
 // list of children and relatives.
 #include <algorithm>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
 
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
@@ -27,6 +30,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "log/Log.h"
 #include "net/Session.h"
 #include "services/Analytics.h"
 #include "services/MessageComposeViewController.h"
@@ -41,6 +45,23 @@
 namespace {
 
 using Flashes = std::vector<std::pair<std::string, double>>;
+
+// What the log is told while it lives.
+class LogLines {
+public:
+    LogLines() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(out_)) {
+        vlog::logger().sinks().push_back(sink_);
+    }
+    ~LogLines() { std::erase(vlog::logger().sinks(), sink_); }
+    std::string text() {
+        vlog::logger().flush();
+        return out_.str();
+    }
+
+private:
+    std::ostringstream out_;
+    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+};
 
 class RelativesFlowTest : public ServerAppTest {
 protected:
@@ -154,6 +175,7 @@ TEST_F(RelativesFlowTest, ARelativesPageChangesRelationAndRemarkNameAndDeletesTh
     EXPECT_FALSE(page->navigationItem().rightBarButtonItems.empty());
     EXPECT_EQ(json::getString(rows(page)[1], "RelationName"), "爸爸");
     EXPECT_TRUE(hasRow(page, "SomeoneElsesBabyCell"));
+    LogLines log;
 
     // The relation picker sends the pick for a linked relative, then hands it back.
     tapId("relationship.relation");
@@ -204,6 +226,8 @@ TEST_F(RelativesFlowTest, ARelativesPageChangesRelationAndRemarkNameAndDeletesTh
     EXPECT_EQ(json::getString(rows(page)[2], "NickName"), "孩子他爸");
     // The editor hands the name back before it tells of the change.
     EXPECT_EQ(posted, (std::vector<std::string>{"firendsChange", "firendsChange", "userChange"}));
+    // Each redraws its own row of the list, which the table takes as it stands.
+    EXPECT_EQ(log.text().find("invalid table update"), std::string::npos) << log.text();
 
     // Deleting: "取消" sends nothing; "删除亲友" removes the relative and closes the page.
     auto more = page->navigationItem().rightBarButtonItems.back()->customView;
