@@ -262,7 +262,7 @@ json feedEntry(const State& state, std::int64_t recordId, std::int64_t viewer, s
              {"Width", intOf(p, "width")},
              {"Height", intOf(p, "height")},
              {"Size300Height", 300 * intOf(p, "height") / std::max<std::int64_t>(1, intOf(p, "width"))},
-             {"PhotoTime", at}});
+             {"PhotoTime", utcText(at, "%Y-%m-%d")}});
     }
     json tags = json::array();
     for (const auto& t : db.rows("SELECT t.id, t.name FROM record_tags rt JOIN tags t ON t.id = rt.tag_id "

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -283,6 +284,12 @@ TEST_F(FixtureServerTest, PostedRecordsPhotosLikesAndCommentsShowInTheFeedsAndSu
     ASSERT_EQ(feed["Status"], 200);
     EXPECT_EQ(feed["Result"]["Feed"][0]["Share"]["ShareId"], shareId);
     EXPECT_EQ(feed["Result"]["Feed"][0]["Share"]["Content"], "小雨学会走路了");
+    // The picture's shooting time is the date text the photo preview shows as it stands.
+    const auto& picture = feed["Result"]["Feed"][0]["Share"]["Pics"][0];
+    EXPECT_EQ(picture["PhotoId"], photoId);
+    EXPECT_TRUE(
+        std::regex_match(picture.value("PhotoTime", std::string()), std::regex(R"(\d{4}-\d{2}-\d{2})")))
+        << picture.dump();
     EXPECT_EQ(feed["Result"]["FeedCount"], sampleCount.get<int>() + 1);
     auto childFeed = [&](const char* child) {
         return get(signedPath("Center/Feed/getBabyFeed") + "&babyid=" + child, token)["Result"]["Feed"];
