@@ -635,6 +635,7 @@ TEST_F(FixtureServerTest, AnInvitationReachesTheInviteeAndItsAnswerReachesBothSi
     const json reminder = reminderFrom(father, inviterId);
     ASSERT_TRUE(reminder.is_object());
     EXPECT_EQ(reminder["Title"], "小星的妈妈邀请你成为亲友");
+    EXPECT_EQ(reminder["TaskName"], "接受邀请");
     EXPECT_EQ(reminder["IsNew"], 1);
     Counts waiting = counts(father);
     EXPECT_EQ(std::vector<std::int64_t>({waiting.hub, waiting.tabs, waiting.home}),
@@ -656,6 +657,10 @@ TEST_F(FixtureServerTest, AnInvitationReachesTheInviteeAndItsAnswerReachesBothSi
     EXPECT_EQ(typeOf(inviter, "13800000002", "1"), 4);
     EXPECT_EQ(read("Family/Index/getInviteInfo", father, "&fuid=" + std::to_string(inviterId))["AcceptType"],
               1);
+    // The reminder stays, read as answered.
+    const json answeredReminder = reminderFrom(father, inviterId);
+    ASSERT_TRUE(answeredReminder.is_object());
+    EXPECT_EQ(answeredReminder["TaskName"], "已接受邀请");
     const json friends = read("Center/Baby/getMyFamily", inviter, "&limit=10&offset=0")["MyFriend"];
     EXPECT_TRUE(std::any_of(friends.begin(), friends.end(),
                             [&](const json& f) { return toInt(f["UserId"]) == 1002; }));

@@ -281,7 +281,8 @@ std::int64_t State::addInvitation(std::int64_t fromId, const std::string& mobile
 }
 
 // The member of `mobile` (when one has it) gets a reminder of each invitation waiting for the
-// number that has none yet: "接受邀请" (task 5), whose row opens the inviter's accepting page.
+// number that has none yet: "接受邀请" (task 5), whose row opens the inviter's accepting page;
+// once accepted it reads "已接受邀请".
 void State::remindOfInvitations(const std::string& mobile) {
     auto invitee = memberByMobile(mobile);
     if (!invitee) return;
@@ -322,6 +323,10 @@ bool State::acceptInvitation(std::int64_t inviterId, std::int64_t inviteeId, con
         "INSERT OR IGNORE INTO child_members(child_id, member_id, relation) "
         "SELECT child_id, ?, ? FROM child_members WHERE member_id = ? AND is_parent = 1",
         {inviteeId, as, inviterId});
+    // The invitee's reminder of the invitation now reads as answered.
+    db_->run(
+        "UPDATE reminders SET task_name = '已接受邀请' WHERE member_id = ? AND task_id = 5 AND user_id = ?",
+        {inviteeId, inviterId});
     t.commit();
     return true;
 }
