@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "../../LargePictures.h"
 #include "FixtureServer.h"
 #include "testing/TestEnvironment.h"
 
@@ -305,6 +306,58 @@ TEST_F(FixtureServerTest, PostedRecordsPhotosLikesAndCommentsShowInTheFeedsAndSu
     EXPECT_EQ(again["Result"]["Feed"].size(), 1u);
 }
 
+// Each uploaded picture is answered at the pixel size its header gives, so a portrait photo keeps
+// its shape after a reload, the first post and an edit alike; one the server cannot measure keeps
+// 320 x 240.
+TEST_F(FixtureServerTest, UploadedPicturesAreAnsweredAtTheirOwnPixelSize) {
+    const std::string token = server_->signInForTesting(1001);
+    const std::string portrait = large::oneColourJpeg(600, 800);
+    ASSERT_FALSE(portrait.empty());
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x02\x80\0\0\x01\xe0\x08\x02\0\0\0", 29);
+    const struct {
+        const char* what;
+        std::string bytes;
+        int width, height;
+    } cases[] = {{"a portrait JPEG", portrait, 600, 800},
+                 {"a PNG's header", png, 640, 480},
+                 {"a JPEG cut before its frame", portrait.substr(0, 20), 320, 240},
+                 {"no picture", std::string(2000, '\xd8'), 320, 240}};
+    std::vector<std::string> ids;
+    for (const auto& c : cases) {
+        auto upload =
+            client_->Post(signedPath("Center/Share/uploadPhoto").c_str(), {{"Auth", token}},
+                          httplib::MultipartFormDataItems{{"image", c.bytes, "photo.jpg", "image/jpeg"}});
+        ASSERT_TRUE(upload);
+        ids.push_back(std::to_string(json::parse(upload->body)["Result"]["Id"].get<std::int64_t>()));
+    }
+    const auto added = post("Center/Share/addShare",
+                            {{"content", "竖着拍的"},
+                             {"babyid", "501"},
+                             {"images", ids[0] + "," + ids[1] + "," + ids[2] + "," + ids[3]}},
+                            token);
+    ASSERT_EQ(added["Status"], 200);
+    auto pictures = [&] {
+        return get(signedPath("Center/Feed/getFamilyFeed") + "&limit=1&offset=0",
+                   token)["Result"]["Feed"][0]["Share"]["Pics"];
+    };
+    const json pics = pictures();
+    ASSERT_EQ(pics.size(), std::size(cases));
+    for (std::size_t i = 0; i < pics.size(); ++i) {
+        EXPECT_EQ(pics[i]["Width"], cases[i].width) << cases[i].what;
+        EXPECT_EQ(pics[i]["Height"], cases[i].height) << cases[i].what;
+        EXPECT_EQ(pics[i]["Size300Height"], 300 * cases[i].height / cases[i].width) << cases[i].what;
+    }
+
+    const std::string shareId = std::to_string(added["Result"]["ShareId"].get<std::int64_t>());
+    ASSERT_EQ(post("Center/Share/editShare",
+                   {{"shareid", shareId}, {"content", "竖着拍的"}, {"images", ids[0]}}, token)["Status"],
+              200);
+    const json edited = pictures();
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0]["Width"], 600);
+    EXPECT_EQ(edited[0]["Height"], 800);
+}
+
 TEST_F(FixtureServerTest, RecordsRequestsAndAppliesScriptedFailuresAsManyTimesAsAsked) {
     const std::string token = server_->signInForTesting(1001);
     const std::string route = "Home/Index/getBabys";
@@ -582,6 +635,7 @@ TEST_F(FixtureServerTest, AnInvitationReachesTheInviteeAndItsAnswerReachesBothSi
     const json reminder = reminderFrom(father, inviterId);
     ASSERT_TRUE(reminder.is_object());
     EXPECT_EQ(reminder["Title"], "小星的妈妈邀请你成为亲友");
+    EXPECT_EQ(reminder["TaskName"], "接受邀请");
     EXPECT_EQ(reminder["IsNew"], 1);
     Counts waiting = counts(father);
     EXPECT_EQ(std::vector<std::int64_t>({waiting.hub, waiting.tabs, waiting.home}),
@@ -603,6 +657,10 @@ TEST_F(FixtureServerTest, AnInvitationReachesTheInviteeAndItsAnswerReachesBothSi
     EXPECT_EQ(typeOf(inviter, "13800000002", "1"), 4);
     EXPECT_EQ(read("Family/Index/getInviteInfo", father, "&fuid=" + std::to_string(inviterId))["AcceptType"],
               1);
+    // The reminder stays, read as answered.
+    const json answeredReminder = reminderFrom(father, inviterId);
+    ASSERT_TRUE(answeredReminder.is_object());
+    EXPECT_EQ(answeredReminder["TaskName"], "已接受邀请");
     const json friends = read("Center/Baby/getMyFamily", inviter, "&limit=10&offset=0")["MyFriend"];
     EXPECT_TRUE(std::any_of(friends.begin(), friends.end(),
                             [&](const json& f) { return toInt(f["UserId"]) == 1002; }));

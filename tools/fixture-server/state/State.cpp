@@ -8,6 +8,8 @@
 
 #include <openssl/rand.h>
 
+#include "PictureSize.h"
+
 namespace fixture {
 namespace {
 
@@ -21,6 +23,22 @@ std::string randomHex(std::size_t bytes) {
         out += kHex[c & 0xF];
     }
     return out;
+}
+
+// A record's pictures in order, each with the pixel size its uploaded file's header gives; a
+// picture the server cannot measure (a sample picture, a file of no known kind) keeps the
+// table's 320 x 240.
+void putPictures(Db& db, std::int64_t recordId, const std::vector<std::int64_t>& photoIds) {
+    std::int64_t position = 0;
+    for (auto photo : photoIds) {
+        if (photo <= 0) continue;
+        const auto data = db.blob("SELECT data FROM photos WHERE id = ?", {photo});
+        const auto size = data ? pictureSize(*data) : std::nullopt;
+        db.run(
+            "INSERT INTO record_pictures(record_id, position, photo_id, width, height) VALUES(?, ?, ?, ?, ?)",
+            {recordId, position++, photo, std::int64_t{size ? size->width : 320},
+             std::int64_t{size ? size->height : 240}});
+    }
 }
 
 // Column names come from the handlers' own constants, never from a request: only these pass.
@@ -263,7 +281,8 @@ std::int64_t State::addInvitation(std::int64_t fromId, const std::string& mobile
 }
 
 // The member of `mobile` (when one has it) gets a reminder of each invitation waiting for the
-// number that has none yet: "接受邀请" (task 5), whose row opens the inviter's accepting page.
+// number that has none yet: "接受邀请" (task 5), whose row opens the inviter's accepting page;
+// once accepted it reads "已接受邀请".
 void State::remindOfInvitations(const std::string& mobile) {
     auto invitee = memberByMobile(mobile);
     if (!invitee) return;
@@ -304,6 +323,10 @@ bool State::acceptInvitation(std::int64_t inviterId, std::int64_t inviteeId, con
         "INSERT OR IGNORE INTO child_members(child_id, member_id, relation) "
         "SELECT child_id, ?, ? FROM child_members WHERE member_id = ? AND is_parent = 1",
         {inviteeId, as, inviterId});
+    // The invitee's reminder of the invitation now reads as answered.
+    db_->run(
+        "UPDATE reminders SET task_name = '已接受邀请' WHERE member_id = ? AND task_id = 5 AND user_id = ?",
+        {inviteeId, inviterId});
     t.commit();
     return true;
 }
@@ -331,11 +354,7 @@ std::int64_t State::addRecord(const NewRecord& r, std::int64_t now) {
          r.postedForm.is_null() ? Arg(nullptr) : Arg(r.postedForm.dump())});
     for (auto child : std::set<std::int64_t>(r.children.begin(), r.children.end()))
         db_->run("INSERT INTO record_children(record_id, child_id) VALUES(?, ?)", {id, child});
-    std::int64_t position = 0;
-    for (auto photo : r.photoIds)
-        if (photo > 0)
-            db_->run("INSERT INTO record_pictures(record_id, position, photo_id) VALUES(?, ?, ?)",
-                     {id, position++, photo});
+    putPictures(*db_, id, r.photoIds);
     for (auto tag : std::set<std::int64_t>(r.tagIds.begin(), r.tagIds.end()))
         db_->run("INSERT INTO record_tags(record_id, tag_id) VALUES(?, ?)", {id, tag});
     // Each record grows the happiness of the children it names.
@@ -361,11 +380,7 @@ bool State::editRecord(std::int64_t recordId, std::int64_t memberId, const std::
     db_->run("UPDATE records SET content = ? WHERE id = ? AND author_id = ?", {content, recordId, memberId});
     if (db_->changes() == 0) return false;
     db_->run("DELETE FROM record_pictures WHERE record_id = ?", {recordId});
-    std::int64_t position = 0;
-    for (auto photo : photoIds)
-        if (photo > 0)
-            db_->run("INSERT INTO record_pictures(record_id, position, photo_id) VALUES(?, ?, ?)",
-                     {recordId, position++, photo});
+    putPictures(*db_, recordId, photoIds);
     t.commit();
     return true;
 }
