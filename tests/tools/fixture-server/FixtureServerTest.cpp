@@ -1100,8 +1100,11 @@ TEST_F(FixtureServerTest, TheDiscoverCountsNameTheNewRecordsPosterAndEachModules
     EXPECT_EQ(feedNotice(mother), (json{{"Num", "1"}, {"IsNew", "1"}, {"AvartarUrl", fatherAvatar}}));
     const json modules = read("Home/Index/getAllNum", mother)["Discover"]["List"];
     ASSERT_FALSE(modules.empty());
-    for (const auto& m : modules)
-        if (m["IsNew"] == 1 && m["Id"] != 5) EXPECT_FALSE(m["NewMsg"].get<std::string>().empty()) << m.dump();
+    for (const auto& m : modules) {
+        if (m["IsNew"] == 1 && m["Id"] != 5) {
+            EXPECT_FALSE(m["NewMsg"].get<std::string>().empty()) << m.dump();
+        }
+    }
     const json mods = read("Discover/Index/getModList", mother)["DisCover"];
     EXPECT_EQ(mods.size(), modules.size());
 
