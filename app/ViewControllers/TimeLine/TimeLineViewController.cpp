@@ -173,7 +173,7 @@ void TimeLineViewController::updateTableView() {
         // Rows changed under the page (a database insertion, a deletion): the batch would not add up.
         if (table->numberOfRows(0) != startRow()) {
             table->reloadData();
-            table->waitUntilAllUpdatesAreCommitted();
+            placeLoadMoreFooter();
             return;
         }
         std::vector<ui::IndexPath> paths;
@@ -183,7 +183,7 @@ void TimeLineViewController::updateTableView() {
         return;
     }
     table->reloadData();
-    table->waitUntilAllUpdatesAreCommitted();
+    placeLoadMoreFooter();
 }
 
 void TimeLineViewController::modelDidFinishLoad(Model& model) {
@@ -523,6 +523,7 @@ void TimeLineViewController::removeRecordRow(TimeLineCellNode& cell, std::int64_
         table->reloadData();
         table->view()->setSeparatorColor(ui::Color::white());
     }
+    placeLoadMoreFooter();
 }
 
 // --- spinner ---------------------------------------------------------------------------
@@ -663,9 +664,24 @@ void TimeLineViewController::reloadRow(const ui::IndexPath& indexPath) {
     std::weak_ptr<TimeLineViewController> weak =
         std::static_pointer_cast<TimeLineViewController>(shared_from_this());
     tableViewAs()->reloadData([weak, indexPath] {
-        if (auto self = weak.lock())
-            self->tableViewAs()->scrollToRow(indexPath, ui::TableViewScrollPosition::None, false);
+        auto self = weak.lock();
+        if (!self) return;
+        self->tableViewAs()->scrollToRow(indexPath, ui::TableViewScrollPosition::None, false);
+        // That scroll need not reach the footer: without this it stays where the shorter list
+        // ended, over a row.
+        self->placeLoadMoreFooter();
     });
+}
+
+void TimeLineViewController::placeLoadMoreFooter() {
+    auto footer = loadmoreControl();
+    if (!footer) return;
+    auto table = tableViewAs();
+    table->waitUntilAllUpdatesAreCommitted();
+    // Rows put on screen by that measure themselves again once laid out: the end is read after.
+    table->view()->layoutIfNeeded();
+    table->waitUntilAllUpdatesAreCommitted();
+    footer->followContent(*table->view());
 }
 
 void TimeLineViewController::dataBaseUpdate(std::vector<std::size_t> modifications) {

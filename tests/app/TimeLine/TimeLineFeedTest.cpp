@@ -353,6 +353,78 @@ TEST_F(TimeLineFeedTest, ARecordWrittenOnTheDeviceShowsAtOnceAndFollowsTheQueue)
               std::string::npos);
 }
 
+TEST_F(TimeLineFeedTest, TheNoMoreDataLabelStaysUnderTheLastRowWhenTheListChangesItsRows) {
+    auto screen = open();
+    ASSERT_TRUE(until([&] { return loaded(*screen, 10); }));
+    settle();
+    auto list = screen->tableViewAs();
+    auto table = list->view();
+    auto footer = screen->loadmoreControl();
+    ASSERT_TRUE(footer);
+    // Paged to the end of the family's 23 records as the footer pages, with the table it watches:
+    // the footer says there are no more.
+    for (int page = 1; page <= 2; ++page) {
+        footer->setScrollView(table);
+        screen->loadMoreControlDidLoadMore(*footer);
+        ASSERT_TRUE(until([&] { return loaded(*screen, std::min<std::size_t>(23, 10 * (page + 1))); }));
+        settle();
+    }
+    ASSERT_EQ(source(*screen)->feeds().size(), 23u);
+    ASSERT_FALSE(footer->labelInfo()->isHidden());
+    // Back at the top, where a record that comes in is scrolled to.
+    table->setContentOffset({0, 0});
+    settle(1.0);
+    // Where a scroll would place it: at the end of the rows, or the bottom of a short list.
+    auto underTheLastRow = [&](const char* what) {
+        SCOPED_TRACE(what);
+        list->waitUntilAllUpdatesAreCommitted();
+        table->layoutIfNeeded();
+        list->waitUntilAllUpdatesAreCommitted();
+        const auto rows = list->numberOfRows(0);
+        ASSERT_GT(rows, 0);
+        const auto last = table->rectForRow(ui::IndexPath::forRow(rows - 1, 0));
+        EXPECT_FALSE(footer->labelInfo()->isHidden());
+        EXPECT_GE(footer->frame().origin.y, last.maxY());
+        EXPECT_DOUBLE_EQ(footer->frame().origin.y,
+                         std::max(table->contentSize().height, table->frame().size.height));
+    };
+    underTheLastRow("paged to the end");
+
+    // A record written on this device comes in at the top.
+    auto handle = database();
+    ASSERT_TRUE(handle);
+    auto entry = std::make_shared<Feed>();
+    auto record = std::make_shared<Share>();
+    record->setTitle("刚写的记录");
+    record->setStatus(Share::WaitingForPictures);
+    record->setSync(1);
+    record->setTimestamp(4e9);
+    record->setTime("刚刚");
+    record->setUserId(1001);
+    entry->setShare(record);
+    const double endBefore = table->contentSize().height;
+    ASSERT_TRUE(handle->write([&] { return handle->add(entry); }).ok());
+    ASSERT_TRUE(until([&] { return source(*screen)->feeds().size() == 24; }));
+    settle(1.0);
+    ASSERT_EQ(list->numberOfRows(0), 24);
+    EXPECT_GT(table->contentSize().height, endBefore);
+    underTheLastRow("after a record came in at the top");
+
+    // The member deletes one of the own records from its row.
+    const auto& feeds = source(*screen)->feeds();
+    std::int64_t row = -1;
+    for (std::size_t i = 1; i < feeds.size() && row < 0; ++i)
+        if (feeds[i]->share()->userId() == 1001 && feeds[i]->share()->shareId() > 0)
+            row = static_cast<std::int64_t>(i);
+    ASSERT_GE(row, 0);
+    cell(*screen, row)->deleteRecord();
+    drain();
+    ASSERT_TRUE(driver.tapAlertAction("删除").ok());
+    ASSERT_TRUE(until([&] { return source(*screen)->feeds().size() == 23; }));
+    settle(1.0);
+    underTheLastRow("after a row was deleted");
+}
+
 TEST_F(TimeLineFeedTest, DeletingOwnRecordsLeavesTheEmptyRowAndADetailOfAGoneRecordStaysStill) {
     // A detail whose record is gone answers 201: no description line, no reload on a tap.
     auto detail = open(1, 424242);
