@@ -18,8 +18,10 @@ namespace harness {
 
 class MainLoopPump {
 public:
-    // `realTimeout`: the longest real wait for work off the main thread in one settle.
-    explicit MainLoopPump(std::shared_ptr<fnd::VirtualClock> clock, double realTimeout = 20.0);
+    // `realTimeout`: the longest real wait for work off the main thread in one settle. It catches
+    // work that never ends, not slow work: on a loaded machine a sanitized build can take many
+    // seconds for one step's exchanges, so it is generous.
+    explicit MainLoopPump(std::shared_ptr<fnd::VirtualClock> clock, double realTimeout = 60.0);
 
     fnd::VirtualClock& clock() { return *clock_; }
 
