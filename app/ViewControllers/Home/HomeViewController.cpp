@@ -362,6 +362,12 @@ void HomeViewController::addDidTap() {
     popMenu_->didSelectedItemCompletion = [weak](const MenuItemPtr& item) {
         if (auto self = weak.lock()) self->publishMenuSelection(item);
     };
+    // Closing the menu ends the guide chain: the guide over it, pointing at its photo entry,
+    // goes with it.
+    popMenu_->didCloseCompletion = [] {
+        if (auto window = ToolUntil::window())
+            if (auto guide = window->viewWithTag(guideViewTag)) guide->removeFromSuperview();
+    };
     popMenu_->showMenuAtView(host);
 }
 

@@ -365,7 +365,15 @@ void PublishMenu::hidenButtons() {
 }
 
 void PublishMenu::colseButtonAction() {
+    if (!isShowed_) return;
+    auto keep = shared_from_this();
+    if (auto closed = didCloseCompletion) closed();
     realTimeBlur_->dismiss();
+}
+
+bool PublishMenu::handleBack() {
+    colseButtonAction();
+    return true;
 }
 
 void PublishMenu::inviteButtonAction() {

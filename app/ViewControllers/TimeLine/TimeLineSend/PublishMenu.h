@@ -1,7 +1,7 @@
 // The full-screen publish menu: a live blur with a close button, a slogan, an
 // invitation bar and a column (or grid) of large entries that spring up from
 // the bottom; choosing one drops them again and hands the entry to the opener.
-// Main thread only.
+// The back key closes it as its close button does. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "graphics/Color.h"
 #include "graphics/Image.h"
+#include "ui/BackHandler.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/LiveBlurView.h"
@@ -81,7 +82,7 @@ private:
     std::shared_ptr<ui::Label> titleLabel_;
 };
 
-class PublishMenu : public ui::View {
+class PublishMenu : public ui::View, public ui::BackHandler {
 public:
     PublishMenu(ui::Rect frame, std::vector<MenuItemPtr> items);
     std::string className() const override { return "PublishMenu"; }
@@ -93,10 +94,15 @@ public:
     std::int64_t menuAnimationType = 0;
     bool needCallelectedItemCompletion = false;
     std::function<void(const MenuItemPtr&)> didSelectedItemCompletion;
+    // Called as the member closes the menu without a choice (its close button or the back
+    // key), before it goes.
+    std::function<void()> didCloseCompletion;
 
     void showMenuAtView(const std::shared_ptr<ui::View>& host);
     void showMenuAtView(const std::shared_ptr<ui::View>& host, ui::Point startPoint, ui::Point endPoint);
     void dismissMenu();
+    // The back key: closes the menu as its close button does; taken while the menu is up.
+    bool handleBack() override;
 
     const std::vector<MenuItemPtr>& menuItems() const { return items_; }
     bool isShowed() const { return isShowed_; }
