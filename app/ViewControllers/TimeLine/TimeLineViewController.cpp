@@ -442,6 +442,10 @@ std::shared_ptr<ui::View> TimeLineViewController::createHeader() {
 }
 
 void TimeLineViewController::tipDidTap() {
+    // The notices are read from here on: the discover row's and tab's count go with the tip.
+    auto app = AppDelegate::shared();
+    if (app && app->feedNoitceData && app->feedNoitceData->is_object()) (*app->feedNoitceData)["Num"] = "0";
+    if (app) app->refreshDiscoverTabbarItemNotice();
     if (auto header = timeLineHeader_) {
         if (auto tip = header->tipBtn()) tip->setHidden(true);
     }

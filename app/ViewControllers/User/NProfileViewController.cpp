@@ -145,19 +145,11 @@ std::shared_ptr<ui::TableViewCell> NProfileViewController::cellForRow(ui::TableV
         std::dynamic_pointer_cast<checkCell>(table.dequeueReusableCell(checkCellIdentifier, indexPath));
     if (!cell) return ui::make<ui::TableViewCell>();
     if (auto title = cell->titleOfCheck()) title->setText("性别");
-    const bool mum = gender == "0";
-    if (auto male = cell->maleImageView())
-        male->setImage(gfx::Image::named(mum ? "unselected_boy" : "boy02"));
-    if (auto female = cell->femaleImageView())
-        female->setImage(gfx::Image::named(mum ? "girl02" : "unselected_girl"));
-    if (auto female = cell->femaleButton()) {
-        female->setTitle("女", ui::ControlState::Normal);
-        female->setTitleColor(ui::Color::fromHex(color808080), ui::ControlState::Normal);
-    }
-    if (auto male = cell->maleButton()) {
-        male->setTitle("男", ui::ControlState::Normal);
-        male->setTitleColor(ui::Color::fromHex(color333333), ui::ControlState::Normal);
-    }
+    if (auto female = cell->femaleButton()) female->setTitle("女", ui::ControlState::Normal);
+    if (auto male = cell->maleButton()) male->setTitle("男", ui::ControlState::Normal);
+    // The pictures and the titles' colours as a tap on the chosen side draws them: dad
+    // unless the gender is exactly "0".
+    cell->paint(gender != "0");
     std::weak_ptr<checkCell> weakCell = cell;
     cell->typeBlock = [weak = fnd::weakFrom(this), weakCell](const std::string& choice) {
         auto self = weak.lock();

@@ -13,6 +13,7 @@
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
 #include "Reusable/Base/ToolUntil.h"
+#include "Reusable/Constants.h"
 #include "Reusable/ResponseCache.h"
 #include "Reusable/Share.h"
 #include "ViewControllers/Baby/NAddBabyViewController.h"
@@ -831,6 +832,37 @@ TEST_F(UserPagesTest, CompletionFormFromAStatus553) {
         return top<NProfileViewController>() == nullptr;
     }));
     EXPECT_EQ(AppSession::sharedInstance().user()->userNick, "林小雨");
+}
+
+TEST_F(UserPagesTest, TheCompletionFormsGenderTitlesShowTheChoiceItOpensWith) {
+    // The form as the add-child form opens it: mum for the relation 妈妈, else dad. The chosen
+    // side's title is dark and the other's grey from the start, as a tap on the chosen side
+    // draws them.
+    const struct {
+        const char* gender;
+        const char* chosen;
+        const char* other;
+    } cases[] = {{"0", "form.female", "form.male"}, {"1", "form.male", "form.female"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gender);
+        nav = nullptr;
+        auto form = std::make_shared<NProfileViewController>();
+        form->gender = c.gender;
+        form->babyName = "小雨";
+        pushed(form);
+        form->tableView()->layoutIfNeeded();
+        auto chosen = std::dynamic_pointer_cast<ui::Button>(driver->findById(c.chosen));
+        auto other = std::dynamic_pointer_cast<ui::Button>(driver->findById(c.other));
+        ASSERT_TRUE(chosen && other);
+        const auto dark = ui::Color::fromHex(color333333);
+        EXPECT_EQ(chosen->currentTitleColor(), dark);
+        EXPECT_NE(other->currentTitleColor(), dark);
+        const auto chosenBefore = chosen->currentTitleColor(), otherBefore = other->currentTitleColor();
+        tap(c.chosen);
+        EXPECT_EQ(form->gender, c.gender);
+        EXPECT_EQ(chosen->currentTitleColor(), chosenBefore);
+        EXPECT_EQ(other->currentTitleColor(), otherBefore);
+    }
 }
 
 TEST_F(UserPagesTest, InAppWebPageWalksItsHistoryAndMarksTheOlderAddress) {
