@@ -360,17 +360,6 @@ void BabyHomeViewController::reloadRow(const ui::IndexPath& indexPath) {
     });
 }
 
-void BabyHomeViewController::placeLoadMoreFooter() {
-    auto footer = loadmoreControl();
-    if (!footer) return;
-    auto table = tableViewAs();
-    table->waitUntilAllUpdatesAreCommitted();
-    // Rows put on screen by that measure themselves again once laid out: the end is read after.
-    table->view()->layoutIfNeeded();
-    table->waitUntilAllUpdatesAreCommitted();
-    footer->followContent(*table->view());
-}
-
 void BabyHomeViewController::dataBaseUpdate(std::vector<std::size_t> indices, const std::string& babyid) {
     if (indices.empty()) return;
     auto weak = fnd::weakFrom(this);

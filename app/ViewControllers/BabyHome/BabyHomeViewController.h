@@ -202,8 +202,6 @@ private:
     void databaseChanged(const db::ResultsChange& change, const std::string& babyid);
     void runUpdate(const std::vector<std::size_t>& indices, const std::string& babyid, int triesLeft);
     void refreshIfAskedWhileLoading();
-    // The load-more footer under the last row again, after the page changed its rows itself.
-    void placeLoadMoreFooter();
     void removeRemindViews();
     // The child row the composers are preset with; none in detail mode.
     std::optional<ChildRow> composerChild();

@@ -141,3 +141,14 @@ ui::Rect ASTextInputViewController::reactForPlace() {
 bool ASTextInputViewController::hasContent() const {
     return list_.hasContent();
 }
+
+void ASTextInputViewController::placeLoadMoreFooter() {
+    auto footer = loadmoreControl();
+    if (!footer || !tableViewAs()) return;
+    const auto& table = tableViewAs();
+    table->waitUntilAllUpdatesAreCommitted();
+    // Rows put on screen by that measure themselves again once laid out: the end is read after.
+    table->view()->layoutIfNeeded();
+    table->waitUntilAllUpdatesAreCommitted();
+    footer->followContent(*table->view());
+}

@@ -75,6 +75,9 @@ public:
 
 protected:
     void beginLoadingState() { list_.beginLoadingState(*this); }
+    // Puts the load-more footer under the last row once the table's pending updates are in.
+    // For a change the screen makes to its own rows, which no scroll follows.
+    void placeLoadMoreFooter();
 
 private:
     std::shared_ptr<nodes::NodeTableView> tableViewAs_;

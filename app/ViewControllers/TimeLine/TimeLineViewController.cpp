@@ -677,17 +677,6 @@ void TimeLineViewController::reloadRow(const ui::IndexPath& indexPath) {
     });
 }
 
-void TimeLineViewController::placeLoadMoreFooter() {
-    auto footer = loadmoreControl();
-    if (!footer) return;
-    auto table = tableViewAs();
-    table->waitUntilAllUpdatesAreCommitted();
-    // Rows put on screen by that measure themselves again once laid out: the end is read after.
-    table->view()->layoutIfNeeded();
-    table->waitUntilAllUpdatesAreCommitted();
-    footer->followContent(*table->view());
-}
-
 void TimeLineViewController::dataBaseUpdate(std::vector<std::size_t> modifications) {
     std::weak_ptr<TimeLineViewController> weak =
         std::static_pointer_cast<TimeLineViewController>(shared_from_this());

@@ -87,8 +87,6 @@ public:
     virtual void endRotate();
     virtual void dataBaseInsert(std::size_t index);
     virtual void reloadRow(const ui::IndexPath& indexPath);
-    // Puts the load-more footer back under the last row after the page changed its rows itself.
-    void placeLoadMoreFooter();
     virtual void dataBaseUpdate(std::vector<std::size_t> modifications);
 
     // Opens the comment bar for `entry`, shown by `cell`, optionally as a reply.
