@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include "../../platform/services/LogCapture.h"
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Reusable/Base/MainBundle.h"
@@ -45,23 +46,6 @@
 namespace {
 
 using Flashes = std::vector<std::pair<std::string, double>>;
-
-// What the log is told while it lives.
-class LogLines {
-public:
-    LogLines() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(out_)) {
-        vlog::logger().sinks().push_back(sink_);
-    }
-    ~LogLines() { std::erase(vlog::logger().sinks(), sink_); }
-    std::string text() {
-        vlog::logger().flush();
-        return out_.str();
-    }
-
-private:
-    std::ostringstream out_;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
-};
 
 class RelativesFlowTest : public ServerAppTest {
 protected:
@@ -175,7 +159,7 @@ TEST_F(RelativesFlowTest, ARelativesPageChangesRelationAndRemarkNameAndDeletesTh
     EXPECT_FALSE(page->navigationItem().rightBarButtonItems.empty());
     EXPECT_EQ(json::getString(rows(page)[1], "RelationName"), "爸爸");
     EXPECT_TRUE(hasRow(page, "SomeoneElsesBabyCell"));
-    LogLines log;
+    LogCapture log;
 
     // The relation picker sends the pick for a linked relative, then hands it back.
     tapId("relationship.relation");

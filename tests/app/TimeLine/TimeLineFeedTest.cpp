@@ -52,6 +52,21 @@ protected:
         drain();
         return screen;
     }
+    // Stores a record the member has just written, waiting for its pictures, newest of all.
+    fnd::Status writeRecordOnTheDevice() {
+        auto handle = database();
+        if (!handle) return fnd::makeError("test", 1, "no database");
+        auto entry = std::make_shared<Feed>();
+        auto record = std::make_shared<Share>();
+        record->setTitle("刚写的记录");
+        record->setStatus(Share::WaitingForPictures);
+        record->setSync(1);
+        record->setTimestamp(4e9);
+        record->setTime("刚刚");
+        record->setUserId(1001);
+        entry->setShare(record);
+        return handle->write([&] { return handle->add(entry); });
+    }
     std::shared_ptr<TimeLineDataSource> source(const TimeLineViewController& s) const {
         return s.timeLineDataSource();
     }
@@ -313,16 +328,7 @@ TEST_F(TimeLineFeedTest, ARecordWrittenOnTheDeviceShowsAtOnceAndFollowsTheQueue)
     settle();
     auto handle = database();
     ASSERT_TRUE(handle);
-    auto entry = std::make_shared<Feed>();
-    auto record = std::make_shared<Share>();
-    record->setTitle("刚写的记录");
-    record->setStatus(Share::WaitingForPictures);
-    record->setSync(1);
-    record->setTimestamp(4e9);
-    record->setTime("刚刚");
-    record->setUserId(1001);
-    entry->setShare(record);
-    ASSERT_TRUE(handle->write([&] { return handle->add(entry); }).ok());
+    ASSERT_TRUE(writeRecordOnTheDevice().ok());
     settle();
     auto& feeds = source(*screen)->feeds();
     ASSERT_FALSE(feeds.empty());
@@ -391,19 +397,8 @@ TEST_F(TimeLineFeedTest, TheNoMoreDataLabelStaysUnderTheLastRowWhenTheListChange
     underTheLastRow("paged to the end");
 
     // A record written on this device comes in at the top.
-    auto handle = database();
-    ASSERT_TRUE(handle);
-    auto entry = std::make_shared<Feed>();
-    auto record = std::make_shared<Share>();
-    record->setTitle("刚写的记录");
-    record->setStatus(Share::WaitingForPictures);
-    record->setSync(1);
-    record->setTimestamp(4e9);
-    record->setTime("刚刚");
-    record->setUserId(1001);
-    entry->setShare(record);
     const double endBefore = table->contentSize().height;
-    ASSERT_TRUE(handle->write([&] { return handle->add(entry); }).ok());
+    ASSERT_TRUE(writeRecordOnTheDevice().ok());
     ASSERT_TRUE(until([&] { return source(*screen)->feeds().size() == 24; }));
     settle(1.0);
     ASSERT_EQ(list->numberOfRows(0), 24);
