@@ -16,10 +16,6 @@ std::shared_ptr<T> placed(const std::string& name, Size size, Point position) {
     return node;
 }
 
-// The day and the year-month are centred across the cover, and stand together in the middle
-// of it: the year's line inside the inner frame the cover's artwork draws (6 points in).
-constexpr Point kDayTextPosition{4, 3}, kYearTextPosition{4, 28};
-
 }  // namespace
 
 void BabyDateNode::setUp() {
@@ -58,9 +54,12 @@ std::shared_ptr<ImageNode> BabyDateNode::pointImage() {
     return pointImage_;
 }
 
+// The day and year frames lie over the body of the cover's artwork (x 8 to 55; its pointer
+// toward the time line's point takes the 8 points left of it), which is drawn centred on where
+// a day label's text stands in its frame, the year's line inside the artwork's inner frame.
 std::shared_ptr<TextNode> BabyDateNode::dayText() {
     if (!dayText_) {
-        dayText_ = placed<TextNode>("dayText", {47, 30}, kDayTextPosition);
+        dayText_ = placed<TextNode>("dayText", {47, 30}, {8, 10});
         addSubnode(dayText_);
     }
     return dayText_;
@@ -68,7 +67,7 @@ std::shared_ptr<TextNode> BabyDateNode::dayText() {
 
 std::shared_ptr<TextNode> BabyDateNode::yearText() {
     if (!yearText_) {
-        yearText_ = placed<TextNode>("yearText", {47, 12}, kYearTextPosition);
+        yearText_ = placed<TextNode>("yearText", {47, 12}, {8, 35});
         addSubnode(yearText_);
     }
     return yearText_;
