@@ -12,6 +12,7 @@
 #include "../../DesktopWindowFixture.h"
 #include "ComposerTestSupport.h"
 #include "Picker/ImagePickerController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/AddressSearchViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/AlertController.h"
@@ -85,6 +86,13 @@ protected:
         EXPECT_TRUE(records().empty());
     }
 
+    // Whether a click at the centre of `view` lands on it, nothing (the keyboard) lying over it.
+    bool reachable(const ui::View& view) const {
+        window->layoutIfNeeded();
+        const auto hit = window->hitTest(view.convertPointToView(view.bounds().center(), nullptr));
+        return hit && (hit.get() == &view || hit->isDescendantOf(&view));
+    }
+
     checks::DesktopWindowFixture desktop;
 };
 
@@ -131,6 +139,35 @@ TEST_F(ComposerKeysTest, ThePhotoPickerOverTheHeightAndWeightPageHasNoKeypadOver
     const auto hit = window->hitTest(at);
     EXPECT_TRUE(hit && (hit == done || hit->isDescendantOf(done.get())))
         << "a click on 完成 lands on " << (hit ? hit->className() : std::string("nothing"));
+}
+
+// A turn of the wheel over the composer's list is a drag of it, and a drag puts the keyboard
+// away: the rows it covered (所在位置) then take their clicks.
+TEST_F(ComposerKeysTest, ADragOfTheListPutsTheKeyboardAwayAndTheRowsUnderItTakeClicks) {
+    harness::UiDriver driver(window);
+    auto screen = open(composer::ComposerEntry::TimeLinePhotos, photos(1));
+    ASSERT_TRUE(screen);
+    auto text = screen->descTextView.lock();
+    desktop.click(*text);
+    pump();
+    pushText("草稿");
+    pump();
+    ASSERT_TRUE(text->isFirstResponder());
+    auto place = driver.findById("composer.placeRow");
+    ASSERT_TRUE(place);
+    ASSERT_FALSE(reachable(*place)) << "the keyboard no longer covers 所在位置";
+
+    auto tag = driver.findById("composer.tagRow");
+    ASSERT_TRUE(tag);
+    desktop.wheel(*tag, true);
+    pump();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the keyboard stayed up over the dragged list";
+    EXPECT_EQ(text->text(), "草稿");
+    ASSERT_TRUE(reachable(*place));
+    desktop.click(*place);
+    pump();
+    EXPECT_TRUE(std::dynamic_pointer_cast<AddressSearchViewController>(navigation->topViewController()))
+        << "所在位置 opened the place search";
 }
 
 }  // namespace
