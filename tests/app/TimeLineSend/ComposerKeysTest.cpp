@@ -13,6 +13,8 @@
 #include "ComposerTestSupport.h"
 #include "Picker/ImagePickerController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/AddressSearchViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordTagViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/AlertController.h"
@@ -168,6 +170,51 @@ TEST_F(ComposerKeysTest, ADragOfTheListPutsTheKeyboardAwayAndTheRowsUnderItTakeC
     pump();
     EXPECT_TRUE(std::dynamic_pointer_cast<AddressSearchViewController>(navigation->topViewController()))
         << "所在位置 opened the place search";
+}
+
+// The tag chooser keeps the keyboard up after Return (for the next tag): a drag of its cloud puts
+// it away, and a tag that lay under the keyboard is then chosen by a click.
+TEST_F(ComposerKeysTest, ADragOfTheTagCloudPutsTheKeyboardAwayAndATagUnderItIsChosen) {
+    harness::UiDriver driver(window);
+    registerTimeLineSendStoryboards();
+    auto made = ui::Storyboard::named("TimeLine").value()->instantiateViewController("RecordTag");
+    auto page = std::dynamic_pointer_cast<RecordTagViewController>(made.value());
+    ASSERT_TRUE(page);
+    tab(0)->pushViewController(page, false);
+    pump();
+    // More hot tags than the space above the keyboard holds.
+    page->tags.clear();
+    for (int i = 0; i < 60; ++i)
+        page->tags.push_back(json::Value{{"TagId", json::Value(100 + i)}, {"TagName", "标签" + std::to_string(i)}});
+    auto cloud = page->collectionView();
+    cloud->reloadData();
+    window->layoutIfNeeded();
+    auto field = driver.findById("recordTag.nameField");
+    ASSERT_TRUE(field);
+    desktop.click(*field);
+    pump();
+    pushText("划船");
+    pump();
+    ASSERT_TRUE(field->isFirstResponder());
+    const double keyboardTop = ui::Keyboard::shared().frame().minY();
+    auto tagUnder = [&]() -> std::shared_ptr<ui::View> {
+        for (const auto& cell : cloud->visibleCells()) {
+            const auto centre = cell->convertPointToView(cell->bounds().center(), nullptr);
+            if (centre.y > keyboardTop + 20 && centre.y < window->bounds().size.height - 60) return cell;
+        }
+        return nullptr;
+    };
+    auto covered = tagUnder();
+    ASSERT_TRUE(covered) << "no tag lies under the keyboard";
+    ASSERT_FALSE(reachable(*covered));
+
+    desktop.wheel(*cloud->visibleCells().front(), true);
+    pump();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the keyboard stayed up over the dragged cloud";
+    ASSERT_TRUE(reachable(*covered));
+    desktop.click(*covered);
+    pump();
+    EXPECT_EQ(page->selectTags.size(), 1u) << "the click on the tag under the keyboard chose it";
 }
 
 }  // namespace
