@@ -237,7 +237,8 @@ struct KeyTarget {
 fnd::Result<KeyTarget> keyTarget(const std::shared_ptr<ui::Window>& window) {
     auto focused = window ? window->firstResponder() : nullptr;
     auto keys = window ? window->keyResponder() : nullptr;
-    KeyTarget target{keys, dynamic_cast<ui::TextInput*>(keys.get()), dynamic_cast<TextInputTarget*>(keys.get())};
+    KeyTarget target{keys, dynamic_cast<ui::TextInput*>(keys.get()),
+                     dynamic_cast<TextInputTarget*>(keys.get())};
     if (target.input || target.custom) return target;
     if (focused && !keys) {
         auto top = window->topmostViewController();

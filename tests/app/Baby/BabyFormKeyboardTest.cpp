@@ -133,7 +133,8 @@ TEST_F(BabyFormKeyboardTest, ARowThatTakesNoTypingPutsTheKeyboardAway) {
              return driver->findById("addBaby.name");
          },
          [&]() -> std::shared_ptr<ui::View> {
-             auto row = std::dynamic_pointer_cast<checkCell>(own->tableView()->cellForRow(ui::IndexPath{0, 2}));
+             auto row =
+                 std::dynamic_pointer_cast<checkCell>(own->tableView()->cellForRow(ui::IndexPath{0, 2}));
              return row ? row->femaleButton() : nullptr;
          },
          [&]() -> std::shared_ptr<ui::View> { return own->skipButton(); },
@@ -175,8 +176,8 @@ TEST_F(BabyFormKeyboardTest, TheBarsDoneOverTheKeyboardPutsItAway) {
     click(*profile->formRowWithTag("Birthday")->cell());
     ASSERT_TRUE(std::dynamic_pointer_cast<ui::DatePicker>(ui::Keyboard::shared().inputView()))
         << "the birthday row brings up its wheel";
-    auto footer =
-        std::dynamic_pointer_cast<MyBabySectionFooter>(profile->formSectionWithTag("parentsSection")->footerView());
+    auto footer = std::dynamic_pointer_cast<MyBabySectionFooter>(
+        profile->formSectionWithTag("parentsSection")->footerView());
     ASSERT_TRUE(footer && footer->babyHomeBtn());
     auto home = footer->babyHomeBtn();
     ASSERT_FALSE(reachable(*home)) << "the wheel no longer covers 进入小孩主页";

@@ -13,9 +13,9 @@
 #include "ComposerTestSupport.h"
 #include "Picker/ImagePickerController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/AddressSearchViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordTagViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
-#include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/AlertController.h"
 #include "ui/Keyboard.h"
@@ -185,7 +185,8 @@ TEST_F(ComposerKeysTest, ADragOfTheTagCloudPutsTheKeyboardAwayAndATagUnderItIsCh
     // More hot tags than the space above the keyboard holds.
     page->tags.clear();
     for (int i = 0; i < 60; ++i)
-        page->tags.push_back(json::Value{{"TagId", json::Value(100 + i)}, {"TagName", "标签" + std::to_string(i)}});
+        page->tags.push_back(
+            json::Value{{"TagId", json::Value(100 + i)}, {"TagName", "标签" + std::to_string(i)}});
     auto cloud = page->collectionView();
     cloud->reloadData();
     window->layoutIfNeeded();

@@ -192,15 +192,17 @@ TEST_F(DesktopKeyboardTest, EachKeyIsDrawnWhereItsTouchesLand) {
         if (key.dark || key.action != ui::KeyboardKeyAction::Type) continue;
         SCOPED_TRACE(key.label);
         const gfx::Rect r = keys->convertRectToView(key.frame, nullptr);
-        const gfx::Point inside[] = {{r.minX() + 4, r.minY() + 4},   {r.maxX() - 4, r.minY() + 4},
-                                     {r.minX() + 4, r.maxY() - 4},   {r.maxX() - 4, r.maxY() - 4},
-                                     {r.midX(), r.minY() + 1.5},     {r.midX(), r.maxY() - 1.5},
-                                     {r.minX() + 1.5, r.midY()},     {r.maxX() - 1.5, r.midY()}};
+        const gfx::Point inside[] = {{r.minX() + 4, r.minY() + 4}, {r.maxX() - 4, r.minY() + 4},
+                                     {r.minX() + 4, r.maxY() - 4}, {r.maxX() - 4, r.maxY() - 4},
+                                     {r.midX(), r.minY() + 1.5},   {r.midX(), r.maxY() - 1.5},
+                                     {r.minX() + 1.5, r.midY()},   {r.maxX() - 1.5, r.midY()}};
         for (const auto& p : inside)
             EXPECT_TRUE(white(probe::pixelAt(surface, p.x, p.y, scale)))
                 << "no key surface at (" << p.x << ", " << p.y << ") inside the key's frame";
-        const gfx::Point outside[] = {
-            {r.minX() - 2, r.midY()}, {r.maxX() + 2, r.midY()}, {r.midX(), r.minY() - 2}, {r.midX(), r.maxY() + 3}};
+        const gfx::Point outside[] = {{r.minX() - 2, r.midY()},
+                                      {r.maxX() + 2, r.midY()},
+                                      {r.midX(), r.minY() - 2},
+                                      {r.midX(), r.maxY() + 3}};
         for (const auto& p : outside)
             EXPECT_FALSE(white(probe::pixelAt(surface, p.x, p.y, scale)))
                 << "the key's surface reaches (" << p.x << ", " << p.y << ") outside its frame";
