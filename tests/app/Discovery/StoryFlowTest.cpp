@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "../../DesktopWindowFixture.h"
-
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
