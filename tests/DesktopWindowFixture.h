@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,7 +81,10 @@ public:
     // after each pump. False when SDL has no video here (whyNot() says why): skip the test.
     bool open(std::shared_ptr<ui::Window> window, std::function<void()> settle = {},
               gfx::Size size = ui::Screen::main().bounds.size, double scale = 1.0) {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // A hint, not the process environment: the tests that open a window run worker threads,
+        // and setenv beside a thread reading the environment is a data race. The override wins
+        // over an SDL_VIDEODRIVER a desktop session exports.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         auto opened = render::DesktopWindow::open("test", size, scale);
         if (!opened.ok()) {
             why_ = "no SDL video driver here: " + opened.error().message;

@@ -229,6 +229,7 @@ namespace {
 // Where typed keys go: the window's key responder (ui::Window::keyResponder), as for the desktop
 // window's keys, so a field under an alert (or any screen presented over its own) takes none.
 struct KeyTarget {
+    std::shared_ptr<ui::View> view;  // held while it is typed into
     ui::TextInput* input = nullptr;
     TextInputTarget* custom = nullptr;
 };
@@ -236,7 +237,8 @@ struct KeyTarget {
 fnd::Result<KeyTarget> keyTarget(const std::shared_ptr<ui::Window>& window) {
     auto focused = window ? window->firstResponder() : nullptr;
     auto keys = window ? window->keyResponder() : nullptr;
-    KeyTarget target{dynamic_cast<ui::TextInput*>(keys.get()), dynamic_cast<TextInputTarget*>(keys.get())};
+    KeyTarget target{keys, dynamic_cast<ui::TextInput*>(keys.get()),
+                     dynamic_cast<TextInputTarget*>(keys.get())};
     if (target.input || target.custom) return target;
     if (focused && !keys) {
         auto top = window->topmostViewController();

@@ -11,7 +11,7 @@
 namespace render {
 namespace {
 
-ui::TextInput* focusedInput(ui::Window& window) {
+std::shared_ptr<ui::TextInput> focusedInput(ui::Window& window) {
     return ui::keyInput(window);
 }
 
@@ -24,14 +24,14 @@ bool passesScrollOn(const ui::View& view, const ui::ScrollView& scroll) {
 }  // namespace
 
 bool deliverDesktopText(ui::Window& window, const std::string& text) {
-    auto* field = focusedInput(window);
+    auto field = focusedInput(window);
     if (!field) return false;
     field->insertText(text);
     return true;
 }
 
 std::optional<Key> deliverDesktopKey(ui::Window& window, Key key) {
-    auto* field = focusedInput(window);
+    auto field = focusedInput(window);
     switch (key) {
         case Key::Backspace:
             // Outside a field it does nothing: a slip of the finger must not throw a screen away.

@@ -154,8 +154,14 @@ std::optional<IndexPath> FormViewController::willSelectRow(TableView&, const Ind
     return indexPath;
 }
 
-void FormViewController::didSelectRow(TableView&, const IndexPath& indexPath) {
-    if (auto r = rowAt(indexPath)) r->didSelect();
+void FormViewController::didSelectRow(TableView& table, const IndexPath& indexPath) {
+    auto r = rowAt(indexPath);
+    if (!r) return;
+    // A row that takes no typing, once selected, ends the editing in the form: the keyboard or
+    // date wheel goes, so what it covered (the rows below, a button in a footer) can be reached.
+    // A row that edits takes the focus itself.
+    if (!r->cell()->beginEditing()) (void)table.endEditing(true);
+    r->didSelect();
 }
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 // A screen showing a Form in a table (grouped by default): it is the table's data
 // source and delegate, hands each row its own cell, forwards taps to the rows,
 // presents the action sheets of choice rows, and moves focus between editable
-// rows for the navigation toolbar. Subclasses override the table methods (e.g.
+// rows for the navigation toolbar. Selecting a row that takes no typing (a check,
+// a choice, a button, a label or a custom row whose cell does not edit) ends the
+// editing in the form first, so the keyboard goes. Subclasses override the table methods (e.g.
 // header heights) and call the base for the rest. Main thread only.
 #pragma once
 

@@ -239,8 +239,8 @@ void KeyboardView::press(const KeyboardKey& key) {
     auto served = responder();
     auto window = served ? served->window() : nullptr;
     // Only while the window's keys go to the responder: under an alert they go nowhere.
-    auto* input = window ? keyInput(*window) : nullptr;
-    if (!input || dynamic_cast<View*>(input) != served.get()) return;
+    auto input = window ? keyInput(*window) : nullptr;
+    if (!input || dynamic_cast<View*>(input.get()) != served.get()) return;
     if (key.action == KeyboardKeyAction::Delete) {
         input->deleteBackward();
     } else if (key.action == KeyboardKeyAction::Return) {

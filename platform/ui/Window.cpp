@@ -54,9 +54,11 @@ std::shared_ptr<View> Window::keyResponder() const {
     return front && (responder == front || responder->isDescendantOf(front.get())) ? responder : nullptr;
 }
 
-TextInput* keyInput(const Window& window) {
+std::shared_ptr<TextInput> keyInput(const Window& window) {
     auto responder = window.keyResponder();
-    return dynamic_cast<TextInput*>(responder.get());
+    auto* input = dynamic_cast<TextInput*>(responder.get());
+    if (!input) return nullptr;
+    return std::shared_ptr<TextInput>(std::move(responder), input);
 }
 
 Window::FocusHold::FocusHold(std::shared_ptr<Window> window) : window_(std::move(window)) {

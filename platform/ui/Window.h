@@ -69,8 +69,10 @@ private:
 
 // What the window's keys type into: the key responder (Window::keyResponder) when it takes
 // text, else none. The desktop window's keys, the on-screen keyboard's keys and the UI driver's
-// typing all go through it, so an alert over a field's screen holds every one of them.
-TextInput* keyInput(const Window& window);
+// typing all go through it, so an alert over a field's screen holds every one of them. The
+// pointer holds the field (it shares the view's ownership), so what is typed stays in a live
+// field even when the typing itself takes the field out of its screen.
+std::shared_ptr<TextInput> keyInput(const Window& window);
 
 // Runs `reload` (which takes `list`'s rows and headers out and makes them anew). When the
 // focus is inside the list, the list is laid out again at once within a focus hold, so a

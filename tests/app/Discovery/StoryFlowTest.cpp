@@ -3,6 +3,7 @@
 // simulated audio backend.
 #include <gtest/gtest.h>
 
+#include "../../DesktopWindowFixture.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
 #include "Reusable/Base/ListFrameworkRegistration.h"
@@ -25,6 +26,7 @@
 #include "testing/ui/UiDriver.h"
 #include "ui/Application.h"
 #include "ui/Hud.h"
+#include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/Pasteboard.h"
 
@@ -573,6 +575,48 @@ TEST_F(StoryFlowTest, SearchKeepsAHistoryPerMemberAndOpensAResult) {
     ASSERT_TRUE(tapped.ok()) << tapped.error().message;
     ASSERT_TRUE(runUntil([&] { return player().ShareTitle.has_value(); }));
     EXPECT_EQ(player().storyID, "2");
+}
+
+// The search opens with the keyboard up over the lower rows of a long history: a drag of the list
+// (a wheel turn in the desktop window) lowers it, and a row it covered then searches again.
+TEST_F(StoryFlowTest, ADragOfTheSearchHistoryLowersTheKeyboardAndARowUnderItSearches) {
+    checks::DesktopWindowFixture desktop;
+    if (!desktop.open(window, [this] {
+            advance(0.3);
+            drain();
+        }))
+        GTEST_SKIP() << desktop.whyNot();
+    AppSession::sharedInstance().userInfo = json::Value{{"UserId", 1001}};
+    json::Value history = json::Value::array();
+    for (int i = 0; i < 10; ++i) history.push_back("故事" + std::to_string(i));
+    userDefaults().setArray("1001", history);
+    auto nav = ui::NavigationController::withRoot(std::make_shared<ListenStoryViewController>());
+    window->setRootViewController(nav);
+    drain();
+    auto search = std::make_shared<SearchStoryViewController>();
+    nav->pushViewController(search, false);
+    desktop.pump();
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible()) << "the search opens with the keyboard up";
+    auto table = search->tableView();
+    window->layoutIfNeeded();
+    auto last = table->cellForRow(ui::IndexPath{0, 9});
+    ASSERT_TRUE(last);
+    auto reachable = [&](const ui::View& view) {
+        window->layoutIfNeeded();
+        const auto hit = window->hitTest(view.convertPointToView(view.bounds().center(), nullptr));
+        return hit && (hit.get() == &view || hit->isDescendantOf(&view));
+    };
+    ASSERT_FALSE(reachable(*last)) << "the keyboard no longer covers the last history row";
+
+    desktop.wheel(*table->cellForRow(ui::IndexPath{0, 0}), true);
+    desktop.pump();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the keyboard stayed up over the dragged history";
+    last = table->cellForRow(ui::IndexPath{0, 9});
+    ASSERT_TRUE(last && reachable(*last));
+    desktop.click(*last);
+    desktop.pump();
+    ASSERT_TRUE(runUntil([&] { return requests("Center/Story/searchStory") == 1; }));
+    EXPECT_EQ(server->requestsFor("Center/Story/searchStory")[0].queryValue("str"), "故事9");
 }
 
 }  // namespace

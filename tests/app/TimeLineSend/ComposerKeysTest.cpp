@@ -12,7 +12,10 @@
 #include "../../DesktopWindowFixture.h"
 #include "ComposerTestSupport.h"
 #include "Picker/ImagePickerController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/AddressSearchViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/RecordTagViewController.h"
+#include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/AlertController.h"
 #include "ui/Keyboard.h"
@@ -85,6 +88,13 @@ protected:
         EXPECT_TRUE(records().empty());
     }
 
+    // Whether a click at the centre of `view` lands on it, nothing (the keyboard) lying over it.
+    bool reachable(const ui::View& view) const {
+        window->layoutIfNeeded();
+        const auto hit = window->hitTest(view.convertPointToView(view.bounds().center(), nullptr));
+        return hit && (hit.get() == &view || hit->isDescendantOf(&view));
+    }
+
     checks::DesktopWindowFixture desktop;
 };
 
@@ -131,6 +141,81 @@ TEST_F(ComposerKeysTest, ThePhotoPickerOverTheHeightAndWeightPageHasNoKeypadOver
     const auto hit = window->hitTest(at);
     EXPECT_TRUE(hit && (hit == done || hit->isDescendantOf(done.get())))
         << "a click on 完成 lands on " << (hit ? hit->className() : std::string("nothing"));
+}
+
+// A turn of the wheel over the composer's list is a drag of it, and a drag puts the keyboard
+// away: the rows it covered (所在位置) then take their clicks.
+TEST_F(ComposerKeysTest, ADragOfTheListPutsTheKeyboardAwayAndTheRowsUnderItTakeClicks) {
+    harness::UiDriver driver(window);
+    auto screen = open(composer::ComposerEntry::TimeLinePhotos, photos(1));
+    ASSERT_TRUE(screen);
+    auto text = screen->descTextView.lock();
+    desktop.click(*text);
+    pump();
+    pushText("草稿");
+    pump();
+    ASSERT_TRUE(text->isFirstResponder());
+    auto place = driver.findById("composer.placeRow");
+    ASSERT_TRUE(place);
+    ASSERT_FALSE(reachable(*place)) << "the keyboard no longer covers 所在位置";
+
+    auto tag = driver.findById("composer.tagRow");
+    ASSERT_TRUE(tag);
+    desktop.wheel(*tag, true);
+    pump();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the keyboard stayed up over the dragged list";
+    EXPECT_EQ(text->text(), "草稿");
+    ASSERT_TRUE(reachable(*place));
+    desktop.click(*place);
+    pump();
+    EXPECT_TRUE(std::dynamic_pointer_cast<AddressSearchViewController>(navigation->topViewController()))
+        << "所在位置 opened the place search";
+}
+
+// The tag chooser keeps the keyboard up after Return (for the next tag): a drag of its cloud puts
+// it away, and a tag that lay under the keyboard is then chosen by a click.
+TEST_F(ComposerKeysTest, ADragOfTheTagCloudPutsTheKeyboardAwayAndATagUnderItIsChosen) {
+    harness::UiDriver driver(window);
+    registerTimeLineSendStoryboards();
+    auto made = ui::Storyboard::named("TimeLine").value()->instantiateViewController("RecordTag");
+    auto page = std::dynamic_pointer_cast<RecordTagViewController>(made.value());
+    ASSERT_TRUE(page);
+    tab(0)->pushViewController(page, false);
+    pump();
+    // More hot tags than the space above the keyboard holds.
+    page->tags.clear();
+    for (int i = 0; i < 60; ++i)
+        page->tags.push_back(
+            json::Value{{"TagId", json::Value(100 + i)}, {"TagName", "标签" + std::to_string(i)}});
+    auto cloud = page->collectionView();
+    cloud->reloadData();
+    window->layoutIfNeeded();
+    auto field = driver.findById("recordTag.nameField");
+    ASSERT_TRUE(field);
+    desktop.click(*field);
+    pump();
+    pushText("划船");
+    pump();
+    ASSERT_TRUE(field->isFirstResponder());
+    const double keyboardTop = ui::Keyboard::shared().frame().minY();
+    auto tagUnder = [&]() -> std::shared_ptr<ui::View> {
+        for (const auto& cell : cloud->visibleCells()) {
+            const auto centre = cell->convertPointToView(cell->bounds().center(), nullptr);
+            if (centre.y > keyboardTop + 20 && centre.y < window->bounds().size.height - 60) return cell;
+        }
+        return nullptr;
+    };
+    auto covered = tagUnder();
+    ASSERT_TRUE(covered) << "no tag lies under the keyboard";
+    ASSERT_FALSE(reachable(*covered));
+
+    desktop.wheel(*cloud->visibleCells().front(), true);
+    pump();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the keyboard stayed up over the dragged cloud";
+    ASSERT_TRUE(reachable(*covered));
+    desktop.click(*covered);
+    pump();
+    EXPECT_EQ(page->selectTags.size(), 1u) << "the click on the tag under the keyboard chose it";
 }
 
 }  // namespace

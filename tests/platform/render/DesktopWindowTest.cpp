@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <string>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,18 @@ namespace {
 using DesktopWindowTest = harness::TestEnvironment;
 
 using checks::pushMouse;
+
+// The tests that open a window run worker threads: the fixture picks SDL's dummy video driver
+// without writing the process environment, which a thread may be reading meanwhile.
+TEST_F(DesktopWindowTest, OpeningTheWindowLeavesTheProcessEnvironmentAlone) {
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string was = before ? before : "";
+    checks::DesktopWindowFixture window;
+    if (!window.open(nullptr, {}, {375, 667}, 1.0)) GTEST_SKIP() << window.whyNot();
+    const char* after = std::getenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(after != nullptr, before != nullptr);
+    EXPECT_EQ(after ? std::string(after) : std::string(), was);
+}
 
 TEST_F(DesktopWindowTest, ClicksAndDragsBecomePointerPhasesInPoints) {
     checks::DesktopWindowFixture window;

@@ -62,6 +62,9 @@ void RecordTagViewController::viewDidLoad() {
     navigationItem().setRightBarButtonItem(ui::BarButtonItem::withCustomView(save));
     auto collection = collectionView();
     collection->setBackgroundColor(ui::Color::fromHex(colorF1F1F1));
+    // Return keeps the keyboard up for the next tag: a drag of the cloud puts it away, so the
+    // tags it covers can be chosen.
+    collection->setKeyboardDismissMode(ui::ScrollView::KeyboardDismissMode::OnDrag);
     // The cloud starts below the bars, as a table screen's rows do.
     if (auto nav = navigationController();
         nav && !nav->isNavigationBarHidden() && nav->navigationBar()->translucent) {
