@@ -87,8 +87,8 @@ void UILoadMoreControl::didMoveToSuperview() {
     ui::View::didMoveToSuperview();
     auto table = std::dynamic_pointer_cast<ui::ScrollView>(superview());
     if (!table) return;
+    // Placed from the next change on (or the next scroll): where its owner put it until then.
     table->addContentObserver(std::weak_ptr<ui::ScrollViewContentObserver>(sharedFrom(this)));
-    place(*table);
 }
 
 void UILoadMoreControl::checkScrollView(ui::ScrollView& scrollView) {
