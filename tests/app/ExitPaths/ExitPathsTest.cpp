@@ -269,4 +269,18 @@ TEST_F(ExitPathsTest, AStackOverflowPrintsTheCrashLine) {
     EXPECT_NE(output.find("velmor: the program crashed: SIGSEGV"), std::string::npos) << output;
 }
 
+// When the system refuses the crash handler a stack of its own, a line says so at the start (a
+// stack overflow would then end the program without its line); the program runs on.
+TEST_F(ExitPathsTest, ACrashHandlerWithoutAStackOfItsOwnIsSaidAtTheStart) {
+    const pid_t pid = start({EXIT_PATHS_CHILD_PLAIN, "busy-stack"}, {});
+    ASSERT_GT(pid, 0);
+    const auto ended = endOf(pid, 60);
+    ASSERT_TRUE(ended);
+    const std::string output = readText(this->output());
+    EXPECT_TRUE(ended->byItself()) << output;
+    EXPECT_EQ(ended->code, 0) << output;
+    EXPECT_NE(output.find("the crash handler has no stack of its own"), std::string::npos) << output;
+    EXPECT_NE(output.find("installed"), std::string::npos) << output;
+}
+
 }  // namespace
