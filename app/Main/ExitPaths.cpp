@@ -1,8 +1,10 @@
 #include "ExitPaths.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -173,10 +175,18 @@ void installFatalSignalHandlers() {
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;
     stack.ss_flags = 0;
-    ::sigaltstack(&stack, nullptr);
+    // Without a stack of its own the handler still runs for every crash but a stack overflow,
+    // which then ends the program without its line: said once, at the start.
+    const bool ownStack = ::sigaltstack(&stack, nullptr) == 0;
+    if (!ownStack) {
+        VLOG_WARN(
+            "the crash handler has no stack of its own ({}): a stack overflow will end the program "
+            "without a line",
+            std::strerror(errno));
+    }
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | (ownStack ? SA_ONSTACK : 0);
     sigemptyset(&action.sa_mask);
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
 }

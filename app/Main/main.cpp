@@ -219,6 +219,9 @@ int windowed(const std::shared_ptr<ui::Window>& window, render::DesktopWindow& d
         case render::DesktopEnd::Quit:
             exitpaths::ended("Ctrl+Q");
             break;
+        case render::DesktopEnd::DisplayLost:
+            exitpaths::ended("the display " + desktop.displayName() + " went away");
+            break;
         case render::DesktopEnd::LoopStopped:
             exitpaths::ended("the main loop was stopped");
             break;
@@ -272,7 +275,10 @@ static int run(int argc, char** argv, const Arguments& args) {
     if (opensTheWindow(args)) {
         auto desktop = render::DesktopWindow::open(ui::Device::current().displayName(),
                                                    ui::Screen::main().bounds.size, ui::Screen::main().scale);
-        if (desktop.ok()) return windowed(*window, **desktop);
+        if (desktop.ok()) {
+            VLOG_INFO("the window is open on the display {}", (*desktop)->displayName());
+            return windowed(*window, **desktop);
+        }
         std::fprintf(stderr, "velmor: %s; running headless\n", desktop.error().message.c_str());
     }
     return headless(*window, "velmor.png", args.seconds);

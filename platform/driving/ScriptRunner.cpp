@@ -101,11 +101,19 @@ std::vector<std::shared_ptr<ui::View>> showing(const ScriptRunner& runner, const
                                           : runner.showingWithText(sel.value);
 }
 
-// Whether the view shows `text`, itself or by the views it is drawn with (a text's label).
+// Whether the view shows `text`, itself or by the views it is drawn with (a text's label). Spaces
+// at the ends of the shown text aside: a script line ends where its last word does, and a row's
+// time with its link ("01-01 00:00  删除 ") is named by what it reads.
 bool showsText(const ui::View& view, const std::string& text) {
-    if (view.displayedText() == text) return true;
+    auto reads = [&](const ui::View& v) {
+        const std::string shown = v.displayedText();
+        const auto first = shown.find_first_not_of(' ');
+        if (first == std::string::npos) return text.empty();
+        return shown.compare(first, shown.find_last_not_of(' ') + 1 - first, text) == 0;
+    };
+    if (reads(view)) return true;
     for (const auto& sub : view.subviews())
-        if (!sub->isHidden() && sub->displayedText() == text) return true;
+        if (!sub->isHidden() && reads(*sub)) return true;
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/Timer.h"
 #include "render/DesktopKeys.h"
 #include "render/Renderer.h"
+#include "render/detail/DisplayWatch.h"
 #include "ui/Pasteboard.h"
 #include "ui/Window.h"
 
@@ -19,8 +20,12 @@ struct DesktopWindow::Impl {
     SDL_Texture* texture = nullptr;
     int pixelWidth = 0;
     int pixelHeight = 0;
+    std::string displayName;
+    bool displayLost = false;
 
     ~Impl() {
+        // A display that is gone cannot be told: what the window holds goes with the process.
+        if (displayLost) return;
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -59,6 +64,7 @@ fnd::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const std::strin
                                      impl.pixelWidth, impl.pixelHeight);
     if (!impl.texture)
         return fnd::makeError("render.window", 4, std::string("cannot draw: ") + SDL_GetError());
+    impl.displayName = detail::watchDisplay(impl.window, impl.displayLost);
     SDL_StartTextInput();
     // What the app copies reaches the desktop's clipboard, so a copied link can be pasted elsewhere.
     ui::Pasteboard::general().onStringChanged = [](const std::string& text) {
@@ -67,9 +73,20 @@ fnd::Result<std::unique_ptr<DesktopWindow>> DesktopWindow::open(const std::strin
     return w;
 }
 
-DesktopWindow::~DesktopWindow() = default;
+DesktopWindow::~DesktopWindow() {
+    if (impl_ && impl_->displayLost) ui::Pasteboard::general().onStringChanged = nullptr;
+}
+
+const std::string& DesktopWindow::displayName() const {
+    return impl_->displayName;
+}
+
+bool DesktopWindow::displayLost() const {
+    return impl_->displayLost;
+}
 
 void DesktopWindow::present(cairo_surface_t* frame) {
+    if (impl_->displayLost) return;
     if (!frame || cairo_image_surface_get_format(frame) != CAIRO_FORMAT_ARGB32) return;
     cairo_surface_flush(frame);
     const int w = std::min(cairo_image_surface_get_width(frame), impl_->pixelWidth);
@@ -83,13 +100,14 @@ void DesktopWindow::present(cairo_surface_t* frame) {
 }
 
 void DesktopWindow::pumpEvents(const DesktopInput& input) {
+    if (impl_->displayLost) return;
     int windowW = 1, windowH = 1;
     SDL_GetWindowSize(impl_->window, &windowW, &windowH);
     auto toPoints = [&](int x, int y) {
         return gfx::Point{x * pointSize_.width / windowW, y * pointSize_.height / windowH};
     };
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (!impl_->displayLost && SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 if (input.onClose) input.onClose();
@@ -177,10 +195,18 @@ DesktopEnd runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWind
         end = DesktopEnd::WindowClosed;
         loop.stop();
     };
+    auto lost = [&] {
+        if (!desktop.displayLost()) return false;
+        end = DesktopEnd::DisplayLost;
+        loop.stop();
+        return true;
+    };
     auto frames = fnd::Timer::scheduled(1.0 / 60.0, fnd::Timer::Repeat::Repeating, [&](fnd::Timer&) {
         desktop.pumpEvents(input);
+        if (lost()) return;
         window->layoutIfNeeded();
         if (auto frame = renderToSurface(*window); frame.ok()) desktop.present(frame->get());
+        lost();
     });
     loop.run();
     frames->invalidate();

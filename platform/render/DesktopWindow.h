@@ -60,6 +60,14 @@ public:
     gfx::Size pointSize() const { return pointSize_; }
     double scale() const { return scale_; }
 
+    // The display the window is shown on, as the system names it (":0"); empty when unknown.
+    const std::string& displayName() const;
+    // The connection to the display was lost (its server ended, the session went): nothing is
+    // drawn or read from then on, and the window's resources are left to the end of the process,
+    // since freeing them would talk to a display that is gone. On X the library would otherwise
+    // end the process from inside the call that found the loss.
+    bool displayLost() const;
+
 private:
     DesktopWindow() = default;
     struct Impl;
@@ -76,8 +84,9 @@ private:
 // `onKey` sees the other keys: Escape as Key::Back (after the screen in front declined it); Ctrl+L as
 // OpenLink; Ctrl+P as DeliverPush; Ctrl+B as OpenPushFromBackground; Ctrl+R as LaunchFromPush.
 // Answers why it returned: the window was closed (the window's close button, or SDL's own
-// quit request), Ctrl+Q, or the main loop was stopped by someone else.
-enum class DesktopEnd { WindowClosed, Quit, LoopStopped };
+// quit request), Ctrl+Q, the display went away (DesktopWindow::displayLost), or the main loop was
+// stopped by someone else.
+enum class DesktopEnd { WindowClosed, Quit, DisplayLost, LoopStopped };
 DesktopEnd runDesktopLoop(const std::shared_ptr<ui::Window>& window, DesktopWindow& desktop,
                           std::function<void(Key)> onKey = {});
 

@@ -302,6 +302,7 @@ void CollectionView::layoutSubviews() {
     if (layingOut_) return;
     layingOut_ = true;
     prepareLayoutIfNeeded();
+    ScrollView::layoutSubviews();
     auto attributes = layout_->layoutAttributesForElementsInRect(bounds());
     std::map<IndexPath, const CollectionViewLayoutAttributes*> cells;
     std::map<std::pair<std::string, IndexPath>, const CollectionViewLayoutAttributes*> supplementary;

@@ -110,11 +110,14 @@ void ScrollView::setContentSize(Size size) {
     if (contentSize_ == size) return;
     contentSize_ = size;
     setNeedsLayout();
+    settleAtEnd();
+    tellContentObservers();
 }
 
 void ScrollView::setContentInset(const EdgeInsets& inset) {
     contentInset_ = inset;
     setNeedsLayout();
+    settleAtEnd();
 }
 
 void ScrollView::setAutomaticContentInset(const EdgeInsets& inset) {
@@ -123,6 +126,51 @@ void ScrollView::setAutomaticContentInset(const EdgeInsets& inset) {
     automaticInset_ = inset;
     if (resting) setContentOffset({contentOffset().x, minimumContentOffset().y});
     setNeedsLayout();
+    settleAtEnd();
+}
+
+void ScrollView::layoutSubviews() {
+    // The view's own size may have changed (a keyboard that goes gives a list its height back).
+    const Size size = bounds().size;
+    const bool resized = size != laidOutSize_;
+    laidOutSize_ = size;
+    settleAtEnd();
+    if (resized) tellContentObservers();
+}
+
+void ScrollView::settleAtEnd() {
+    const Point after = maximumContentOffset();
+    const std::optional<Point> before = settledMaximum_;
+    settledMaximum_ = after;
+    if (!before || dragging_ || travelling_) return;
+    Point offset = contentOffset();
+    if (after.x < before->x && offset.x > after.x) offset.x = after.x;
+    if (after.y < before->y && offset.y > after.y) offset.y = after.y;
+    if (offset != contentOffset()) setContentOffset(offset);
+}
+
+void ScrollView::addContentObserver(const std::weak_ptr<ScrollViewContentObserver>& observer) {
+    auto wanted = observer.lock();
+    if (!wanted) return;
+    for (const auto& o : contentObservers_)
+        if (o.lock() == wanted) return;
+    contentObservers_.push_back(observer);
+}
+
+void ScrollView::removeContentObserver(const ScrollViewContentObserver* observer) {
+    std::erase_if(contentObservers_, [observer](const auto& o) {
+        auto held = o.lock();
+        return !held || held.get() == observer;
+    });
+}
+
+void ScrollView::tellContentObservers() {
+    std::erase_if(contentObservers_, [](const auto& o) { return o.expired(); });
+    if (contentObservers_.empty()) return;
+    // An observer may add or remove observers while it is told.
+    const auto observers = contentObservers_;
+    for (const auto& o : observers)
+        if (auto held = o.lock()) held->scrollViewContentSizeDidChange(*this);
 }
 
 EdgeInsets ScrollView::adjustedContentInset() const {

@@ -10,12 +10,18 @@
 // (setTravelsOnClock) instead passes an animated offset, and the spring back
 // after a release past an edge, through the offsets between in kTravelFrames
 // steps (didScroll at each, the first at once, the end event with the last), so
-// its delegate sees the motion. The delegate is held weakly. Main thread only.
+// its delegate sees the motion. A view at rest settles at its end when its content, its
+// inset or its own size shrinks under it: an offset past the largest one the new sizes allow
+// moves to that one, as a phone's scroll view does (not while a finger holds it or a journey
+// runs; the release or the journey's end lands inside the range). Content observers are told
+// of every change of the content size or the view's size, after that settling. The delegate
+// and the observers are held weakly. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/RecordLog.h"
@@ -43,6 +49,14 @@ public:
     virtual void scrollViewDidEndZooming(ScrollView& /*scrollView*/, View* /*view*/, double /*scale*/) {}
     virtual bool scrollViewShouldScrollToTop(ScrollView& /*scrollView*/) { return true; }
     virtual void scrollViewDidScrollToTop(ScrollView& /*scrollView*/) {}
+};
+
+// Told when the content size or the scroll view's own size changes, the offset already settled
+// for it (the footer under a list's last row follows the content this way).
+class ScrollViewContentObserver {
+public:
+    virtual ~ScrollViewContentObserver() = default;
+    virtual void scrollViewContentSizeDidChange(ScrollView& scrollView) = 0;
 };
 
 enum class ScrollIndicatorStyle { Default, Black, White };
@@ -82,6 +96,9 @@ public:
     void setContentOffset(Point offset, bool animated);
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size size);
+    // Held weakly; adding one twice adds it once. Observers that are gone are dropped.
+    void addContentObserver(const std::weak_ptr<ScrollViewContentObserver>& observer);
+    void removeContentObserver(const ScrollViewContentObserver* observer);
     const EdgeInsets& contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset);
     // What the platform adds for bars over the view (a navigation controller sets it, see
@@ -171,6 +188,10 @@ public:
     const std::shared_ptr<RefreshControl>& refreshControl() const { return refreshControl_; }
     void setRefreshControl(std::shared_ptr<RefreshControl> control);
 
+    // Settles at the end for a size change since the last layout; subclasses that lay out their
+    // own cells call it first.
+    void layoutSubviews() override;
+
 protected:
     // After every offset change (subclasses lay out the cells for the new offset).
     virtual void didChangeContentOffset() { setNeedsLayout(); }
@@ -185,6 +206,10 @@ private:
                 std::function<void(ScrollView&)> arrived);
     Point decelerationTarget(Point velocity) const;
     void refreshInsetChanged();
+    // After the limits may have moved: an offset at rest past a largest offset that shrank since
+    // the last settling moves to the new one.
+    void settleAtEnd();
+    void tellContentObservers();
 
     std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
     Size contentSize_;
@@ -217,6 +242,10 @@ private:
     std::uint64_t motionGeneration_ = 0;  // bumped by each drag or offset change; stale end events skip
     fnd::RecordLog<ScrollAnimationRecord> animations_;
     std::shared_ptr<RefreshControl> refreshControl_;
+    // The largest offset as the last settling saw it (none before the first).
+    std::optional<Point> settledMaximum_;
+    Size laidOutSize_;
+    std::vector<std::weak_ptr<ScrollViewContentObserver>> contentObservers_;
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/Spring.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
@@ -76,6 +77,21 @@ void finish(std::uint64_t id, bool finished) {
     if (completion) completion(finished);
 }
 
+// How much of a full movement the spring makes, 0 to 1: from its start value (for a scale
+// spring without one, the scale shown now) to its end value.
+double shareOfFullMovement(const View& view, const SpringAnimation& a) {
+    if (a.property == SpringProperty::Scale) {
+        const double start = a.fromScale ? *a.fromScale : view.layer().presentation().transform.a;
+        return std::min(1.0, std::abs(a.toScale - start) / SpringEngine::kFullScaleChange);
+    }
+    const Rect& from = a.fromFrame;
+    const Rect& to = a.toFrame;
+    const double change =
+        std::max({std::abs(to.origin.x - from.origin.x), std::abs(to.origin.y - from.origin.y),
+                  std::abs(to.size.width - from.size.width), std::abs(to.size.height - from.size.height)});
+    return std::min(1.0, change / SpringEngine::kFullFrameChange);
+}
+
 }  // namespace
 
 double SpringEngine::settlingTime(double bounciness, double speed) {
@@ -89,7 +105,8 @@ void SpringEngine::add(const std::shared_ptr<View>& view, const std::string& key
     if (!view) return;
     remove(*view, key);
     auto& s = state();
-    const double duration = settlingTime(animation.bounciness, animation.speed);
+    const double duration =
+        settlingTime(animation.bounciness, animation.speed) * shareOfFullMovement(*view, animation);
     const double delay = std::max(0.0, animation.delay);
     SpringRecord record;
     record.view = view;

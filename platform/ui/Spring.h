@@ -2,8 +2,14 @@
 // holds its start value from the moment it is added, takes its end value when
 // its delay has passed, and reports completion when its settling time has
 // passed too; adding a spring under a key already in use on the same view stops
-// the older one (its completion runs with finished = false). What was started
-// stays readable for tests. Main thread only.
+// the older one (its completion runs with finished = false). The settling time
+// is that of a full movement (settlingTime) for a change of kFullScaleChange in
+// scale or kFullFrameChange points in a frame or more, and in proportion to the
+// way left for less: a spring back from a press that had barely begun settles
+// at once, so the press of a quick click never holds up what it leads to. A
+// scale spring without a start value starts from the scale shown. The
+// completion always runs later on the main queue, never inside add(). What was
+// started stays readable for tests. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -40,13 +46,17 @@ struct SpringRecord {
     std::string key;
     SpringAnimation animation;  // without its completion
     double addedAt = 0;         // monotonic seconds
-    double duration = 0;        // settling time after the delay
+    double duration = 0;        // settling time after the delay, for the way this spring travels
     bool completed = false;
     bool finished = false;
 };
 
 class SpringEngine {
 public:
+    // The changes that take a spring's full settling time.
+    static constexpr double kFullScaleChange = 0.3;
+    static constexpr double kFullFrameChange = 100;
+
     // Settling time of a spring: livelier springs ring longer, faster ones settle sooner.
     [[nodiscard]] static double settlingTime(double bounciness, double speed);
 

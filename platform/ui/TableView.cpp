@@ -323,6 +323,8 @@ void TableView::layoutSubviews() {
     ensureLoaded();
     // A width change moves every row's right edge and the content width.
     if (contentSize().width != bounds().size.width) placeSections();
+    // A height given back (the keyboard gone) settles a list shown past its new end first.
+    ScrollView::layoutSubviews();
     layoutDecorations();
 
     auto wanted = indexPathsForRowsInRect(bounds());

@@ -74,8 +74,21 @@ void UILoadMoreControl::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
 void UILoadMoreControl::scrollViewDidEndDragging(ui::ScrollView& /*scrollView*/) {}
 
-void UILoadMoreControl::followContent(const ui::ScrollView& scrollView) {
+void UILoadMoreControl::scrollViewContentSizeDidChange(ui::ScrollView& scrollView) {
     place(scrollView);
+}
+
+void UILoadMoreControl::willMoveToSuperview(ui::View* newSuperview) {
+    ui::View::willMoveToSuperview(newSuperview);
+    if (auto* table = dynamic_cast<ui::ScrollView*>(superview().get())) table->removeContentObserver(this);
+}
+
+void UILoadMoreControl::didMoveToSuperview() {
+    ui::View::didMoveToSuperview();
+    auto table = std::dynamic_pointer_cast<ui::ScrollView>(superview());
+    if (!table) return;
+    // Placed from the next change on (or the next scroll): where its owner put it until then.
+    table->addContentObserver(std::weak_ptr<ui::ScrollViewContentObserver>(sharedFrom(this)));
 }
 
 void UILoadMoreControl::checkScrollView(ui::ScrollView& scrollView) {

@@ -17,7 +17,9 @@
 
 inline constexpr const char* kLoadMoreNoMoreDataText = "没有更多数据";
 
-class UILoadMoreControl : public ui::View, public UILoadMoreControlDelegate {
+class UILoadMoreControl : public ui::View,
+                          public UILoadMoreControlDelegate,
+                          public ui::ScrollViewContentObserver {
 public:
     static constexpr double kStripHeight = 50;
     static constexpr double kLabelHeight = 25;
@@ -56,13 +58,14 @@ public:
     // Passes itself on to the delegate.
     void loadMoreControlDidLoadMore(UILoadMoreControl& control) override;
     virtual void checkScrollView(ui::ScrollView& scrollView);
-    // Puts the footer back under the content after its owner changed the rows without a scroll
-    // the footer was told of (rows inserted at the top, the table reloaded and scrolled by the
-    // owner itself): placed as a scroll places it, starting no load.
-    virtual void followContent(const ui::ScrollView& scrollView);
+    // The table it is shown in changed its content size or its height: placed as a scroll
+    // places it, starting no load.
+    void scrollViewContentSizeDidChange(ui::ScrollView& scrollView) override;
 
 protected:
     void setUp() override;
+    void willMoveToSuperview(ui::View* newSuperview) override;
+    void didMoveToSuperview() override;
 
 private:
     void place(const ui::ScrollView& scrollView);

@@ -1092,12 +1092,7 @@ void BabyHomeViewController::viewWillDisappear(bool animated) {
     removeRemindViews();
     // A guide of this page goes with it: left on the window it would take every touch of the
     // screens below. The chain is not started again (the key is stored).
-    if (guideOnScreen_) {
-        guideOnScreen_ = false;
-        showZanGuidView = false;
-        if (auto window = AppDelegate::appWindow())
-            if (auto guide = window->viewWithTag(guideViewTag)) guide->removeFromSuperview();
-    }
+    closeGuide();
 }
 
 void BabyHomeViewController::setupNavBar() {
@@ -1218,6 +1213,19 @@ void BabyHomeViewController::showGuideOn(const std::string& image, const gfx::Re
     };
     // The guide rings the header's control where the screen's width has put it.
     guide::showOverlayOnControl(image, weak, close, tapArea, guide::frameOnWindow(control), kGuideDim);
+}
+
+bool BabyHomeViewController::handleBack() {
+    return closeGuide();
+}
+
+bool BabyHomeViewController::closeGuide() {
+    if (!guideOnScreen_) return false;
+    guideOnScreen_ = false;
+    showZanGuidView = false;
+    if (auto window = AppDelegate::appWindow())
+        if (auto guide = window->viewWithTag(guideViewTag)) guide->removeFromSuperview();
+    return true;
 }
 
 void BabyHomeViewController::removeGuidView() {

@@ -21,6 +21,7 @@
 #include "db/Database.h"
 #include "db/Results.h"
 #include "ui/ActivityIndicator.h"
+#include "ui/BackHandler.h"
 #include "ui/CircleChart.h"
 #include "ui/Label.h"
 #include "ui/Router.h"
@@ -34,7 +35,8 @@ class ImagePickerControllerDelegate;
 class BabyHomeViewController : public ASTextInputViewController,
                                public BabyHomeRowPage,
                                public ui::TableViewDataSource,
-                               public ui::TableViewDelegate {
+                               public ui::TableViewDelegate,
+                               public ui::BackHandler {
 public:
     static constexpr const char* kTitleDetail = "详情";
     static constexpr const char* kFirstCommentHint = "增加评论，小孩成长值会增加哦！";
@@ -168,6 +170,10 @@ public:
     virtual void restoreNavBar();
     virtual void showRecordGudiView();
     virtual void removeGuidView();
+    // The back (Escape, a back gesture) while a first-use guide stands over the page closes the
+    // guide and ends its chain, as the home tab's menu closes with its guide; the page stays and
+    // nothing the guide leads to opens. Without a guide the page leaves as usual.
+    bool handleBack() override;
     // The scroll effects of the list (BabyHomeDelegate).
     void applyScroll(double offsetY);
 
@@ -197,6 +203,9 @@ public:
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
 private:
+    // Takes a guide of this page off the window and ends its chain (the key is stored: it does
+    // not come again); false when none showed.
+    bool closeGuide();
     void observeNotifications();
     void observeDatabase(const std::string& babyid);
     void databaseChanged(const db::ResultsChange& change, const std::string& babyid);

@@ -150,5 +150,5 @@ void ASTextInputViewController::placeLoadMoreFooter() {
     // Rows put on screen by that measure themselves again once laid out: the end is read after.
     table->view()->layoutIfNeeded();
     table->waitUntilAllUpdatesAreCommitted();
-    footer->followContent(*table->view());
+    // The footer follows the table's content size by itself once the rows are in.
 }

@@ -75,8 +75,8 @@ public:
 
 protected:
     void beginLoadingState() { list_.beginLoadingState(*this); }
-    // Puts the load-more footer under the last row once the table's pending updates are in.
-    // For a change the screen makes to its own rows, which no scroll follows.
+    // Commits the table's pending updates at once, for a change the screen makes to its own rows:
+    // the load-more footer, which follows the table's content size, stands under the last row now.
     void placeLoadMoreFooter();
 
 private:

@@ -43,10 +43,6 @@
 
 namespace {
 
-// The space a record row keeps under its card: a row measured again after the footer was placed
-// (a picture of it arrived) moves the end of the list by less than that.
-constexpr double kSpaceUnderCard = 10;
-
 bool hasField(const fixture::RecordedRequest& r, const std::string& key) {
     for (const auto& [k, v] : r.form)
         if (k == key) return true;
@@ -425,11 +421,10 @@ TEST_F(BabyHomePageTest, ARecordWrittenForTheChildAppearsAtItsTime) {
     settle();
     EXPECT_EQ(page->babyHomeDataSource()->feeds().front()->share()->iden(), "local-1");
     // The new row at the top pushes the end of the list down, and the footer with it: it stays
-    // under the last row, not over one. (A row measured again later, when a picture of it
-    // arrives, may end a few points lower until the next scroll: within the space under its card.)
+    // under the last row, not over one, also after a row is measured again (a picture of it
+    // arrived).
     EXPECT_GT(table->contentSize().height, endBefore);
-    EXPECT_LE(footer->frame().origin.y, table->contentSize().height);
-    EXPECT_GE(footer->frame().origin.y, table->contentSize().height - kSpaceUnderCard);
+    EXPECT_DOUBLE_EQ(footer->frame().origin.y, table->contentSize().height);
     // A refused upload redraws the row in place.
     ASSERT_TRUE(handle->write([&] { share->setStatus(3); }).ok());
     settle();
@@ -750,6 +745,43 @@ TEST_F(BabyHomePageTest, GuidesShowOnceLikeTheChildThenOpenTheHeightAndWeightCom
     EXPECT_FALSE(guide());
 }
 
+// The back (the window's Escape, a back gesture) over a first-use guide closes the guide only,
+// as the home tab's menu closes with its guide: the page stays, the chain ends and nothing the
+// guide leads to opens. With no guide left, the back leaves the page.
+TEST_F(BabyHomePageTest, TheBackOverAGuideClosesTheGuideAndLeavesThePageStanding) {
+    struct Case {
+        const char* what;
+        bool pastTheLikeGuide;  // the like guide tapped first: the record guide shows
+    };
+    for (const auto& c : {Case{"the like guide", false}, Case{"the height-and-weight guide", true}}) {
+        SCOPED_TRACE(c.what);
+        fnd::UserDefaults::standard().remove(BabyHomeViewController::kGuideShownKey);
+        auto page = open("502");
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(guide());
+        if (c.pastTheLikeGuide) {
+            ASSERT_TRUE(driver.tapById("guide.close").ok());
+            settle(0.3);
+            ASSERT_TRUE(until([&] { return !page->showZanGuidView; }));
+            settle();
+            ASSERT_TRUE(guide());
+        }
+        const auto stack = tab(0)->viewControllers().size();
+        ASSERT_TRUE(driver.goBack().ok());
+        settle(1.0);
+        EXPECT_FALSE(guide());
+        EXPECT_EQ(tab(0)->viewControllers().size(), stack) << "the page stays";
+        EXPECT_TRUE(tab(0)->topViewController() == page);
+        EXPECT_FALSE(presentedScreen<RecordSendViewController>()) << "no composer opens";
+        EXPECT_FALSE(page->showZanGuidView);
+        // The page takes the next back itself.
+        ASSERT_TRUE(driver.goBack().ok());
+        settle(1.0);
+        EXPECT_EQ(tab(0)->viewControllers().size(), stack - 1);
+        drain();
+    }
+}
+
 TEST_F(BabyHomePageTest, NoGuideOnADetailPageOrForALoadOffScreen) {
     fnd::UserDefaults::standard().remove(BabyHomeViewController::kGuideShownKey);
     auto detail = std::make_shared<BabyHomeViewController>();
@@ -856,9 +888,46 @@ TEST_F(BabyHomePageTest, AfterAPostTheNoMoreDataLabelStaysUnderTheLastRow) {
     const auto last = table->rectForRow(ui::IndexPath::forRow(1, 0));
     EXPECT_GT(table->contentSize().height, endBefore);
     EXPECT_FALSE(footer->labelInfo()->isHidden());
-    EXPECT_LE(footer->frame().origin.y, table->contentSize().height);
-    EXPECT_GE(footer->frame().origin.y, last.maxY() - kSpaceUnderCard);
+    EXPECT_DOUBLE_EQ(footer->frame().origin.y,
+                     std::max(table->contentSize().height, table->frame().size.height));
+    EXPECT_GE(footer->frame().origin.y, last.maxY());
     EXPECT_GE(footer->frame().origin.y, newest.maxY());
+}
+
+TEST_F(BabyHomePageTest, ACommentThatMakesTheLastCardTallerTakesTheNoMoreDataLabelDownWithIt) {
+    // 小禾 (503) has one record: the whole feed, the footer full.
+    auto page = open("503");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(rows(*page), 1u);
+    auto table = page->tableViewAs()->view();
+    auto footer = page->loadmoreControl();
+    ASSERT_TRUE(footer);
+    ASSERT_FALSE(footer->labelInfo()->isHidden());
+    auto placed = [&] { return std::max(table->contentSize().height, table->frame().size.height); };
+    // At the page's end the member comments on the last record from its row's button.
+    table->setContentOffset(table->maximumContentOffset());
+    settle();
+    const double endBefore = table->contentSize().height;
+    EXPECT_DOUBLE_EQ(footer->frame().origin.y, placed());
+    auto row = std::dynamic_pointer_cast<BabyHomeCellNode>(
+        page->tableViewAs()->nodeForRow(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(row);
+    const auto comments = row->likeCommentNode()->commentLines().size();
+    row->commDidTap();
+    drain();
+    ASSERT_TRUE(driver.typeText("第一条评论").ok());
+    page->sendCommend();
+    ASSERT_TRUE(until([&] { return row->likeCommentNode()->commentLines().size() == comments + 1; }));
+    settle(1.0);
+    // The card grew by its comment line; the label went down with the end of the rows, under the
+    // card, not across it.
+    const auto last = table->rectForRow(ui::IndexPath::forRow(0, 0));
+    EXPECT_GT(table->contentSize().height, endBefore);
+    EXPECT_DOUBLE_EQ(footer->frame().origin.y, placed());
+    EXPECT_GE(footer->frame().origin.y, last.maxY());
+    // And the list rests inside its range, the keyboard gone.
+    EXPECT_TRUE(page->isTextInputbarHidden());
+    EXPECT_LE(table->contentOffset().y, table->maximumContentOffset().y);
 }
 
 TEST_F(BabyHomePageTest, AnEditedRecordShowsItsPicturesAsSavedWhereverItsRowStands) {

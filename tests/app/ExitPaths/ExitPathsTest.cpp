@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +140,7 @@ TEST_F(ExitPathsTest, ASignalBeforeTheWindowsLoopRunsEndsTheProgram) {
     ASSERT_GT(pid, 0);
     const auto ended = endOf(pid, 90);
     ASSERT_TRUE(ended) << "still running after the signal\n" << readText(output());
+    EXPECT_TRUE(ended->byItself()) << readText(output());
     EXPECT_EQ(ended->code, 0) << readText(output());
     // The signal's line comes before the log has its files: the console has it.
     const std::string logs = readText(output()) + logsIn(home);
@@ -146,6 +148,95 @@ TEST_F(ExitPathsTest, ASignalBeforeTheWindowsLoopRunsEndsTheProgram) {
               std::string::npos)
         << logs;
     EXPECT_NE(logs.find("the program ends: the main loop was stopped"), std::string::npos) << logs;
+}
+
+// The X server of a fake display (Xvfb -displayfd): its display's name, or none when the server
+// is not installed or did not start within `seconds`.
+struct FakeDisplay {
+    pid_t pid = -1;
+    std::string name;
+    // Ends the server, once.
+    void end() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+};
+
+std::optional<FakeDisplay> startFakeDisplay(double seconds) {
+    std::string server;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin";
+    for (std::size_t from = 0; from <= folders.size() && server.empty();) {
+        const std::size_t to = std::min(folders.find(':', from), folders.size());
+        const fs::path candidate = fs::path(folders.substr(from, to - from)) / "Xvfb";
+        if (::access(candidate.c_str(), X_OK) == 0) server = candidate.string();
+        from = to + 1;
+    }
+    if (server.empty()) return std::nullopt;
+    auto child =
+        checks::spawn({server, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x800x24"}, true);
+    if (!child) return std::nullopt;
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline && number.find('\n') == std::string::npos) {
+        pollfd p{child->out, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char chunk[32];
+        const ssize_t n = ::read(child->out, chunk, sizeof chunk);
+        if (n <= 0) break;
+        number.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(child->out);
+    if (number.find('\n') == std::string::npos) {
+        ::kill(child->pid, SIGKILL);
+        ::waitpid(child->pid, nullptr, 0);
+        return std::nullopt;
+    }
+    number.resize(number.find('\n'));
+    return FakeDisplay{child->pid, ":" + number};
+}
+
+// The display going away (its server ends under the window) ends the program as the other ends
+// do: the application's end, the end line naming the display, and an end of its own choosing
+// (no exit() from the X library, no status 1).
+TEST_F(ExitPathsTest, TheDisplayGoingAwayEndsTheProgramWithALineNamingIt) {
+    auto display = startFakeDisplay(30);
+    if (!display) GTEST_SKIP() << "no Xvfb to give the window a display";
+    struct EndsTheServer {
+        FakeDisplay& display;
+        ~EndsTheServer() { display.end(); }
+    } ends{*display};
+    auto settings = nlohmann::json::parse(std::ifstream(VELMOR_TEST_SETTINGS), nullptr, false);
+    ASSERT_TRUE(settings.is_object());
+    settings["apiBaseURL"] = "http://127.0.0.1:9";
+    settings["webSiteURL"] = "http://127.0.0.1:9";
+    settings["reachabilityPort"] = 9;
+    std::ofstream(folder / "settings.json") << settings.dump(2);
+    const pid_t pid =
+        start({VELMOR_EXE, "--settings", (folder / "settings.json").string()},
+              {"VELMOR_HOME=" + home.string(), "DISPLAY=" + display->name, "SDL_VIDEODRIVER=x11",
+               "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string(),
+               "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(pid, 0);
+    // Once the window is open on it, the display's server ends.
+    const std::string opened = "the window is open on the display " + display->name;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (readText(output()).find(opened) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline && ::waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool open = readText(output()).find(opened) != std::string::npos;
+    display->end();
+    const auto ended = endOf(pid, 90);
+    ASSERT_TRUE(open) << readText(output());
+    ASSERT_TRUE(ended) << "still running after its display went away\n" << readText(output());
+    const std::string logs = readText(output()) + logsIn(home);
+    EXPECT_TRUE(ended->byItself()) << ended->code << "\n" << logs;
+    EXPECT_EQ(ended->code, 0) << logs;
+    EXPECT_NE(logs.find("the program ends: the display " + display->name + " went away"), std::string::npos)
+        << logs;
+    EXPECT_EQ(logs.find("exit() was called"), std::string::npos) << logs;
 }
 
 // A library's exit() after the log has been used: the exit hook's line is written through a
@@ -176,6 +267,20 @@ TEST_F(ExitPathsTest, AStackOverflowPrintsTheCrashLine) {
     const std::string output = readText(this->output());
     EXPECT_EQ(ended->code, 128 + SIGSEGV) << output;
     EXPECT_NE(output.find("velmor: the program crashed: SIGSEGV"), std::string::npos) << output;
+}
+
+// When the system refuses the crash handler a stack of its own, a line says so at the start (a
+// stack overflow would then end the program without its line); the program runs on.
+TEST_F(ExitPathsTest, ACrashHandlerWithoutAStackOfItsOwnIsSaidAtTheStart) {
+    const pid_t pid = start({EXIT_PATHS_CHILD_PLAIN, "busy-stack"}, {});
+    ASSERT_GT(pid, 0);
+    const auto ended = endOf(pid, 60);
+    ASSERT_TRUE(ended);
+    const std::string output = readText(this->output());
+    EXPECT_TRUE(ended->byItself()) << output;
+    EXPECT_EQ(ended->code, 0) << output;
+    EXPECT_NE(output.find("the crash handler has no stack of its own"), std::string::npos) << output;
+    EXPECT_NE(output.find("installed"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -372,6 +372,22 @@ TEST_P(HomeGuidesOnEachPhoneTest, EachGuideMarksWhatItPointsAtOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(PhoneWidths, HomeGuidesOnEachPhoneTest, ::testing::Values(320.0, 375.0, 414.0));
 
+// 照片 answers a click at once: the entry springs back with nothing to undo, the menu hides
+// over the blur's fade, and the picker is up when the fade ends, half a second after the click.
+TEST_F(HomeScreenTest, ThePhotoEntryPresentsThePickerHalfASecondAfterAClick) {
+    showHome();
+    ASSERT_TRUE(harness::succeeded(driver.tapById("home.publish")));
+    advance(1);
+    ASSERT_TRUE(screen()->popMenu() && screen()->popMenu()->isShowed());
+    ASSERT_TRUE(harness::succeeded(driver.tapById("publishMenu.item.0")));
+    advance(0.45);
+    EXPECT_FALSE(std::dynamic_pointer_cast<ImagePickerController>(driver.topmostController()))
+        << "the menu is still fading";
+    advance(0.05);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ImagePickerController>(driver.topmostController()));
+    EXPECT_FALSE(screen()->popMenu()->superview());
+}
+
 TEST_F(HomeScreenTest, EachShortcutReachesItsComposerWithTheLastRecordedChild) {
     showHome();
     delegate->lastSelectedBabyInfo =

@@ -188,6 +188,8 @@ TEST_F(RankingScreenTest, ChoosingAPeriodRetitlesReloadsAndClosesTheList) {
 
 TEST_F(RankingScreenTest, RowsAndTheHeaderOpenAChildsPageAndComingBackReloads) {
     userDefaults().setString(kHappinessGuideShownKey, "1");
+    // The child's page shows no first-use guide, which a back would close first.
+    userDefaults().setString(BabyHomeViewController::kGuideShownKey, "1");
     showTabs();
     openTab();
     auto screen = ranking();

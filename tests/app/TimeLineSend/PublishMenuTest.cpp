@@ -95,19 +95,57 @@ TEST_F(PublishMenuTest, TappedEntryReachesTheOpenerOnceAfterTheHide) {
     menu->showMenuAtView(host);
     advance(1);
     ASSERT_TRUE(driver.tap(button(*menu, 1)).ok());
-    EXPECT_TRUE(chosen.empty());  // the spring back runs first
-    advance(0.7);
-    EXPECT_TRUE(chosen.empty());  // then the hide
-    // Hiding: the last entry leaves first.
+    EXPECT_TRUE(chosen.empty());  // the spring back runs first: a quick click's ends at once
+    advance(0.01);
+    // Then the hide, the last entry leaving first.
+    ASSERT_EQ(moves(button(*menu, 2)).size(), 2u);
     EXPECT_NEAR(moves(button(*menu, 2)).back().animation.delay, 0.04, 1e-9);
     EXPECT_NEAR(moves(button(*menu, 0)).back().animation.delay, 0.12, 1e-9);
-    advance(1);
+    advance(0.45);
+    EXPECT_TRUE(chosen.empty());  // the blur still fades
+    advance(0.05);
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0]->title, "第一次");
     EXPECT_EQ(chosen[0]->index, 2);
     EXPECT_FALSE(menu->selectedItem());
     EXPECT_FALSE(menu->isShowed());
     EXPECT_FALSE(menu->superview());
+}
+
+// A press grows the entry; its spring back takes the share of the full spring's settling time
+// that the entry grew, so a quick click springs back at once and a long press takes the whole
+// spring. The menu learns of the choice when the spring back ends.
+TEST_F(PublishMenuTest, AnEntrySpringsBackInTheTimeItsPressGrewIt) {
+    const double full = ui::SpringEngine::settlingTime(16, 14);
+    struct Case {
+        double held;         // seconds the finger stays down
+        double springsBack;  // the spring back's settling time
+    };
+    for (const auto& c : {Case{0, 0}, Case{2, full}}) {
+        SCOPED_TRACE(c.held);
+        chosen.clear();
+        auto menu = homeMenu();
+        menu->showMenuAtView(host);
+        advance(1);
+        auto entry = button(*menu, 0);
+        auto touch = driver.touchDown(entry);
+        ASSERT_TRUE(touch.ok());
+        advance(c.held);
+        (*touch)->end();
+        const auto& springs = ui::SpringEngine::history();
+        ASSERT_FALSE(springs.empty());
+        const auto& back = springs.back();
+        ASSERT_EQ(back.view.lock(), entry);
+        EXPECT_DOUBLE_EQ(back.animation.toScale, 1.0);
+        EXPECT_NEAR(back.duration, c.springsBack, 1e-9);
+        advance(c.springsBack + 0.01);
+        // The spring back is over: the menu hides, and the choice comes with its end.
+        EXPECT_EQ(moves(button(*menu, 2)).size(), 2u);
+        EXPECT_TRUE(chosen.empty());
+        advance(0.5);
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(chosen[0]->index, 0);
+    }
 }
 
 TEST_F(PublishMenuTest, OtherWaysOutCallBackOnlyForTheInvitation) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -264,4 +265,119 @@ TEST_F(ScrollViewTest, APullPastTheTopIsSeenLiftedAtWhereItWasLetGo) {
     scroll->dragBy({0, -30});
     scroll->endDrag({0, 0});
     EXPECT_TRUE(seen->lifted.empty());
+}
+
+namespace {
+
+class ContentWatcher : public ui::ScrollViewContentObserver {
+public:
+    void scrollViewContentSizeDidChange(ui::ScrollView& s) override {
+        sizes.push_back(s.contentSize());
+        heights.push_back(s.bounds().size.height);
+        offsets.push_back(s.contentOffset());
+    }
+    std::vector<ui::Size> sizes;
+    std::vector<double> heights;
+    std::vector<ui::Point> offsets;
+};
+
+}  // namespace
+
+// A view at rest at its end settles at the new end when what it shows shrinks under it: the
+// content, the bottom inset, or its own height (a keyboard gone gives a list its height back).
+// Shown anywhere else, or when the end moves away, the offset stays.
+TEST_F(ScrollViewTest, AListAtItsEndSettlesAtTheNewEndWhenItsContentInsetOrHeightShrinks) {
+    using Change = std::function<void(ui::ScrollView&)>;
+    const Change nothing = [](ui::ScrollView&) {};
+    struct Case {
+        const char* what;
+        Change before;  // how the list stands before the offset is set
+        double startOffset;
+        Change change;
+        double settled;
+    };
+    const Change shrinkRows = [](ui::ScrollView& s) { s.setContentSize({320, 1618}); };
+    const std::vector<Case> cases{
+        // Rows removed at the end: 2000 -> 1618 high.
+        {"content shrinks", nothing, 1600, shrinkRows, 1218},
+        {"content shrinks, offset still inside", nothing, 1000, shrinkRows, 1000},
+        {"content grows", nothing, 1600,
+         [](ui::ScrollView& s) {
+             s.setContentSize({320, 2200});
+         },
+         1600},
+        // A loading strip under the rows goes.
+        {"bottom inset goes",
+         [](ui::ScrollView& s) {
+             s.setContentInset({0, 0, 50, 0});
+         },
+         1650,
+         [](ui::ScrollView& s) {
+             s.setContentInset({0, 0, 0, 0});
+         },
+         1600},
+        // The list was 183 points shorter while a keyboard stood over it.
+        {"height given back", [](ui::ScrollView& s) { s.setFrame(ui::Rect(0, 0, 320, 217)); }, 1783,
+         [](ui::ScrollView& s) {
+             s.setFrame(ui::Rect(0, 0, 320, 400));
+             s.layoutIfNeeded();
+         },
+         1600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto list = ui::make<ui::ScrollView>(ui::Rect(0, 0, 320, 400));
+        window->rootViewController()->view()->addSubview(list);
+        list->setContentSize({320, 2000});
+        c.before(*list);
+        list->layoutIfNeeded();
+        list->setContentOffset({0, c.startOffset});
+        auto seen = std::make_shared<Recorder>();
+        list->setDelegate(seen);
+        c.change(*list);
+        EXPECT_EQ(list->contentOffset().y, c.settled);
+        // The delegate hears the move as any scroll.
+        if (c.settled != c.startOffset) EXPECT_EQ(seen->lastOffset.y, c.settled);
+        list->removeFromSuperview();
+    }
+}
+
+// While a finger holds the list it follows the finger past the end; the release lands inside.
+TEST_F(ScrollViewTest, AListHeldByAFingerSettlesOnlyWhenItIsLetGo) {
+    scroll->setContentOffset({0, 1600});
+    ASSERT_TRUE(scroll->beginDrag());
+    scroll->dragBy({0, -40});
+    const double held = scroll->contentOffset().y;
+    scroll->setContentSize({320, 1700});
+    EXPECT_EQ(scroll->contentOffset().y, held);
+    scroll->endDrag();
+    advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, 1300);
+}
+
+// Content observers hear every change of the content size or of the view's height, after the
+// offset has settled for it; one that is gone is dropped.
+TEST_F(ScrollViewTest, ContentObserversHearContentSizeAndHeightChangesAfterTheSettling) {
+    auto watcher = std::make_shared<ContentWatcher>();
+    scroll->layoutIfNeeded();
+    scroll->addContentObserver(watcher);
+    scroll->addContentObserver(watcher);
+    scroll->setContentOffset({0, 1600});
+    scroll->setContentSize({320, 1800});
+    ASSERT_EQ(watcher->sizes.size(), 1u);
+    EXPECT_EQ(watcher->sizes[0].height, 1800);
+    EXPECT_EQ(watcher->offsets[0].y, 1400) << "told after the list settled";
+    scroll->setContentSize({320, 1800});
+    EXPECT_EQ(watcher->sizes.size(), 1u) << "the same size is no change";
+    scroll->setFrame(ui::Rect(0, 0, 320, 300));
+    scroll->layoutIfNeeded();
+    ASSERT_EQ(watcher->heights.size(), 2u);
+    EXPECT_EQ(watcher->heights[1], 300);
+    scroll->removeContentObserver(watcher.get());
+    scroll->setContentSize({320, 1900});
+    EXPECT_EQ(watcher->sizes.size(), 2u);
+    auto gone = std::make_shared<ContentWatcher>();
+    scroll->addContentObserver(gone);
+    gone.reset();
+    scroll->setContentSize({320, 2000});
 }

@@ -2,6 +2,9 @@
 // itself cannot be made to take on cue:
 //   exit-paths-child exit       logs a line, then calls exit(3) as a library does
 //   exit-paths-child overflow   overflows the main thread's stack
+//   exit-paths-child busy-stack installs the hooks while running on a signal stack of its own,
+//                               where the system refuses the crash handler's stack
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,11 +24,32 @@ namespace {
     return descend(depth - 1) + frame[0];
 }
 
+// Installs the hooks from a handler that runs on a signal stack: the system refuses to change the
+// stack while it is in use (EPERM).
+void installOnASignalStack() {
+    static char own[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = own;
+    stack.ss_size = sizeof own;
+    ::sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_handler = [](int) { exitpaths::install(); };
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGUSR1, &action, nullptr);
+    std::raise(SIGUSR1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    exitpaths::install();
     const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "busy-stack") == 0) {
+        installOnASignalStack();
+        VLOG_WARN("installed");
+        return 0;
+    }
+    exitpaths::install();
     if (std::strcmp(mode, "exit") == 0) {
         VLOG_WARN("the first line");
         std::exit(3);
