@@ -15,6 +15,8 @@ class AlbumModel {
 public:
     std::string name;
     std::int64_t count = 0;
+    // The library's album it was fetched from (fetched again when the library changes).
+    media::AssetCollectionPtr collection;
 
     const media::FetchResult<media::Asset>& result() const { return result_; }
     // Builds `models` with the picking flags the container left in the user defaults.

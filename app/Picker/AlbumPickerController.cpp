@@ -21,6 +21,11 @@ void AlbumPickerController::viewDidLoad() {
                                                                              if (auto self = weak.lock())
                                                                                  self->isCropNotification();
                                                                          });
+    // A library still being read: the list fills in as it goes.
+    libraryObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::kPhotoLibraryDidChangeNotification, [weak](const fnd::Notification&) {
+            if (auto self = weak.lock()) self->configTableView();
+        });
     configTableView();
 }
 

@@ -39,4 +39,5 @@ private:
     std::shared_ptr<ui::TableView> tableView_;
     bool delivered_ = false;
     fnd::ObserverToken cropObserver_;
+    fnd::ObserverToken libraryObserver_;
 };

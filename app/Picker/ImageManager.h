@@ -61,6 +61,9 @@ public:
     static void placeAlbum(std::vector<AlbumModelPtr>& albums, AlbumModelPtr album, const std::string& title,
                            bool smartAlbum);
     AlbumModelPtr modelWithResult(media::FetchResult<media::Asset> result, const std::string& name);
+    // The album of `model` as the library holds it now (after kPhotoLibraryDidChangeNotification),
+    // or null when it has no album to fetch again.
+    AlbumModelPtr refetchAlbum(const AlbumModel& model, bool allowPickingVideo, bool allowPickingImage);
     static std::string getNewAlbumName(const std::string& title);
     void getPostImageWithAlbumModel(const AlbumModel& model, std::function<void(gfx::ImagePtr)> completion);
     static std::string getNewTimeFromDurationSecond(std::int64_t seconds);

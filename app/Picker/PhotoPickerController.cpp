@@ -58,6 +58,19 @@ void PhotoPickerController::viewDidLoad() {
         ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
             if (auto self = weak.lock()) self->cancel();
         }));
+    buildModels();
+    initSubviews();
+    ImageManager::manager().isCrop = isCrop;
+    // A library still being read fills the grid in as it goes, as the phone's does.
+    libraryObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::kPhotoLibraryDidChangeNotification, [weak](const fnd::Notification&) {
+            if (auto self = weak.lock()) self->libraryDidChange();
+        });
+}
+
+void PhotoPickerController::buildModels() {
+    auto picker = pickerOf(*this);
+    models_.clear();
     if (model && isCameraRollAlbum() && picker) {
         ImageManager::manager().getAssetsFromFetchResult(
             model->result(), picker->allowPickingVideo(), picker->allowPickingImage(),
@@ -66,8 +79,19 @@ void PhotoPickerController::viewDidLoad() {
         models_ = model->models();
     }
     std::reverse(models_.begin(), models_.end());
-    initSubviews();
-    ImageManager::manager().isCrop = isCrop;
+}
+
+void PhotoPickerController::libraryDidChange() {
+    auto picker = pickerOf(*this);
+    if (!picker || !model || !collectionView_) return;
+    auto fresh =
+        ImageManager::manager().refetchAlbum(*model, picker->allowPickingVideo(), picker->allowPickingImage());
+    if (!fresh) return;
+    fresh->name = model->name;
+    model = std::move(fresh);
+    buildModels();
+    checkSelectedModels();
+    collectionView_->reloadData();
 }
 
 void PhotoPickerController::initSubviews() {
