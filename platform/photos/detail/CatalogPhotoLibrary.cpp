@@ -75,24 +75,32 @@ bool CatalogPhotoLibrary::waitUntilListed(double realTimeout) const {
 }
 
 void CatalogPhotoLibrary::noteChanged(bool now) {
-    {
+    double delay = 0;
+    if (!now) {
+        // At most one post every kChangeInterval; a change made meanwhile goes with the next one,
+        // which always comes (the screens fetch what the library holds when it comes).
         std::lock_guard lock(mutex_);
-        const auto at = std::chrono::steady_clock::now();
-        if (!now && at - lastChange_ < std::chrono::duration<double>(kChangeInterval)) return;
-        lastChange_ = at;
         if (changePosted_) return;
         changePosted_ = true;
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - lastChange_;
+        delay = std::max(0.0, kChangeInterval - since.count());
     }
     std::weak_ptr<CatalogPhotoLibrary> weak = weak_from_this();
-    dispatch::main().async([weak] {
+    auto post = [weak, now] {
         auto self = weak.lock();
         if (!self) return;
         {
             std::lock_guard lock(self->mutex_);
-            self->changePosted_ = false;
+            if (!now) self->changePosted_ = false;
+            self->lastChange_ = std::chrono::steady_clock::now();
         }
         fnd::NotificationCenter::defaultCenter().post(kPhotoLibraryDidChangeNotification, self);
-    });
+    };
+    if (delay > 0) {
+        dispatch::main().after(delay, std::move(post));
+    } else {
+        dispatch::main().async(std::move(post));
+    }
 }
 
 void CatalogPhotoLibrary::setAuthorizationPrompt(AuthorizationPrompt prompt) {

@@ -59,8 +59,8 @@ protected:
     virtual AssetPtr assetNotListedYet(const std::string& localIdentifier) const;
 
     // The library's contents changed: kPhotoLibraryDidChangeNotification is posted on the main
-    // queue, at most one waiting at a time. Unless `now`, at most every kChangeInterval while
-    // changes keep coming (a listing's end and a save post now).
+    // queue, at once when `now` (a listing's start and end, a save), else at most one every
+    // kChangeInterval while changes keep coming, the last change never left unposted.
     void noteChanged(bool now);
     static constexpr double kChangeInterval = 0.5;
 

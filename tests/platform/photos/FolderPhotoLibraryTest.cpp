@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vips/vips8>
 
+#include "../../ListingStepper.h"
 #include "../media/TestVideo.h"
 #include "../services/LogCapture.h"
 #include "foundation/Dispatch.h"
@@ -639,52 +640,7 @@ TEST_F(FolderListingTest, AFolderRemovedWhileListedEndsTheWalkWithWhatItFoundAnd
     }
 }
 
-// Holds the listing at each step it takes (each entry the walk meets, each file before its header
-// is read) until the test lets that step go. Not a timing: only a step the test never lets go
-// gives up (after 10 s), so that a fetch that waits for the listing fails the test instead of
-// hanging it.
-class Stepper {
-public:
-    void hold(Step step, const fs::path& path) {
-        std::unique_lock lock(mutex_);
-        steps_.emplace_back(step, path);
-        const std::size_t mine = steps_.size();
-        changed_.notify_all();
-        if (!changed_.wait_for(lock, std::chrono::seconds(10), [&] { return letGo_ >= mine || all_; }))
-            gaveUp_ = true;
-    }
-    // The steps taken so far (the last one is held until let go).
-    std::vector<std::pair<Step, fs::path>> steps() const {
-        std::lock_guard lock(mutex_);
-        return steps_;
-    }
-    void letGoOne() {
-        {
-            std::lock_guard lock(mutex_);
-            ++letGo_;
-        }
-        changed_.notify_all();
-    }
-    void letGoAll() {
-        {
-            std::lock_guard lock(mutex_);
-            all_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool gaveUp() const {
-        std::lock_guard lock(mutex_);
-        return gaveUp_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::pair<Step, fs::path>> steps_;
-    std::size_t letGo_ = 0;
-    bool all_ = false;
-    bool gaveUp_ = false;
-};
+using Stepper = checks::ListingStepper;
 
 // Screens fetch on the main thread (the picker its albums and grid, rows a record's library photo
 // by identifier). A listing held at any step of its walk or of its header reads (a slow disk; the
