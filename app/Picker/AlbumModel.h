@@ -23,6 +23,8 @@ public:
     void setResult(media::FetchResult<media::Asset> result);
     const std::vector<AssetModelPtr>& models() const { return models_; }
     void setModels(std::vector<AssetModelPtr> models) { models_ = std::move(models); }
+    // The album fetched again with its models already made (the grid keeps the ones it had).
+    void setResultAndModels(media::FetchResult<media::Asset> result, std::vector<AssetModelPtr> models);
     const std::vector<AssetModelPtr>& selectedModels() const { return selectedModels_; }
     void setSelectedModels(std::vector<AssetModelPtr> selected);
     std::uint64_t selectedCount = 0;

@@ -163,6 +163,14 @@ AlbumModelPtr ImageManager::modelWithResult(media::FetchResult<media::Asset> res
     return model;
 }
 
+media::FetchResult<media::Asset> ImageManager::refetchAlbumAssets(const AlbumModel& model,
+                                                                 bool allowPickingVideo,
+                                                                 bool allowPickingImage) const {
+    if (!model.collection) return {};
+    return media::PhotoLibrary::shared()->fetchAssets(*model.collection,
+                                                      albumFetchOptions(allowPickingVideo, allowPickingImage));
+}
+
 AlbumModelPtr ImageManager::refetchAlbum(const AlbumModel& model, bool allowPickingVideo,
                                          bool allowPickingImage) {
     if (!model.collection) return nullptr;

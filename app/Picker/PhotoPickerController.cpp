@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "Picker/AssetCell.h"
@@ -83,13 +84,40 @@ void PhotoPickerController::buildModels() {
 
 void PhotoPickerController::libraryDidChange() {
     auto picker = pickerOf(*this);
-    if (!picker || !model || !collectionView_) return;
-    auto fresh =
-        ImageManager::manager().refetchAlbum(*model, picker->allowPickingVideo(), picker->allowPickingImage());
-    if (!fresh) return;
+    if (!picker || !model || !model->collection || !collectionView_) return;
+    const bool video = picker->allowPickingVideo();
+    const bool image = picker->allowPickingImage();
+    auto& manager = ImageManager::manager();
+    auto result = manager.refetchAlbumAssets(*model, video, image);
+    // The models the grid has are kept (with their selection and marks); only the assets the
+    // library has read since get one, so a library filling in costs what it added.
+    std::map<std::string, AssetModelPtr> known;
+    for (const auto& m : models_) {
+        if (auto asset = libraryAsset(m->asset)) known.emplace(asset->localIdentifier, m);
+    }
+    std::vector<media::AssetPtr> added;
+    for (const auto& asset : result) {
+        if (!known.contains(asset->localIdentifier)) added.push_back(asset);
+    }
+    manager.getAssetsFromFetchResult(media::FetchResult<media::Asset>(std::move(added)), video, image,
+                                     [&](std::vector<AssetModelPtr> made) {
+                                         for (auto& m : made) {
+                                             if (auto asset = libraryAsset(m->asset))
+                                                 known.emplace(asset->localIdentifier, std::move(m));
+                                         }
+                                     });
+    std::vector<AssetModelPtr> listed;
+    listed.reserve(result.count());
+    for (const auto& asset : result) {
+        if (auto it = known.find(asset->localIdentifier); it != known.end()) listed.push_back(it->second);
+    }
+    auto fresh = std::make_shared<AlbumModel>();
     fresh->name = model->name;
+    fresh->collection = model->collection;
+    fresh->setResultAndModels(std::move(result), listed);
     model = std::move(fresh);
-    buildModels();
+    models_ = std::move(listed);
+    std::reverse(models_.begin(), models_.end());
     checkSelectedModels();
     collectionView_->reloadData();
 }
