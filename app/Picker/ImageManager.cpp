@@ -164,11 +164,11 @@ AlbumModelPtr ImageManager::modelWithResult(media::FetchResult<media::Asset> res
 }
 
 media::FetchResult<media::Asset> ImageManager::refetchAlbumAssets(const AlbumModel& model,
-                                                                 bool allowPickingVideo,
-                                                                 bool allowPickingImage) const {
+                                                                  bool allowPickingVideo,
+                                                                  bool allowPickingImage) const {
     if (!model.collection) return {};
-    return media::PhotoLibrary::shared()->fetchAssets(*model.collection,
-                                                      albumFetchOptions(allowPickingVideo, allowPickingImage));
+    return media::PhotoLibrary::shared()->fetchAssets(
+        *model.collection, albumFetchOptions(allowPickingVideo, allowPickingImage));
 }
 
 AlbumModelPtr ImageManager::refetchAlbum(const AlbumModel& model, bool allowPickingVideo,

@@ -92,7 +92,7 @@ private:
     std::priority_queue<Entry, std::vector<Entry>, Later> delayed_;
     std::uint64_t nextSeq_ = 0;
     bool stopRequested_ = false;
-    bool stopPending_ = false;  // requestStop(): outlives run()'s entry
+    bool stopPending_ = false;     // requestStop(): outlives run()'s entry
     std::uint64_t stopCount_ = 0;  // stops asked for so far
     std::atomic<std::thread::id> owner_;
 };

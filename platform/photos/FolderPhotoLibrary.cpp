@@ -315,8 +315,8 @@ fnd::Status FolderPhotoLibrary::listNow() {
                 const std::string album = here.depth == 0 ? path.filename().string() : here.album;
                 if (here.depth == 0) {
                     albums.push_back(album);
-                    addCollection(
-                        {albumIdentifier(album), CollectionType::Album, CollectionSubtype::AlbumRegular, album});
+                    addCollection({albumIdentifier(album), CollectionType::Album,
+                                   CollectionSubtype::AlbumRegular, album});
                 }
                 if (here.depth + 1 > kMaxFolderDepth) {
                     if (!tooDeep) {
@@ -386,7 +386,8 @@ fnd::Status FolderPhotoLibrary::listNow() {
     entries.reserve(found.size());
     std::map<std::string, File> files;
     for (auto& f : found) {
-        files.emplace(f.asset->localIdentifier, File{f.path, f.info.orientation, f.info.dataUti, f.info.video});
+        files.emplace(f.asset->localIdentifier,
+                      File{f.path, f.info.orientation, f.info.dataUti, f.info.video});
         auto in = collectionsOf(*f.asset, f.album);
         entries.push_back({std::move(f.asset), std::move(in)});
     }

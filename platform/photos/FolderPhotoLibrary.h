@@ -99,7 +99,7 @@ private:
     std::filesystem::path folder_;
     double decoderSeconds_ = kListingDecoderSeconds;
     std::atomic<bool> stopped_{false};
-    std::mutex listingMutex_;  // one listing at a time
+    std::mutex listingMutex_;        // one listing at a time
     mutable std::mutex filesMutex_;  // taken before the catalogue's lock, never after it
     // Every file answered by identifier: the listed ones, those the running listing has read,
     // those a fetch by identifiers read for itself, the saved ones.

@@ -84,7 +84,8 @@ fnd::Result<std::vector<Person>> ScriptedAddressBook::allPeople() const {
     ++reads_;
     if (held_) {
         ++heldReads_;
-        if (!holdChanged_.wait_for(lock, std::chrono::seconds(10), [this] { return !held_; })) heldGaveUp_ = true;
+        if (!holdChanged_.wait_for(lock, std::chrono::seconds(10), [this] { return !held_; }))
+            heldGaveUp_ = true;
     }
     if (status_ != AuthorizationStatus::Authorized) {
         return fnd::makeError(kAddressBookErrorDomain, static_cast<int>(AddressBookError::NotAuthorized),

@@ -39,13 +39,15 @@ void readAddressPeopleLater(std::shared_ptr<services::AddressBook> book,
     dispatch::global(dispatch::QoS::UserInitiated)
         .async([book = std::move(book), noPicture, completion = std::move(completion)]() mutable {
             auto people = readAddressPeople(*book, {}, noPicture);
-            dispatch::main().async([people = std::move(people), completion = std::move(completion)]() mutable {
-                if (completion) completion(std::move(people));
-            });
+            dispatch::main().async(
+                [people = std::move(people), completion = std::move(completion)]() mutable {
+                    if (completion) completion(std::move(people));
+                });
         });
 }
 
-std::vector<ABPerson> keepPhones(std::vector<ABPerson> people, const std::function<bool(std::string&)>& cleanPhone) {
+std::vector<ABPerson> keepPhones(std::vector<ABPerson> people,
+                                 const std::function<bool(std::string&)>& cleanPhone) {
     std::vector<ABPerson> kept;
     kept.reserve(people.size());
     for (auto& person : people) {

@@ -71,7 +71,8 @@ bool CatalogPhotoLibrary::isListing() const {
 
 bool CatalogPhotoLibrary::waitUntilListed(double realTimeout) const {
     std::unique_lock lock(mutex_);
-    return listed_.wait_for(lock, std::chrono::duration<double>(realTimeout), [this] { return listings_ == 0; });
+    return listed_.wait_for(lock, std::chrono::duration<double>(realTimeout),
+                            [this] { return listings_ == 0; });
 }
 
 void CatalogPhotoLibrary::noteChanged(bool now) {
@@ -239,7 +240,8 @@ void CatalogPhotoLibrary::addAsset(AssetPtr asset, const std::vector<std::string
     for (const auto& c : collectionIdentifiers) members_[c].push_back(asset->localIdentifier);
 }
 
-void CatalogPhotoLibrary::replaceCatalog(std::vector<AssetCollection> collections, std::vector<Entry> assets) {
+void CatalogPhotoLibrary::replaceCatalog(std::vector<AssetCollection> collections,
+                                         std::vector<Entry> assets) {
     std::vector<AssetCollectionPtr> newCollections;
     std::map<std::string, std::vector<std::string>> newMembers;
     for (auto& c : collections) {

@@ -353,7 +353,8 @@ TEST_F(HomeScreenTest, ThePickerAnswersAndFillsInWhileTheLibraryIsStillListed) {
     desktop.pump();
     const auto grid = [&]() -> std::shared_ptr<PhotoPickerController> {
         auto picker = std::dynamic_pointer_cast<ImagePickerController>(driver.topmostController());
-        return picker ? std::dynamic_pointer_cast<PhotoPickerController>(picker->topViewController()) : nullptr;
+        return picker ? std::dynamic_pointer_cast<PhotoPickerController>(picker->topViewController())
+                      : nullptr;
     };
     ASSERT_TRUE(advanceUntil([&] { return grid() && grid()->isViewLoaded(); })) << "the picker did not open";
     EXPECT_TRUE(library->isListing());
@@ -369,7 +370,8 @@ TEST_F(HomeScreenTest, ThePickerAnswersAndFillsInWhileTheLibraryIsStillListed) {
     ASSERT_TRUE(cancel);
     desktop.click(*cancel);
     desktop.pump();
-    ASSERT_TRUE(advanceUntil([&] { return !std::dynamic_pointer_cast<ImagePickerController>(driver.topmostController()); }));
+    ASSERT_TRUE(advanceUntil(
+        [&] { return !std::dynamic_pointer_cast<ImagePickerController>(driver.topmostController()); }));
     auto my = driver.findByText("我的");
     ASSERT_TRUE(my);
     const auto before = tabs->selectedIndex();

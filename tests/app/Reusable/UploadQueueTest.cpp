@@ -248,10 +248,12 @@ TEST_F(UploadQueueTest, APhotoSlowToReadWaitsAndGoesUpLaterWhileTheQueueGoesOn) 
     EXPECT_NE(pic(iden, 0)->status(), Pics::Refused);
 
     library->setImageAnswer(slow, media::ImageAnswer::FinalOnly);
-    ASSERT_TRUE(runUntil([&] {
-        advance(1.0);
-        return share(iden)->status() == Share::Posted;
-    }, 60.0));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            advance(1.0);
+            return share(iden)->status() == Share::Posted;
+        },
+        60.0));
     EXPECT_EQ(pic(iden, 0)->status(), Pics::Uploaded);
     const auto posts = server->requestsFor("Center/Share/addShare");
     ASSERT_EQ(posts.size(), 1U);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "../../DesktopWindowFixture.h"
-
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Picker/ImagePickerController.h"
@@ -22,13 +21,13 @@
 #include "ViewControllers/BabyHome/BabyHomeDataSource.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
+#include "ViewControllers/Invitation/InvitationFamilyViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "ViewControllers/User/AboutViewController.h"
 #include "ViewControllers/User/AboutWebViewController.h"
-#include "ViewControllers/Invitation/InvitationFamilyViewController.h"
 #include "ViewControllers/User/FeedbackViewController.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "ViewControllers/User/NameSetViewController.h"

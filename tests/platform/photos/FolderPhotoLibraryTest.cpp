@@ -684,8 +684,9 @@ TEST_F(FolderListingTest, EveryFetchAnswersAtOnceAtEachStepOfAHeldListing) {
             return s.first == Step::Seen && s.second == photoPath;
         });
 
-        EXPECT_EQ(library->fetchAssetCollections(media::CollectionType::SmartAlbum,
-                                                 media::CollectionSubtype::SmartAlbumUserLibrary)
+        EXPECT_EQ(library
+                      ->fetchAssetCollections(media::CollectionType::SmartAlbum,
+                                              media::CollectionSubtype::SmartAlbumUserLibrary)
                       .count(),
                   1u);
         const auto all = library->fetchAllAssets();
@@ -747,8 +748,11 @@ TEST_F(FolderListingTest, APhotoSavedDuringTheListingIsKeptWhenItEnds) {
     const auto byId = library->fetchAssetsWithLocalIdentifiers({**saved});
     ASSERT_EQ(byId.count(), 1u) << "the saved photo is gone after the listing";
     EXPECT_TRUE(requestedImage(*library, byId.firstObject()));
-    const auto roll = library->fetchAssets(*library->fetchAssetCollections(
-        media::CollectionType::SmartAlbum, media::CollectionSubtype::SmartAlbumUserLibrary).firstObject());
+    const auto roll =
+        library->fetchAssets(*library
+                                  ->fetchAssetCollections(media::CollectionType::SmartAlbum,
+                                                          media::CollectionSubtype::SmartAlbumUserLibrary)
+                                  .firstObject());
     ASSERT_EQ(roll.count(), 2u);
     EXPECT_EQ(roll.lastObject()->localIdentifier, **saved);
 }
