@@ -128,7 +128,7 @@ void BM_AlbumList_ImageManager(benchmark::State& state) {
             false, true, [&](std::vector<AlbumModelPtr> list) { albums = std::move(list); });
         marked = 0;
         for (const auto& album : albums) {
-            for (const auto& m : album->models()) marked += m->isUp ? 1 : 0;
+            for (const auto& m : album->models()) marked += m->isUp() ? 1 : 0;
         }
         benchmark::DoNotOptimize(marked);
     }
