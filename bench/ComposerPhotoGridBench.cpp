@@ -62,6 +62,7 @@ bool gridDone(const TimeLineSendViewController& screen) {
 void BM_ComposerGrid_TwentyPicked(benchmark::State& state) {
     auto library = media::FolderPhotoLibrary::open(photoFolder()).value();
     media::PhotoLibrary::install(library);
+    (void)library->waitUntilListed(600);
     std::vector<PickerAsset> picked;
     for (const auto& asset : library->fetchAllAssets()) picked.emplace_back(asset);
     bench::showing(composer(), [&](TimeLineSendViewController& screen) {

@@ -1,7 +1,7 @@
 // What a launch waits for when the photo folder holds hostile videos, beside an empty folder:
 // the photo backends installed (the launch's own step: the window is made right after), and,
-// apart, the listing to its end (what the picker's first fetch waits for). The hostile folder
-// holds two WebM files of 16 MiB of 2-byte Void elements before their headers, two MP4 files of
+// apart, the listing to its end (the picker shows what it has read until then). The hostile
+// folder holds two WebM files of 16 MiB of 2-byte Void elements before their headers, two MP4 files of
 // 16 MiB of 8-byte boxes before their movie, and ten WebM files whose pictures come before
 // their tracks (left to the decoder). Goal: the launch's step as quick as over the empty
 // folder; the listing ended within its decoder time.
@@ -95,6 +95,8 @@ void BM_Launch_PhotoBackendsInstalled(benchmark::State& state) {
         }
         state.PauseTiming();
         // The listing ends before the next round (and before the folder goes).
+        if (auto folder = std::dynamic_pointer_cast<media::FolderPhotoLibrary>(media::PhotoLibrary::shared()))
+            (void)folder->waitUntilListed(600);
         benchmark::DoNotOptimize(media::PhotoLibrary::shared()->fetchAllAssets({}).count());
         state.ResumeTiming();
     }
@@ -119,6 +121,7 @@ void BM_Listing_ToFirstFetch(benchmark::State& state) {
             bench::skipWithMessage(state, library.error().message);
             return;
         }
+        (void)(*library)->waitUntilListed(600);
         listed = (*library)->fetchAllAssets({}).count();
     }
     state.counters["listed"] = static_cast<double>(listed);

@@ -39,6 +39,7 @@ void BM_GridThumbnails_ImageManager(benchmark::State& state) {
     (void)fnd::RunLoop::main();
     auto library = media::FolderPhotoLibrary::open(photoFolder()).value();
     media::PhotoLibrary::install(library);
+    (void)library->waitUntilListed(600);
     auto assets = library->fetchAllAssets();
     const double cellWidth = (375.0 - 8) / 3 - 1;
     for (auto _ : state) {
@@ -127,7 +128,7 @@ void BM_AlbumList_ImageManager(benchmark::State& state) {
             false, true, [&](std::vector<AlbumModelPtr> list) { albums = std::move(list); });
         marked = 0;
         for (const auto& album : albums) {
-            for (const auto& m : album->models()) marked += m->isUp ? 1 : 0;
+            for (const auto& m : album->models()) marked += m->isUp() ? 1 : 0;
         }
         benchmark::DoNotOptimize(marked);
     }

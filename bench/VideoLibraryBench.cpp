@@ -1,4 +1,4 @@
-// What the picker waits for over a library of 10,000 videos before its first grid shows: the
+// What it takes over a library of 10,000 videos before the picker's first grid is whole: the
 // folder library scanned (each video's size and duration from its headers), the camera roll
 // fetched with videos, and the pictures of the first screen of grid cells (the newest eighteen,
 // each a first frame decoded) delivered. Goal: under a second. Beside it 10,000 empty ".mp4"
@@ -66,6 +66,8 @@ void BM_VideoLibrary_ToFirstGrid(benchmark::State& state) {
             bench::skipWithMessage(state, library.error().message);
             return;
         }
+        // The listing to its end: the whole camera roll, the grid's first screen.
+        (void)(*library)->waitUntilListed(600);
         auto roll = (*library)->fetchAssetCollections(media::CollectionType::SmartAlbum,
                                                       media::CollectionSubtype::SmartAlbumUserLibrary);
         const auto assets = roll.empty() ? media::FetchResult<media::Asset>{}
@@ -98,6 +100,7 @@ void BM_VideoLibrary_ScanOnly(benchmark::State& state) {
     if (!bench::setUpSucceeded(state, error)) return;
     for (auto _ : state) {
         auto library = media::FolderPhotoLibrary::open(folder);
+        if (library.ok()) (void)(*library)->waitUntilListed(600);
         benchmark::DoNotOptimize(library.ok() ? (*library)->fetchAllAssets({}).count() : 0);
     }
 }

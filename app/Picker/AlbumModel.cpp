@@ -23,6 +23,15 @@ void AlbumModel::setResult(media::FetchResult<media::Asset> result) {
     if (!selectedModels_.empty()) checkSelectedModels();
 }
 
+void AlbumModel::setResultAndModels(media::FetchResult<media::Asset> result,
+                                    std::vector<AssetModelPtr> models) {
+    result_ = std::move(result);
+    models_ = std::move(models);
+    count = static_cast<std::int64_t>(models_.size());
+    hasModels_ = true;
+    if (!selectedModels_.empty()) checkSelectedModels();
+}
+
 void AlbumModel::setSelectedModels(std::vector<AssetModelPtr> selected) {
     selectedModels_ = std::move(selected);
     if (hasModels_) checkSelectedModels();

@@ -21,6 +21,19 @@ void AlbumPickerController::viewDidLoad() {
                                                                              if (auto self = weak.lock())
                                                                                  self->isCropNotification();
                                                                          });
+    // A library still being read: the list fills in as it goes, while it is in front (a grid
+    // pushed over it has it fetched again when it comes back).
+    libraryObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::kPhotoLibraryDidChangeNotification, [weak](const fnd::Notification&) {
+            auto self = weak.lock();
+            if (!self) return;
+            auto picker = pickerOf(*self);
+            if (picker && picker->topViewController().get() == self.get()) {
+                self->configTableView();
+            } else {
+                self->libraryChanged_ = true;
+            }
+        });
     configTableView();
 }
 
@@ -58,7 +71,8 @@ void AlbumPickerController::viewWillAppear(bool animated) {
     auto picker = pickerOf(*this);
     if (!picker) return;
     picker->hideProgressHUD();
-    if (!delivered_) {
+    if (!delivered_ || libraryChanged_) {
+        libraryChanged_ = false;
         configTableView();
         return;
     }

@@ -38,5 +38,7 @@ private:
 
     std::shared_ptr<ui::TableView> tableView_;
     bool delivered_ = false;
+    bool libraryChanged_ = false;  // while a grid was in front
     fnd::ObserverToken cropObserver_;
+    fnd::ObserverToken libraryObserver_;
 };

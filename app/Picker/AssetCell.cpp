@@ -134,7 +134,7 @@ void AssetCell::setModel(const AssetModelPtr& model) {
     setType(0);
     if (model->type == 1 || model->type == 2 || model->type == 3) setType(model->type);
     if (model->type == AssetModelMediaTypeVideo) timeLength()->setText(model->timeLength);
-    uploaded()->setHidden(!model->isUp);
+    uploaded()->setHidden(!model->isUp());
 }
 
 void AssetCell::setType(std::uint32_t type) {

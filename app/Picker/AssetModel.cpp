@@ -29,7 +29,6 @@ std::shared_ptr<AssetModel> AssetModel::modelWithAsset(const PickerAsset& asset,
     model->asset = asset;
     if (auto photo = libraryAsset(asset)) {
         model->localidentifier = photo->localIdentifier;
-        model->isUp = UploadedPhotoLookup::picIsUpload(photo->localIdentifier);
     } else if (auto pics = std::get_if<std::shared_ptr<Pics>>(&asset); pics && *pics) {
         const auto& picture = **pics;
         if (!picture.assetsId().empty()) {
@@ -40,7 +39,7 @@ std::shared_ptr<AssetModel> AssetModel::modelWithAsset(const PickerAsset& asset,
             model->asset = picture.size800();
         }
         model->photoTime = picture.photoTime();
-        model->isUp = false;
+        model->setIsUp(false);
     }
     model->isSelected = false;
     model->type = type;
@@ -52,6 +51,14 @@ std::shared_ptr<AssetModel> AssetModel::modelWithAsset(const PickerAsset& asset,
     auto model = modelWithAsset(asset, type);
     model->timeLength = std::move(timeLength);
     return model;
+}
+
+bool AssetModel::isUp() const {
+    if (!isUp_) {
+        const auto photo = libraryAsset(asset);
+        isUp_ = photo && UploadedPhotoLookup::picIsUpload(photo->localIdentifier);
+    }
+    return *isUp_;
 }
 
 std::vector<PickerAsset> assetsOf(const std::vector<AssetModelPtr>& models) {

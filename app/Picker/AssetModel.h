@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -41,12 +42,19 @@ public:
 
     PickerAsset asset;
     bool isSelected = false;
-    bool isUp = false;
+    // Whether the photo already belongs to an uploaded picture: looked up the first time it is
+    // asked (a cell shows it, a selection checks it), not when the model is made, so listing an
+    // album of 50,000 photos makes no 50,000 look-ups in the store.
+    bool isUp() const;
+    void setIsUp(bool up) { isUp_ = up; }
     std::uint32_t type = AssetModelMediaTypePhoto;
     std::string timeLength;
     std::string photoTime;
     std::int64_t index = kNSNotFound;
     std::string localidentifier;
+
+private:
+    mutable std::optional<bool> isUp_;
 };
 using AssetModelPtr = std::shared_ptr<AssetModel>;
 

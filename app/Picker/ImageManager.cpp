@@ -81,6 +81,7 @@ void ImageManager::getCameraRollAlbum(bool allowPickingVideo, bool allowPickingI
     for (const auto& album : albums) {
         if (!isCameraRollTitle(album->localizedTitle, true)) continue;
         auto model = modelWithResult(library->fetchAssets(*album, options), album->localizedTitle);
+        model->collection = album;
         if (completion) completion(model);
         return;
     }
@@ -98,13 +99,17 @@ void ImageManager::getAllAlbums(bool allowPickingVideo, bool allowPickingImage,
         const auto& title = album->localizedTitle;
         if (title.find("Deleted") != std::string::npos || title == "最近删除") continue;
         if (isCrop) fnd::NotificationCenter::defaultCenter().post(kIsCropNotification);
-        placeAlbum(albums, modelWithResult(std::move(assets), title), title, true);
+        auto model = modelWithResult(std::move(assets), title);
+        model->collection = album;
+        placeAlbum(albums, std::move(model), title, true);
     }
     for (const auto& album : library->fetchAssetCollections(media::CollectionType::Album, 7)) {
         auto assets = library->fetchAssets(*album, options);
         if (assets.empty()) continue;
         const auto& title = album->localizedTitle;
-        placeAlbum(albums, modelWithResult(std::move(assets), title), title, false);
+        auto model = modelWithResult(std::move(assets), title);
+        model->collection = album;
+        placeAlbum(albums, std::move(model), title, false);
     }
     if (!albums.empty() && completion) completion(std::move(albums));
 }
@@ -156,6 +161,24 @@ AlbumModelPtr ImageManager::modelWithResult(media::FetchResult<media::Asset> res
     model->name = getNewAlbumName(name);
     model->count = count;
     return model;
+}
+
+media::FetchResult<media::Asset> ImageManager::refetchAlbumAssets(const AlbumModel& model,
+                                                                  bool allowPickingVideo,
+                                                                  bool allowPickingImage) const {
+    if (!model.collection) return {};
+    return media::PhotoLibrary::shared()->fetchAssets(
+        *model.collection, albumFetchOptions(allowPickingVideo, allowPickingImage));
+}
+
+AlbumModelPtr ImageManager::refetchAlbum(const AlbumModel& model, bool allowPickingVideo,
+                                         bool allowPickingImage) {
+    if (!model.collection) return nullptr;
+    const auto options = albumFetchOptions(allowPickingVideo, allowPickingImage);
+    auto fresh = modelWithResult(media::PhotoLibrary::shared()->fetchAssets(*model.collection, options),
+                                 model.collection->localizedTitle);
+    fresh->collection = model.collection;
+    return fresh;
 }
 
 std::string ImageManager::getNewAlbumName(const std::string& title) {

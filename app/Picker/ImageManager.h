@@ -61,6 +61,12 @@ public:
     static void placeAlbum(std::vector<AlbumModelPtr>& albums, AlbumModelPtr album, const std::string& title,
                            bool smartAlbum);
     AlbumModelPtr modelWithResult(media::FetchResult<media::Asset> result, const std::string& name);
+    // The album of `model` as the library holds it now (after kPhotoLibraryDidChangeNotification),
+    // or null when it has no album to fetch again.
+    AlbumModelPtr refetchAlbum(const AlbumModel& model, bool allowPickingVideo, bool allowPickingImage);
+    // The assets of `model`'s album as the library holds them now (no models made).
+    media::FetchResult<media::Asset> refetchAlbumAssets(const AlbumModel& model, bool allowPickingVideo,
+                                                        bool allowPickingImage) const;
     static std::string getNewAlbumName(const std::string& title);
     void getPostImageWithAlbumModel(const AlbumModel& model, std::function<void(gfx::ImagePtr)> completion);
     static std::string getNewTimeFromDurationSecond(std::int64_t seconds);

@@ -270,7 +270,7 @@ bool ImagePickerController::toggleSelection(const AssetModelPtr& model, bool was
         showMaximumAlert();
         return false;
     }
-    if (!model->isUp) {
+    if (!model->isUp()) {
         (void)fnd::UserDefaults::standard().synchronize();
     } else if (takeRecordedNoticeTurn() && recordedNotice) {
         recordedNotice->setHidden(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "Picker/AssetCell.h"
@@ -58,6 +59,19 @@ void PhotoPickerController::viewDidLoad() {
         ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
             if (auto self = weak.lock()) self->cancel();
         }));
+    buildModels();
+    initSubviews();
+    ImageManager::manager().isCrop = isCrop;
+    // A library still being read fills the grid in as it goes, as the phone's does.
+    libraryObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::kPhotoLibraryDidChangeNotification, [weak](const fnd::Notification&) {
+            if (auto self = weak.lock()) self->libraryDidChange();
+        });
+}
+
+void PhotoPickerController::buildModels() {
+    auto picker = pickerOf(*this);
+    models_.clear();
     if (model && isCameraRollAlbum() && picker) {
         ImageManager::manager().getAssetsFromFetchResult(
             model->result(), picker->allowPickingVideo(), picker->allowPickingImage(),
@@ -66,8 +80,46 @@ void PhotoPickerController::viewDidLoad() {
         models_ = model->models();
     }
     std::reverse(models_.begin(), models_.end());
-    initSubviews();
-    ImageManager::manager().isCrop = isCrop;
+}
+
+void PhotoPickerController::libraryDidChange() {
+    auto picker = pickerOf(*this);
+    if (!picker || !model || !model->collection || !collectionView_) return;
+    const bool video = picker->allowPickingVideo();
+    const bool image = picker->allowPickingImage();
+    auto& manager = ImageManager::manager();
+    auto result = manager.refetchAlbumAssets(*model, video, image);
+    // The models the grid has are kept (with their selection and marks); only the assets the
+    // library has read since get one, so a library filling in costs what it added.
+    std::map<std::string, AssetModelPtr> known;
+    for (const auto& m : models_) {
+        if (auto asset = libraryAsset(m->asset)) known.emplace(asset->localIdentifier, m);
+    }
+    std::vector<media::AssetPtr> added;
+    for (const auto& asset : result) {
+        if (!known.contains(asset->localIdentifier)) added.push_back(asset);
+    }
+    manager.getAssetsFromFetchResult(media::FetchResult<media::Asset>(std::move(added)), video, image,
+                                     [&](std::vector<AssetModelPtr> made) {
+                                         for (auto& m : made) {
+                                             if (auto asset = libraryAsset(m->asset))
+                                                 known.emplace(asset->localIdentifier, std::move(m));
+                                         }
+                                     });
+    std::vector<AssetModelPtr> listed;
+    listed.reserve(result.count());
+    for (const auto& asset : result) {
+        if (auto it = known.find(asset->localIdentifier); it != known.end()) listed.push_back(it->second);
+    }
+    auto fresh = std::make_shared<AlbumModel>();
+    fresh->name = model->name;
+    fresh->collection = model->collection;
+    fresh->setResultAndModels(std::move(result), listed);
+    model = std::move(fresh);
+    models_ = std::move(listed);
+    std::reverse(models_.begin(), models_.end());
+    checkSelectedModels();
+    collectionView_->reloadData();
 }
 
 void PhotoPickerController::initSubviews() {

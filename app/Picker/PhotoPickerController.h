@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Picker/AlbumModel.h"
+#include "foundation/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/ImageCropViewController.h"
@@ -74,6 +75,9 @@ private:
     void showRecordedNoticeOnce(const AssetModel& model);
     void takePhotoSave(const gfx::ImagePtr& image);
     void reloadPhotoArray(bool selectNewest);
+    // The library read more (a listing goes on) or changed: the album is fetched again.
+    void libraryDidChange();
+    void buildModels();
     void scrollCollectionViewToBottom();
     void openCropScreen(const AssetModelPtr& model);
     void cropFinished(const gfx::ImagePtr& cropped);
@@ -90,4 +94,5 @@ private:
     std::shared_ptr<ui::ImageView> numberImageView_;
     std::shared_ptr<ui::Label> numberLable_;
     bool cropping_ = false;
+    fnd::ObserverToken libraryObserver_;
 };

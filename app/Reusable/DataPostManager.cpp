@@ -15,6 +15,7 @@
 #include "Reusable/RecordSupport.h"
 #include "Reusable/RequestClient.h"
 #include "Reusable/Share.h"
+#include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Testing.h"
@@ -413,7 +414,19 @@ void DataPostManager::uploadPicWorker() {
         VLOG_ERROR("upload queue: picture query failed: {}", waiting.error().message);
         return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
     }
-    auto pic = waiting.value().sorted("createdAt").atAs<Pics>(0);
+    // The oldest, passing over a picture whose photo was slow to read until its time comes.
+    const auto sorted = waiting.value().sorted("createdAt");
+    std::shared_ptr<Pics> pic;
+    {
+        const std::int64_t now = fnd::Clock::current().monotonicNanos();
+        std::lock_guard lock(slowMutex_);
+        for (std::size_t i = 0; i < sorted.count() && !pic; ++i) {
+            auto candidate = sorted.atAs<Pics>(i);
+            if (!candidate) continue;
+            auto slow = slowPhotos_.find(candidate->iden());
+            if (slow == slowPhotos_.end() || slow->second.notBefore <= now) pic = candidate;
+        }
+    }
     if (!pic) return scheduleNext(Chain::Pictures, kPicNextStepDelay);
     if (auto s = handle->write([&] { pic->setStatus(Pics::Uploading); }); !s.ok()) {
         VLOG_ERROR("upload queue: taking a picture failed: {}", s.error().message);
@@ -421,7 +434,16 @@ void DataPostManager::uploadPicWorker() {
     }
     const std::string iden = pic->iden();
     auto asset = getAsset(pic->assetsId());
-    if (!asset) return markPhotoMissing(iden);
+    if (!asset) {
+        // A library still being read may not have come to the photo yet: that is no missing photo.
+        auto library = media::PhotoLibrary::shared();
+        if (library && library->isListing()) {
+            VLOG_DEBUG("upload queue: the photo library is still being read; the picture waits");
+            deferPicture(iden, kPhotoNotReadYetDelay);
+            return putPictureBack(iden, kPicNextStepDelay);
+        }
+        return markPhotoMissing(iden);
+    }
     VLOG_DEBUG("图片发送中....");
     std::weak_ptr<DataPostManager> weak = weak_from_this();
     dispatch::main().async([weak, iden, asset] {
@@ -429,7 +451,36 @@ void DataPostManager::uploadPicWorker() {
     });
 }
 
+void DataPostManager::putPictureBack(const std::string& iden, double delay) {
+    auto handle = openHandle();
+    if (!handle) return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
+    auto status = handle->write([&] {
+        auto pic = handle->objectForPrimaryKey<Pics>(iden);
+        if (pic && pic->status() == Pics::Uploading) pic->setStatus(Pics::Waiting);
+    });
+    if (!status.ok()) VLOG_ERROR("upload queue: putting a picture back failed: {}", status.error().message);
+    scheduleNext(Chain::Pictures, delay);
+}
+
+void DataPostManager::deferPicture(const std::string& iden, double seconds, std::optional<double> timeout) {
+    std::lock_guard lock(slowMutex_);
+    auto& slow = slowPhotos_[iden];
+    if (timeout) slow.timeout = *timeout;
+    slow.notBefore = fnd::Clock::current().monotonicNanos() + fnd::secondsToNanos(seconds);
+}
+
+void DataPostManager::photoReadTimedOut(const std::string& iden, double timeout) {
+    deferPicture(iden, kSlowPhotoRetryDelay, std::min(2 * timeout, kPhotoRequestTimeoutMax));
+    putPictureBack(iden, kPicNextStepDelay);
+}
+
+void DataPostManager::forgetSlowPhoto(const std::string& iden) {
+    std::lock_guard lock(slowMutex_);
+    slowPhotos_.erase(iden);
+}
+
 void DataPostManager::markPhotoMissing(const std::string& iden) {
+    forgetSlowPhoto(iden);
     auto handle = openHandle();
     if (!handle) return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
     auto status = handle->write([&] {
@@ -466,13 +517,19 @@ void DataPostManager::requestPhoto(const std::string& iden, const media::AssetPt
             *settled = true;
             self->uploadPicCompletion(image, info, iden);
         });
-    dispatch::main().after(kPhotoRequestTimeout, [weak, iden, settled, requestId, library] {
+    double timeout = kPhotoRequestTimeout;
+    {
+        std::lock_guard lock(slowMutex_);
+        if (auto slow = slowPhotos_.find(iden); slow != slowPhotos_.end()) timeout = slow->second.timeout;
+    }
+    dispatch::main().after(timeout, [weak, iden, settled, requestId, library, timeout] {
         auto self = weak.lock();
         if (!self || *settled) return;
         *settled = true;
         library->cancelImageRequest(*requestId);
+        // Slow is not gone: the photo is read again later, given longer.
         VLOG_WARN("图片从本地相册中读取超时");
-        self->background([iden](DataPostManager& s) { s.markPhotoMissing(iden); });
+        self->background([iden, timeout](DataPostManager& s) { s.photoReadTimedOut(iden, timeout); });
     });
 }
 
@@ -521,6 +578,7 @@ void DataPostManager::sendPhoto(const std::string& iden, std::string jpeg) {
 }
 
 void DataPostManager::uploadPicSucceeded(const std::string& iden, const ApiResult& result) {
+    forgetSlowPhoto(iden);
     const auto photoId = records::serverId(result.result, "Id");
     if (!photoId) {
         // An id that is not a positive integer names no photo: the answer is as good as none,

@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "Reusable/APIError.h"
@@ -32,8 +34,15 @@ public:
     // in a row, then with a delay that doubles up to kShareRetryMaxDelay.
     static constexpr int kShareRetriesAtFixedDelay = 5;
     static constexpr double kShareRetryMaxDelay = 60.0;
-    // A photo the library does not deliver within this time counts as missing.
+    // A photo the library does not deliver within this time is slow, not missing: the picture
+    // waits again (status 0) and is taken after the others, no sooner than kSlowPhotoRetryDelay
+    // later, with twice the time (up to kPhotoRequestTimeoutMax). Only a photo the library does
+    // not hold is marked missing; one not read yet while the library is still listed waits too.
     static constexpr double kPhotoRequestTimeout = 30.0;
+    static constexpr double kPhotoRequestTimeoutMax = 480.0;
+    static constexpr double kSlowPhotoRetryDelay = 30.0;
+    // A photo the library has not read yet is taken again after the others, this much later.
+    static constexpr double kPhotoNotReadYetDelay = 5.0;
     static constexpr int kPhotoWidth = 600;
     static constexpr double kJpegQuality = 0.9;
     static constexpr const char* kMissingPhotoMessage = "无法从本地相册中获取图片";
@@ -93,6 +102,13 @@ private:
     [[nodiscard]] std::shared_ptr<db::Database> openHandle() const;
     void requestPhoto(const std::string& iden, const media::AssetPtr& asset);
     void markPhotoMissing(const std::string& iden);
+    // The picture back to 0 (nothing else written), the chain's next step after `delay`.
+    void putPictureBack(const std::string& iden, double delay);
+    // Background queue: the photo's read took longer than `timeout`.
+    void photoReadTimedOut(const std::string& iden, double timeout);
+    // Not taken again for `seconds` (the others go first); its next read is given `timeout`.
+    void deferPicture(const std::string& iden, double seconds, std::optional<double> timeout = {});
+    void forgetSlowPhoto(const std::string& iden);
     void sendPhoto(const std::string& iden, std::string jpeg);
     double shareRetryDelay();
 
@@ -104,4 +120,12 @@ private:
     int shareRestarts_ = 0;
     std::atomic<int> busySteps_{0};
     std::atomic<int> shareRetries_{0};
+    // Pictures whose photo was slow to read in this run: the time its next read gets, and the
+    // monotonic time (nanoseconds) before which it is not taken again.
+    struct SlowPhoto {
+        double timeout = kPhotoRequestTimeout;
+        std::int64_t notBefore = 0;
+    };
+    mutable std::mutex slowMutex_;
+    std::map<std::string, SlowPhoto> slowPhotos_;
 };

@@ -134,7 +134,13 @@ std::size_t RunLoop::drain(bool honourStop) {
 
 void RunLoop::waitForWork(double realTimeout) {
     std::unique_lock lock(mutex_);
-    if (stopRequested_ || stopPending_) return;
+    waitLocked(lock, realTimeout, false);
+}
+
+void RunLoop::waitLocked(std::unique_lock<std::mutex>& lock, double realTimeout, bool untilStop) {
+    // run() ends on a stop made before it waits; a pump loop (which never honours stops) waits
+    // for work, or for a stop made while it waits: one made earlier would have it spin.
+    if (untilStop && (stopRequested_ || stopPending_)) return;
     const std::int64_t now = Clock::current().monotonicNanos();
     if (!ready_.empty() && ready_.front().due <= now) return;
     if (!delayed_.empty() && delayed_.top().due <= now) return;
@@ -143,8 +149,10 @@ void RunLoop::waitForWork(double realTimeout) {
         wait = std::min(wait, static_cast<double>(delayed_.top().due - now) * 1e-9);
     }
     const auto seq = nextSeq_;
-    wake_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, wait)),
-                   [&] { return stopRequested_ || stopPending_ || nextSeq_ != seq; });
+    const auto stops = stopCount_;
+    wake_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, wait)), [&] {
+        return nextSeq_ != seq || stopCount_ != stops || (untilStop && (stopRequested_ || stopPending_));
+    });
 }
 
 void RunLoop::run() {
@@ -164,7 +172,8 @@ void RunLoop::run() {
                 return;
             }
         }
-        waitForWork(3600.0);
+        std::unique_lock lock(mutex_);
+        waitLocked(lock, 3600.0, true);
     }
 }
 
@@ -172,6 +181,7 @@ void RunLoop::stop() {
     {
         std::lock_guard lock(mutex_);
         stopRequested_ = true;
+        ++stopCount_;
     }
     wake_.notify_all();
 }
@@ -180,6 +190,7 @@ void RunLoop::requestStop() {
     {
         std::lock_guard lock(mutex_);
         stopPending_ = true;
+        ++stopCount_;
     }
     wake_.notify_all();
 }

@@ -49,7 +49,9 @@ public:
     std::size_t runUntilIdle();
     // Runs at most one due task. Returns whether one ran.
     bool runOne();
-    // Blocks up to `realTimeout` real seconds for a task to be posted or to come due.
+    // Blocks up to `realTimeout` real seconds for a task to be posted or to come due, or for a
+    // stop asked for while it waits. A stop still pending from before (one that no run() has
+    // taken) does not end the wait: a loop that pumps without run() would spin on it.
     void waitForWork(double realTimeout);
 
     // The monotonic due time (nanoseconds) of the earliest task, if any.
@@ -81,6 +83,8 @@ private:
     // Takes the next due task, if any, from the ready FIFO or the delayed heap.
     bool takeNext(std::int64_t now, Task& out);
     std::size_t drain(bool honourStop);
+    // waitForWork's wait; `untilStop` (run()'s) also ends it while a stop is pending.
+    void waitLocked(std::unique_lock<std::mutex>& lock, double realTimeout, bool untilStop);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -88,7 +92,8 @@ private:
     std::priority_queue<Entry, std::vector<Entry>, Later> delayed_;
     std::uint64_t nextSeq_ = 0;
     bool stopRequested_ = false;
-    bool stopPending_ = false;  // requestStop(): outlives run()'s entry
+    bool stopPending_ = false;     // requestStop(): outlives run()'s entry
+    std::uint64_t stopCount_ = 0;  // stops asked for so far
     std::atomic<std::thread::id> owner_;
 };
 

@@ -50,6 +50,9 @@ bool isHidden(const fs::path& p) {
 
 const char* const kAssetSuffix = "/L0/001";
 
+// Set when the process exits: a listing still running stops at its next file.
+std::atomic<bool> processEnding{false};
+
 fnd::Result<gfx::ImagePtr> coverOfVideo(const fs::path& path, int width) {
     auto video = readVideoFile(path);
     if (!video) return video.error();
@@ -57,6 +60,23 @@ fnd::Result<gfx::ImagePtr> coverOfVideo(const fs::path& path, int width) {
     return video->cover->scaledToWidth(width);
 }
 const char* const kCollectionSuffix = "/L0/040";
+
+std::string smartIdentifier(const char* title) {
+    return identifierFromKey(std::string("smart:") + title, kCollectionSuffix);
+}
+
+std::string albumIdentifier(const std::string& title) {
+    return identifierFromKey("album:" + title, kCollectionSuffix);
+}
+
+std::vector<AssetCollection> smartCollections() {
+    return {{smartIdentifier(kCameraRollTitle), CollectionType::SmartAlbum,
+             CollectionSubtype::SmartAlbumUserLibrary, kCameraRollTitle},
+            {smartIdentifier(kRecentlyAddedTitle), CollectionType::SmartAlbum,
+             CollectionSubtype::SmartAlbumRecentlyAdded, kRecentlyAddedTitle},
+            {smartIdentifier(kVideosTitle), CollectionType::SmartAlbum, CollectionSubtype::SmartAlbumVideos,
+             kVideosTitle}};
+}
 
 }  // namespace
 
@@ -67,6 +87,11 @@ std::string FolderPhotoLibrary::localIdentifierForPath(const fs::path& relativeP
 FolderPhotoLibrary::FolderPhotoLibrary(PrivateTag, fs::path folder, AuthorizationStatus status)
     : folder_(std::move(folder)) {
     setStatus(status);
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit([] { processEnding = true; }); });
+    // There from the start, so that a picker opened before the listing has read anything finds
+    // its camera roll, to fill in as the listing reads.
+    for (auto c : smartCollections()) addCollection(std::move(c));
 }
 
 fnd::Result<std::shared_ptr<FolderPhotoLibrary>> FolderPhotoLibrary::open(fs::path folder,
@@ -82,11 +107,10 @@ fnd::Result<std::shared_ptr<FolderPhotoLibrary>> FolderPhotoLibrary::open(fs::pa
     // Begun here, so that a fetch made before the worker starts waits too; ended when the worker
     // is done with it, or when its task is dropped unrun.
     auto guard = std::make_shared<ListingGuard>(*library);
-    library->setWalking(true);
     dispatch::global(dispatch::QoS::UserInitiated).async([library, guard]() mutable {
         {
             std::lock_guard listing(library->listingMutex_);
-            if (auto listed = library->listNowCaught(); !listed.ok()) {
+            if (auto listed = library->listNowCaught(); !listed.ok() && !library->stopped()) {
                 VLOG_WARN("photo library: {}", listed.error().message);
             }
         }
@@ -98,10 +122,17 @@ fnd::Result<std::shared_ptr<FolderPhotoLibrary>> FolderPhotoLibrary::open(fs::pa
 fnd::Status FolderPhotoLibrary::reload() {
     std::lock_guard listing(listingMutex_);
     ListingGuard guard(*this);
-    setWalking(true);
     auto listed = listNowCaught();
     if (!listed.ok()) VLOG_WARN("photo library: {}", listed.error().message);
     return listed;
+}
+
+void FolderPhotoLibrary::stopListing() {
+    stopped_ = true;
+}
+
+bool FolderPhotoLibrary::stopped() const {
+    return stopped_.load() || processEnding.load();
 }
 
 namespace {
@@ -142,56 +173,35 @@ AssetPtr FolderPhotoLibrary::assetOf(const fs::path& path, const detail::PhotoFi
 
 std::vector<std::string> FolderPhotoLibrary::collectionsOf(const Asset& asset,
                                                            const std::string& album) const {
-    std::vector<std::string> collections;
-    if (auto roll = collectionWithTitle(CollectionType::SmartAlbum, kCameraRollTitle)) {
-        collections.push_back(roll->localIdentifier);
-    }
+    // Identifiers come from titles: no look-up in the catalogue (whose lock comes after the files').
+    std::vector<std::string> collections{smartIdentifier(kCameraRollTitle)};
     if (asset.creationDate && fnd::Clock::current().unixNow() - asset.creationDate->timeIntervalSince1970() <
                                   kRecentlyAddedSeconds) {
-        if (auto recent = collectionWithTitle(CollectionType::SmartAlbum, kRecentlyAddedTitle)) {
-            collections.push_back(recent->localIdentifier);
-        }
+        collections.push_back(smartIdentifier(kRecentlyAddedTitle));
     }
-    if (asset.mediaType == MediaType::Video) {
-        if (auto videos = collectionWithTitle(CollectionType::SmartAlbum, kVideosTitle)) {
-            collections.push_back(videos->localIdentifier);
-        }
-    }
-    if (!album.empty()) {
-        if (auto a = collectionWithTitle(CollectionType::Album, album))
-            collections.push_back(a->localIdentifier);
-    }
+    if (asset.mediaType == MediaType::Video) collections.push_back(smartIdentifier(kVideosTitle));
+    if (!album.empty()) collections.push_back(albumIdentifier(album));
     return collections;
 }
 
 void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
                                  const detail::PhotoFileInfo& info) {
     auto asset = assetOf(path, info);
-    {
-        std::lock_guard lock(filesMutex_);
-        files_[asset->localIdentifier] = File{path, info.orientation, info.dataUti, info.video};
-    }
-    auto collections = collectionsOf(*asset, album);
+    const auto collections = collectionsOf(*asset, album);
+    std::lock_guard lock(filesMutex_);
+    files_[asset->localIdentifier] = File{path, info.orientation, info.dataUti, info.video};
+    // A listing that runs now may have walked past the folder before the file was written; its
+    // result keeps the file all the same.
+    if (listing_) savedDuringListing_.push_back(path);
     addAsset(std::move(asset), collections);
-}
-
-void FolderPhotoLibrary::setWalking(bool walking) {
-    {
-        std::lock_guard lock(filesMutex_);
-        walking_ = walking;
-    }
-    walkChanged_.notify_all();
 }
 
 AssetPtr FolderPhotoLibrary::assetNotListedYet(const std::string& localIdentifier) const {
     fs::path path;
     {
-        // The walk only reads folders; what it found tells the path of an identifier.
-        std::unique_lock lock(filesMutex_);
-        walkChanged_.wait(lock, [this] { return !walking_; });
-        if (auto read = readSoFar_.find(localIdentifier); read != readSoFar_.end())
-            path = read->second.path;
-        else if (auto it = walked_.find(localIdentifier); it != walked_.end())
+        // What the walk has met so far tells the path of an identifier; nothing waits for the walk.
+        std::lock_guard lock(filesMutex_);
+        if (auto it = walked_.find(localIdentifier); it != walked_.end())
             path = it->second;
         else
             return nullptr;
@@ -202,7 +212,7 @@ AssetPtr FolderPhotoLibrary::assetNotListedYet(const std::string& localIdentifie
     if (!info) return nullptr;
     {
         std::lock_guard lock(filesMutex_);
-        readSoFar_.try_emplace(localIdentifier, File{path, info->orientation, info->dataUti, info->video});
+        files_.try_emplace(localIdentifier, File{path, info->orientation, info->dataUti, info->video});
     }
     return assetOf(path, *info);
 }
@@ -218,33 +228,45 @@ fnd::Status FolderPhotoLibrary::listNowCaught() {
     }
     {
         std::lock_guard lock(filesMutex_);
+        listing_ = false;
         walked_.clear();
-        readSoFar_.clear();
+        savedDuringListing_.clear();
     }
-    setWalking(false);
+    noteChanged(true);
     return listed;
 }
 
 namespace {
 
-// Walks `it` to its end or to its first read error, left in `ec` (never thrown: the walk runs on
-// a worker, where a throw would end the program), calling `visit` with each entry.
-template <typename Iterator, typename Visit>
-void walk(Iterator it, std::error_code& ec, Visit&& visit) {
-    for (const Iterator end; !ec && it != end; it.increment(ec)) {
-        callListingHook(FolderPhotoLibrary::ListingStep::Seen, it->path());
-        visit(it);
+// The entries of one folder, read whole before the walk goes on, so that the walk holds one
+// open folder at a time however deep it goes. A read error is left in `ec` (never thrown: the
+// walk runs on a worker, where a throw would end the program); what was read before it stays.
+std::vector<fs::directory_entry> entriesOf(const fs::path& folder, std::error_code& ec) {
+    std::vector<fs::directory_entry> entries;
+    constexpr auto options = fs::directory_options::skip_permission_denied;
+    for (fs::directory_iterator it(folder, options, ec), end; !ec && it != end; it.increment(ec)) {
+        entries.push_back(*it);
     }
+    return entries;
 }
 
 }  // namespace
 
 fnd::Status FolderPhotoLibrary::listNow() {
+    {
+        std::lock_guard lock(filesMutex_);
+        listing_ = true;
+        walked_.clear();
+        savedDuringListing_.clear();
+    }
     std::error_code ec;
     if (!fs::is_directory(folder_, ec)) {
         return fnd::makeError("media.photos", 1,
                               "photo folder " + folder_.string() + " is not a readable folder");
     }
+    const auto stoppedError = [] { return fnd::makeError("media.photos", 7, "the listing was stopped"); };
+    noteChanged(true);
+
     struct Found {
         fs::path path;
         std::string album;
@@ -259,38 +281,62 @@ fnd::Status FolderPhotoLibrary::listNow() {
     const auto noteError = [&](const fs::path& where, const std::error_code& error) {
         if (walkError.empty()) walkError = "reading " + where.string() + ": " + error.message();
     };
-    constexpr auto options = fs::directory_options::skip_permission_denied;
-    std::error_code topError;
-    walk(fs::directory_iterator(folder_, options, topError), topError, [&](fs::directory_iterator& top) {
-        const fs::path& path = top->path();
-        if (isHidden(path)) return;
-        std::error_code typeError;
-        if (top->is_directory(typeError)) {
-            albums.push_back(path.filename().string());
-            std::error_code albumError;
-            walk(fs::recursive_directory_iterator(path, options, albumError), albumError,
-                 [&](fs::recursive_directory_iterator& it) {
-                     std::error_code error;
-                     if (isHidden(it->path())) {
-                         if (it->is_directory(error)) it.disable_recursion_pending();
-                     } else if (it->is_regular_file(error) && detail::isLibraryFileName(it->path())) {
-                         found.push_back({it->path(), albums.back(), {}, {}, {}});
-                     }
-                 });
-            if (albumError) noteError(path, albumError);
-        } else if (top->is_regular_file(typeError) && detail::isLibraryFileName(path)) {
-            found.push_back({path, "", {}, {}, {}});
+    struct Folder {
+        fs::path path;
+        std::string album;  // "" at the top
+        int depth = 0;      // 0: the photo folder itself
+    };
+    // An explicit stack: the walk's memory grows with the depth, its open folders do not.
+    std::vector<Folder> folders{{folder_, "", 0}};
+    bool tooDeep = false;
+    while (!folders.empty()) {
+        if (stopped()) return stoppedError();
+        const Folder here = std::move(folders.back());
+        folders.pop_back();
+        std::error_code readError;
+        auto entries = entriesOf(here.path, readError);
+        // An error ends the walk of that album (or, at the top, of the folder); a folder the walk
+        // found inside an album, removed since, ends the album's walk.
+        if (readError) {
+            noteError(here.depth == 0 ? folder_ : folder_ / here.album, readError);
+            if (here.depth > 0) {
+                std::erase_if(folders, [&](const Folder& f) { return f.album == here.album; });
+            }
         }
-    });
-    if (topError) noteError(folder_, topError);
-    {
-        std::lock_guard lock(filesMutex_);
-        readSoFar_.clear();
-        walked_.clear();
-        for (const auto& f : found)
-            walked_.emplace(localIdentifierForPath(f.path.lexically_relative(folder_)), f.path);
+        std::vector<Folder> inside;
+        for (const auto& entry : entries) {
+            const fs::path& path = entry.path();
+            callListingHook(ListingStep::Seen, path);
+            if (isHidden(path)) continue;
+            std::error_code typeError;
+            if (entry.is_directory(typeError)) {
+                // Below the top, a link to a folder is not followed (it may lead back up).
+                if (here.depth > 0 && entry.is_symlink(typeError)) continue;
+                const std::string album = here.depth == 0 ? path.filename().string() : here.album;
+                if (here.depth == 0) {
+                    albums.push_back(album);
+                    addCollection({albumIdentifier(album), CollectionType::Album,
+                                   CollectionSubtype::AlbumRegular, album});
+                }
+                if (here.depth + 1 > kMaxFolderDepth) {
+                    if (!tooDeep) {
+                        VLOG_WARN("photo library: {} is more than {} folders deep; what it holds is left out",
+                                  path.string(), kMaxFolderDepth);
+                    }
+                    tooDeep = true;
+                    continue;
+                }
+                inside.push_back({path, album, here.depth + 1});
+            } else if (entry.is_regular_file(typeError) && detail::isLibraryFileName(path)) {
+                found.push_back({path, here.album, {}, {}, {}});
+                std::lock_guard lock(filesMutex_);
+                walked_.emplace(localIdentifierForPath(path.lexically_relative(folder_)), path);
+            }
+        }
+        // In the order met: the stack gives the last pushed first.
+        folders.insert(folders.end(), std::make_move_iterator(inside.rbegin()),
+                       std::make_move_iterator(inside.rend()));
     }
-    setWalking(false);
     std::sort(albums.begin(), albums.end());
 
     // Photos first: their headers are quick, and a row asking for one by identifier while the
@@ -299,7 +345,9 @@ fnd::Status FolderPhotoLibrary::listNow() {
                           [](const Found& f) { return !detail::isVideoFileName(f.path); });
     const auto decoderDeadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(decoderSeconds_);
+    bool stoppedWhileReading = false;
     std::erase_if(found, [&](Found& f) {
+        if (stoppedWhileReading || (stoppedWhileReading = stopped())) return true;
         callListingHook(ListingStep::Reading, f.path);
         const std::chrono::duration<double> left = decoderDeadline - std::chrono::steady_clock::now();
         auto info = detail::readPhotoFileInfo(f.path, std::max(0.0, left.count()));
@@ -310,14 +358,18 @@ fnd::Status FolderPhotoLibrary::listNow() {
         f.info = *info;
         f.asset = assetOf(f.path, f.info);
         f.date = f.asset->creationDate;
+        // Fetches answer it from now on; the change notification tells the screens.
+        const auto collections = collectionsOf(*f.asset, f.album);
         {
             std::lock_guard lock(filesMutex_);
-            readSoFar_.insert_or_assign(f.asset->localIdentifier,
-                                        File{f.path, info->orientation, info->dataUti, info->video});
+            files_.insert_or_assign(f.asset->localIdentifier,
+                                    File{f.path, info->orientation, info->dataUti, info->video});
+            addAsset(f.asset, collections);
         }
-        knowDuringListing(f.asset);
+        noteChanged(false);
         return false;
     });
+    if (stoppedWhileReading) return stoppedError();
     // The camera roll lists the oldest first, as the platform keeps it.
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         const auto da = a.date.value_or(fnd::Date::distantPast());
@@ -325,32 +377,38 @@ fnd::Status FolderPhotoLibrary::listNow() {
         return da != db ? da < db : a.path < b.path;
     });
 
-    clearCatalog();
-    const auto smart = [&](int subtype, const char* title) {
-        addCollection({identifierFromKey(std::string("smart:") + title, kCollectionSuffix),
-                       CollectionType::SmartAlbum, subtype, title});
-    };
-    smart(CollectionSubtype::SmartAlbumUserLibrary, kCameraRollTitle);
-    smart(CollectionSubtype::SmartAlbumRecentlyAdded, kRecentlyAddedTitle);
-    smart(CollectionSubtype::SmartAlbumVideos, kVideosTitle);
+    std::vector<AssetCollection> collections = smartCollections();
     for (const auto& title : albums) {
-        addCollection({identifierFromKey("album:" + title, kCollectionSuffix), CollectionType::Album,
-                       CollectionSubtype::AlbumRegular, title});
+        collections.push_back(
+            {albumIdentifier(title), CollectionType::Album, CollectionSubtype::AlbumRegular, title});
     }
-    {
-        std::lock_guard lock(filesMutex_);
-        files_.clear();
-        for (const auto& f : found) {
-            files_.emplace(f.asset->localIdentifier,
-                           File{f.path, f.info.orientation, f.info.dataUti, f.info.video});
-        }
-    }
+    std::vector<Entry> entries;
+    entries.reserve(found.size());
+    std::map<std::string, File> files;
     for (auto& f : found) {
-        auto collections = collectionsOf(*f.asset, f.album);
-        addAsset(std::move(f.asset), collections);
+        files.emplace(f.asset->localIdentifier,
+                      File{f.path, f.info.orientation, f.info.dataUti, f.info.video});
+        auto in = collectionsOf(*f.asset, f.album);
+        entries.push_back({std::move(f.asset), std::move(in)});
     }
-    // (Not through a fetch: fetches wait for this listing to end.)
-    VLOG_INFO("photo library: {} photos, {} albums in {}", found.size(), albums.size(), folder_.string());
+    std::size_t count = 0;
+    {
+        // One step with the saves: a photo saved while the listing ran (after its walk passed the
+        // folder) stays in the library, at the end of the camera roll, as a save puts it.
+        std::lock_guard lock(filesMutex_);
+        for (const auto& path : savedDuringListing_) {
+            const std::string id = localIdentifierForPath(path.lexically_relative(folder_));
+            auto file = files_.find(id);
+            auto asset = assetWithIdentifier(id);
+            if (file == files_.end() || !asset || files.contains(id)) continue;
+            files.emplace(id, file->second);
+            entries.push_back({asset, collectionsOf(*asset, "")});
+        }
+        count = entries.size();
+        files_.swap(files);
+        replaceCatalog(std::move(collections), std::move(entries));
+    }
+    VLOG_INFO("photo library: {} photos, {} albums in {}", count, albums.size(), folder_.string());
     if (!walkError.empty()) {
         return fnd::makeError("media.photos", 1, walkError + "; listed what was found before it");
     }
@@ -360,8 +418,6 @@ fnd::Status FolderPhotoLibrary::listNow() {
 std::optional<FolderPhotoLibrary::File> FolderPhotoLibrary::fileOf(const std::string& localIdentifier) const {
     std::lock_guard lock(filesMutex_);
     if (auto it = files_.find(localIdentifier); it != files_.end()) return it->second;
-    // A photo a row fetched while the listing runs.
-    if (auto it = readSoFar_.find(localIdentifier); it != readSoFar_.end()) return it->second;
     return std::nullopt;
 }
 
@@ -546,6 +602,7 @@ void FolderPhotoLibrary::saveImageData(std::vector<std::uint8_t> jpegData, SaveH
                 return;
             }
             self->addFile(path, "", *info);
+            self->noteChanged(true);
             const std::string id = localIdentifierForPath(path.lexically_relative(self->folder_));
             if (self->assetWithIdentifier(id)) {
                 answer(id);

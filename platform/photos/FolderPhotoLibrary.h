@@ -12,11 +12,14 @@
 // opened by the decoder, but only within kListingDecoderSeconds of the listing's start: past it,
 // the videos still undecided are left out (logged). So a listing of any folder ends in bounded
 // time. A read error while listing (a failing disk, a folder removed while listed) ends the walk
-// with what it found, logged. A fetch by identifiers answers at once while a listing runs, from
-// the files it has read so far.
+// with what it found, logged. No fetch waits for a listing: they answer what it has read so far
+// (a fetch by identifiers also a photo the walk has met, its header read there and then), and
+// the library posts kPhotoLibraryDidChangeNotification as the listing goes on and when it ends.
+// The walk reads each folder whole and closes it before it goes into the folders it holds, so it
+// holds one open folder whatever the depth; it goes kMaxFolderDepth folders deep (logged).
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,12 +33,13 @@ struct PhotoFileInfo;
 
 // How long after its start a listing may still open videos with the decoder.
 inline constexpr double kListingDecoderSeconds = 20;
+// How many folders below the photo folder the walk goes; what lies deeper is left out (logged).
+inline constexpr int kMaxFolderDepth = 100;
 
 class FolderPhotoLibrary final : public detail::CatalogPhotoLibrary {
 public:
     // A missing folder, or one that is no folder, is an error ("media.photos", 1). The folder is
-    // listed on a worker (the launch does not wait for it); fetches of albums and of the whole
-    // library wait until it is listed, a fetch by identifiers does not.
+    // listed on a worker (the launch does not wait for it, nor does any fetch).
     // Files that are not readable photos are skipped (logged).
     [[nodiscard]] static fnd::Result<std::shared_ptr<FolderPhotoLibrary>> open(
         std::filesystem::path folder, AuthorizationStatus status = AuthorizationStatus::Authorized,
@@ -44,6 +48,9 @@ public:
     // Lists the folder again, now (albums and assets are rebuilt; identifiers stay). A read error
     // part of the way is answered, after what was found before it has been listed.
     [[nodiscard]] fnd::Status reload();
+    // Stops the running listing and any later one at the next file (the program is ending); what
+    // was read stays. Every listing stops so when the process exits.
+    void stopListing();
     const std::filesystem::path& folder() const { return folder_; }
     std::optional<std::filesystem::path> pathOfAsset(const std::string& localIdentifier) const;
 
@@ -83,7 +90,7 @@ private:
                  const detail::PhotoFileInfo& info);
 
     AssetPtr assetNotListedYet(const std::string& localIdentifier) const override;
-    void setWalking(bool walking);
+    bool stopped() const;
 
     fnd::Status listNow();
     // listNow, with anything it throws answered as an error: a listing always ends.
@@ -91,16 +98,18 @@ private:
 
     std::filesystem::path folder_;
     double decoderSeconds_ = kListingDecoderSeconds;
-    std::mutex listingMutex_;  // one listing at a time
-    mutable std::mutex filesMutex_;
-    std::map<std::string, File> files_;
-    // Of the running listing, guarded by filesMutex_: whether it is still walking the folder
-    // (no file is opened then), what the walk found, and the files read so far (files_ once
-    // the listing ends; a main-thread fetch adds the photos it reads itself).
-    bool walking_ = false;
-    mutable std::condition_variable walkChanged_;
+    std::atomic<bool> stopped_{false};
+    std::mutex listingMutex_;        // one listing at a time
+    mutable std::mutex filesMutex_;  // taken before the catalogue's lock, never after it
+    // Every file answered by identifier: the listed ones, those the running listing has read,
+    // those a fetch by identifiers read for itself, the saved ones.
+    mutable std::map<std::string, File> files_;
+    // Of the running listing, guarded by filesMutex_: whether one runs, the files its walk has
+    // met so far, and the photos saved meanwhile (kept when the listing's result replaces the
+    // catalogue).
+    bool listing_ = false;
     std::map<std::string, std::filesystem::path> walked_;
-    mutable std::map<std::string, File> readSoFar_;
+    std::vector<std::filesystem::path> savedDuringListing_;
 };
 
 }  // namespace media

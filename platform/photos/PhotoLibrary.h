@@ -2,7 +2,9 @@
 // data requests, saving a new photo. One library is installed per process
 // (PhotoLibrary::shared()); real runs install the folder library, tests get a
 // fresh scripted library before each test.
-// Fetches may be called from any thread and answer before they return.
+// Fetches may be called from any thread and answer before they return, never waiting for the
+// library to be read: while it is (isListing()), they answer what has been read so far, and
+// kPhotoLibraryDidChangeNotification tells the main thread when there is more.
 // Request handlers always run on the main queue, in delivery order: for one
 // request a degraded image (if any) comes before the final one, and nothing
 // comes after a cancel.
@@ -162,9 +164,18 @@ using SaveHandler = std::function<void(fnd::Result<std::string> localIdentifier)
 // becomes Authorized or Denied when `answer` runs. The fetch that asked answers empty.
 using AuthorizationPrompt = std::function<void(std::function<void(bool granted)> answer)>;
 
+// Posted on the main queue (fnd::NotificationCenter's default centre, the library as sender)
+// when the installed library's albums or assets changed: a listing read more of them, or ended;
+// a photo was saved. A screen listing the library fetches again.
+inline constexpr const char* kPhotoLibraryDidChangeNotification = "media.photoLibraryDidChange";
+
 class PhotoLibrary {
 public:
     virtual ~PhotoLibrary() = default;
+
+    // True while the library is still being read, when a fetch may not hold all of it yet (an
+    // identifier it does not answer may still come). False for a library that is all there.
+    virtual bool isListing() const { return false; }
 
     virtual AuthorizationStatus authorizationStatus() const = 0;
     // Answers on the main queue (also when the status is already decided).

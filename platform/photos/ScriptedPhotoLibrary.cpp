@@ -24,6 +24,21 @@ std::shared_ptr<ScriptedPhotoLibrary> ScriptedPhotoLibrary::create() {
     return std::make_shared<ScriptedPhotoLibrary>(PrivateTag{});
 }
 
+void ScriptedPhotoLibrary::setListing(bool listing) {
+    std::unique_ptr<ListingGuard> ended;
+    {
+        std::lock_guard lock(scriptMutex_);
+        if (listing == static_cast<bool>(listing_)) return;
+        if (listing) {
+            listing_ = std::make_unique<ListingGuard>(*this);
+        } else {
+            ended = std::move(listing_);
+        }
+    }
+    ended.reset();
+    if (!listing) noteChanged(true);
+}
+
 std::shared_ptr<ScriptedPhotoLibrary> ScriptedPhotoLibrary::installed() {
     return std::dynamic_pointer_cast<ScriptedPhotoLibrary>(PhotoLibrary::shared());
 }

@@ -64,6 +64,10 @@ public:
     };
     std::vector<Request> requests() const;
 
+    // While set, the library is being read (isListing()): as a real one early on, it may not
+    // hold a photo yet. Cleared, it is all there (kPhotoLibraryDidChangeNotification is posted).
+    void setListing(bool listing);
+
     // A failing save answers with this error.
     void setSaveErrorForTesting(std::optional<fnd::Error> error);
     std::vector<std::vector<std::uint8_t>> savedImageData() const;
@@ -110,6 +114,7 @@ private:
     std::vector<Request> requests_;
     std::map<ImageRequestId, Pending> waiting_;
     std::optional<fnd::Error> saveError_;
+    std::unique_ptr<ListingGuard> listing_;
     std::vector<std::vector<std::uint8_t>> saved_;
 };
 

@@ -61,9 +61,32 @@ void ScriptedAddressBook::requestAccess(std::function<void(bool granted)> comple
         });
 }
 
-fnd::Result<std::vector<Person>> ScriptedAddressBook::allPeople() const {
+void ScriptedAddressBook::holdReads(bool held) {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+    }
+    holdChanged_.notify_all();
+}
+
+std::size_t ScriptedAddressBook::heldReadCount() const {
     std::lock_guard lock(mutex_);
+    return heldReads_;
+}
+
+bool ScriptedAddressBook::heldReadGaveUp() const {
+    std::lock_guard lock(mutex_);
+    return heldGaveUp_;
+}
+
+fnd::Result<std::vector<Person>> ScriptedAddressBook::allPeople() const {
+    std::unique_lock lock(mutex_);
     ++reads_;
+    if (held_) {
+        ++heldReads_;
+        if (!holdChanged_.wait_for(lock, std::chrono::seconds(10), [this] { return !held_; }))
+            heldGaveUp_ = true;
+    }
     if (status_ != AuthorizationStatus::Authorized) {
         return fnd::makeError(kAddressBookErrorDomain, static_cast<int>(AddressBookError::NotAuthorized),
                               "access to the address book is not granted");

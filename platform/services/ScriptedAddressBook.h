@@ -3,6 +3,7 @@
 // answer arrives on a background thread, as the platform's does.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +20,13 @@ public:
     void setPeople(std::vector<Person> people);
     // Makes allPeople() fail as an unreadable store does.
     void setUnreadable(bool unreadable);
+
+    // While held, allPeople() does not return (a large store, a contact's large picture) until
+    // the hold is let go; a read held 10 s gives up and is noted (heldReadGaveUp), so that a
+    // screen that reads on the main thread fails its test instead of hanging it.
+    void holdReads(bool held);
+    std::size_t heldReadCount() const;
+    bool heldReadGaveUp() const;
 
     std::size_t pendingRequestCount() const;
     // Answers every pending request on a background thread; a grant makes the
@@ -37,6 +45,10 @@ private:
     bool unreadable_ = false;
     std::vector<std::function<void(bool)>> pending_;
     mutable std::size_t reads_ = 0;
+    mutable std::condition_variable holdChanged_;
+    bool held_ = false;
+    mutable std::size_t heldReads_ = 0;
+    mutable bool heldGaveUp_ = false;
 };
 
 }  // namespace services

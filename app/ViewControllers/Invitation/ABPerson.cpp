@@ -8,14 +8,16 @@
 namespace invitation {
 
 std::vector<ABPerson> readAddressPeople(const services::AddressBook& book,
-                                        const std::function<bool(std::string&)>& cleanPhone) {
+                                        const std::function<bool(std::string&)>& cleanPhone,
+                                        gfx::ImagePtr noPicture) {
     std::vector<ABPerson> out;
     auto people = book.allPeople();
     if (!people.ok()) return out;
+    if (!noPicture) noPicture = gfx::Image::named("child");
     for (const auto& person : people.value()) {
         if (person.phones.empty()) continue;
         const std::string name = person.lastName + person.firstName;
-        gfx::ImagePtr picture = gfx::Image::named("child");
+        gfx::ImagePtr picture = noPicture;
         if (!person.imageData.empty()) {
             std::span<const std::uint8_t> bytes(
                 reinterpret_cast<const std::uint8_t*>(person.imageData.data()), person.imageData.size());
@@ -27,6 +29,31 @@ std::vector<ABPerson> readAddressPeople(const services::AddressBook& book,
         }
     }
     return out;
+}
+
+void readAddressPeopleLater(std::shared_ptr<services::AddressBook> book,
+                            std::function<void(std::vector<ABPerson>)> completion) {
+    if (!book) return;
+    // The bundle's picture is looked up here, on the main thread; the worker only decodes.
+    gfx::ImagePtr noPicture = gfx::Image::named("child");
+    dispatch::global(dispatch::QoS::UserInitiated)
+        .async([book = std::move(book), noPicture, completion = std::move(completion)]() mutable {
+            auto people = readAddressPeople(*book, {}, noPicture);
+            dispatch::main().async(
+                [people = std::move(people), completion = std::move(completion)]() mutable {
+                    if (completion) completion(std::move(people));
+                });
+        });
+}
+
+std::vector<ABPerson> keepPhones(std::vector<ABPerson> people,
+                                 const std::function<bool(std::string&)>& cleanPhone) {
+    std::vector<ABPerson> kept;
+    kept.reserve(people.size());
+    for (auto& person : people) {
+        if (!cleanPhone || cleanPhone(person.phone)) kept.push_back(std::move(person));
+    }
+    return kept;
 }
 
 void addressBookConsoleLine(const char* line) {

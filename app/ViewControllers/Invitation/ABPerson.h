@@ -1,7 +1,8 @@
 // One phone number of an address-book contact, and the reader that turns the device's
 // contacts into such entries: the authorisation step (its console lines, the prompt
-// when access was never asked) and the read. The read itself runs on the main thread;
-// an answer of the prompt reaches the main thread before anything is read.
+// when access was never asked) and the read. The screens read on a worker (the book and its
+// pictures may take long: a large store, a contact's large photo) and get the entries on the
+// main thread; an answer of the prompt reaches the main thread before anything is read.
 #pragma once
 
 #include <functional>
@@ -27,8 +28,19 @@ namespace invitation {
 
 // Every number of every person of `book`, in stored order, that `cleanPhone` keeps after
 // cleaning it in place. A book that cannot be read gives no entry.
+// `noPicture` stands for a contact without a picture (null: the "child" image, read here).
 [[nodiscard]] std::vector<ABPerson> readAddressPeople(const services::AddressBook& book,
-                                                      const std::function<bool(std::string&)>& cleanPhone);
+                                                      const std::function<bool(std::string&)>& cleanPhone,
+                                                      gfx::ImagePtr noPicture = nullptr);
+
+// The same read off the main thread: `book` is read and its pictures decoded on a worker, and
+// `completion` runs on the main queue with every number of every person, not cleaned yet (the
+// screen cleans them there with `keepPhones`, by its own rule). Main thread.
+void readAddressPeopleLater(std::shared_ptr<services::AddressBook> book,
+                            std::function<void(std::vector<ABPerson>)> completion);
+// The entries whose phone `cleanPhone` keeps, cleaned in place, in order.
+[[nodiscard]] std::vector<ABPerson> keepPhones(std::vector<ABPerson> people,
+                                               const std::function<bool(std::string&)>& cleanPhone);
 
 enum class AddressBookAccess { Granted, Denied, Refused, Unknown };
 

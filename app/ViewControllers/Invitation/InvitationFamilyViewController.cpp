@@ -151,8 +151,15 @@ bool InvitationFamilyViewController::cleanPhone(std::string& phone) {
 
 void InvitationFamilyViewController::getAddressBookInfos() {
     if (!addressBook_) return;
-    addressPeople_ =
-        invitation::readAddressPeople(*addressBook_, [this](std::string& p) { return cleanPhone(p); });
+    // Read off the main thread: the hub answers while a large book or a large picture is read.
+    std::weak_ptr<InvitationFamilyViewController> weak =
+        std::static_pointer_cast<InvitationFamilyViewController>(shared_from_this());
+    invitation::readAddressPeopleLater(addressBook_, [weak](std::vector<ABPerson> people) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->addressPeople_ =
+            invitation::keepPhones(std::move(people), [&](std::string& p) { return self->cleanPhone(p); });
+    });
 }
 
 // --- table ------------------------------------------------------------------------------

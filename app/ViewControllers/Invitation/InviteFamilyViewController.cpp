@@ -66,8 +66,15 @@ bool InviteFamilyViewController::cleanPhone(std::string& phone) {
 
 void InviteFamilyViewController::getAddressBookInfos() {
     if (!addressBook_) return;
-    addressPeople_ =
-        invitation::readAddressPeople(*addressBook_, [this](std::string& p) { return cleanPhone(p); });
+    // Read off the main thread: the screen answers while a large book or a large picture is read.
+    std::weak_ptr<InviteFamilyViewController> weak =
+        std::static_pointer_cast<InviteFamilyViewController>(shared_from_this());
+    invitation::readAddressPeopleLater(addressBook_, [weak](std::vector<ABPerson> people) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->addressPeople_ =
+            invitation::keepPhones(std::move(people), [&](std::string& p) { return self->cleanPhone(p); });
+    });
 }
 
 void InviteFamilyViewController::phoneInviteTap() {

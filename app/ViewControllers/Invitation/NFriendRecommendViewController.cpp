@@ -75,7 +75,6 @@ void NFriendRecommendViewController::viewDidLoad() {
     getAddressBook();
     createBgView();
     createLoadingPlace();
-    if (isAuthorized_) refresh();
     navigationItem().hidesBackButton = true;
 }
 
@@ -121,8 +120,8 @@ void NFriendRecommendViewController::getAddressBook() {
             auto self = weak.lock();
             if (!self) return;
             if (asking) self->isAuthorized_ = false;
+            // The recommendations are asked for once the book is read (getAddressBookInfos).
             self->getAddressBookInfos();
-            if (asking) self->refresh();
         },
         [weak](invitation::AddressBookAccess) {
             if (auto self = weak.lock()) self->setEmptyPlaceView(kNoAccessMessage);
@@ -135,11 +134,25 @@ bool NFriendRecommendViewController::cleanPhoneNumber(std::string& phone) {
 }
 
 void NFriendRecommendViewController::getAddressBookInfos() {
-    if (addressBook_)
-        addressPeople_ = invitation::readAddressPeople(
-            *addressBook_, [this](std::string& p) { return cleanPhoneNumber(p); });
-    getParam();
-    setNoFriendEmptyView();
+    if (!addressBook_) {
+        getParam();
+        setNoFriendEmptyView();
+        refresh();
+        return;
+    }
+    // Read off the main thread: the screen answers while a large book or a large picture is read,
+    // and asks for its recommendations once the numbers are in.
+    std::weak_ptr<NFriendRecommendViewController> weak =
+        std::static_pointer_cast<NFriendRecommendViewController>(shared_from_this());
+    invitation::readAddressPeopleLater(addressBook_, [weak](std::vector<ABPerson> people) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->addressPeople_ = invitation::keepPhones(
+            std::move(people), [&](std::string& p) { return self->cleanPhoneNumber(p); });
+        self->getParam();
+        self->setNoFriendEmptyView();
+        self->refresh();
+    });
 }
 
 void NFriendRecommendViewController::getParam() {

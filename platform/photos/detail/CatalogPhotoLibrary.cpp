@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/Dispatch.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 
 namespace media {
@@ -50,7 +51,7 @@ void CatalogPhotoLibrary::beginListing() {
 void CatalogPhotoLibrary::endListing() {
     {
         std::lock_guard lock(mutex_);
-        if (--listings_ == 0) knownDuringListing_.clear();
+        --listings_;
     }
     listed_.notify_all();
 }
@@ -63,17 +64,44 @@ CatalogPhotoLibrary::ListingGuard::~ListingGuard() {
     library_.endListing();
 }
 
-void CatalogPhotoLibrary::knowDuringListing(AssetPtr asset) {
+bool CatalogPhotoLibrary::isListing() const {
     std::lock_guard lock(mutex_);
-    if (listings_ == 0) return;
-    const std::string id = asset->localIdentifier;
-    knownDuringListing_.insert_or_assign(id, std::move(asset));
+    return listings_ > 0;
 }
 
-std::unique_lock<std::mutex> CatalogPhotoLibrary::lockListed() const {
+bool CatalogPhotoLibrary::waitUntilListed(double realTimeout) const {
     std::unique_lock lock(mutex_);
-    listed_.wait(lock, [this] { return listings_ == 0; });
-    return lock;
+    return listed_.wait_for(lock, std::chrono::duration<double>(realTimeout),
+                            [this] { return listings_ == 0; });
+}
+
+void CatalogPhotoLibrary::noteChanged(bool now) {
+    double delay = 0;
+    if (!now) {
+        // At most one post every kChangeInterval; a change made meanwhile goes with the next one,
+        // which always comes (the screens fetch what the library holds when it comes).
+        std::lock_guard lock(mutex_);
+        if (changePosted_) return;
+        changePosted_ = true;
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - lastChange_;
+        delay = std::max(0.0, kChangeInterval - since.count());
+    }
+    std::weak_ptr<CatalogPhotoLibrary> weak = weak_from_this();
+    auto post = [weak, now] {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            std::lock_guard lock(self->mutex_);
+            if (!now) self->changePosted_ = false;
+            self->lastChange_ = std::chrono::steady_clock::now();
+        }
+        fnd::NotificationCenter::defaultCenter().post(kPhotoLibraryDidChangeNotification, self);
+    };
+    if (delay > 0) {
+        dispatch::main().after(delay, std::move(post));
+    } else {
+        dispatch::main().async(std::move(post));
+    }
 }
 
 void CatalogPhotoLibrary::setAuthorizationPrompt(AuthorizationPrompt prompt) {
@@ -96,7 +124,7 @@ void CatalogPhotoLibrary::askOnceLocked() const {
 
 FetchResult<AssetCollection> CatalogPhotoLibrary::fetchAssetCollections(CollectionType type,
                                                                         int subtype) const {
-    auto lock = lockListed();
+    std::lock_guard lock(mutex_);
     if (status_ != AuthorizationStatus::Authorized) {
         askOnceLocked();
         return {};
@@ -127,7 +155,7 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAssets(const AssetCollection& colle
                                                     const FetchOptions& options) const {
     std::vector<AssetPtr> assets;
     {
-        auto lock = lockListed();
+        std::lock_guard lock(mutex_);
         if (status_ != AuthorizationStatus::Authorized) {
             askOnceLocked();
             return {};
@@ -144,7 +172,7 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAssets(const AssetCollection& colle
 FetchResult<Asset> CatalogPhotoLibrary::fetchAllAssets(const FetchOptions& options) const {
     std::vector<AssetPtr> assets;
     {
-        auto lock = lockListed();
+        std::lock_guard lock(mutex_);
         if (status_ != AuthorizationStatus::Authorized) {
             askOnceLocked();
             return {};
@@ -167,34 +195,20 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAssetsWithLocalIdentifiers(
     std::vector<AssetPtr> found(wanted.size());
     bool listing = false;
     {
-        std::unique_lock lock(mutex_);
+        std::lock_guard lock(mutex_);
         if (status_ != AuthorizationStatus::Authorized) {
             askOnceLocked();
             return {};
         }
-        const auto lookUp = [&] {
-            bool missing = false;
-            for (std::size_t i = 0; i < wanted.size(); ++i) {
-                if (found[i]) continue;
-                if (auto k = knownDuringListing_.find(wanted[i]); k != knownDuringListing_.end()) {
-                    found[i] = k->second;
-                } else if (auto it = byIdentifier_.find(wanted[i]); it != byIdentifier_.end()) {
-                    found[i] = it->second;
-                }
-                missing = missing || !found[i];
-            }
-            return missing;
-        };
-        listing = lookUp() && listings_ > 0;
-        // Off the main thread (the upload worker) a photo not listed yet is waited for, never
-        // taken for one that is gone.
-        if (listing && !fnd::RunLoop::main().isCurrentThread()) {
-            listed_.wait(lock, [this] { return listings_ == 0; });
-            lookUp();
-            listing = false;
+        bool missing = false;
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            if (auto it = byIdentifier_.find(wanted[i]); it != byIdentifier_.end()) found[i] = it->second;
+            missing = missing || !found[i];
         }
+        listing = missing && listings_ > 0;
     }
-    // The main thread never waits for a listing: rows ask for their photos there.
+    // No thread waits for a listing: rows ask for their photos on the main thread, and the
+    // upload worker tries a photo not listed yet again later.
     if (listing) {
         for (std::size_t i = 0; i < wanted.size(); ++i) {
             if (!found[i]) found[i] = assetNotListedYet(wanted[i]);
@@ -211,6 +225,9 @@ AssetPtr CatalogPhotoLibrary::assetNotListedYet(const std::string&) const {
 AssetCollectionPtr CatalogPhotoLibrary::addCollection(AssetCollection collection) {
     auto c = std::make_shared<const AssetCollection>(std::move(collection));
     std::lock_guard lock(mutex_);
+    for (const auto& known : collections_) {
+        if (known->localIdentifier == c->localIdentifier) return known;
+    }
     collections_.push_back(c);
     members_[c->localIdentifier];
     return c;
@@ -223,12 +240,27 @@ void CatalogPhotoLibrary::addAsset(AssetPtr asset, const std::vector<std::string
     for (const auto& c : collectionIdentifiers) members_[c].push_back(asset->localIdentifier);
 }
 
-void CatalogPhotoLibrary::clearCatalog() {
+void CatalogPhotoLibrary::replaceCatalog(std::vector<AssetCollection> collections,
+                                         std::vector<Entry> assets) {
+    std::vector<AssetCollectionPtr> newCollections;
+    std::map<std::string, std::vector<std::string>> newMembers;
+    for (auto& c : collections) {
+        newMembers[c.localIdentifier];
+        newCollections.push_back(std::make_shared<const AssetCollection>(std::move(c)));
+    }
+    std::vector<AssetPtr> newAssets;
+    std::map<std::string, AssetPtr> newById;
+    for (auto& e : assets) {
+        if (!newById.emplace(e.asset->localIdentifier, e.asset).second) continue;
+        for (const auto& c : e.collections) newMembers[c].push_back(e.asset->localIdentifier);
+        newAssets.push_back(std::move(e.asset));
+    }
     std::lock_guard lock(mutex_);
-    assets_.clear();
-    byIdentifier_.clear();
-    collections_.clear();
-    members_.clear();
+    // Swapped, so that the old catalogue is freed after the lock is let go.
+    collections_.swap(newCollections);
+    members_.swap(newMembers);
+    assets_.swap(newAssets);
+    byIdentifier_.swap(newById);
 }
 
 AssetPtr CatalogPhotoLibrary::assetWithIdentifier(const std::string& localIdentifier) const {

@@ -4,6 +4,7 @@
 // nothing more. Backends decide how images are made.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -27,14 +28,20 @@ public:
     void setAuthorizationPrompt(AuthorizationPrompt prompt);
     // (The defaults repeat the interface's: a default argument is not inherited by an override.)
 
+    // Whether a listing runs: fetches then answer what it has read so far (see ListingGuard).
+    bool isListing() const override;
+    // Blocks until no listing runs, at most `realTimeout` seconds; false when one still runs.
+    // For workers, tests and benches: a screen waits for the change notification instead.
+    [[nodiscard]] bool waitUntilListed(double realTimeout) const;
+
 protected:
     void setStatus(AuthorizationStatus status);
 
-    // While a listing runs (for the life of one of these), fetches of albums and of the whole
-    // library wait for it to end: they never see a half-made catalogue, and the listing itself
-    // may run off the launch. A fetch by identifiers answers what the listing has read so far
-    // (`knowDuringListing`) or the catalogue holds; for the others it waits for the listing,
-    // except on the main thread, which never waits for one: there `assetNotListedYet` answers them.
+    // While a listing runs (for the life of one of these), no fetch waits for it: fetches
+    // answer the catalogue as it stands, which the listing fills as it reads (and replaces
+    // with its result at its end), and the library posts kPhotoLibraryDidChangeNotification on
+    // the main queue as it goes. A fetch by identifiers asks `assetNotListedYet` for an
+    // identifier the catalogue does not hold yet.
     class ListingGuard {
     public:
         explicit ListingGuard(CatalogPhotoLibrary& library);
@@ -45,17 +52,28 @@ protected:
     private:
         CatalogPhotoLibrary& library_;
     };
-    // An asset the running listing has read, answered by identifier until the listing ends.
-    void knowDuringListing(AssetPtr asset);
-    // For a fetch by identifiers on the main thread while a listing runs: the asset of an
-    // identifier the listing has not read yet, if the backend can tell it at once (null: not in
-    // the library, as far as is known). Called without the catalogue's lock held.
+    // For a fetch by identifiers while a listing runs (any thread): the asset of an identifier
+    // the listing has not read yet, if the backend can tell it at once, without waiting for the
+    // listing (null: not in the library, as far as is known yet). Called without the
+    // catalogue's lock held.
     virtual AssetPtr assetNotListedYet(const std::string& localIdentifier) const;
 
-    // Catalogue. Albums list their assets in the order they were appended.
+    // The library's contents changed: kPhotoLibraryDidChangeNotification is posted on the main
+    // queue, at once when `now` (a listing's start and end, a save), else at most one every
+    // kChangeInterval while changes keep coming, the last change never left unposted.
+    void noteChanged(bool now);
+    static constexpr double kChangeInterval = 0.5;
+
+    // Catalogue. Albums list their assets in the order they were appended. A collection added
+    // twice (by identifier) is kept once.
     AssetCollectionPtr addCollection(AssetCollection collection);
     void addAsset(AssetPtr asset, const std::vector<std::string>& collectionIdentifiers);
-    void clearCatalog();
+    struct Entry {
+        AssetPtr asset;
+        std::vector<std::string> collections;
+    };
+    // Replaces the whole catalogue at once (the end of a listing).
+    void replaceCatalog(std::vector<AssetCollection> collections, std::vector<Entry> assets);
     AssetPtr assetWithIdentifier(const std::string& localIdentifier) const;
     AssetCollectionPtr collectionWithTitle(CollectionType type, const std::string& title) const;
 
@@ -73,8 +91,6 @@ private:
 
     void beginListing();
     void endListing();
-    // Takes mutex_ once no listing runs.
-    std::unique_lock<std::mutex> lockListed() const;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable listed_;
@@ -82,12 +98,13 @@ private:
     AuthorizationStatus status_ = AuthorizationStatus::Authorized;
     std::vector<AssetPtr> assets_;
     std::map<std::string, AssetPtr> byIdentifier_;
-    std::map<std::string, AssetPtr> knownDuringListing_;
     std::vector<AssetCollectionPtr> collections_;
     std::map<std::string, std::vector<std::string>> members_;  // collection id -> asset ids
     std::set<ImageRequestId> live_;
     AuthorizationPrompt prompt_;
     mutable bool asked_ = false;
+    bool changePosted_ = false;
+    std::chrono::steady_clock::time_point lastChange_{};
 };
 
 }  // namespace media::detail

@@ -2,12 +2,15 @@
 // over the fixture server's sample family, driven by taps, drags and swipes on the
 // virtual clock.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "../../DesktopWindowFixture.h"
+#include "../../ListingStepper.h"
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Picker/AssetCell.h"
@@ -26,6 +29,7 @@
 #include "ViewControllers/TimeLine/TimeLineSend/RecordSendViewController.h"
 #include "ViewControllers/TimeLine/TimeLineSend/TimeLineSendViewController.h"
 #include "foundation/UserDefaults.h"
+#include "photos/FolderPhotoLibrary.h"
 #include "photos/ScriptedPhotoLibrary.h"
 #include "services/Analytics.h"
 #include "testing/ui/UiDriver.h"
@@ -298,6 +302,90 @@ TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
     EXPECT_EQ(picker->maxImagesCount, 20);
     EXPECT_FALSE(picker->allowPickingVideo());
     EXPECT_EQ(analytics->eventNames().back(), "Index_TakephotoBtn_Click");
+}
+
+// In the desktop window, by real SDL events, over a photo folder still being listed (the test
+// holds the listing before each photo's header): 发布 then 照片 open the picker at once with what
+// has been listed so far, its grid fills in as the listing goes on, and 取消 then 我的 answer while
+// the listing is still held. A picker that waited for the listing would hold the window until the
+// listing gave up.
+TEST_F(HomeScreenTest, ThePickerAnswersAndFillsInWhileTheLibraryIsStillListed) {
+    const auto folder = env().home() / "Photos";
+    std::filesystem::create_directories(folder);
+    auto jpeg = gfx::Image::filled(gfx::Color::rgba(0.8, 0.4, 0.1), {400, 400})->jpegData(0.9);
+    ASSERT_TRUE(jpeg.ok());
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg->data()), static_cast<std::streamsize>(jpeg->size()));
+    }
+    const auto stepper = std::make_shared<checks::ListingStepper>();
+    media::FolderPhotoLibrary::setListingHookForTesting([stepper](auto step, const auto& path) {
+        if (step == media::FolderPhotoLibrary::ListingStep::Reading) stepper->hold(step, path);
+    });
+    const std::unique_ptr<checks::ListingStepper, void (*)(checks::ListingStepper*)> letGoAtTheEnd(
+        stepper.get(), [](checks::ListingStepper* s) { s->letGoAll(); });
+    auto opened = media::FolderPhotoLibrary::open(folder);
+    ASSERT_TRUE(opened.ok());
+    const auto library = *opened;
+    media::PhotoLibrary::install(library);
+    const auto heldAt = [&](std::size_t n) { return runUntil([&] { return stepper->steps().size() >= n; }); };
+    // One photo read; the listing held before the second.
+    ASSERT_TRUE(heldAt(1));
+    stepper->letGoOne();
+    ASSERT_TRUE(heldAt(2));
+
+    checks::DesktopWindowFixture desktop;
+    if (!desktop.open(window, [&] {
+            advance(0.1);
+            drain();
+        }))
+        GTEST_SKIP() << desktop.whyNot();
+    showHome();
+    auto publish = driver.findById("home.publish");
+    ASSERT_TRUE(publish);
+    desktop.click(*publish);
+    desktop.pump();
+    ASSERT_TRUE(advanceUntil([&] { return screen()->popMenu() && screen()->popMenu()->isShowed(); }));
+    advance(1);
+    auto photo = driver.findById("publishMenu.item.0");
+    ASSERT_TRUE(photo);
+    desktop.click(*photo);
+    desktop.pump();
+    const auto grid = [&]() -> std::shared_ptr<PhotoPickerController> {
+        auto picker = std::dynamic_pointer_cast<ImagePickerController>(driver.topmostController());
+        return picker ? std::dynamic_pointer_cast<PhotoPickerController>(picker->topViewController())
+                      : nullptr;
+    };
+    ASSERT_TRUE(advanceUntil([&] { return grid() && grid()->isViewLoaded(); })) << "the picker did not open";
+    EXPECT_TRUE(library->isListing());
+    EXPECT_EQ(grid()->models().size(), 1u);
+
+    // The listing reads the second photo and holds before the third: the grid shows it.
+    stepper->letGoOne();
+    ASSERT_TRUE(heldAt(3));
+    ASSERT_TRUE(advanceUntil([&] { return grid()->models().size() == 2; })) << "the grid did not fill in";
+    EXPECT_TRUE(library->isListing());
+
+    auto cancel = driver.findByText("取消");
+    ASSERT_TRUE(cancel);
+    desktop.click(*cancel);
+    desktop.pump();
+    ASSERT_TRUE(advanceUntil(
+        [&] { return !std::dynamic_pointer_cast<ImagePickerController>(driver.topmostController()); }));
+    auto my = driver.findByText("我的");
+    ASSERT_TRUE(my);
+    const auto before = tabs->selectedIndex();
+    desktop.click(*my);
+    desktop.pump();
+    EXPECT_NE(tabs->selectedIndex(), before) << "the click on 我的 was not answered";
+    EXPECT_EQ(tabs->viewControllers().at(tabs->selectedIndex())->tabBarItem().title, "我的");
+    EXPECT_TRUE(library->isListing()) << "the window answered only once the listing had ended";
+    EXPECT_FALSE(stepper->gaveUp());
+
+    stepper->letGoAll();
+    ASSERT_TRUE(library->waitUntilListed(60));
+    EXPECT_EQ(library->fetchAllAssets().count(), 3u);
+    media::FolderPhotoLibrary::setListingHookForTesting(nullptr);
 }
 
 // The guides on each phone, the window and the screen that phone's.

@@ -515,7 +515,8 @@ TEST_F(InvitationScreensTest, InviteRelativesScreenHandsOnItsRead) {
     auto screen = push(std::make_shared<InviteFamilyViewController>());
     EXPECT_EQ(screen->title(), "邀请亲人");
     EXPECT_EQ(screen->viewTopConstraint(), nav->navigationBar()->translucent ? 79 : 15);
-    ASSERT_EQ(screen->addressPeople().size(), 6u);
+    // Read off the main thread.
+    ASSERT_TRUE(runUntil([&] { return screen->addressPeople().size() == 6u; }));
     EXPECT_EQ(screen->addressPeople()[4].phone, "");  // kept here, unlike on the hub
     tap("inviteFamily.phone");
     auto phone = top<PhoneInviteViewController>();

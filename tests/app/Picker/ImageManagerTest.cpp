@@ -272,15 +272,15 @@ TEST_F(PhotoLibraryTest, ModelsFromRecordPicturesAndTheRecordedMark) {
                         return handle->add(p);
                     })
                     .ok());
-    EXPECT_TRUE(AssetModel::modelWithAsset(PickerAsset{recorded}, 0)->isUp);
-    EXPECT_FALSE(AssetModel::modelWithAsset(PickerAsset{kept}, 0)->isUp);
+    EXPECT_TRUE(AssetModel::modelWithAsset(PickerAsset{recorded}, 0)->isUp());
+    EXPECT_FALSE(AssetModel::modelWithAsset(PickerAsset{kept}, 0)->isUp());
 
     auto fromLibrary = std::make_shared<Pics>();
     fromLibrary->setAssetsId(recorded->localIdentifier);
     fromLibrary->setPhotoTime("2016-03-05");
     auto m = AssetModel::modelWithAsset(PickerAsset{fromLibrary}, 0);
     EXPECT_TRUE(sameAsset(m->asset, PickerAsset{recorded}));
-    EXPECT_FALSE(m->isUp) << "a record picture is never marked";
+    EXPECT_FALSE(m->isUp()) << "a record picture is never marked";
     EXPECT_EQ(m->photoTime, "2016-03-05");
 
     auto gone = std::make_shared<Pics>();

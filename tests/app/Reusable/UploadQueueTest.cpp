@@ -225,22 +225,89 @@ TEST_F(UploadQueueTest, ATransportFailureSendsThePictureBackAndRetriesAfterFiveS
     EXPECT_EQ(uploads(), 2U);
 }
 
-TEST_F(UploadQueueTest, APhotoTheLibraryNeverDeliversCountsAsMissingAndTheQueueGoesOn) {
+// A photo the library is slow to read (a large file on a slow disk) is no missing photo: past the
+// request's time the picture waits again, with nothing written as its error, while the queue goes
+// on with the record's other picture; a later read, given longer, sends it, and the record goes
+// out with both photos.
+TEST_F(UploadQueueTest, APhotoSlowToReadWaitsAndGoesUpLaterWhileTheQueueGoesOn) {
     signIn();
-    const std::string silent = addPhoto();
-    library->setImageAnswer(silent, media::ImageAnswer::Never);
-    const std::string iden = compose("12", 2, 0, {silent, addPhoto()});
+    const std::string slow = addPhoto();
+    library->setImageAnswer(slow, media::ImageAnswer::Never);
+    const std::string iden = compose("12", 2, 0, {slow, addPhoto()});
     ASSERT_TRUE(runUntil(
         [&] { return pic(iden, 0)->status() == Pics::Uploading && !manager()->workerBusyForTesting(); }));
     advance(DataPostManager::kPhotoRequestTimeout);
-    ASSERT_TRUE(runUntil([&] { return pic(iden, 0)->status() == Pics::Refused; }));
-    EXPECT_EQ(pic(iden, 0)->errorMsg(), DataPostManager::kMissingPhotoMessage);
-    advance(1.0);
-    ASSERT_TRUE(runUntil([&] { return share(iden)->status() == Share::Posted; }));
+    ASSERT_TRUE(runUntil([&] { return pic(iden, 0)->status() != Pics::Uploading; }));
+    EXPECT_EQ(pic(iden, 0)->status(), Pics::Waiting);
+    EXPECT_FALSE(pic(iden, 0)->errorMsg());
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.5);
+        return pic(iden, 1)->status() == Pics::Uploaded;
+    }));
+    EXPECT_EQ(share(iden)->status(), Share::WaitingForPictures);
+    EXPECT_NE(pic(iden, 0)->status(), Pics::Refused);
+
+    library->setImageAnswer(slow, media::ImageAnswer::FinalOnly);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            advance(1.0);
+            return share(iden)->status() == Share::Posted;
+        },
+        60.0));
+    EXPECT_EQ(pic(iden, 0)->status(), Pics::Uploaded);
     const auto posts = server->requestsFor("Center/Share/addShare");
     ASSERT_EQ(posts.size(), 1U);
-    EXPECT_EQ(posts[0].formValue("images"), "0," + std::to_string(pic(iden, 1)->photoId()));
-    EXPECT_EQ(uploads(), 1U);
+    EXPECT_EQ(posts[0].formValue("images"),
+              std::to_string(pic(iden, 0)->photoId()) + "," + std::to_string(pic(iden, 1)->photoId()));
+    EXPECT_EQ(uploads(), 2U);
+    // The slow photo's second read was given longer than the first.
+    std::size_t slowReads = 0;
+    for (const auto& request : library->requests()) slowReads += request.localIdentifier == slow ? 1 : 0;
+    EXPECT_EQ(slowReads, 2U);
+}
+
+// Only a photo the library does not hold is missing for good. While the library is still being
+// read (a large folder at start-up) a photo it does not hold yet is waited for, and goes up once
+// the library has it.
+TEST_F(UploadQueueTest, APhotoGoneFromTheLibraryIsMissingButOneNotReadYetWaits) {
+    signIn();
+    struct Case {
+        const char* name;
+        bool listing;
+    };
+    for (const Case c : {Case{"gone", false}, Case{"not read yet", true}}) {
+        SCOPED_TRACE(c.name);
+        library->setListing(c.listing);
+        const std::string later = std::string("LATER-") + c.name + "/L0/001";
+        const std::string iden = compose("12", 2, 0, {later, addPhoto()});
+        if (!c.listing) {
+            ASSERT_TRUE(runUntil([&] {
+                advance(0.5);
+                return pic(iden, 0)->status() == Pics::Refused && share(iden)->status() == Share::Posted;
+            }));
+            EXPECT_EQ(pic(iden, 0)->errorMsg(), DataPostManager::kMissingPhotoMessage);
+            continue;
+        }
+        ASSERT_TRUE(runUntil([&] {
+            advance(0.5);
+            return pic(iden, 1)->status() == Pics::Uploaded;
+        }));
+        advance(5.0);
+        EXPECT_NE(pic(iden, 0)->status(), Pics::Refused);
+        EXPECT_FALSE(pic(iden, 0)->errorMsg());
+        EXPECT_EQ(share(iden)->status(), Share::WaitingForPictures);
+        media::ScriptedAsset asset;
+        asset.localIdentifier = later;
+        asset.pixelWidth = 1600;
+        asset.pixelHeight = 1200;
+        library->addAsset(asset);
+        library->setListing(false);
+        ASSERT_TRUE(runUntil([&] {
+            advance(0.5);
+            return share(iden)->status() == Share::Posted;
+        }));
+        EXPECT_EQ(pic(iden, 0)->status(), Pics::Uploaded);
+    }
 }
 
 TEST_F(UploadQueueTest, ARecordDeletedWhileItsPostIsInFlightWritesNothingAndTheChainGoesOn) {

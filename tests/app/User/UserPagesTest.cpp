@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../DesktopWindowFixture.h"
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Picker/ImagePickerController.h"
@@ -20,6 +21,7 @@
 #include "ViewControllers/BabyHome/BabyHomeDataSource.h"
 #include "ViewControllers/BabyHome/BabyHomeViewController.h"
 #include "ViewControllers/Family/RelationshipSettingViewController.h"
+#include "ViewControllers/Invitation/InvitationFamilyViewController.h"
 #include "ViewControllers/Launch/RouteScreen.h"
 #include "ViewControllers/Launch/URLNavigationMap.h"
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
@@ -43,6 +45,7 @@
 #include "graphics/TextMeasurer.h"
 #include "photos/ScriptedPhotoLibrary.h"
 #include "services/Analytics.h"
+#include "services/ScriptedAddressBook.h"
 #include "testing/ui/UiDriver.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
@@ -212,6 +215,55 @@ TEST_F(UserPagesTest, MyPageShowsTheMemberAndTheNewRelativesBadge) {
     EXPECT_EQ(requests("Center/User/getUserInfo"), 1u);
     EXPECT_EQ(page->nameLabel()->text(), "小雨妈妈");
     ui::Application::shared().setDelegate(nullptr);
+}
+
+// In the desktop window, by real SDL events: 我的 then 邀请亲友 open the hub, which reads the address
+// book off the main thread, so while the book is still being read (held by the test: a large
+// store, a contact's large picture) the hub's back arrow answers at once; opened again, the hub
+// takes the contacts when they come.
+TEST_F(UserPagesTest, TheInvitationHubAnswersWhileTheAddressBookIsRead) {
+    auto book = std::make_shared<services::ScriptedAddressBook>();
+    book->setAuthorizationStatus(services::AuthorizationStatus::Authorized);
+    book->setPeople({{"三", "张", {"13800000007"}, ""}, {"四", "李", {"13900000008"}, ""}});
+    services::AddressBook::install(book);
+    book->holdReads(true);
+    // However the test ends, the read goes on.
+    const std::unique_ptr<services::ScriptedAddressBook, void (*)(services::ScriptedAddressBook*)> letGo(
+        book.get(), [](services::ScriptedAddressBook* b) { b->holdReads(false); });
+
+    checks::DesktopWindowFixture desktop;
+    if (!desktop.open(window, [&] {
+            advance(0.1);
+            drain();
+        }))
+        GTEST_SKIP() << desktop.whyNot();
+    auto page = showMyPage();
+    ASSERT_TRUE(page);
+    auto invite = driver->findById("my.1.1");
+    ASSERT_TRUE(invite);
+    desktop.click(*invite);
+    desktop.pump();
+    auto hub = std::dynamic_pointer_cast<InvitationFamilyViewController>(nav->topViewController());
+    ASSERT_TRUE(hub) << "邀请亲友 did not open the hub";
+    ASSERT_TRUE(runUntil([&] { return book->heldReadCount() >= 1; }));
+    advance(0.5);  // the push has settled
+    auto back = driver->findById("navigation.back");
+    ASSERT_TRUE(back);
+    desktop.click(*back);
+    desktop.pump();
+    EXPECT_EQ(nav->topViewController(), page) << "the back arrow was not answered";
+    EXPECT_EQ(book->heldReadCount(), 1u);
+    EXPECT_FALSE(book->heldReadGaveUp()) << "the hub read the book on the main thread";
+
+    book->holdReads(false);
+    invite = driver->findById("my.1.1");
+    ASSERT_TRUE(invite);
+    desktop.click(*invite);
+    desktop.pump();
+    hub = std::dynamic_pointer_cast<InvitationFamilyViewController>(nav->topViewController());
+    ASSERT_TRUE(hub);
+    ASSERT_TRUE(runUntil([&] { return hub->addressPeople().size() == 2; }));
+    EXPECT_EQ(hub->addressPeople()[0].nickNmae, "张三");
 }
 
 TEST_F(UserPagesTest, MyPageRowsOpenTheirScreens) {

@@ -216,6 +216,28 @@ TEST_F(RunLoopTest, AStopRequestedFromAnotherThreadBeforeTheRunEndsIt) {
     EXPECT_EQ(ran, 2);
 }
 
+// A stop asked for by another thread waits for a run() to take it. Meanwhile a loop that pumps
+// without run() (the test harness's, the window's pump) still waits for its work rather than
+// returning at once from every wait and spinning; a task posted ends the wait, and the stop is
+// still there for the next run().
+TEST_F(RunLoopTest, AWaitForWorkWaitsWhileAStopIsPending) {
+    auto& loop = RunLoop::main();
+    loop.runUntilIdle();
+    std::thread([&] { loop.requestStop(); }).join();
+    const auto start = std::chrono::steady_clock::now();
+    loop.waitForWork(0.25);
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited.count(), 0.24) << "the wait returned at once while the stop was pending";
+
+    int ran = 0;
+    std::thread poster([&] { loop.post([&] { ++ran; }); });
+    loop.waitForWork(30.0);
+    poster.join();
+    loop.runUntilIdle();
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(runEndedWithoutTheGuard(loop, 30.0));
+}
+
 TEST_F(RunLoopTest, OnceRunsOnlyOnce) {
     dispatch::OnceFlag flag;
     int count = 0;

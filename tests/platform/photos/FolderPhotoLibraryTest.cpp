@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vips/vips8>
 
+#include "../../ListingStepper.h"
 #include "../media/TestVideo.h"
 #include "../services/LogCapture.h"
 #include "foundation/Dispatch.h"
@@ -42,13 +43,12 @@ void setModificationTime(const fs::path& path, double unixSeconds) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-// Opened and listed: a fetch of the whole library waits for the listing to end (a fetch by
-// identifiers on the main thread does not).
+// Opened and listed (no fetch waits for the listing; the test does).
 std::shared_ptr<FolderPhotoLibrary> openLibrary(const fs::path& folder) {
     auto lib = FolderPhotoLibrary::open(folder);
     EXPECT_TRUE(lib.ok()) << (lib.ok() ? "" : lib.error().message);
     if (!lib.ok()) return nullptr;
-    (void)(*lib)->fetchAllAssets();
+    EXPECT_TRUE((*lib)->waitUntilListed(60)) << "the listing did not end";
     return *lib;
 }
 
@@ -505,6 +505,7 @@ TEST_F(VideoHeadersTest, AWalkOfTooManyBoxesOrElementsStopsUndecided) {
     LogCapture log;
     auto library = FolderPhotoLibrary::open(folder, media::AuthorizationStatus::Authorized, 0);
     ASSERT_TRUE(library.ok());
+    ASSERT_TRUE((*library)->waitUntilListed(60));
     const auto listed = (*library)->fetchAllAssets();
     ASSERT_EQ(listed.count(), 1u);
     EXPECT_EQ(listed.object(0)->localIdentifier, FolderPhotoLibrary::localIdentifierForPath("few.webm"));
@@ -535,9 +536,11 @@ TEST_F(VideoHeadersTest, TheDecoderOpensUndecidedVideosOnlyWithinTheListingsTime
 
     auto hurried = FolderPhotoLibrary::open(folder, media::AuthorizationStatus::Authorized, 0);
     ASSERT_TRUE(hurried.ok());
+    ASSERT_TRUE((*hurried)->waitUntilListed(60));
     EXPECT_EQ((*hurried)->fetchAllAssets().count(), 0u);
     auto patient = FolderPhotoLibrary::open(folder);
     ASSERT_TRUE(patient.ok());
+    ASSERT_TRUE((*patient)->waitUntilListed(60));
     const auto listed = (*patient)->fetchAllAssets();
     ASSERT_EQ(listed.count(), 1u);
     EXPECT_EQ(listed.object(0)->pixelWidth, 96);
@@ -637,90 +640,198 @@ TEST_F(FolderListingTest, AFolderRemovedWhileListedEndsTheWalkWithWhatItFoundAnd
     }
 }
 
-// Holds the listing's thread until the test lets it go. Not a timing: only a listing the test
-// never lets go gives up (after 10 s), so that a fetch that waits for the listing fails the test
-// instead of hanging it.
-class Latch {
-public:
-    void hold() {
-        std::unique_lock lock(mutex_);
-        holding_ = true;
-        changed_.notify_all();
-        gaveUp_ = !changed_.wait_for(lock, std::chrono::seconds(10), [&] { return letGo_; });
-    }
-    void letGo() {
-        {
-            std::lock_guard lock(mutex_);
-            letGo_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool holding() const {
-        std::lock_guard lock(mutex_);
-        return holding_;
-    }
-    bool gaveUp() const {
-        std::lock_guard lock(mutex_);
-        return gaveUp_;
-    }
+using Stepper = checks::ListingStepper;
 
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool holding_ = false;
-    bool letGo_ = false;
-    bool gaveUp_ = false;
-};
+// Screens fetch on the main thread (the picker its albums and grid, rows a record's library photo
+// by identifier). A listing held at any step of its walk or of its header reads (a slow disk; the
+// decoder may take its whole window over the videos) does not hold them: every fetch answers at
+// once with what has been read so far, the camera roll is there from the first step, a photo the
+// walk has met answers by identifier (its header read there and then) and its picture loads, and
+// the library fills in until it is whole.
+TEST_F(FolderListingTest, EveryFetchAnswersAtOnceAtEachStepOfAHeldListing) {
+    const auto folder = env().home() / "Slow";
+    writePhoto(folder / "Family" / "photo.jpg", 40, 30);
+    ASSERT_TRUE(testvideo::write(folder / "ball.webm", 96, 64, 1));
+    const fs::path photoPath = folder / "Family" / "photo.jpg";
+    const std::string photoId = FolderPhotoLibrary::localIdentifierForPath("Family/photo.jpg");
+    const std::string videoId = FolderPhotoLibrary::localIdentifierForPath("ball.webm");
 
-// Rows fetch the library photo of a record by identifier on the main thread. A listing held up
-// (the decoder may take its whole window over the videos; here the listing is held before a
-// file's header is read until the test lets it go) does not hold them: the fetch answers at once
-// with the photo, read by the listing already or else from its file, and its picture loads.
-TEST_F(FolderListingTest, AFetchByIdentifierWhileTheListingIsHeldAnswersAtOnce) {
-    struct Case {
-        const char* name;
-        const char* heldAt;  // the file whose reading the listing is held before
-    };
-    for (const Case c :
-         {Case{"held at the video, after the photos", ".webm"}, Case{"held at the photo itself", ".jpg"}}) {
-        SCOPED_TRACE(c.name);
-        const auto folder = env().home() / "Slow" / c.heldAt;
-        writePhoto(folder / "Family" / "photo.jpg", 40, 30);
-        ASSERT_TRUE(testvideo::write(folder / "ball.webm", 96, 64, 1));
+    const auto stepper = std::make_shared<Stepper>();
+    FolderPhotoLibrary::setListingHookForTesting(
+        [stepper](Step step, const fs::path& path) { stepper->hold(step, path); });
+    // However the test ends, the listing goes on.
+    const std::unique_ptr<Stepper, void (*)(Stepper*)> letGoAtTheEnd(stepper.get(),
+                                                                     [](Stepper* s) { s->letGoAll(); });
+    auto opened = FolderPhotoLibrary::open(folder);
+    ASSERT_TRUE(opened.ok());
+    const auto library = *opened;
 
-        const auto latch = std::make_shared<Latch>();
-        const std::string heldAt = c.heldAt;
-        FolderPhotoLibrary::setListingHookForTesting([latch, heldAt](Step step, const fs::path& path) {
-            if (step == Step::Reading && path.extension() == heldAt) latch->hold();
+    std::size_t held = 0;
+    std::size_t listedBefore = 0;
+    bool sawWalkStep = false;
+    bool sawReadingStep = false;
+    while (library->isListing()) {
+        ASSERT_TRUE(runUntil([&] { return stepper->steps().size() > held || !library->isListing(); }));
+        if (!library->isListing()) break;
+        const auto steps = stepper->steps();
+        held = steps.size();
+        const auto [step, path] = steps.back();
+        SCOPED_TRACE((step == Step::Seen ? "seen " : "reading ") + path.string());
+        sawWalkStep = sawWalkStep || step == Step::Seen;
+        sawReadingStep = sawReadingStep || step == Step::Reading;
+        // Met by the walk at an earlier step (the entry at hand is not walked yet).
+        const bool photoMet = std::any_of(steps.begin(), steps.end() - 1, [&](const auto& s) {
+            return s.first == Step::Seen && s.second == photoPath;
         });
-        // However the test ends, the listing goes on.
-        const std::unique_ptr<Latch, void (*)(Latch*)> letGoAtTheEnd(latch.get(),
-                                                                     [](Latch* l) { l->letGo(); });
-        auto opened = FolderPhotoLibrary::open(folder);
-        ASSERT_TRUE(opened.ok());
-        const auto library = *opened;
-        ASSERT_TRUE(runUntil([&] { return latch->holding(); }));
 
-        const std::string photoId = FolderPhotoLibrary::localIdentifierForPath("Family/photo.jpg");
+        EXPECT_EQ(library
+                      ->fetchAssetCollections(media::CollectionType::SmartAlbum,
+                                              media::CollectionSubtype::SmartAlbumUserLibrary)
+                      .count(),
+                  1u);
+        const auto all = library->fetchAllAssets();
+        EXPECT_GE(all.count(), listedBefore);
+        listedBefore = all.count();
         const auto found = library->fetchAssetsWithLocalIdentifiers({photoId, "MISSING/L0/001", photoId});
-        EXPECT_FALSE(latch->gaveUp()) << "the fetch waited for the listing";
-        ASSERT_EQ(found.count(), 1u);
-        EXPECT_EQ(found.firstObject()->localIdentifier, photoId);
-        EXPECT_EQ(found.firstObject()->pixelWidth, 40);
+        if (photoMet) {
+            ASSERT_EQ(found.count(), 1u);
+            EXPECT_EQ(found.firstObject()->pixelWidth, 40);
+            EXPECT_TRUE(requestedImage(*library, found.firstObject()));
+        } else {
+            EXPECT_TRUE(found.empty());
+        }
         // A video not read yet is the listing's to read (it may need the decoder).
-        EXPECT_TRUE(
-            library
-                ->fetchAssetsWithLocalIdentifiers({FolderPhotoLibrary::localIdentifierForPath("ball.webm")})
-                .empty());
-        EXPECT_TRUE(requestedImage(*library, found.firstObject()));
-        EXPECT_FALSE(latch->gaveUp());
-        latch->letGo();
-        // Once the listing has ended, the whole library is there and the same identifiers answer.
-        EXPECT_EQ(library->fetchAllAssets().count(), 2u);
-        EXPECT_EQ(identifiers(library->fetchAssetsWithLocalIdentifiers({photoId})),
-                  std::vector<std::string>{photoId});
-        FolderPhotoLibrary::setListingHookForTesting(nullptr);
+        if (step == Step::Reading && path.extension() == ".webm")
+            EXPECT_TRUE(library->fetchAssetsWithLocalIdentifiers({videoId}).empty());
+        EXPECT_FALSE(stepper->gaveUp()) << "a fetch waited for the listing";
+        stepper->letGoOne();
     }
+    EXPECT_TRUE(sawWalkStep && sawReadingStep);
+    EXPECT_FALSE(stepper->gaveUp());
+    // Once the listing has ended, the whole library is there and the same identifiers answer.
+    EXPECT_EQ(library->fetchAllAssets().count(), 2u);
+    EXPECT_EQ(identifiers(library->fetchAssetsWithLocalIdentifiers({photoId})),
+              std::vector<std::string>{photoId});
+    FolderPhotoLibrary::setListingHookForTesting(nullptr);
+}
+
+// A photo saved while the library is listed (a camera shot taken in the picker, whose listing is
+// still reading a large folder) is kept when the listing's result replaces the catalogue: its
+// identifier still answers after the listing, its picture loads, and it is the camera roll's last.
+TEST_F(FolderListingTest, APhotoSavedDuringTheListingIsKeptWhenItEnds) {
+    const auto folder = env().home() / "Saving";
+    writePhoto(folder / "old.jpg", 40, 30, "2019:05:03 10:20:30");
+    const auto stepper = std::make_shared<Stepper>();
+    // Held past the walk, before the header of the folder's photo is read.
+    FolderPhotoLibrary::setListingHookForTesting([stepper](Step step, const fs::path& path) {
+        if (step == Step::Reading) stepper->hold(step, path);
+    });
+    const std::unique_ptr<Stepper, void (*)(Stepper*)> letGoAtTheEnd(stepper.get(),
+                                                                     [](Stepper* s) { s->letGoAll(); });
+    auto opened = FolderPhotoLibrary::open(folder);
+    ASSERT_TRUE(opened.ok());
+    const auto library = *opened;
+    ASSERT_TRUE(runUntil([&] { return !stepper->steps().empty(); }));
+
+    auto jpeg = gfx::Image::filled(gfx::Color::rgba(0, 0.5, 1), {80, 60})->jpegData(1.0);
+    ASSERT_TRUE(jpeg.ok());
+    std::optional<fnd::Result<std::string>> saved;
+    library->saveImageData(*jpeg, [&](fnd::Result<std::string> id) { saved = std::move(id); });
+    ASSERT_TRUE(runUntil([&] { return saved.has_value(); }));
+    ASSERT_TRUE(saved->ok()) << saved->error().message;
+    EXPECT_EQ(library->fetchAssetsWithLocalIdentifiers({**saved}).count(), 1u);
+    EXPECT_TRUE(library->isListing());
+
+    stepper->letGoAll();
+    ASSERT_TRUE(library->waitUntilListed(60));
+    FolderPhotoLibrary::setListingHookForTesting(nullptr);
+    const auto byId = library->fetchAssetsWithLocalIdentifiers({**saved});
+    ASSERT_EQ(byId.count(), 1u) << "the saved photo is gone after the listing";
+    EXPECT_TRUE(requestedImage(*library, byId.firstObject()));
+    const auto roll =
+        library->fetchAssets(*library
+                                  ->fetchAssetCollections(media::CollectionType::SmartAlbum,
+                                                          media::CollectionSubtype::SmartAlbumUserLibrary)
+                                  .firstObject());
+    ASSERT_EQ(roll.count(), 2u);
+    EXPECT_EQ(roll.lastObject()->localIdentifier, **saved);
+}
+
+// The open descriptors of the process.
+std::size_t openDescriptors() {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return n;
+}
+
+// An album folders inside folders far deeper than anyone makes by hand (a copied backup, a link
+// loop flattened by a sync tool): the walk holds one open folder at a time however deep it goes,
+// so it never uses up the process's open files (the settings' writes and every other open need
+// them too), and it goes kMaxFolderDepth folders deep, saying so once.
+TEST_F(FolderListingTest, ADeepAlbumHoldsFewOpenFoldersAndStopsAtTheStatedDepth) {
+    const auto folder = env().home() / "Deep";
+    constexpr int kLevels = 3 * media::kMaxFolderDepth;
+    fs::path level = folder / "Album";
+    fs::path shallow;
+    fs::path deep;
+    for (int i = 1; i <= kLevels; ++i) {
+        level /= "d";
+        if (i == 10) shallow = level / "shallow.jpg";
+        if (i == kLevels - 1) deep = level / "deep.jpg";
+    }
+    fs::create_directories(level);
+    writePhoto(shallow, 40, 30);
+    writePhoto(deep, 40, 30);
+
+    std::mutex mutex;
+    std::size_t most = 0;
+    FolderPhotoLibrary::setListingHookForTesting([&](Step step, const fs::path& path) {
+        if (step != Step::Seen || path.filename() != "d") return;
+        const std::size_t open = openDescriptors();
+        std::lock_guard lock(mutex);
+        most = std::max(most, open);
+    });
+    const std::size_t before = openDescriptors();
+    LogCapture log;
+    auto library = openLibrary(folder);
+    ASSERT_TRUE(library);
+    FolderPhotoLibrary::setListingHookForTesting(nullptr);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_LE(most, before + 8) << "open descriptors while walking, beside " << before << " before";
+    }
+    const auto all = library->fetchAllAssets();
+    ASSERT_EQ(all.count(), 1u);
+    EXPECT_EQ(all.firstObject()->localIdentifier,
+              FolderPhotoLibrary::localIdentifierForPath(shallow.lexically_relative(folder)));
+    const std::string text = log.text();
+    EXPECT_NE(text.find("is more than " + std::to_string(media::kMaxFolderDepth) + " folders deep"),
+              std::string::npos)
+        << text;
+}
+
+// The program ending while the library is listed (a signal, a quit) stops the listing at its next
+// file: nothing more is read, and what was read stays.
+TEST_F(FolderListingTest, AStoppedListingReadsNoFurtherFile) {
+    const auto folder = env().home() / "Stopping";
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) writePhoto(folder / name, 40, 30);
+    const auto stepper = std::make_shared<Stepper>();
+    FolderPhotoLibrary::setListingHookForTesting([stepper](Step step, const fs::path& path) {
+        if (step == Step::Reading) stepper->hold(step, path);
+    });
+    const std::unique_ptr<Stepper, void (*)(Stepper*)> letGoAtTheEnd(stepper.get(),
+                                                                     [](Stepper* s) { s->letGoAll(); });
+    auto opened = FolderPhotoLibrary::open(folder);
+    ASSERT_TRUE(opened.ok());
+    const auto library = *opened;
+    ASSERT_TRUE(runUntil([&] { return !stepper->steps().empty(); }));
+    library->stopListing();
+    stepper->letGoAll();
+    ASSERT_TRUE(library->waitUntilListed(60));
+    FolderPhotoLibrary::setListingHookForTesting(nullptr);
+    EXPECT_EQ(stepper->steps().size(), 1u);
+    EXPECT_EQ(library->fetchAllAssets().count(), 1u);
 }
 
 }  // namespace

@@ -37,12 +37,12 @@ protected:
         fs::create_directories(folder_);
     }
 
-    // Opened and listed: a fetch of the whole library waits for the listing to end.
+    // Opened and listed (no fetch waits for the listing; the test does).
     std::shared_ptr<FolderPhotoLibrary> open() {
         auto lib = FolderPhotoLibrary::open(folder_);
         EXPECT_TRUE(lib.ok()) << (lib.ok() ? "" : lib.error().message);
         if (!lib.ok()) return nullptr;
-        (void)(*lib)->fetchAllAssets();
+        EXPECT_TRUE((*lib)->waitUntilListed(60)) << "the listing did not end";
         return *lib;
     }
 
