@@ -362,9 +362,10 @@ struct DecodePlan {
 
 // What a decode holds at most, from its header: what the decoder keeps whatever the shrink (a
 // multi-scan JPEG's coefficients, an interlaced PNG whole at its bit depth, a GIF's frame and
-// the frame before it, a WebP's data and canvas), the rows in flight in the pipeline (measured:
-// up to about a thousand rows and some sixty more for each row of a streaming shrink) and the
-// result, over a fixed part for the image library's own buffers.
+// the frame before it, a WebP's data and canvas), the rows in flight in the pipeline (measured,
+// bench/DecodePeakBench.cpp: under a thousand rows, and a few more for each row of a streaming
+// shrink, which stop growing past a shrink of 16; a picture with alpha once more at 4 bytes a
+// sample for its resize) and the result, over a fixed part for the image library's own buffers.
 std::uint64_t decodeCost(const PictureHeader& h, const DecodePlan& plan) {
     const std::uint64_t w = h.width, ht = h.height;
     const std::uint64_t dw = (w + plan.shrink - 1) / plan.shrink, dh = (ht + plan.shrink - 1) / plan.shrink;
@@ -385,9 +386,15 @@ std::uint64_t decodeCost(const PictureHeader& h, const DecodePlan& plan) {
     }
     const std::uint64_t rowBytes = dw * static_cast<std::uint64_t>(std::max(h.bands, 3)) * h.bytesPerSample;
     const std::uint64_t rows =
-        std::min<std::uint64_t>(dh, plan.whole ? 256 : 1024 + 64 * static_cast<std::uint64_t>(plan.streamShrink));
+        std::min<std::uint64_t>(dh, plan.whole ? 256 : 1024 + 32 * static_cast<std::uint64_t>(std::min(plan.streamShrink, 16)));
+    // A picture with alpha is resized premultiplied, at 4 bytes a sample, once shrunk as it streams.
+    std::uint64_t premultiplied = 0;
+    if (!plan.whole && (h.bands == 2 || h.bands >= 4)) {
+        const std::uint64_t n = static_cast<std::uint64_t>(plan.streamShrink);
+        premultiplied = dw / n * h.bands * 4 * std::min<std::uint64_t>(dh / n + 1, 1024);
+    }
     constexpr std::uint64_t kLibraryBuffers = std::uint64_t{16} << 20;
-    return held + rowBytes * rows + plan.resultBytes + kLibraryBuffers;
+    return held + rowBytes * rows + premultiplied + plan.resultBytes + kLibraryBuffers;
 }
 
 std::string megabytes(std::uint64_t bytes) {
@@ -549,6 +556,9 @@ fnd::Result<ImagePtr> loadFitting(const fnd::Result<PictureSource>& source, int 
     });
 }
 
+// The narrowest scaled decode a listed picture must allow.
+constexpr int kSmallestScaledWidth = 32;
+
 std::string exifText(const VImage& image, const std::string& name) {
     if (image.get_typeof(name.c_str()) == 0) return {};
     try {
@@ -583,8 +593,11 @@ fnd::Result<PictureFileHeader> readPictureFileHeader(const std::filesystem::path
         if (!header) return header.error();
         const bool quarterTurn = static_cast<int>(header->orientation) >= 5;
         const int uprightWidth = quarterTurn ? header->height : header->width;
-        if (auto plan = planScaled(*source, *header, std::max(1, std::min(scaledWidth, uprightWidth))); !plan)
-            return plan.error();
+        // The widest and the narrowest the library is asked for: a narrower one streams more rows
+        // through its box shrink.
+        for (const int width : {std::min(scaledWidth, uprightWidth), std::min(kSmallestScaledWidth, uprightWidth)}) {
+            if (auto plan = planScaled(*source, *header, std::max(1, width)); !plan) return plan.error();
+        }
         PictureFileHeader out;
         static constexpr const char* kUtis[] = {"public.jpeg", "public.png", "com.compuserve.gif",
                                                 "org.webmproject.webp"};
