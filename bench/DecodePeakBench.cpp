@@ -57,17 +57,18 @@ std::string makePictures() {
             if (fs::exists(file, ec)) continue;
             const std::string name = p.name;
             const bool deep = name.find("16bit") != std::string::npos;
-            VImage picture = VImage::black(p.width, p.height, VImage::option()->set("bands", deep ? 4 : 3))
-                                 .linear(std::vector<double>(deep ? 4 : 3, 1.0),
-                                         deep ? std::vector<double>{200, 120, 40, 255}
-                                              : std::vector<double>{200, 120, 40})
-                                 .cast(VIPS_FORMAT_UCHAR)
-                                 .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+            VImage picture =
+                VImage::black(p.width, p.height, VImage::option()->set("bands", deep ? 4 : 3))
+                    .linear(std::vector<double>(deep ? 4 : 3, 1.0),
+                            deep ? std::vector<double>{200, 120, 40, 255} : std::vector<double>{200, 120, 40})
+                    .cast(VIPS_FORMAT_UCHAR)
+                    .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
             if (deep) {
                 picture = (picture.cast(VIPS_FORMAT_USHORT) * 257)
                               .cast(VIPS_FORMAT_USHORT)
                               .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
-                picture.pngsave(file.c_str(), VImage::option()->set("interlace", true)->set("compression", 1));
+                picture.pngsave(file.c_str(),
+                                VImage::option()->set("interlace", true)->set("compression", 1));
             } else if (name.starts_with("progressive")) {
                 picture.jpegsave(file.c_str(), VImage::option()->set("Q", 85)->set("interlace", true));
             } else if (name.starts_with("baseline")) {
@@ -108,7 +109,8 @@ void BM_Decode(benchmark::State& state, const Picture& picture, Way way) {
     std::uint64_t counted = 0;
     if (!library(way)) {
         std::ifstream in(file, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
         auto cost = gfx::pictureDecodeCost(bytes, width);
         if (cost) counted = *cost;
     }
@@ -158,7 +160,8 @@ void BM_Decode(benchmark::State& state, const Picture& picture, Way way) {
 void registerAll() {
     for (const auto& p : kPictures) {
         const std::string name = p.name;
-        benchmark::RegisterBenchmark(("DecodePeak/" + name + "/grid-tile").c_str(), BM_Decode, p, Way::GridTile)
+        benchmark::RegisterBenchmark(("DecodePeak/" + name + "/grid-tile").c_str(), BM_Decode, p,
+                                     Way::GridTile)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(2);
         benchmark::RegisterBenchmark(("DecodePeak/" + name + "/upload").c_str(), BM_Decode, p, Way::Upload)

@@ -75,16 +75,15 @@ inline std::string oneColour(Kind kind, int width, int height) {
         switch (kind) {
             case Kind::ProgressiveJpeg:
             case Kind::SubsampledProgressiveJpeg:
-                saved = vips_jpegsave_buffer(picture, &buffer, &length, "Q", 90, "interlace", TRUE,
-                                             "subsample_mode",
-                                             kind == Kind::ProgressiveJpeg ? VIPS_FOREIGN_SUBSAMPLE_OFF
-                                                                           : VIPS_FOREIGN_SUBSAMPLE_ON,
-                                             nullptr);
+                saved = vips_jpegsave_buffer(
+                    picture, &buffer, &length, "Q", 90, "interlace", TRUE, "subsample_mode",
+                    kind == Kind::ProgressiveJpeg ? VIPS_FOREIGN_SUBSAMPLE_OFF : VIPS_FOREIGN_SUBSAMPLE_ON,
+                    nullptr);
                 break;
             case Kind::Png16:
             case Kind::InterlacedPng16:
-                saved = vips_pngsave_buffer(picture, &buffer, &length, "interlace", kind == Kind::InterlacedPng16,
-                                            "compression", 1, nullptr);
+                saved = vips_pngsave_buffer(picture, &buffer, &length, "interlace",
+                                            kind == Kind::InterlacedPng16, "compression", 1, nullptr);
                 break;
             case Kind::RgbPng:
                 saved = vips_pngsave_buffer(picture, &buffer, &length, "compression", 1, nullptr);

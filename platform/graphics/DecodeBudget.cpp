@@ -40,8 +40,8 @@ fnd::Result<DecodeBudget::Reservation> DecodeBudget::reserve(std::uint64_t bytes
     const auto mib = [](std::uint64_t b) { return std::to_string((b + (1 << 20) - 1) >> 20) + " MiB"; };
     std::unique_lock lock(mutex_);
     if (bytes > capacity_) {
-        return fnd::makeError("gfx.image", 3,
-                              "a decode of " + mib(bytes) + " is past the decode budget of " + mib(capacity_));
+        return fnd::makeError(
+            "gfx.image", 3, "a decode of " + mib(bytes) + " is past the decode budget of " + mib(capacity_));
     }
     if (reserved_ + bytes > capacity_) {
         if (wait == Wait::Never) {

@@ -261,7 +261,8 @@ JpegLayout jpegLayout(const PictureSource& source) {
         if (!source.readAt(at + 2, b, 2)) return {};
         const unsigned length = (unsigned{b[0]} << 8) | b[1];
         if (length < 2) return {};
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             std::uint8_t f[6 + 3 * 255];
             if (length < 8 || length > sizeof f + 2 || !source.readAt(at + 4, f, length - 2)) return {};
@@ -278,7 +279,8 @@ JpegLayout jpegLayout(const PictureSource& source) {
             progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
         } else if (marker == 0xDA) {
             std::uint8_t inScan = 0;
-            if (components.empty() || width <= 0 || height <= 0 || !source.readAt(at + 4, &inScan, 1)) return {};
+            if (components.empty() || width <= 0 || height <= 0 || !source.readAt(at + 4, &inScan, 1))
+                return {};
             JpegLayout layout;
             layout.known = true;
             layout.multiScan = progressive || inScan < components.size();
@@ -292,7 +294,8 @@ JpegLayout jpegLayout(const PictureSource& source) {
                 return (b + roundTo - 1) / roundTo * roundTo;
             };
             for (const auto& c : components) {
-                layout.coefficientBytes += blocks(width, c.h, hMax, c.h) * blocks(height, c.v, vMax, c.v) * 64 * 2;
+                layout.coefficientBytes +=
+                    blocks(width, c.h, hMax, c.h) * blocks(height, c.v, vMax, c.v) * 64 * 2;
             }
             return layout;
         }
@@ -338,7 +341,8 @@ fnd::Result<PictureHeader> readHeader(const PictureSource& source) {
         // The library read the header; if our own walk could not, count what it says.
         if (!h.jpeg.known && intField(header, "interlaced", 0) != 0) {
             h.jpeg.multiScan = true;
-            h.jpeg.coefficientBytes = static_cast<std::uint64_t>(h.width + 15) * (h.height + 15) * h.bands * 2;
+            h.jpeg.coefficientBytes =
+                static_cast<std::uint64_t>(h.width + 15) * (h.height + 15) * h.bands * 2;
         }
     }
     h.image = std::move(header);
@@ -385,8 +389,8 @@ std::uint64_t decodeCost(const PictureHeader& h, const DecodePlan& plan) {
             break;
     }
     const std::uint64_t rowBytes = dw * static_cast<std::uint64_t>(std::max(h.bands, 3)) * h.bytesPerSample;
-    const std::uint64_t rows =
-        std::min<std::uint64_t>(dh, plan.whole ? 256 : 1024 + 32 * static_cast<std::uint64_t>(std::min(plan.streamShrink, 16)));
+    const std::uint64_t rows = std::min<std::uint64_t>(
+        dh, plan.whole ? 256 : 1024 + 32 * static_cast<std::uint64_t>(std::min(plan.streamShrink, 16)));
     // A picture with alpha is resized premultiplied, at 4 bytes a sample, once shrunk as it streams.
     std::uint64_t premultiplied = 0;
     if (!plan.whole && (h.bands == 2 || h.bands >= 4)) {
@@ -407,16 +411,16 @@ fnd::Error pastTheLimit(const PictureSource& source, const PictureHeader& h) {
 }
 
 fnd::Error pastThePeak(const PictureSource& source, const PictureHeader& h, std::uint64_t cost) {
-    return refused(source.what(), std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels needs " +
-                                      megabytes(cost) + " to decode, past the limit of " +
+    return refused(source.what(), std::to_string(h.width) + " x " + std::to_string(h.height) +
+                                      " pixels needs " + megabytes(cost) + " to decode, past the limit of " +
                                       megabytes(kDecodePeakBytes) + " a decode");
 }
 
 // A worker waits for room in the budget; the main thread never waits.
 fnd::Result<DecodeBudget::Reservation> reserveDecode(const PictureSource& source, std::uint64_t cost) {
     const bool onMain = fnd::RunLoop::main().isCurrentThread();
-    auto reservation =
-        DecodeBudget::shared().reserve(cost, onMain ? DecodeBudget::Wait::Never : DecodeBudget::Wait::ForRoom);
+    auto reservation = DecodeBudget::shared().reserve(
+        cost, onMain ? DecodeBudget::Wait::Never : DecodeBudget::Wait::ForRoom);
     if (!reservation) return refused(source.what(), reservation.error().message);
     return reservation;
 }
@@ -440,7 +444,8 @@ struct WholePlan {
 };
 
 fnd::Result<WholePlan> planWhole(const PictureSource& source, const PictureHeader& h, bool shrinkPastLimit) {
-    std::optional<int> shrink = shrinkPastLimit ? shrinkWithin(h, 1, kMaxDecodedPixels) : std::optional<int>(1);
+    std::optional<int> shrink =
+        shrinkPastLimit ? shrinkWithin(h, 1, kMaxDecodedPixels) : std::optional<int>(1);
     if (!shrink || pixelsAt(h, *shrink) > kMaxDecodedPixels) return pastTheLimit(source, h);
     DecodePlan plan;
     plan.shrink = *shrink;
@@ -595,7 +600,8 @@ fnd::Result<PictureFileHeader> readPictureFileHeader(const std::filesystem::path
         const int uprightWidth = quarterTurn ? header->height : header->width;
         // The widest and the narrowest the library is asked for: a narrower one streams more rows
         // through its box shrink.
-        for (const int width : {std::min(scaledWidth, uprightWidth), std::min(kSmallestScaledWidth, uprightWidth)}) {
+        for (const int width :
+             {std::min(scaledWidth, uprightWidth), std::min(kSmallestScaledWidth, uprightWidth)}) {
             if (auto plan = planScaled(*source, *header, std::max(1, width)); !plan) return plan.error();
         }
         PictureFileHeader out;

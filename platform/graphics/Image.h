@@ -80,7 +80,8 @@ public:
                                                                      int pixelWidth);
     // Upright, fitting in a square of `side` pixels, never enlarged, decoded as the scaled forms
     // above are (a contact's photo for an avatar).
-    [[nodiscard]] static fnd::Result<ImagePtr> decodeScaledToFit(std::span<const std::uint8_t> data, int side);
+    [[nodiscard]] static fnd::Result<ImagePtr> decodeScaledToFit(std::span<const std::uint8_t> data,
+                                                                 int side);
     // RGBA, 8 bits a channel, rows top to bottom (not premultiplied).
     [[nodiscard]] static fnd::Result<ImagePtr> fromRgba(int width, int height,
                                                         std::span<const std::uint8_t> rgba, double scale = 1);
@@ -158,7 +159,8 @@ struct PictureFileHeader {
 
 // What the decode of `data` would hold, counted from its header, scaled to `pixelWidth` (0 or
 // less: whole, at the least shrink within the pixel limit), or why it would be refused.
-[[nodiscard]] fnd::Result<std::uint64_t> pictureDecodeCost(std::span<const std::uint8_t> data, int pixelWidth);
+[[nodiscard]] fnd::Result<std::uint64_t> pictureDecodeCost(std::span<const std::uint8_t> data,
+                                                           int pixelWidth);
 
 // How many pictures the loader has begun to decode in this process (whole or scaled; reading a
 // header does not count): tests tell a refusal from the header from one after a decode.

@@ -356,7 +356,8 @@ TEST_F(PhotoLibraryTest, SelectionSizeAfterTheLastAnswer) {
     drain();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], "3.5M");
-    for (const auto& r : library->requests()) EXPECT_FALSE(r.imageData) << "a photo's data was read to count it";
+    for (const auto& r : library->requests())
+        EXPECT_FALSE(r.imageData) << "a photo's data was read to count it";
     answers.clear();
     ImageManager::manager().getPhotosBytesWithArray({}, [&](std::string t) { answers.push_back(t); });
     drain();

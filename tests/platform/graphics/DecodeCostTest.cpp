@@ -70,7 +70,8 @@ TEST_F(DecodeCostTest, DecodersHoldingPastThePeakAreRefusedFromTheirHeaders) {
             EXPECT_LE(*cost, gfx::kDecodePeakBytes);
         }
         const std::uint64_t decodesBefore = gfx::pictureDecodeCount();
-        for (const auto& r : {Image::decodeScaledToWidth(bytesOf(data), 600), Image::fromFileScaledToWidth(file, 600)}) {
+        for (const auto& r :
+             {Image::decodeScaledToWidth(bytesOf(data), 600), Image::fromFileScaledToWidth(file, 600)}) {
             ASSERT_EQ(r.ok(), c.shownScaled) << (r.ok() ? "decoded" : r.error().message);
             if (r.ok()) {
                 EXPECT_EQ((*r)->pixelWidth(), 600);

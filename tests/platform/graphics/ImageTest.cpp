@@ -125,7 +125,8 @@ TEST_F(ImageTest, HostilePicturesAreRefusedFromTheirHeaders) {
         SCOPED_TRACE(way);
         ASSERT_FALSE(r.ok());
         const bool scaled = std::string_view(way).ends_with("ScaledToWidth");
-        EXPECT_EQ(r.error().message.find("40000 x 1001 pixels is past the limit") != std::string::npos, !scaled)
+        EXPECT_EQ(r.error().message.find("40000 x 1001 pixels is past the limit") != std::string::npos,
+                  !scaled)
             << r.error().message;
     }
     // A one-pixel PNG of the same making loads every way, and each load is a decode.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "../../LargePictures.h"
-
 #include "foundation/Paths.h"
 #include "photos/Camera.h"
 #include "testing/TestEnvironment.h"
