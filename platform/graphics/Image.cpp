@@ -421,7 +421,8 @@ fnd::Result<DecodeBudget::Reservation> reserveDecode(const PictureSource& source
     const bool onMain = fnd::RunLoop::main().isCurrentThread();
     auto reservation = DecodeBudget::shared().reserve(
         cost, onMain ? DecodeBudget::Wait::Never : DecodeBudget::Wait::ForRoom);
-    if (!reservation) return refused(source.what(), reservation.error().message);
+    // Keeps the budget's code: no room now is no fault of the picture.
+    if (!reservation) return fnd::makeError("gfx.image", 3, source.what() + ": " + reservation.error().message);
     return reservation;
 }
 

@@ -54,7 +54,8 @@ public:
     // WebP are taken, told by the loader the image library picks for the first bytes (an SVG or
     // a TIFF is refused whatever its name); the size is read from the header, before any pixel is
     // decoded. Refusals, broken pictures, data cut off before its end and anything but a regular
-    // file are an error value ("gfx.image", 1); a non-positive width ("gfx.image", 2).
+    // file are an error value ("gfx.image", 1); a non-positive width ("gfx.image", 2); no room in
+    // the decode budget now, on the main thread, ("gfx.image", 3): the picture may be sound.
     //
     // Every decode counts what it will hold from the header (a multi-scan JPEG's coefficients at
     // full size, an interlaced PNG whole at its bit depth, a GIF's frames, a WebP's canvas), is
