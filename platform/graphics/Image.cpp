@@ -422,7 +422,8 @@ fnd::Result<DecodeBudget::Reservation> reserveDecode(const PictureSource& source
     auto reservation = DecodeBudget::shared().reserve(
         cost, onMain ? DecodeBudget::Wait::Never : DecodeBudget::Wait::ForRoom);
     // Keeps the budget's code: no room now is no fault of the picture.
-    if (!reservation) return fnd::makeError("gfx.image", 3, source.what() + ": " + reservation.error().message);
+    if (!reservation)
+        return fnd::makeError("gfx.image", 3, source.what() + ": " + reservation.error().message);
     return reservation;
 }
 
