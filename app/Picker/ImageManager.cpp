@@ -431,11 +431,10 @@ void ImageManager::getPhotosBytesWithArray(const std::vector<AssetModelPtr>& mod
         auto asset = model ? libraryAsset(model->asset) : nullptr;
         if (!asset) continue;
         const bool video = model->type == AssetModelMediaTypeVideo;
-        media::PhotoLibrary::shared()->requestImageData(
-            asset, {},
-            [tally, expected, video, completion](fnd::Result<media::ImageData> data,
-                                                 const media::ImageInfo&) {
-                if (!video && data.ok()) tally->total += data->bytes.size();
+        // The file's size: the photo itself is not read to count its bytes.
+        media::PhotoLibrary::shared()->requestImageDataLength(
+            asset, [tally, expected, video, completion](fnd::Result<std::uint64_t> length) {
+                if (!video && length.ok()) tally->total += *length;
                 ++tally->answers;
                 if (tally->answers == expected && completion)
                     completion(getBytesFromDataLength(tally->total));

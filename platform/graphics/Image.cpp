@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +17,9 @@
 // Declared without the glib types it uses: after vips8.
 #include <vips/vector.h>
 
+#include "foundation/RunLoop.h"
 #include "foundation/Testing.h"
+#include "graphics/DecodeBudget.h"
 #include "graphics/detail/GeneratedCodeGuard.h"
 #include "graphics/detail/LeakSuppressions.h"
 #include "log/Log.h"
@@ -110,10 +113,11 @@ std::optional<fnd::Error> truncation(std::span<const std::uint8_t> d) {
 // Every picture from a file or from data goes through the same steps: the format is told by
 // the loader the image library picks for the first bytes and must be one a server of ours sends
 // (never an SVG, PDF, TIFF or what else the library could read, each with its own risks); the
-// size is read from the header, before a pixel is decoded (a few hundred bytes may claim a
-// picture of gigabytes); then only that format's own loader decodes it, whole within
-// kMaxDecodedPixels, or scaled with the shrink-on-load a JPEG allows so that the pixels decoded
-// stay within the limit.
+// size, and what the decoder will hold, are read from the header before a pixel is decoded (a
+// few hundred bytes may claim a picture of gigabytes); the decode's cost is reserved from the
+// process's decode budget; then only that format's own loader decodes it, whole within
+// kMaxDecodedPixels, or scaled: shrunk on load where the format allows it and streamed row by
+// row, shrunk again on the way, so that what is held stays within kDecodePeakBytes.
 
 enum class PictureFormat { Jpeg, Png, Gif, WebP };
 
@@ -126,6 +130,7 @@ public:
         if (auto e = truncation(data)) return *e;
         PictureSource source("decoding image");
         source.data_ = data;
+        source.size_ = data.size();
         return source;
     }
 
@@ -140,10 +145,12 @@ public:
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return refused(source.what_, "not a regular file");
         if (st.st_size == 0) return refused(source.what_, "the file is empty");
+        source.size_ = static_cast<std::uint64_t>(st.st_size);
         return source;
     }
 
     const std::string& what() const { return what_; }
+    std::uint64_t size() const { return size_; }
 
     // Reads from the first byte. One source at a time reads a file: those of one descriptor
     // share its offset.
@@ -153,11 +160,29 @@ public:
         return VSource::new_from_descriptor(*fd_);
     }
 
+    // `n` bytes at `offset`, or false when they are not all there.
+    bool readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const {
+        if (offset + n > size_) return false;
+        if (!fd_) {
+            std::memcpy(out, data_.data() + offset, n);
+            return true;
+        }
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(*fd_, out + done, n - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
 private:
     explicit PictureSource(std::string what) : what_(std::move(what)) {}
     std::string what_;
     std::span<const std::uint8_t> data_;
     std::shared_ptr<const int> fd_;
+    std::uint64_t size_ = 0;
 };
 
 fnd::Result<PictureFormat> formatOf(const PictureSource& source) {
@@ -182,7 +207,8 @@ fnd::Result<PictureFormat> formatOf(const PictureSource& source) {
 }
 
 // Opens lazily, for one pass from top to bottom: the header is read, no pixel is decoded until
-// the image is written.
+// the image is written. `shrink` is a JPEG's shrink-on-load (2, 4 or 8) or a WebP's (any whole
+// number); the other formats have none.
 VImage load(const PictureSource& source, PictureFormat format, int shrink) {
     VOption* options =
         VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR)->set("access", VIPS_ACCESS_SEQUENTIAL);
@@ -195,23 +221,132 @@ VImage load(const PictureSource& source, PictureFormat format, int shrink) {
         case PictureFormat::Gif:
             return VImage::gifload_source(source.open(), options);
         case PictureFormat::WebP:
+            if (shrink > 1) options->set("scale", 1.0 / shrink);
             return VImage::webpload_source(source.open(), options);
     }
     return VImage::pngload_source(source.open(), options);
 }
 
-struct PictureHeader {
-    PictureFormat format;
-    int width;  // as stored
-    int height;
-    ImageOrientation orientation;
+// What libjpeg holds for a file of several scans (progressive, or one scan per component): the
+// coefficients of every component at full size, whatever the shrink-on-load (16 bits each, the
+// blocks rounded up to whole MCUs). Read from the frame and first scan headers; `known` is false
+// when the markers cannot be walked.
+struct JpegLayout {
+    bool known = false;
+    bool multiScan = false;
+    std::uint64_t coefficientBytes = 0;
 };
+
+JpegLayout jpegLayout(const PictureSource& source) {
+    struct Component {
+        int h, v;
+    };
+    std::vector<Component> components;
+    int width = 0, height = 0;
+    bool progressive = false;
+    std::uint64_t at = 2;  // after SOI
+    std::uint8_t b[4];
+    for (int markers = 0; markers < 4096; ++markers) {
+        if (!source.readAt(at, b, 2) || b[0] != 0xFF) return {};
+        const unsigned marker = b[1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9) return {};
+        if (!source.readAt(at + 2, b, 2)) return {};
+        const unsigned length = (unsigned{b[0]} << 8) | b[1];
+        if (length < 2) return {};
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            std::uint8_t f[6 + 3 * 255];
+            if (length < 8 || length > sizeof f + 2 || !source.readAt(at + 4, f, length - 2)) return {};
+            height = (f[1] << 8) | f[2];
+            width = (f[3] << 8) | f[4];
+            const int count = f[5];
+            if (6u + 3u * count > length - 2) return {};
+            components.clear();
+            for (int c = 0; c < count; ++c) {
+                const int h = f[7 + 3 * c] >> 4, v = f[7 + 3 * c] & 0x0F;
+                if (h < 1 || v < 1) return {};
+                components.push_back({h, v});
+            }
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+        } else if (marker == 0xDA) {
+            std::uint8_t inScan = 0;
+            if (components.empty() || width <= 0 || height <= 0 || !source.readAt(at + 4, &inScan, 1))
+                return {};
+            JpegLayout layout;
+            layout.known = true;
+            layout.multiScan = progressive || inScan < components.size();
+            int hMax = 1, vMax = 1;
+            for (const auto& c : components) {
+                hMax = std::max(hMax, c.h);
+                vMax = std::max(vMax, c.v);
+            }
+            const auto blocks = [](std::uint64_t size, int factor, int most, int roundTo) {
+                const std::uint64_t b = (size * factor + 8u * most - 1) / (8u * most);
+                return (b + roundTo - 1) / roundTo * roundTo;
+            };
+            for (const auto& c : components) {
+                layout.coefficientBytes +=
+                    blocks(width, c.h, hMax, c.h) * blocks(height, c.v, vMax, c.v) * 64 * 2;
+            }
+            return layout;
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+struct PictureHeader {
+    PictureFormat format = PictureFormat::Jpeg;
+    int width = 0;  // as stored; a GIF's first frame
+    int height = 0;
+    ImageOrientation orientation = ImageOrientation::Up;
+    int bands = 3;
+    int bytesPerSample = 1;
+    bool interlaced = false;  // a PNG the decoder reads whole
+    bool animated = false;    // a WebP of several frames, decoded on a canvas of its full size
+    std::uint64_t fileBytes = 0;
+    JpegLayout jpeg;
+    VImage image;  // the header, for its metadata
+};
+
+int intField(const VImage& image, const char* name, int otherwise) {
+    return image.get_typeof(name) != 0 ? image.get_int(name) : otherwise;
+}
 
 fnd::Result<PictureHeader> readHeader(const PictureSource& source) {
     auto format = formatOf(source);
     if (!format) return format.error();
-    const VImage header = load(source, *format, 1);
-    return PictureHeader{*format, header.width(), header.height(), orientationOf(header)};
+    VImage header = load(source, *format, 1);
+    PictureHeader h;
+    h.format = *format;
+    h.width = header.width();
+    h.height = header.height();
+    h.orientation = orientationOf(header);
+    h.bands = header.bands();
+    h.bytesPerSample = static_cast<int>(vips_format_sizeof(header.format()));
+    h.interlaced = *format == PictureFormat::Png && intField(header, "interlaced", 0) != 0;
+    h.animated = *format == PictureFormat::WebP && intField(header, "n-pages", 1) > 1;
+    h.fileBytes = source.size();
+    if (*format == PictureFormat::Jpeg) {
+        h.jpeg = jpegLayout(source);
+        // The library read the header; if our own walk could not, count what it says.
+        if (!h.jpeg.known && intField(header, "interlaced", 0) != 0) {
+            h.jpeg.multiScan = true;
+            h.jpeg.coefficientBytes =
+                static_cast<std::uint64_t>(h.width + 15) * (h.height + 15) * h.bands * 2;
+        }
+    }
+    h.image = std::move(header);
+    return h;
 }
 
 // The pixels a load at `shrink` decodes (a JPEG's shrink-on-load rounds each side up).
@@ -220,19 +355,106 @@ std::uint64_t pixelsAt(const PictureHeader& h, int shrink) {
     return side(h.width) * side(h.height);
 }
 
-// The least shrink-on-load, from `from`, that brings the pixels decoded within the limit: only a
-// JPEG shrinks on load (by 2, 4 or 8); anything else is decoded at its size.
-std::optional<int> shrinkWithinLimit(const PictureHeader& h, int from) {
-    int shrink = from;
-    while (h.format == PictureFormat::Jpeg && shrink < 8 && pixelsAt(h, shrink) > kMaxDecodedPixels)
-        shrink *= 2;
-    if (pixelsAt(h, shrink) > kMaxDecodedPixels) return std::nullopt;
-    return shrink;
+// How a picture is decoded: its shrink on load, its shrink on the way (a box shrink of the rows
+// as they stream, before the final resize), the result's size, and whether it is decoded whole.
+struct DecodePlan {
+    int shrink = 1;
+    int streamShrink = 1;
+    std::uint64_t resultBytes = 0;
+    bool whole = true;
+};
+
+// What a decode holds at most, from its header: what the decoder keeps whatever the shrink (a
+// multi-scan JPEG's coefficients, an interlaced PNG whole at its bit depth, a GIF's frame and
+// the frame before it, a WebP's data and canvas), the rows in flight in the pipeline (measured,
+// bench/DecodePeakBench.cpp: under a thousand rows, and a few more for each row of a streaming
+// shrink, which stop growing past a shrink of 16; a picture with alpha once more at 4 bytes a
+// sample for its resize) and the result, over a fixed part for the image library's own buffers.
+std::uint64_t decodeCost(const PictureHeader& h, const DecodePlan& plan) {
+    const std::uint64_t w = h.width, ht = h.height;
+    const std::uint64_t dw = (w + plan.shrink - 1) / plan.shrink, dh = (ht + plan.shrink - 1) / plan.shrink;
+    std::uint64_t held = 0;
+    switch (h.format) {
+        case PictureFormat::Jpeg:
+            held = h.jpeg.multiScan ? h.jpeg.coefficientBytes : 0;
+            break;
+        case PictureFormat::Png:
+            held = h.interlaced ? w * ht * h.bands * h.bytesPerSample : 0;
+            break;
+        case PictureFormat::Gif:
+            held = 2 * w * ht * 4;
+            break;
+        case PictureFormat::WebP:
+            held = h.fileBytes + (h.animated ? 2 * w * ht * 4 : 2 * dw * dh * 4);
+            break;
+    }
+    const std::uint64_t rowBytes = dw * static_cast<std::uint64_t>(std::max(h.bands, 3)) * h.bytesPerSample;
+    const std::uint64_t rows = std::min<std::uint64_t>(
+        dh, plan.whole ? 256 : 1024 + 32 * static_cast<std::uint64_t>(std::min(plan.streamShrink, 16)));
+    // A picture with alpha is resized premultiplied, at 4 bytes a sample, once shrunk as it streams.
+    std::uint64_t premultiplied = 0;
+    if (!plan.whole && (h.bands == 2 || h.bands >= 4)) {
+        const std::uint64_t n = static_cast<std::uint64_t>(plan.streamShrink);
+        premultiplied = dw / n * h.bands * 4 * std::min<std::uint64_t>(dh / n + 1, 1024);
+    }
+    constexpr std::uint64_t kLibraryBuffers = std::uint64_t{16} << 20;
+    return held + rowBytes * rows + premultiplied + plan.resultBytes + kLibraryBuffers;
+}
+
+std::string megabytes(std::uint64_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
 }
 
 fnd::Error pastTheLimit(const PictureSource& source, const PictureHeader& h) {
     return refused(source.what(),
                    std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels is past the limit");
+}
+
+fnd::Error pastThePeak(const PictureSource& source, const PictureHeader& h, std::uint64_t cost) {
+    return refused(source.what(), std::to_string(h.width) + " x " + std::to_string(h.height) +
+                                      " pixels needs " + megabytes(cost) + " to decode, past the limit of " +
+                                      megabytes(kDecodePeakBytes) + " a decode");
+}
+
+// A worker waits for room in the budget; the main thread never waits.
+fnd::Result<DecodeBudget::Reservation> reserveDecode(const PictureSource& source, std::uint64_t cost) {
+    const bool onMain = fnd::RunLoop::main().isCurrentThread();
+    auto reservation = DecodeBudget::shared().reserve(
+        cost, onMain ? DecodeBudget::Wait::Never : DecodeBudget::Wait::ForRoom);
+    // Keeps the budget's code: no room now is no fault of the picture.
+    if (!reservation)
+        return fnd::makeError("gfx.image", 3, source.what() + ": " + reservation.error().message);
+    return reservation;
+}
+
+// The least shrink-on-load, from `from`, that brings the pixels decoded within `most`: only a
+// JPEG shrinks on load by 2, 4 or 8 (a WebP shrinks only where it is shown scaled).
+std::optional<int> shrinkWithin(const PictureHeader& h, int from, std::uint64_t most) {
+    int shrink = from;
+    while (h.format == PictureFormat::Jpeg && shrink < 8 && pixelsAt(h, shrink) > most) shrink *= 2;
+    if (pixelsAt(h, shrink) > most) return std::nullopt;
+    return shrink;
+}
+
+int resultBands(const PictureHeader& h) {
+    return h.bands == 2 || h.bands >= 4 ? 4 : 3;
+}
+
+struct WholePlan {
+    int shrink = 1;
+    std::uint64_t cost = 0;
+};
+
+fnd::Result<WholePlan> planWhole(const PictureSource& source, const PictureHeader& h, bool shrinkPastLimit) {
+    std::optional<int> shrink =
+        shrinkPastLimit ? shrinkWithin(h, 1, kMaxDecodedPixels) : std::optional<int>(1);
+    if (!shrink || pixelsAt(h, *shrink) > kMaxDecodedPixels) return pastTheLimit(source, h);
+    DecodePlan plan;
+    plan.shrink = *shrink;
+    plan.resultBytes = pixelsAt(h, *shrink) * resultBands(h);
+    const std::uint64_t cost = decodeCost(h, plan);
+    if (cost > kDecodePeakBytes) return pastThePeak(source, h, cost);
+    return WholePlan{*shrink, cost};
 }
 
 // Whole, or with `shrinkPastLimit` a JPEG past the limit at the least shrink-on-load within it.
@@ -242,9 +464,11 @@ fnd::Result<ImagePtr> loadWhole(const fnd::Result<PictureSource>& source, double
     try {
         auto header = readHeader(*source);
         if (!header) return header.error();
-        std::optional<int> shrink = shrinkPastLimit ? shrinkWithinLimit(*header, 1) : std::optional<int>(1);
-        if (!shrink || pixelsAt(*header, *shrink) > kMaxDecodedPixels) return pastTheLimit(*source, *header);
-        return decodeImage(load(*source, header->format, *shrink), scale, source->what());
+        auto plan = planWhole(*source, *header, shrinkPastLimit);
+        if (!plan) return plan.error();
+        auto reservation = reserveDecode(*source, plan->cost);
+        if (!reservation) return reservation.error();
+        return decodeImage(load(*source, header->format, plan->shrink), scale, source->what());
     } catch (const vips::VError& e) {
         return vipsError(source->what(), e);
     }
@@ -257,32 +481,98 @@ int jpegShrinkFor(int width, int target) {
     return factor >= 16 ? 8 : factor >= 8 ? 4 : factor >= 4 ? 2 : 1;
 }
 
-// Upright and `pixelWidth` wide; the pixels decoded on the way and the result both within the
-// limit.
-fnd::Result<ImagePtr> loadScaled(const fnd::Result<PictureSource>& source, int pixelWidth) {
-    if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
+struct ScaledPlan {
+    int width = 0;  // upright, as asked
+    int shrink = 1;
+    int streamShrink = 1;
+    std::uint64_t cost = 0;
+};
+
+// Upright and `pixelWidth` wide: shrunk on load where the format allows it (a JPEG by a power
+// of two, a WebP by a whole number), then, when a factor of four or more is left, shrunk by a
+// box as the rows stream (so that the rows in flight are few), then resized; the pixels
+// streamed within kMaxStreamedPixels, the result within kMaxDecodedPixels, the whole within
+// kDecodePeakBytes.
+fnd::Result<ScaledPlan> planScaled(const PictureSource& source, const PictureHeader& h, int pixelWidth) {
+    const bool quarterTurn = static_cast<int>(h.orientation) >= 5;
+    const int uprightWidth = quarterTurn ? h.height : h.width;
+    const int uprightHeight = quarterTurn ? h.width : h.height;
+    int preferred = 1;
+    if (h.format == PictureFormat::Jpeg) preferred = jpegShrinkFor(uprightWidth, pixelWidth);
+    if (h.format == PictureFormat::WebP && !h.animated)
+        preferred = std::max(1, static_cast<int>(static_cast<double>(uprightWidth) / pixelWidth));
+    const std::optional<int> shrink = shrinkWithin(h, preferred, kMaxStreamedPixels);
+    if (!shrink) return pastTheLimit(source, h);
+    const double height =
+        std::max(1.0, std::round(static_cast<double>(pixelWidth) * uprightHeight / uprightWidth));
+    if (static_cast<double>(pixelWidth) * height > static_cast<double>(kMaxDecodedPixels)) {
+        return refused(source.what(), std::to_string(pixelWidth) + " pixels wide is past the limit");
+    }
+    const double left = static_cast<double>(uprightWidth) / *shrink / pixelWidth;
+    DecodePlan plan;
+    plan.whole = false;
+    plan.shrink = *shrink;
+    plan.streamShrink = left >= 4 ? static_cast<int>(left / 2) : 1;
+    plan.resultBytes = static_cast<std::uint64_t>(pixelWidth) * static_cast<std::uint64_t>(height) * 4;
+    const std::uint64_t cost = decodeCost(h, plan);
+    if (cost > kDecodePeakBytes) return pastThePeak(source, h, cost);
+    return ScaledPlan{pixelWidth, plan.shrink, plan.streamShrink, cost};
+}
+
+fnd::Result<ImagePtr> decodeScaled(const PictureSource& source, const PictureHeader& header,
+                                   const ScaledPlan& plan) {
+    auto reservation = reserveDecode(source, plan.cost);
+    if (!reservation) return reservation.error();
+    VImage rows = load(source, header.format, plan.shrink);
+    if (plan.streamShrink > 1) rows = rows.shrinkv(plan.streamShrink).shrinkh(plan.streamShrink);
+    const VImage scaled = rows.thumbnail_image(plan.width, VImage::option()->set("height", VIPS_MAX_COORD));
+    return decodeImage(scaled, 1, source.what());
+}
+
+// `widthFor` picks the width from the upright size (0 or less: the error of a bad width).
+template <typename WidthFor>
+fnd::Result<ImagePtr> loadScaled(const fnd::Result<PictureSource>& source, WidthFor&& widthFor) {
     if (!source) return source.error();
     try {
         auto header = readHeader(*source);
         if (!header) return header.error();
         const bool quarterTurn = static_cast<int>(header->orientation) >= 5;
-        const int uprightWidth = quarterTurn ? header->height : header->width;
-        const int uprightHeight = quarterTurn ? header->width : header->height;
-        const int preferred =
-            header->format == PictureFormat::Jpeg ? jpegShrinkFor(uprightWidth, pixelWidth) : 1;
-        const std::optional<int> shrink = shrinkWithinLimit(*header, preferred);
-        if (!shrink) return pastTheLimit(*source, *header);
-        const double height =
-            std::max(1.0, std::round(static_cast<double>(pixelWidth) * uprightHeight / uprightWidth));
-        if (static_cast<double>(pixelWidth) * height > static_cast<double>(kMaxDecodedPixels)) {
-            return refused(source->what(), std::to_string(pixelWidth) + " pixels wide is past the limit");
-        }
-        const VImage scaled =
-            load(*source, header->format, *shrink)
-                .thumbnail_image(pixelWidth, VImage::option()->set("height", VIPS_MAX_COORD));
-        return decodeImage(scaled, 1, source->what());
+        const int pixelWidth = widthFor(quarterTurn ? header->height : header->width,
+                                        quarterTurn ? header->width : header->height);
+        if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
+        auto plan = planScaled(*source, *header, pixelWidth);
+        if (!plan) return plan.error();
+        return decodeScaled(*source, *header, *plan);
     } catch (const vips::VError& e) {
         return vipsError(source->what(), e);
+    }
+}
+
+fnd::Result<ImagePtr> loadScaled(const fnd::Result<PictureSource>& source, int pixelWidth) {
+    if (pixelWidth <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
+    return loadScaled(source, [pixelWidth](int, int) { return pixelWidth; });
+}
+
+// Fitting in a square of `side`, never enlarged.
+fnd::Result<ImagePtr> loadFitting(const fnd::Result<PictureSource>& source, int side) {
+    if (side <= 0) return fnd::makeError("gfx.image", 2, "target width must be positive");
+    return loadScaled(source, [side](int width, int height) {
+        if (width <= side && height <= side) return width;
+        if (width >= height) return side;
+        return std::max(1, static_cast<int>(std::lround(static_cast<double>(side) * width / height)));
+    });
+}
+
+// The narrowest scaled decode a listed picture must allow.
+constexpr int kSmallestScaledWidth = 32;
+
+std::string exifText(const VImage& image, const std::string& name) {
+    if (image.get_typeof(name.c_str()) == 0) return {};
+    try {
+        return image.get_string(name.c_str());
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return {};
     }
 }
 
@@ -300,6 +590,56 @@ fnd::Status checkPictureFile(const std::filesystem::path& path) {
     return {};
 }
 
+fnd::Result<PictureFileHeader> readPictureFileHeader(const std::filesystem::path& path, int scaledWidth,
+                                                     std::span<const std::string> fields) {
+    startImageLibrary();
+    auto source = PictureSource::ofFile(path);
+    if (!source) return source.error();
+    try {
+        auto header = readHeader(*source);
+        if (!header) return header.error();
+        const bool quarterTurn = static_cast<int>(header->orientation) >= 5;
+        const int uprightWidth = quarterTurn ? header->height : header->width;
+        // The widest and the narrowest the library is asked for: a narrower one streams more rows
+        // through its box shrink.
+        for (const int width :
+             {std::min(scaledWidth, uprightWidth), std::min(kSmallestScaledWidth, uprightWidth)}) {
+            if (auto plan = planScaled(*source, *header, std::max(1, width)); !plan) return plan.error();
+        }
+        PictureFileHeader out;
+        static constexpr const char* kUtis[] = {"public.jpeg", "public.png", "com.compuserve.gif",
+                                                "org.webmproject.webp"};
+        out.uti = kUtis[static_cast<int>(header->format)];
+        out.pixelWidth = header->width;
+        out.pixelHeight = header->height;
+        out.orientation = header->orientation;
+        for (const auto& name : fields) out.fields.emplace_back(name, exifText(header->image, name));
+        return out;
+    } catch (const vips::VError& e) {
+        return vipsError(source->what(), e);
+    }
+}
+
+fnd::Result<std::uint64_t> pictureDecodeCost(std::span<const std::uint8_t> data, int pixelWidth) {
+    startImageLibrary();
+    auto source = PictureSource::ofData(data);
+    if (!source) return source.error();
+    try {
+        auto header = readHeader(*source);
+        if (!header) return header.error();
+        if (pixelWidth <= 0) {
+            auto plan = planWhole(*source, *header, true);
+            if (!plan) return plan.error();
+            return plan->cost;
+        }
+        auto plan = planScaled(*source, *header, pixelWidth);
+        if (!plan) return plan.error();
+        return plan->cost;
+    } catch (const vips::VError& e) {
+        return vipsError(source->what(), e);
+    }
+}
+
 void startImageLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -307,6 +647,9 @@ void startImageLibrary() {
         if (VIPS_INIT("velmor") != 0) VLOG_ERROR("libvips failed to start: {}", vips_error_buffer());
         // Operations here are one-offs on distinct photos: the operation cache only holds memory.
         vips_cache_set_max(0);
+        // Decodes run on the app's own pool, many at once; each has its rows in flight on each of
+        // the library's threads, which the decode costs count for at most four.
+        vips_concurrency_set(std::min(vips_concurrency_get(), 4));
         // The run-time SIMD compiler (liborc) hands out and frees its generated code unsafely
         // when several threads scale photos at once; it runs only behind the guard that lets
         // one thread at a time do that, else the plain C paths do the work.
@@ -365,6 +708,11 @@ fnd::Result<ImagePtr> Image::decodeScaledToWidth(std::span<const std::uint8_t> d
 fnd::Result<ImagePtr> Image::fromFileScaledToWidth(const std::filesystem::path& path, int pixelWidth) {
     startImageLibrary();
     return loadScaled(PictureSource::ofFile(path), pixelWidth);
+}
+
+fnd::Result<ImagePtr> Image::decodeScaledToFit(std::span<const std::uint8_t> data, int side) {
+    startImageLibrary();
+    return loadFitting(PictureSource::ofData(data), side);
 }
 
 fnd::Result<ImagePtr> Image::fromRgba(int width, int height, std::span<const std::uint8_t> rgba,

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/Result.h"
@@ -39,6 +40,10 @@ enum class ResizingMode { Tile, Stretch };
 // photo is well within it). Past it a picture is refused from its header alone, or decoded with
 // shrink-on-load where it is shown or sent scaled.
 inline constexpr std::uint64_t kMaxDecodedPixels = 40'000'000;
+// The most pixels a scaled decode streams through on its way to its (smaller) result: a PNG,
+// GIF or WebP of up to 500 megapixels, a JPEG of that many after its shrink-on-load. What any
+// decode holds on the way is bounded besides, by kDecodePeakBytes (graphics/DecodeBudget.h).
+inline constexpr std::uint64_t kMaxStreamedPixels = 500'000'000;
 
 class Image {
 public:
@@ -49,7 +54,14 @@ public:
     // WebP are taken, told by the loader the image library picks for the first bytes (an SVG or
     // a TIFF is refused whatever its name); the size is read from the header, before any pixel is
     // decoded. Refusals, broken pictures, data cut off before its end and anything but a regular
-    // file are an error value ("gfx.image", 1); a non-positive width ("gfx.image", 2).
+    // file are an error value ("gfx.image", 1); a non-positive width ("gfx.image", 2); no room in
+    // the decode budget now, on the main thread, ("gfx.image", 3): the picture may be sound.
+    //
+    // Every decode counts what it will hold from the header (a multi-scan JPEG's coefficients at
+    // full size, an interlaced PNG whole at its bit depth, a GIF's frames, a WebP's canvas), is
+    // refused when that is past kDecodePeakBytes ("... past the limit of 256 MiB a decode"), and
+    // reserves it from DecodeBudget::shared() while it runs (waiting for room on a worker; on the
+    // main thread, refused when there is none).
     //
     // The first frame, decoded whole: a picture past kMaxDecodedPixels is refused.
     [[nodiscard]] static fnd::Result<ImagePtr> decode(std::span<const std::uint8_t> data, double scale = 1);
@@ -67,6 +79,10 @@ public:
                                                                    int pixelWidth);
     [[nodiscard]] static fnd::Result<ImagePtr> fromFileScaledToWidth(const std::filesystem::path& path,
                                                                      int pixelWidth);
+    // Upright, fitting in a square of `side` pixels, never enlarged, decoded as the scaled forms
+    // above are (a contact's photo for an avatar).
+    [[nodiscard]] static fnd::Result<ImagePtr> decodeScaledToFit(std::span<const std::uint8_t> data,
+                                                                 int side);
     // RGBA, 8 bits a channel, rows top to bottom (not premultiplied).
     [[nodiscard]] static fnd::Result<ImagePtr> fromRgba(int width, int height,
                                                         std::span<const std::uint8_t> rgba, double scale = 1);
@@ -124,6 +140,28 @@ private:
 // Whether a file is a picture of a format the loader takes (told from its first bytes, nothing
 // decoded): the loader's error value for anything else.
 [[nodiscard]] fnd::Status checkPictureFile(const std::filesystem::path& path);
+
+// A picture file's header through the checked loader, with one open of the file: its format
+// ("public.jpeg", "public.png", "com.compuserve.gif", "org.webmproject.webp"), its size as
+// stored (a GIF's first frame), its orientation and the metadata `fields` as the image library
+// shows them ("" when absent). An error for what the loader refuses, and for a picture whose
+// scaled decode at `scaledWidth` (or its own width, if less) is past the loader's limits: what
+// this answers can be shown and sent scaled.
+struct PictureFileHeader {
+    std::string uti;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    ImageOrientation orientation = ImageOrientation::Up;
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+[[nodiscard]] fnd::Result<PictureFileHeader> readPictureFileHeader(const std::filesystem::path& path,
+                                                                   int scaledWidth,
+                                                                   std::span<const std::string> fields = {});
+
+// What the decode of `data` would hold, counted from its header, scaled to `pixelWidth` (0 or
+// less: whole, at the least shrink within the pixel limit), or why it would be refused.
+[[nodiscard]] fnd::Result<std::uint64_t> pictureDecodeCost(std::span<const std::uint8_t> data,
+                                                           int pixelWidth);
 
 // How many pictures the loader has begun to decode in this process (whole or scaled; reading a
 // header does not count): tests tell a refusal from the header from one after a decode.

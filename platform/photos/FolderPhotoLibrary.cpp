@@ -550,6 +550,27 @@ ImageRequestId FolderPhotoLibrary::requestImageData(const AssetPtr& asset,
     return id;
 }
 
+ImageRequestId FolderPhotoLibrary::requestImageDataLength(const AssetPtr& asset,
+                                                          ImageDataLengthHandler onResult) {
+    if (!asset) return kInvalidImageRequestId;
+    const ImageRequestId id = beginRequest();
+    auto file = fileOf(asset->localIdentifier);
+    fnd::Result<std::uint64_t> length = fnd::makeError("media.photos", 3, "no such photo in the library");
+    // The file's size, from its entry: nothing of it is read (a motion photo may be a gigabyte).
+    if (file && !file->video && authorizationStatus() == AuthorizationStatus::Authorized) {
+        struct stat st {};
+        if (::stat(file->path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            length = static_cast<std::uint64_t>(st.st_size);
+        } else {
+            length = fnd::makeError("media.photos", 3, "the photo's file is gone");
+        }
+    }
+    deliverOnMain(id, true, [onResult = std::move(onResult), length = std::move(length)]() mutable {
+        if (onResult) onResult(std::move(length));
+    });
+    return id;
+}
+
 void FolderPhotoLibrary::saveImageData(std::vector<std::uint8_t> jpegData, SaveHandler onDone) {
     auto handler = std::make_shared<SaveHandler>(std::move(onDone));
     const auto answer = [handler](fnd::Result<std::string> result) {

@@ -62,6 +62,7 @@ public:
                                 const ImageRequestOptions& options, ImageResultHandler onResult) override;
     ImageRequestId requestImageData(const AssetPtr& asset, const ImageRequestOptions& options,
                                     ImageDataHandler onResult) override;
+    ImageRequestId requestImageDataLength(const AssetPtr& asset, ImageDataLengthHandler onResult) override;
     // A video file's item plays the file; a photo has none.
     ImageRequestId requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) override;
     // Writes "IMG_<unix seconds>_<n>.jpg" at the top of the folder.

@@ -150,6 +150,8 @@ struct ImageData {
     int orientation = 1;  // EXIF value of the stored bytes
 };
 using ImageDataHandler = std::function<void(fnd::Result<ImageData> data, const ImageInfo& info)>;
+// How many bytes the image data is (the file's size), or why it cannot be told.
+using ImageDataLengthHandler = std::function<void(fnd::Result<std::uint64_t> length)>;
 
 // A video's player item, ready to be given to a media::AudioPlayer (which plays any item, not
 // only sound), or why there is none (a photo, an asset no longer in the library).
@@ -195,6 +197,9 @@ public:
                                         const ImageRequestOptions& options, ImageResultHandler onResult) = 0;
     virtual ImageRequestId requestImageData(const AssetPtr& asset, const ImageRequestOptions& options,
                                             ImageDataHandler onResult) = 0;
+    // The byte count requestImageData would answer, without reading the data (the file's size):
+    // once, on the main queue; a cancel silences it like an image request.
+    virtual ImageRequestId requestImageDataLength(const AssetPtr& asset, ImageDataLengthHandler onResult) = 0;
     // Answers once, on the main queue; a cancel silences it like an image request.
     virtual ImageRequestId requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) = 0;
     // No handler runs for the request after this (unknown or finished ids are ignored).

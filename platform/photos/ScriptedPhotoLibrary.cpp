@@ -205,6 +205,25 @@ ImageRequestId ScriptedPhotoLibrary::requestImageData(const AssetPtr& asset,
     return r.id;
 }
 
+ImageRequestId ScriptedPhotoLibrary::requestImageDataLength(const AssetPtr& asset,
+                                                            ImageDataLengthHandler onResult) {
+    if (!asset) return kInvalidImageRequestId;
+    Request wanted;
+    wanted.dataLength = true;
+    wanted.targetSize = kMaximumImageSize;
+    const Request r = record(std::move(wanted), *asset);
+    auto length = [onResult = std::move(onResult)](fnd::Result<ImageData> data, const ImageInfo&) {
+        if (!onResult) return;
+        if (!data) {
+            onResult(data.error());
+        } else {
+            onResult(static_cast<std::uint64_t>(data->bytes.size()));
+        }
+    };
+    answer(r.id, r, Pending{asset, nullptr, std::move(length)}, r.answer);
+    return r.id;
+}
+
 ImageRequestId ScriptedPhotoLibrary::requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) {
     if (!asset) return kInvalidImageRequestId;
     const Request r = record(Request{}, *asset);

@@ -55,7 +55,8 @@ public:
     struct Request {
         ImageRequestId id = kInvalidImageRequestId;
         std::string localIdentifier;
-        bool imageData = false;  // requestImageData rather than requestImage
+        bool imageData = false;   // requestImageData rather than requestImage
+        bool dataLength = false;  // requestImageDataLength
         PixelSize targetSize;
         ContentMode contentMode = ContentMode::AspectFill;
         ImageRequestOptions options;
@@ -77,6 +78,7 @@ public:
                                 const ImageRequestOptions& options, ImageResultHandler onResult) override;
     ImageRequestId requestImageData(const AssetPtr& asset, const ImageRequestOptions& options,
                                     ImageDataHandler onResult) override;
+    ImageRequestId requestImageDataLength(const AssetPtr& asset, ImageDataLengthHandler onResult) override;
     // A video's item plays on the clock for the asset's duration (media::SimulatedAudio under
     // "scripted-video://<local identifier>"); a photo or an unknown asset answers an error.
     ImageRequestId requestPlayerItem(const AssetPtr& asset, PlayerItemHandler onResult) override;

@@ -1,5 +1,6 @@
 #include "services/AddressBook.h"
 
+#include "log/Log.h"
 #include "services/ScriptedAddressBook.h"
 #include "services/VCardAddressBook.h"
 #include "services/detail/BackendSlot.h"
@@ -20,6 +21,18 @@ std::shared_ptr<AddressBook> AddressBook::shared() {
 }
 void AddressBook::install(std::shared_ptr<AddressBook> backend) {
     slot().install(std::move(backend));
+}
+
+gfx::ImagePtr contactPicture(const Person& person) {
+    if (person.imageData.empty()) return nullptr;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(person.imageData.data()),
+                                              person.imageData.size());
+    auto picture = gfx::Image::decodeScaledToFit(bytes, kContactPictureSide);
+    if (!picture) {
+        VLOG_INFO("address book: a contact's picture is left out: {}", picture.error().message);
+        return nullptr;
+    }
+    return *picture;
 }
 
 }  // namespace services

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/Result.h"
+#include "graphics/Image.h"
 
 namespace services {
 
@@ -38,6 +39,13 @@ public:
     // store cannot be read.
     [[nodiscard]] virtual fnd::Result<std::vector<Person>> allPeople() const = 0;
 };
+
+// The widest a contact's picture is decoded: a 40-point avatar at three pixels a point.
+inline constexpr int kContactPictureSide = 120;
+
+// A contact's picture for its avatar, decoded fitting in kContactPictureSide pixels (never
+// whole: a 6000 x 6000 photo is shrunk on load), or null when it has none or it is refused.
+[[nodiscard]] gfx::ImagePtr contactPicture(const Person& person);
 
 // The domain of address-book errors; codes below.
 inline constexpr const char* kAddressBookErrorDomain = "AddressBook";

@@ -71,6 +71,7 @@ gfx::ImagePtr ImageCache::imageFromDiskCache(std::string_view key) {
     if (!data) return nullptr;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->data());
     auto image = gfx::Image::decode(std::span<const std::uint8_t>(bytes, data->size()));
+    if (!image && image.error().code == 3) return nullptr;  // no room to decode now: kept for later
     if (!image) {
         VLOG_WARN("dropping undecodable cached image {}: {}", path.string(), image.error().message);
         std::filesystem::remove(path, ec);

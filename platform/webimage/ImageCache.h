@@ -36,7 +36,7 @@ public:
 
     [[nodiscard]] gfx::ImagePtr imageFromMemoryCache(std::string_view key);
     // Reads and decodes the file (synchronously) and keeps the image in memory.
-    // A file that does not decode is removed.
+    // A file that does not decode is removed (not one that finds no room in the decode budget).
     [[nodiscard]] gfx::ImagePtr imageFromDiskCache(std::string_view key);
     // Memory first, then disk.
     [[nodiscard]] gfx::ImagePtr imageFromCache(std::string_view key);

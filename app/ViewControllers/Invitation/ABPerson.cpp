@@ -1,7 +1,6 @@
 #include "ViewControllers/Invitation/ABPerson.h"
 
 #include <cstdio>
-#include <span>
 
 #include "foundation/Dispatch.h"
 
@@ -17,13 +16,8 @@ std::vector<ABPerson> readAddressPeople(const services::AddressBook& book,
     for (const auto& person : people.value()) {
         if (person.phones.empty()) continue;
         const std::string name = person.lastName + person.firstName;
-        gfx::ImagePtr picture = noPicture;
-        if (!person.imageData.empty()) {
-            std::span<const std::uint8_t> bytes(
-                reinterpret_cast<const std::uint8_t*>(person.imageData.data()), person.imageData.size());
-            if (auto decoded = gfx::Image::decode(bytes); decoded.ok() && decoded.value())
-                picture = decoded.value();
-        }
+        gfx::ImagePtr picture = services::contactPicture(person);  // at an avatar's size, never whole
+        if (!picture) picture = noPicture;
         for (std::string phone : person.phones) {
             if (!cleanPhone || cleanPhone(phone)) out.emplace_back(std::move(phone), name, picture);
         }

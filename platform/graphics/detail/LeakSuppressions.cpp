@@ -13,6 +13,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\n"
            "leak:libvips.so\n"
+           "leak:libimagequant.so\n"
            "leak:libcairo.so\n"
            "leak:libgstreamer-1.0.so\n";
 }

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include <sys/stat.h>
-#include <vips/vips8>
 
 #include "foundation/DateFormatter.h"
 #include "graphics/Image.h"
@@ -27,16 +26,6 @@ std::string_view exifValue(std::string_view shown) {
     if (cut != std::string_view::npos) shown = shown.substr(0, cut);
     while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\0')) shown.remove_suffix(1);
     return shown;
-}
-
-std::string stringField(vips::VImage& image, const char* name) {
-    if (image.get_typeof(name) == 0) return {};
-    try {
-        return std::string(exifValue(image.get_string(name)));
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return {};
-    }
 }
 
 }  // namespace
@@ -100,41 +89,24 @@ fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path, 
         info.dataUti = dataUtiForPath(path);
         return info;
     }
-    // Only the formats the picture loader takes: an SVG or TIFF named .jpg is left out unopened.
-    if (auto format = gfx::checkPictureFile(path); !format) {
-        return fnd::makeError("media.photos", 2, format.error().message);
-    }
-    try {
-        // Opening reads the header only; no pixel is decoded here.
-        vips::VImage image = vips::VImage::new_from_file(
-            path.c_str(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-        PhotoFileInfo info;
-        info.orientation = 1;
-        if (image.get_typeof(VIPS_META_ORIENTATION) != 0) {
-            const int o = image.get_int(VIPS_META_ORIENTATION);
-            if (o >= 1 && o <= 8) info.orientation = o;
-        }
-        const bool quarterTurn = info.orientation >= 5;
-        info.pixelWidth = quarterTurn ? image.height() : image.width();
-        info.pixelHeight = quarterTurn ? image.width() : image.height();
-        if (image.get_typeof("page-height") != 0) {  // a GIF's frames are stacked: one frame's height
-            const int pageHeight = image.get_int("page-height");
-            if (pageHeight > 0 && pageHeight < image.height()) info.pixelHeight = pageHeight;
-        }
-        info.takenAt = parseExifDate(stringField(image, "exif-ifd2-DateTimeOriginal"),
-                                     stringField(image, "exif-ifd2-OffsetTimeOriginal"));
-        if (!info.takenAt) {
-            info.takenAt = parseExifDate(stringField(image, "exif-ifd0-DateTime"),
-                                         stringField(image, "exif-ifd2-OffsetTime"));
-        }
-        info.dataUti = dataUtiForPath(path);
-        return info;
-    } catch (const vips::VError& e) {
-        std::string msg = e.what();
-        while (!msg.empty() && msg.back() == '\n') msg.pop_back();
-        vips_error_clear();
-        return fnd::makeError("media.photos", 2, "reading photo " + path.filename().string() + ": " + msg);
-    }
+    // One open of the file through the checked loader: only the formats it takes (an SVG or TIFF
+    // named .jpg is left out unopened), and only a picture it can show and send scaled within
+    // its limits (a progressive JPEG or an interlaced PNG whose decoder would hold past the
+    // decode peak is left out, as a broken photo is). No pixel is decoded here.
+    static const std::string kFields[] = {"exif-ifd2-DateTimeOriginal", "exif-ifd2-OffsetTimeOriginal",
+                                          "exif-ifd0-DateTime", "exif-ifd2-OffsetTime"};
+    auto header = gfx::readPictureFileHeader(path, kLargestScaledWidth, kFields);
+    if (!header) return fnd::makeError("media.photos", 2, header.error().message);
+    const auto field = [&](std::size_t i) { return header->fields[i].second; };
+    PhotoFileInfo info;
+    info.orientation = static_cast<int>(header->orientation);
+    const bool quarterTurn = info.orientation >= 5;
+    info.pixelWidth = quarterTurn ? header->pixelHeight : header->pixelWidth;
+    info.pixelHeight = quarterTurn ? header->pixelWidth : header->pixelHeight;
+    info.takenAt = parseExifDate(field(0), field(1));
+    if (!info.takenAt) info.takenAt = parseExifDate(field(2), field(3));
+    info.dataUti = dataUtiForPath(path);
+    return info;
 }
 
 }  // namespace media::detail

@@ -31,6 +31,11 @@ bool isVideoFileName(const std::filesystem::path& path);
 bool isLibraryFileName(const std::filesystem::path& path);
 std::string dataUtiForPath(const std::filesystem::path& path);
 
+// The widest a photo of the library is asked for (the app's largest request, three times a
+// 600-point photo): a photo is listed only when its decode at this width (or its own, if less)
+// is within the picture loader's limits.
+inline constexpr int kLargestScaledWidth = 2048;
+
 // A broken or unreadable file is an error ("media.photos", 2). Videos have no EXIF date. A video
 // whose headers do not tell is opened by the decoder, waiting at most `decoderSeconds` (none:
 // the video is an error).

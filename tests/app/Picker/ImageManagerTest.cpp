@@ -340,16 +340,24 @@ TEST_F(PhotoLibraryTest, CropFileIsCheckedAndNeverStale) {
     EXPECT_FALSE(manager.getPhotoToDocument());
 }
 
+// The original's size is the sum of the files' sizes, asked as lengths: no photo's data is read.
 TEST_F(PhotoLibraryTest, SelectionSizeAfterTheLastAnswer) {
-    auto a = add(800, 800);
-    auto b = add(800, 800);
+    media::ScriptedAsset big;
+    big.pixelWidth = big.pixelHeight = 800;
+    big.data.assign(std::size_t{3} << 20, 0xFF);
+    media::ScriptedAsset small = big;
+    small.data.assign(std::size_t{1} << 19, 0xFF);
+    auto a = library->addAsset(std::move(big));
+    auto b = library->addAsset(std::move(small));
     std::vector<AssetModelPtr> models = {AssetModel::modelWithAsset(PickerAsset{a}, 0),
                                          AssetModel::modelWithAsset(PickerAsset{b}, 0)};
     std::vector<std::string> answers;
     ImageManager::manager().getPhotosBytesWithArray(models, [&](std::string t) { answers.push_back(t); });
     drain();
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_NE(answers[0].back(), '0');
+    EXPECT_EQ(answers[0], "3.5M");
+    for (const auto& r : library->requests())
+        EXPECT_FALSE(r.imageData) << "a photo's data was read to count it";
     answers.clear();
     ImageManager::manager().getPhotosBytesWithArray({}, [&](std::string t) { answers.push_back(t); });
     drain();

@@ -93,8 +93,10 @@ std::vector<std::pair<const char*, fnd::Result<ImagePtr>>> loadEveryWay(const st
 }
 
 // Refused before a pixel is decoded, from data and from files alike: a header past the pixel
-// limit (a PNG has no shrink-on-load, so not even a scaled load takes it), and any format but
-// those a server sends (an SVG claiming 30000 x 30000 once took the process to 4 GB).
+// limits (a PNG past the streamed limit is not even loaded scaled), and any format but those a
+// server sends (an SVG claiming 30000 x 30000 once took the process to 4 GB). A PNG just past
+// the whole limit is refused whole; scaled, it is streamed (and this one, whose rows are not
+// there, fails as broken).
 TEST_F(ImageTest, HostilePicturesAreRefusedFromTheirHeaders) {
     const struct {
         const char* name;
@@ -102,7 +104,6 @@ TEST_F(ImageTest, HostilePicturesAreRefusedFromTheirHeaders) {
         const char* reason;
     } cases[] = {
         {"a PNG claiming 30000 x 30000", hostile::pngClaiming(30000, 30000), "past the limit"},
-        {"a PNG one row past the limit", hostile::pngClaiming(40000, 1001), "past the limit"},
         {"an SVG claiming 30000 x 30000", hostile::svgClaiming(30000), "not a JPEG, PNG, GIF or WebP"},
         {"a small SVG", hostile::svgClaiming(10), "not a JPEG, PNG, GIF or WebP"},
         {"a one-pixel TIFF", hostile::tinyTiff(), "not a JPEG, PNG, GIF or WebP"},
@@ -119,6 +120,14 @@ TEST_F(ImageTest, HostilePicturesAreRefusedFromTheirHeaders) {
         EXPECT_EQ(gfx::pictureDecodeCount(), decodesBefore) << "refused only after a decode began";
         const auto format = gfx::checkPictureFile(env().home() / "photo.jpg");
         EXPECT_EQ(format.ok(), c.reason == std::string("past the limit")) << "the format alone";
+    }
+    for (const auto& [way, r] : loadEveryWay(hostile::pngClaiming(40000, 1001), env().home() / "wide.jpg")) {
+        SCOPED_TRACE(way);
+        ASSERT_FALSE(r.ok());
+        const bool scaled = std::string_view(way).ends_with("ScaledToWidth");
+        EXPECT_EQ(r.error().message.find("40000 x 1001 pixels is past the limit") != std::string::npos,
+                  !scaled)
+            << r.error().message;
     }
     // A one-pixel PNG of the same making loads every way, and each load is a decode.
     const std::uint64_t decodesBefore = gfx::pictureDecodeCount();

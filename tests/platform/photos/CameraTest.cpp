@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../../LargePictures.h"
 #include "foundation/Paths.h"
 #include "photos/Camera.h"
 #include "testing/TestEnvironment.h"
@@ -50,11 +51,19 @@ TEST_F(CameraTest, FileCameraTakesItsImageFileOrCancels) {
                     path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()))
                     .ok());
 
+    // A progressive JPEG whose decoder would hold 294 MiB of coefficients, whatever it is shrunk
+    // to: refused from its header, so the shot is cancelled.
+    const auto progressive = env().home() / "progressive.jpg";
+    const std::string heavy = large::oneColour(large::Kind::ProgressiveJpeg, 7000, 7000);
+    ASSERT_FALSE(heavy.empty());
+    ASSERT_TRUE(fnd::writeFileAtomically(progressive, heavy).ok());
+
     struct Case {
         std::filesystem::path file;
         bool takesPhoto;
     };
-    for (const auto& c : {Case{path, true}, Case{env().home() / "missing.jpg", false}, Case{"", false}}) {
+    for (const auto& c : {Case{path, true}, Case{env().home() / "missing.jpg", false}, Case{"", false},
+                          Case{progressive, false}}) {
         SCOPED_TRACE(c.file.string());
         auto camera = FileCamera::create(c.file);
         EXPECT_EQ(camera->isAvailable(), !c.file.empty());

@@ -10,6 +10,7 @@
 
 #include "../../HostilePictures.h"
 #include "../../LargePictures.h"
+#include "../services/LogCapture.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
 #include "photos/Camera.h"
@@ -98,33 +99,24 @@ protected:
     fs::path folder_;
 };
 
-// An SVG and a PNG of 30000 x 30000 named .jpg: the SVG is left out of the library unopened; the
-// PNG is listed from its header, and neither its image nor its data is ever decoded.
+// An SVG and a PNG of 30000 x 30000 named .jpg: neither is offered (the SVG is left out
+// unopened, the PNG from its header, past what is streamed scaled), and neither is decoded.
 TEST_F(LargeAndHostilePhotosTest, HostileFilesNamedLikePhotosAreRefusedWithoutADecode) {
     writeFile(folder_ / "drawing.jpg", hostile::svgClaiming(30000));
     writeFile(folder_ / "huge.jpg", hostile::pngClaiming(30000, 30000));
     writeFile(folder_ / "sound.jpg", large::oneColourJpeg(40, 30));
+    const std::uint64_t decodesBefore = gfx::pictureDecodeCount();
     auto lib = open();
     ASSERT_TRUE(lib);
     EXPECT_FALSE(asset(*lib, "drawing.jpg")) << "an SVG is no photo";
+    EXPECT_FALSE(asset(*lib, "huge.jpg")) << "offered, though it cannot be shown or sent";
     ASSERT_TRUE(asset(*lib, "sound.jpg"));
-    auto huge = asset(*lib, "huge.jpg");
-    ASSERT_TRUE(huge);
 
-    const std::uint64_t decodesBefore = gfx::pictureDecodeCount();
-    for (const auto mode : {media::ContentMode::AspectFill, media::ContentMode::AspectFit}) {
-        auto [image, info] = finalImage(*lib, huge, {600, 600}, mode);
-        EXPECT_FALSE(image);
-        ASSERT_TRUE(info.error);
-        EXPECT_NE(info.error->message.find("past the limit"), std::string::npos) << info.error->message;
-    }
-    auto data = imageData(*lib, huge);
-    ASSERT_TRUE(data.ok()) << data.error().message;
-    auto svg = fnd::readFile(folder_ / "drawing.jpg");
-    ASSERT_TRUE(svg.ok());
-    const std::vector<std::uint8_t> svgBytes(svg->begin(), svg->end());
-    for (const auto& [bytes, reason] :
-         {std::pair{data->bytes, "past the limit"}, std::pair{svgBytes, "not a JPEG, PNG, GIF or WebP"}}) {
+    for (const auto& [file, reason] : {std::pair{"huge.jpg", "past the limit"},
+                                       std::pair{"drawing.jpg", "not a JPEG, PNG, GIF or WebP"}}) {
+        auto read = fnd::readFile(folder_ / file);
+        ASSERT_TRUE(read.ok());
+        const std::vector<std::uint8_t> bytes(read->begin(), read->end());
         for (const auto& r :
              {gfx::Image::decode(bytesOf(bytes)), gfx::Image::decodeScaledToWidth(bytesOf(bytes), 600)}) {
             ASSERT_FALSE(r.ok());
@@ -138,7 +130,58 @@ TEST_F(LargeAndHostilePhotosTest, HostileFilesNamedLikePhotosAreRefusedWithoutAD
     EXPECT_TRUE(finalImage(*lib, asset(*lib, "sound.jpg"), {40, 30}, media::ContentMode::AspectFit).first);
 }
 
+// One rule for the whole way: what the listing offers can be shown and sent, whatever its format
+// (a PNG of 48 megapixels and one of 16 bits are streamed scaled), and what the loader refuses
+// (a progressive JPEG or an interlaced 16-bit PNG whose decoders would hold past the decode peak,
+// a GIF of 36 megapixels) is left out, with one warning line for each, before any decode.
+TEST_F(LargeAndHostilePhotosTest, WhatTheListingOffersCanBeShownAndSent) {
+    using large::Kind;
+    writeFile(folder_ / "wide.png", large::oneColour(Kind::RgbPng, 8000, 6000));
+    writeFile(folder_ / "deep.png", large::oneColour(Kind::Png16, 6000, 4500));
+    writeFile(folder_ / "progressive.jpg", large::oneColour(Kind::ProgressiveJpeg, 7000, 7000));
+    writeFile(folder_ / "interlaced.png", large::oneColour(Kind::InterlacedPng16, 6000, 6000));
+    writeFile(folder_ / "frames.gif", large::oneColour(Kind::Gif, 6000, 6000));
+    LogCapture log;
+    const std::uint64_t decodesBefore = gfx::pictureDecodeCount();
+    auto lib = open();
+    ASSERT_TRUE(lib);
+    EXPECT_EQ(gfx::pictureDecodeCount(), decodesBefore) << "the listing decoded a picture";
+    EXPECT_EQ(lib->fetchAllAssets().count(), 2u);
+    const std::string text = log.text();
+    for (const char* refused : {"progressive.jpg", "interlaced.png", "frames.gif"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(asset(*lib, refused));
+        std::size_t lines = 0;
+        for (std::size_t at = text.find(refused); at != std::string::npos; at = text.find(refused, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << text;
+        const auto at = text.find(std::string(refused) + ": ");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_NE(text.substr(at, text.find('\n', at) - at).find("pixels needs"), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find("past the limit of 256 MiB a decode"), std::string::npos) << text;
+    expectShownAndSentScaled(*lib, asset(*lib, "wide.png"));
+    expectShownAndSentScaled(*lib, asset(*lib, "deep.png"));
+}
+
 // A phone's 8000 x 6000 photo already in the folder shows and goes out scaled.
+// The original's size is the file's: a 12-megapixel photo with a gigabyte after its picture (as
+// a motion photo has) answers its length from the file's entry, nothing of it read.
+TEST_F(LargeAndHostilePhotosTest, TheDataLengthIsTheFilesSize) {
+    writeFile(folder_ / "motion.jpg", large::oneColourJpeg(4000, 3000));
+    const auto size = fs::file_size(folder_ / "motion.jpg") + (std::uintmax_t{1} << 30);
+    fs::resize_file(folder_ / "motion.jpg", size);  // sparse: no gigabyte is written
+    auto lib = open();
+    ASSERT_TRUE(lib);
+    auto photo = asset(*lib, "motion.jpg");
+    ASSERT_TRUE(photo);
+    std::optional<fnd::Result<std::uint64_t>> length;
+    lib->requestImageDataLength(photo, [&](fnd::Result<std::uint64_t> l) { length = std::move(l); });
+    ASSERT_TRUE(runUntil([&] { return length.has_value(); }));
+    ASSERT_TRUE(length->ok()) << length->error().message;
+    EXPECT_EQ(**length, size);
+}
+
 TEST_F(LargeAndHostilePhotosTest, A48MegapixelPhotoInTheFolderShowsAndGoesOutScaled) {
     writeFile(folder_ / "IMG_0001.jpg", large::oneColourJpeg(8000, 6000));
     auto lib = open();

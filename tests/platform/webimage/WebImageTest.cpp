@@ -13,6 +13,7 @@
 
 #include "../../HostilePictures.h"
 #include "foundation/Paths.h"
+#include "graphics/DecodeBudget.h"
 #include "testing/TestEnvironment.h"
 #include "webimage/ImageView+WebCache.h"
 #include "webimage/WebImageManager.h"
@@ -196,6 +197,14 @@ TEST_F(WebImageTest, CachesInMemoryAndOnDiskAndAnswersAMemoryHitAtOnce) {
 
     cache->clearMemory();
     EXPECT_EQ(cache->totalMemoryCost(), 0);
+    // With the decode budget full, the main thread's read finds no room, and the file is kept.
+    {
+        auto& budget = gfx::DecodeBudget::shared();
+        auto full = budget.reserve(budget.capacity(), gfx::DecodeBudget::Wait::Never);
+        ASSERT_TRUE(full.ok());
+        EXPECT_FALSE(cache->imageFromDiskCache(url));
+        EXPECT_TRUE(cache->diskImageExists(url)) << "a sound cached image was dropped";
+    }
     EXPECT_TRUE(cache->imageFromDiskCache(url));
     ASSERT_TRUE(cache->clearDisk().ok());
     EXPECT_FALSE(cache->diskImageExists(url));
