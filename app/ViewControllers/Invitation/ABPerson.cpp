@@ -1,6 +1,7 @@
 #include "ViewControllers/Invitation/ABPerson.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "foundation/Dispatch.h"
 
@@ -48,6 +49,19 @@ std::vector<ABPerson> keepPhones(std::vector<ABPerson> people,
         if (!cleanPhone || cleanPhone(person.phone)) kept.push_back(std::move(person));
     }
     return kept;
+}
+
+void AddressPeopleRead::finish() {
+    reading_ = false;
+    if (auto open = std::exchange(waiting_, nullptr)) open();
+}
+
+void AddressPeopleRead::whenRead(std::function<void()> open) {
+    if (!open) return;
+    if (reading_)
+        waiting_ = std::move(open);
+    else
+        open();
 }
 
 void addressBookConsoleLine(const char* line) {

@@ -42,6 +42,24 @@ void readAddressPeopleLater(std::shared_ptr<services::AddressBook> book,
 [[nodiscard]] std::vector<ABPerson> keepPhones(std::vector<ABPerson> people,
                                                const std::function<bool(std::string&)>& cleanPhone);
 
+// A screen's read of the address book in flight, and what waits for its entries: a screen
+// opened with the contacts (通讯录, 手机号) before they are read would have none for good, so
+// its opening waits for the read to end. Only the latest opening waits. Main thread.
+class AddressPeopleRead {
+public:
+    [[nodiscard]] bool reading() const { return reading_; }
+    // A read has started.
+    void begin() { reading_ = true; }
+    // The read has ended (with entries or without): what waited runs now.
+    void finish();
+    // Runs `open` at once when no read is in flight, else once it ends.
+    void whenRead(std::function<void()> open);
+
+private:
+    bool reading_ = false;
+    std::function<void()> waiting_;
+};
+
 enum class AddressBookAccess { Granted, Denied, Refused, Unknown };
 
 // The authorisation step against `book`: "access denied" for a restricted or denied

@@ -154,11 +154,13 @@ void InvitationFamilyViewController::getAddressBookInfos() {
     // Read off the main thread: the hub answers while a large book or a large picture is read.
     std::weak_ptr<InvitationFamilyViewController> weak =
         std::static_pointer_cast<InvitationFamilyViewController>(shared_from_this());
+    addressRead_.begin();
     invitation::readAddressPeopleLater(addressBook_, [weak](std::vector<ABPerson> people) {
         auto self = weak.lock();
         if (!self) return;
         self->addressPeople_ =
             invitation::keepPhones(std::move(people), [&](std::string& p) { return self->cleanPhone(p); });
+        self->addressRead_.finish();
     });
 }
 
@@ -237,14 +239,24 @@ void InvitationFamilyViewController::push(const ui::ViewControllerPtr& screen) {
 void InvitationFamilyViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& ip) {
     table.deselectRow(ip, false);
     auto self = shared_from_this();
+    std::weak_ptr<InvitationFamilyViewController> weak =
+        std::static_pointer_cast<InvitationFamilyViewController>(self);
     if (ip.section == 0) {
-        auto screen = std::make_shared<PhoneInviteViewController>();
-        screen->setAddressPeople(addressPeople_);
-        push(screen);
+        addressRead_.whenRead([weak] {
+            auto hub = weak.lock();
+            if (!hub) return;
+            auto screen = std::make_shared<PhoneInviteViewController>();
+            screen->setAddressPeople(hub->addressPeople_);
+            hub->push(screen);
+        });
     } else if (ip.section == 1 && ip.row == 0) {
-        auto screen = std::make_shared<AddressBookInviteViewController>();
-        screen->setAddressPeople(addressPeople_);
-        push(screen);
+        addressRead_.whenRead([weak] {
+            auto hub = weak.lock();
+            if (!hub) return;
+            auto screen = std::make_shared<AddressBookInviteViewController>();
+            screen->setAddressPeople(hub->addressPeople_);
+            hub->push(screen);
+        });
     } else if (ip.section == 1) {
         inviteActionWithIndex(-1);
     } else if (ip.section == 2 && ip.row == 0) {

@@ -37,6 +37,8 @@ public:
     }
     virtual const std::vector<ABPerson>& addressPeople() const { return addressPeople_; }
     virtual void setAddressPeople(std::vector<ABPerson> people) { addressPeople_ = std::move(people); }
+    // Whether the address book is being read (a contacts screen opened now waits for it).
+    bool readingAddressPeople() const { return addressRead_.reading(); }
     virtual std::int64_t badgeNum() const { return badgeNum_; }
     virtual void setBadgeNum(std::int64_t n) { badgeNum_ = n; }
     virtual const json::Value& familyInfo() const { return familyInfo_; }
@@ -78,6 +80,7 @@ private:
 
     std::shared_ptr<services::AddressBook> addressBook_;
     std::vector<ABPerson> addressPeople_;
+    invitation::AddressPeopleRead addressRead_;
     std::int64_t badgeNum_ = 0;
     json::Value familyInfo_ = json::Value::array();
     std::optional<std::string> wxShareUrl_;

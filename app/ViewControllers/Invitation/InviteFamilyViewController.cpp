@@ -69,26 +69,34 @@ void InviteFamilyViewController::getAddressBookInfos() {
     // Read off the main thread: the screen answers while a large book or a large picture is read.
     std::weak_ptr<InviteFamilyViewController> weak =
         std::static_pointer_cast<InviteFamilyViewController>(shared_from_this());
+    addressRead_.begin();
     invitation::readAddressPeopleLater(addressBook_, [weak](std::vector<ABPerson> people) {
         auto self = weak.lock();
         if (!self) return;
         self->addressPeople_ =
             invitation::keepPhones(std::move(people), [&](std::string& p) { return self->cleanPhone(p); });
+        self->addressRead_.finish();
+    });
+}
+
+template <typename Screen>
+void InviteFamilyViewController::pushWithAddressPeople() {
+    std::weak_ptr<InviteFamilyViewController> weak =
+        std::static_pointer_cast<InviteFamilyViewController>(shared_from_this());
+    addressRead_.whenRead([weak] {
+        auto self = weak.lock();
+        auto nav = self ? self->navigationController() : nullptr;
+        if (!nav) return;
+        auto screen = std::make_shared<Screen>();
+        screen->setAddressPeople(self->addressPeople_);
+        nav->pushViewController(screen, true);
     });
 }
 
 void InviteFamilyViewController::phoneInviteTap() {
-    auto nav = navigationController();
-    if (!nav) return;
-    auto screen = std::make_shared<PhoneInviteViewController>();
-    screen->setAddressPeople(addressPeople_);
-    nav->pushViewController(screen, true);
+    pushWithAddressPeople<PhoneInviteViewController>();
 }
 
 void InviteFamilyViewController::addressBookInviteTap() {
-    auto nav = navigationController();
-    if (!nav) return;
-    auto screen = std::make_shared<AddressBookInviteViewController>();
-    screen->setAddressPeople(addressPeople_);
-    nav->pushViewController(screen, true);
+    pushWithAddressPeople<AddressBookInviteViewController>();
 }

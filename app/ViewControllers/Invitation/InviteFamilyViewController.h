@@ -31,9 +31,13 @@ public:
     virtual void addressBookInviteTap();
 
 private:
+    // Opens `Screen` with the contacts, once the read in flight (if any) has ended.
+    template <typename Screen>
+    void pushWithAddressPeople();
     void placeContent();
     std::shared_ptr<services::AddressBook> addressBook_;
     std::vector<ABPerson> addressPeople_;
+    invitation::AddressPeopleRead addressRead_;
     double viewTopConstraint_ = 0;
     std::weak_ptr<ui::View> content_;
 };

@@ -97,7 +97,7 @@ protected:
     std::shared_ptr<InvitationFamilyViewController> openHub() {
         auto hub = push(std::make_shared<InvitationFamilyViewController>());
         waitFor("Center/Invite/inviteFriend");
-        EXPECT_TRUE(runUntil([&] { return hub->bgView()->isHidden(); }));
+        EXPECT_TRUE(runUntil([&] { return hub->bgView()->isHidden() && !hub->readingAddressPeople(); }));
         window->layoutIfNeeded();
         return hub;
     }
@@ -509,6 +509,22 @@ TEST_F(InvitationScreensTest, RecommendationsStatesWithoutAccessOrNumbers) {
     }));
     EXPECT_EQ(failed->noResultLabel()->text(), kNoRecommendationsMessage);  // nobody found for that number
     EXPECT_TRUE(server->requestsFor("Center/Invite/sendAddressList2").size() == 2);
+}
+
+TEST_F(InvitationScreensTest, AContactsScreenOpenedDuringTheReadOpensWithTheContactsOnceRead) {
+    book->holdReads(true);
+    const std::unique_ptr<services::ScriptedAddressBook, void (*)(services::ScriptedAddressBook*)> letGo(
+        book.get(), [](services::ScriptedAddressBook* b) { b->holdReads(false); });
+    auto hub = push(std::make_shared<InvitationFamilyViewController>());
+    waitFor("Center/Invite/inviteFriend");
+    ASSERT_TRUE(runUntil([&] { return book->heldReadCount() >= 1; }));
+    ASSERT_TRUE(hub->readingAddressPeople());
+    tap("invite.addressBook");
+    EXPECT_EQ(nav->topViewController(), hub) << "opened before the contacts were read";
+    book->holdReads(false);
+    ASSERT_TRUE(runUntil([&] { return top<AddressBookInviteViewController>() != nullptr; }));
+    EXPECT_EQ(top<AddressBookInviteViewController>()->addressPeople().size(), 5u);
+    waitFor("Center/Invite/sendAddressList2");
 }
 
 TEST_F(InvitationScreensTest, InviteRelativesScreenHandsOnItsRead) {
