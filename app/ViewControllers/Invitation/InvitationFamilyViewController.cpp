@@ -236,27 +236,26 @@ void InvitationFamilyViewController::push(const ui::ViewControllerPtr& screen) {
     if (auto nav = navigationController()) nav->pushViewController(screen, true);
 }
 
+template <typename Screen>
+void InvitationFamilyViewController::pushWithAddressPeople() {
+    std::weak_ptr<InvitationFamilyViewController> weak =
+        std::static_pointer_cast<InvitationFamilyViewController>(shared_from_this());
+    addressRead_.whenRead([weak] {
+        auto hub = weak.lock();
+        if (!hub) return;
+        auto screen = std::make_shared<Screen>();
+        screen->setAddressPeople(hub->addressPeople_);
+        hub->push(screen);
+    });
+}
+
 void InvitationFamilyViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& ip) {
     table.deselectRow(ip, false);
     auto self = shared_from_this();
-    std::weak_ptr<InvitationFamilyViewController> weak =
-        std::static_pointer_cast<InvitationFamilyViewController>(self);
     if (ip.section == 0) {
-        addressRead_.whenRead([weak] {
-            auto hub = weak.lock();
-            if (!hub) return;
-            auto screen = std::make_shared<PhoneInviteViewController>();
-            screen->setAddressPeople(hub->addressPeople_);
-            hub->push(screen);
-        });
+        pushWithAddressPeople<PhoneInviteViewController>();
     } else if (ip.section == 1 && ip.row == 0) {
-        addressRead_.whenRead([weak] {
-            auto hub = weak.lock();
-            if (!hub) return;
-            auto screen = std::make_shared<AddressBookInviteViewController>();
-            screen->setAddressPeople(hub->addressPeople_);
-            hub->push(screen);
-        });
+        pushWithAddressPeople<AddressBookInviteViewController>();
     } else if (ip.section == 1) {
         inviteActionWithIndex(-1);
     } else if (ip.section == 2 && ip.row == 0) {

@@ -77,6 +77,9 @@ public:
 private:
     bool messengerInstalled() const;
     void push(const ui::ViewControllerPtr& screen);
+    // Opens `Screen` with the contacts, once the read in flight (if any) has ended.
+    template <typename Screen>
+    void pushWithAddressPeople();
 
     std::shared_ptr<services::AddressBook> addressBook_;
     std::vector<ABPerson> addressPeople_;
