@@ -1,5 +1,8 @@
 #include "Picker/AlbumModel.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "Picker/ImageManager.h"
 #include "foundation/UserDefaults.h"
 
@@ -16,8 +19,6 @@ void AlbumModel::setResult(media::FetchResult<media::Asset> result) {
     result_ = std::move(result);
     models_.clear();
     hasModels_ = false;
-    listed_.clear();
-    indexed_ = false;
     checkSelectedModels();
 }
 
@@ -39,8 +40,6 @@ void AlbumModel::setResultAndModels(media::FetchResult<media::Asset> result,
     models_ = std::move(models);
     count = static_cast<std::int64_t>(models_.size());
     hasModels_ = true;
-    listed_.clear();
-    indexed_ = false;
     checkSelectedModels();
 }
 
@@ -52,18 +51,15 @@ void AlbumModel::setSelectedModels(std::vector<AssetModelPtr> selected) {
 void AlbumModel::checkSelectedModels() {
     selectedCount = 0;
     if (selectedModels_.empty() || result_.empty()) return;
-    if (!indexed_) {
-        // The photos a grid of this album would list (its models): those large enough to pick.
-        listed_.reserve(result_.count());
-        for (const auto& asset : result_) {
-            if (ImageManager::isListedAsset(*asset)) listed_.insert(asset->localIdentifier);
-        }
-        indexed_ = true;
-    }
-    std::unordered_set<std::string_view> counted;
+    std::unordered_set<std::string_view> wanted;
     for (const auto& model : selectedModels_) {
-        auto asset = libraryAsset(model->asset);
-        if (asset && listed_.contains(asset->localIdentifier) && counted.insert(asset->localIdentifier).second)
-            ++selectedCount;
+        if (auto asset = libraryAsset(model->asset)) wanted.insert(asset->localIdentifier);
+    }
+    if (wanted.empty()) return;
+    // One pass over the album's assets, no model made: the photos a grid of it would list.
+    // The selected models hold their assets, so the identifiers stay alive meanwhile.
+    for (const auto& asset : result_) {
+        if (!ImageManager::isListedAsset(*asset) || !wanted.contains(asset->localIdentifier)) continue;
+        if (++selectedCount == wanted.size()) break;
     }
 }

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "Picker/AssetModel.h"
@@ -32,9 +30,8 @@ public:
     void setResultAndModels(media::FetchResult<media::Asset> result, std::vector<AssetModelPtr> models);
     const std::vector<AssetModelPtr>& selectedModels() const { return selectedModels_; }
     void setSelectedModels(std::vector<AssetModelPtr> selected);
-    // The selected library photos this album holds among those it lists: a look-up per
-    // selected photo (the album's identifiers are gathered once per result, when a selection
-    // first asks), never a pass over models.
+    // The selected library photos this album holds among those it lists: one pass over its
+    // assets against the selection's identifiers, no model made.
     std::uint64_t selectedCount = 0;
     void checkSelectedModels();
 
@@ -43,8 +40,5 @@ private:
     mutable std::vector<AssetModelPtr> models_;
     std::vector<AssetModelPtr> selectedModels_;
     mutable bool hasModels_ = false;
-    // Identifiers of result_'s listed photos (pointing into its assets); empty until asked.
-    std::unordered_set<std::string_view> listed_;
-    bool indexed_ = false;
 };
 using AlbumModelPtr = std::shared_ptr<AlbumModel>;
