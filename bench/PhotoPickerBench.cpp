@@ -2,8 +2,9 @@
 // - 60 grid thumbnails of 12-megapixel photos through the photo-library manager and the
 //   folder library, beside libvips' shrink-on-load thumbnail of the same files to the same
 //   size (target: within 1.3x);
-// - the album list over 5,000 photos of which 2,000 are uploaded pictures (one recorded-mark
-//   lookup per photo), beside the same lookups as a prepared SQLite statement (within 2x);
+// - every album's models over 5,000 photos of which 2,000 are uploaded pictures (one
+//   recorded-mark lookup per photo, as the grids of all albums ask them), beside the same lookups as a
+//   prepared SQLite statement (within 2x);
 // - the album list's reload over 50,000 photos with nine selected (what it does on a library
 //   change and when it comes back in front after one: the albums fetched, counted and their
 //   selection badges), beside the library's fetches of the same albums alone (within 1.5x).
@@ -194,7 +195,8 @@ ManyPhotos& manyPhotos() {
             if (i % 10 == 0) albums.push_back(trip);
             auto asset = w.library->addAsset(std::move(a), albums);
             if (i % (kManyPhotos / kSelected) == 0 && w.selection.size() < kSelected)
-                w.selection.push_back(AssetModel::modelWithAsset(PickerAsset{asset}, AssetModelMediaTypePhoto));
+                w.selection.push_back(
+                    AssetModel::modelWithAsset(PickerAsset{asset}, AssetModelMediaTypePhoto));
         }
         auto& defaults = fnd::UserDefaults::standard();
         defaults.setString(kPickerAllowPickingImageKey, "1");

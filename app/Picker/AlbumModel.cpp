@@ -24,11 +24,9 @@ void AlbumModel::setResult(media::FetchResult<media::Asset> result) {
 
 const std::vector<AssetModelPtr>& AlbumModel::models() const {
     if (!hasModels_) {
-        ImageManager::manager().getAssetsFromFetchResult(result_, allowed(kPickerAllowPickingVideoKey),
-                                                         allowed(kPickerAllowPickingImageKey),
-                                                         [this](std::vector<AssetModelPtr> models) {
-                                                             models_ = std::move(models);
-                                                         });
+        ImageManager::manager().getAssetsFromFetchResult(
+            result_, allowed(kPickerAllowPickingVideoKey), allowed(kPickerAllowPickingImageKey),
+            [this](std::vector<AssetModelPtr> models) { models_ = std::move(models); });
         hasModels_ = true;
     }
     return models_;

@@ -528,7 +528,8 @@ TEST_F(PickerTest, AlbumListMakesNoPhotoModelWhenItReturnsOrReloads) {
         a.pixelWidth = 1200;
         a.pixelHeight = 900;
         a.creationDate = fnd::Date(1.45e9 + i);
-        library->addAsset(std::move(a), i % 3 == 0 ? std::vector{trip} : std::vector<media::AssetCollectionPtr>{});
+        library->addAsset(std::move(a),
+                          i % 3 == 0 ? std::vector{trip} : std::vector<media::AssetCollectionPtr>{});
     }
     auto picker = openPicker(9);
     auto grid = gridOf(picker);
@@ -557,7 +558,8 @@ TEST_F(PickerTest, AlbumListMakesNoPhotoModelWhenItReturnsOrReloads) {
 
     albums->tableView()->layoutIfNeeded();
     auto row = [&](std::int64_t r) {
-        return std::dynamic_pointer_cast<AlbumCell>(albums->tableView()->cellForRow(ui::IndexPath::forRow(r, 0)));
+        return std::dynamic_pointer_cast<AlbumCell>(
+            albums->tableView()->cellForRow(ui::IndexPath::forRow(r, 0)));
     };
     ASSERT_TRUE(row(0) && row(1));
     EXPECT_EQ(row(0)->numLable()->text(), std::to_string(kPhotos + 2));
