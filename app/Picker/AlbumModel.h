@@ -25,7 +25,10 @@ public:
     // left in the user defaults.
     void setResult(media::FetchResult<media::Asset> result);
     const std::vector<AssetModelPtr>& models() const;
-    void setModels(std::vector<AssetModelPtr> models) { models_ = std::move(models); }
+    void setModels(std::vector<AssetModelPtr> models) {
+        models_ = std::move(models);
+        hasModels_ = true;
+    }
     // The album fetched again with its models already made (the grid keeps the ones it had).
     void setResultAndModels(media::FetchResult<media::Asset> result, std::vector<AssetModelPtr> models);
     const std::vector<AssetModelPtr>& selectedModels() const { return selectedModels_; }
