@@ -2,8 +2,12 @@
 // - 60 grid thumbnails of 12-megapixel photos through the photo-library manager and the
 //   folder library, beside libvips' shrink-on-load thumbnail of the same files to the same
 //   size (target: within 1.3x);
-// - the album list over 5,000 photos of which 2,000 are uploaded pictures (one recorded-mark
-//   lookup per photo), beside the same lookups as a prepared SQLite statement (within 2x).
+// - every album's models over 5,000 photos of which 2,000 are uploaded pictures (one
+//   recorded-mark lookup per photo, as the grids of all albums ask them), beside the same lookups as a
+//   prepared SQLite statement (within 2x);
+// - the album list's reload over 50,000 photos with nine selected (what it does on a library
+//   change and when it comes back in front after one: the albums fetched, counted and their
+//   selection badges), beside the library's fetches of the same albums alone (within 1.5x).
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
@@ -164,6 +168,115 @@ void BM_AlbumList_HandWrittenSqlite(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_AlbumList_HandWrittenSqlite)->Unit(benchmark::kMillisecond);
+
+// --- the album list's reload over 50,000 photos -------------------------------------------
+
+constexpr int kManyPhotos = 50000;
+constexpr int kSelected = 9;
+
+struct ManyPhotos {
+    std::shared_ptr<media::ScriptedPhotoLibrary> library;
+    std::vector<AssetModelPtr> selection;
+};
+
+ManyPhotos& manyPhotos() {
+    static ManyPhotos world = [] {
+        ManyPhotos w;
+        w.library = media::ScriptedPhotoLibrary::create();
+        auto family = w.library->addAlbum("宝宝");
+        auto trip = w.library->addAlbum("旅行");
+        for (int i = 0; i < kManyPhotos; ++i) {
+            media::ScriptedAsset a;
+            a.pixelWidth = 320;
+            a.pixelHeight = 320;
+            a.creationDate = fnd::Date(1.45e9 + i);
+            std::vector<media::AssetCollectionPtr> albums;
+            if (i % 4 == 0) albums.push_back(family);
+            if (i % 10 == 0) albums.push_back(trip);
+            auto asset = w.library->addAsset(std::move(a), albums);
+            if (i % (kManyPhotos / kSelected) == 0 && w.selection.size() < kSelected)
+                w.selection.push_back(
+                    AssetModel::modelWithAsset(PickerAsset{asset}, AssetModelMediaTypePhoto));
+        }
+        auto& defaults = fnd::UserDefaults::standard();
+        defaults.setString(kPickerAllowPickingImageKey, "1");
+        defaults.setString(kPickerAllowPickingVideoKey, "0");
+        return w;
+    }();
+    return world;
+}
+
+void BM_AlbumListReload50k_ImageManager(benchmark::State& state) {
+    (void)fnd::RunLoop::main();
+    auto& world = manyPhotos();
+    media::PhotoLibrary::install(world.library);
+    std::uint64_t badges = 0;
+    const auto made = AssetModel::madeCount();
+    for (auto _ : state) {
+        // AlbumPickerController's reload: the albums, each told the picker's selection.
+        std::vector<AlbumModelPtr> albums;
+        ImageManager::manager().getAllAlbums(
+            false, true, [&](std::vector<AlbumModelPtr> list) { albums = std::move(list); });
+        badges = 0;
+        for (const auto& album : albums) {
+            album->setSelectedModels(world.selection);
+            badges += album->selectedCount;
+            benchmark::DoNotOptimize(album->result().lastObject());
+        }
+    }
+    state.counters["badges"] = static_cast<double>(badges);
+    state.counters["models/reload"] =
+        static_cast<double>(AssetModel::madeCount() - made) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AlbumListReload50k_ImageManager)->Unit(benchmark::kMillisecond);
+
+// Back in front with the library unchanged and the selection changed in a grid: every album
+// told the new selection (two selections in turn, so no answer is the previous one).
+void BM_AlbumListReturn50k_ImageManager(benchmark::State& state) {
+    (void)fnd::RunLoop::main();
+    auto& world = manyPhotos();
+    media::PhotoLibrary::install(world.library);
+    std::vector<AlbumModelPtr> albums;
+    ImageManager::manager().getAllAlbums(false, true,
+                                         [&](std::vector<AlbumModelPtr> list) { albums = std::move(list); });
+    const std::vector<AssetModelPtr> fewer(world.selection.begin(), world.selection.begin() + kSelected / 2);
+    bool all = false;
+    std::uint64_t badges = 0;
+    const auto made = AssetModel::madeCount();
+    for (auto _ : state) {
+        all = !all;
+        badges = 0;
+        for (const auto& album : albums) {
+            album->setSelectedModels(all ? world.selection : fewer);
+            badges += album->selectedCount;
+        }
+        benchmark::DoNotOptimize(badges);
+    }
+    state.counters["models/return"] =
+        static_cast<double>(AssetModel::madeCount() - made) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AlbumListReturn50k_ImageManager)->Unit(benchmark::kMillisecond);
+
+void BM_AlbumListReload50k_LibraryFetchesAlone(benchmark::State& state) {
+    auto& world = manyPhotos();
+    media::FetchOptions options;
+    options.mediaType = media::MediaType::Image;
+    options.sort = media::SortOrder::CreationDateAscending;
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        listed = 0;
+        for (const auto type : {media::CollectionType::SmartAlbum, media::CollectionType::Album}) {
+            const int subtype = type == media::CollectionType::SmartAlbum ? 223 : 7;
+            for (const auto& album : world.library->fetchAssetCollections(type, subtype)) {
+                auto assets = world.library->fetchAssets(*album, options);
+                listed += assets.count();
+                benchmark::DoNotOptimize(assets.lastObject());
+            }
+        }
+    }
+    state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_AlbumListReload50k_LibraryFetchesAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

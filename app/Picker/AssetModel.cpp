@@ -1,5 +1,7 @@
 #include "Picker/AssetModel.h"
 
+#include <atomic>
+
 #include "Reusable/Pics.h"
 #include "Reusable/UploadedPhotoLookup.h"
 
@@ -24,7 +26,18 @@ const std::string* addressAsset(const PickerAsset& asset) {
     return std::get_if<std::string>(&asset);
 }
 
+namespace {
+
+std::atomic<std::uint64_t> modelsMade{0};
+
+}  // namespace
+
+std::uint64_t AssetModel::madeCount() {
+    return modelsMade.load(std::memory_order_relaxed);
+}
+
 std::shared_ptr<AssetModel> AssetModel::modelWithAsset(const PickerAsset& asset, std::uint32_t type) {
+    modelsMade.fetch_add(1, std::memory_order_relaxed);
     auto model = std::make_shared<AssetModel>();
     model->asset = asset;
     if (auto photo = libraryAsset(asset)) {

@@ -39,6 +39,9 @@ public:
     static std::shared_ptr<AssetModel> modelWithAsset(const PickerAsset& asset, std::uint32_t type);
     static std::shared_ptr<AssetModel> modelWithAsset(const PickerAsset& asset, std::uint32_t type,
                                                       std::string timeLength);
+    // How many models this process has made so far: what a screen's reload cost, for tests and
+    // benchmarks (a list of albums should make none).
+    static std::uint64_t madeCount();
 
     PickerAsset asset;
     bool isSelected = false;

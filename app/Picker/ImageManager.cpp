@@ -27,10 +27,6 @@ bool isCameraRollTitle(const std::string& title, bool allPhotosCounts) {
     return title == "Camera Roll" || title == "相机胶卷" || (allPhotosCounts && title == "所有照片");
 }
 
-bool largeEnough(const media::Asset& asset) {
-    return asset.pixelWidth >= 300 && asset.pixelHeight >= 300;
-}
-
 }  // namespace
 
 ImageManager::ImageManager() {
@@ -145,7 +141,7 @@ void ImageManager::getAssetsFromFetchResult(const media::FetchResult<media::Asse
         } else if (!allowPickingImage) {
             continue;
         }
-        if (!largeEnough(*asset)) continue;
+        if (!isListedAsset(*asset)) continue;
         models.push_back(
             AssetModel::modelWithAsset(PickerAsset{asset}, type, getNewTimeFromDurationSecond(seconds)));
     }
@@ -156,7 +152,7 @@ AlbumModelPtr ImageManager::modelWithResult(media::FetchResult<media::Asset> res
                                             const std::string& name) {
     auto model = std::make_shared<AlbumModel>();
     const auto count =
-        std::count_if(result.begin(), result.end(), [](const auto& a) { return largeEnough(*a); });
+        std::count_if(result.begin(), result.end(), [](const auto& a) { return isListedAsset(*a); });
     model->setResult(std::move(result));
     model->name = getNewAlbumName(name);
     model->count = count;
@@ -215,6 +211,10 @@ std::string ImageManager::getNewTimeFromDurationSecond(std::int64_t s) {
         std::snprintf(text, sizeof text, r <= 9 ? "%lld:0%lld" : "%lld:%lld", m, r);
     }
     return text;
+}
+
+bool ImageManager::isListedAsset(const media::Asset& asset) {
+    return asset.pixelWidth >= 300 && asset.pixelHeight >= 300;
 }
 
 bool ImageManager::isAssetsArray(const std::vector<PickerAsset>& assets, const PickerAsset& asset) {

@@ -71,6 +71,8 @@ public:
     void getPostImageWithAlbumModel(const AlbumModel& model, std::function<void(gfx::ImagePtr)> completion);
     static std::string getNewTimeFromDurationSecond(std::int64_t seconds);
     static bool isAssetsArray(const std::vector<PickerAsset>& assets, const PickerAsset& asset);
+    // Whether a grid lists the asset at all (an album's count counts these): large enough to pick.
+    static bool isListedAsset(const media::Asset& asset);
 
     media::ImageRequestId getPhotoWithAsset(const PickerAsset& asset, ImageCompletion completion);
     media::ImageRequestId getPhotoWithAsset(const PickerAsset& asset, double photoWidth,

@@ -516,3 +516,67 @@ TEST_F(PickerTest, AlbumRowsCountTheSelectionAsItChanges) {
                             }),
               1);
 }
+
+// The album list shows a title, a count, a cover and a selection badge per album: coming back in
+// front after the library grew, and reloading on a change while in front, make no photo's model
+// whatever the library holds. Only a grid opened from it makes the models of its album.
+TEST_F(PickerTest, AlbumListMakesNoPhotoModelWhenItReturnsOrReloads) {
+    constexpr int kPhotos = 3000;
+    auto trip = library->addAlbum("Trip");
+    for (int i = 0; i < kPhotos; ++i) {
+        media::ScriptedAsset a;  // grey when asked for: no picture held per photo
+        a.pixelWidth = 1200;
+        a.pixelHeight = 900;
+        a.creationDate = fnd::Date(1.45e9 + i);
+        library->addAsset(std::move(a),
+                          i % 3 == 0 ? std::vector{trip} : std::vector<media::AssetCollectionPtr>{});
+    }
+    auto picker = openPicker(9);
+    auto grid = gridOf(picker);
+    ASSERT_TRUE(grid);
+    tap(cellAt(grid, 1)->selectPhotoButton());  // the newest, which is not in Trip
+    tap(cellAt(grid, 3)->selectPhotoButton());  // kPhotos - 3, which is
+    grid.reset();
+    // The library reads one more photo while the grid is in front.
+    library->setListing(true);
+    addPhoto();
+    library->setListing(false);
+    advance(1);
+
+    const auto before = AssetModel::madeCount();
+    tap(driver.findById("picker.back"));
+    advance(1);
+    auto albums = std::dynamic_pointer_cast<AlbumPickerController>(picker->topViewController());
+    ASSERT_TRUE(albums && albums->tableView());
+    EXPECT_EQ(AssetModel::madeCount() - before, 0u) << "models made as the album list came back";
+
+    library->setListing(true);
+    addPhoto(1200, 900, {trip});
+    library->setListing(false);
+    advance(1);
+    EXPECT_EQ(AssetModel::madeCount() - before, 0u) << "models made as the album list reloaded";
+
+    albums->tableView()->layoutIfNeeded();
+    auto row = [&](std::int64_t r) {
+        return std::dynamic_pointer_cast<AlbumCell>(
+            albums->tableView()->cellForRow(ui::IndexPath::forRow(r, 0)));
+    };
+    ASSERT_TRUE(row(0) && row(1));
+    EXPECT_EQ(row(0)->numLable()->text(), std::to_string(kPhotos + 2));
+    EXPECT_EQ(row(0)->selectedCountButton()->currentTitle(), "2");
+    EXPECT_EQ(row(1)->titleLable()->text(), "Trip");
+    EXPECT_EQ(row(1)->numLable()->text(), std::to_string(kPhotos / 3 + 1));
+    EXPECT_EQ(row(1)->selectedCountButton()->currentTitle(), "1");
+    const bool coverAsked = std::ranges::any_of(library->requests(), [&](const auto& r) {
+        return r.localIdentifier == albums->albumArr[1]->result().lastObject()->localIdentifier;
+    });
+    EXPECT_TRUE(coverAsked) << "Trip's cover is its newest photo";
+
+    tap(row(1));
+    advance(1);
+    auto tripGrid = gridOf(picker);
+    ASSERT_TRUE(tripGrid);
+    EXPECT_EQ(tripGrid->models().size(), static_cast<std::size_t>(kPhotos / 3 + 1));
+    EXPECT_EQ(AssetModel::madeCount() - before, static_cast<std::size_t>(kPhotos / 3 + 1))
+        << "the grid makes the models of its own album only";
+}
