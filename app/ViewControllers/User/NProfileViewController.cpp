@@ -95,11 +95,18 @@ std::shared_ptr<ui::View> NProfileViewController::separatorView() {
 }
 
 void NProfileViewController::bottomView() {
-    // The table here has no background view of its own: the space under the rows (the
-    // footer's holder) takes the tap that ends editing.
+    // The table's background, behind every row: a tap on the empty area under the form ends
+    // the editing. The footer's holder lies over it, so the strip around 完成 takes the same tap.
+    auto table = tableView();
+    auto background = ui::make<ui::View>(table->bounds());
+    background->setBackgroundColor(kBackground);
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(this, &NProfileViewController::viewTap);
-    if (auto footer = tableView()->tableFooterView()) ui::addGestureRecognizer(*footer, tap);
+    ui::addGestureRecognizer(*background, tap);
+    table->insertSubview(background, 0);
+    auto footerTap = std::make_shared<ui::TapGestureRecognizer>();
+    footerTap->addTarget(this, &NProfileViewController::viewTap);
+    if (auto footer = table->tableFooterView()) ui::addGestureRecognizer(*footer, footerTap);
 }
 
 std::shared_ptr<ui::TextField> NProfileViewController::nameField() {

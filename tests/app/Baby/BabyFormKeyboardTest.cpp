@@ -1,6 +1,7 @@
 // The child forms with the drawn keyboard up, by real SDL events in the desktop window: what
 // the keyboard (or the birthday wheel) covers is reached once it has gone, whichever way the
-// screen puts it away: a tap on a row that takes no typing, or the 完成 of the bar above it.
+// screen puts it away: a tap on a row that takes no typing, on the empty background, or the 完成
+// of the bar above it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -189,6 +190,33 @@ TEST_F(BabyFormKeyboardTest, TheBarsDoneOverTheKeyboardPutsItAway) {
     click(*home);
     EXPECT_TRUE(std::dynamic_pointer_cast<BabyHomeViewController>(nav->topViewController()))
         << "进入小孩主页 opened the child's page";
+}
+
+// The profile form that follows the child form in the sign-up: a click on the empty background
+// under the form, below the strip of its 完成, ends the name's editing.
+TEST_F(BabyFormKeyboardTest, TheProfileFormsEmptyBackgroundPutsTheKeyboardAway) {
+    auto profile = std::make_shared<NProfileViewController>();
+    show(profile);
+    auto table = profile->tableView();
+    table->layoutIfNeeded();
+    auto field = profile->view()->viewWithTag(NProfileViewController::kNameFieldTag);
+    ASSERT_TRUE(field);
+    click(*field);
+    pushText("小明妈妈");
+    desktop.pump();
+    ASSERT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+
+    auto footer = table->tableFooterView();
+    ASSERT_TRUE(footer);
+    const auto below = gfx::Point{footer->frame().midX(), footer->frame().maxY() + 40};
+    const auto inWindow = table->convertPointToView(below, nullptr);
+    ASSERT_LT(inWindow.y, ui::Keyboard::shared().frame().minY())
+        << "the place clicked lies under the keyboard";
+    desktop.click(*table, below);
+    desktop.pump();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "the keyboard stayed up";
+    EXPECT_FALSE(field->isFirstResponder());
 }
 
 }  // namespace
