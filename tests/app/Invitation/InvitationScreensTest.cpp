@@ -494,6 +494,8 @@ TEST_F(InvitationScreensTest, RecommendationsStatesWithoutAccessOrNumbers) {
     book->setPeople({person("李", "四", {})});
     auto none = push(std::make_shared<NFriendRecommendViewController>());
     advance(0.5);
+    // The book is read on a worker: the state shows once it has been read.
+    ASSERT_TRUE(runUntil([&] { return none->noResultLabel() != nullptr; }));
     EXPECT_EQ(none->noResultLabel()->text(), kNoRecommendationsMessage);
     EXPECT_TRUE(none->tableView()->isHidden());
     nav->popViewController(false);
