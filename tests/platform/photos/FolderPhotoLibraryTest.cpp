@@ -701,8 +701,9 @@ TEST_F(FolderListingTest, EveryFetchAnswersAtOnceAtEachStepOfAHeldListing) {
             EXPECT_TRUE(found.empty());
         }
         // A video not read yet is the listing's to read (it may need the decoder).
-        if (step == Step::Reading && path.extension() == ".webm")
+        if (step == Step::Reading && path.extension() == ".webm") {
             EXPECT_TRUE(library->fetchAssetsWithLocalIdentifiers({videoId}).empty());
+        }
         EXPECT_FALSE(stepper->gaveUp()) << "a fetch waited for the listing";
         stepper->letGoOne();
     }

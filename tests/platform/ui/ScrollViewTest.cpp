@@ -337,7 +337,9 @@ TEST_F(ScrollViewTest, AListAtItsEndSettlesAtTheNewEndWhenItsContentInsetOrHeigh
         c.change(*list);
         EXPECT_EQ(list->contentOffset().y, c.settled);
         // The delegate hears the move as any scroll.
-        if (c.settled != c.startOffset) EXPECT_EQ(seen->lastOffset.y, c.settled);
+        if (c.settled != c.startOffset) {
+            EXPECT_EQ(seen->lastOffset.y, c.settled);
+        }
         list->removeFromSuperview();
     }
 }
