@@ -124,7 +124,9 @@ DataPostManager& DataPostManager::sharedInstance() {
 DataPostManager::DataPostManager() = default;
 
 void DataPostManager::makeQueries() {
-    auto handle = database();
+    // Nothing is taken before the store's set-up has put back what an earlier run left half sent.
+    auto& owner = DataBaseManager::sharedInstance();
+    auto handle = owner.isReady() ? owner.database() : nullptr;
     configuration_ = db::Database::defaultConfiguration();
     if (!handle) return;
     auto shares = handle->objects<Share>("status == 0");
