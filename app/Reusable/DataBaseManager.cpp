@@ -164,7 +164,10 @@ fnd::Result<std::size_t> DataBaseManager::resetInterruptedUploads(db::Database& 
             }
         }
         VELMOR_TRY_ASSIGN(auto pics, handle.objects<Pics>("status == 1"));
+        // Read inside the write: a picture the chain takes is claimed before its 1 is written.
+        const auto sending = DataPostManager::pictureBeingSent();
         for (const auto& o : pics.sorted("createdAt").snapshot()) {
+            if (sending && o->string("iden") == *sending) continue;
             VELMOR_TRY(o->setValue("status", std::int64_t{Pics::Waiting}));
             ++changed;
         }
@@ -185,9 +188,9 @@ void DataBaseManager::setupDatabase() {
     }
     // The platform has no per-folder data protection to lift: the folder stays owner-only.
     VLOG_DEBUG("db path {}", db::Database::defaultConfiguration().path.string());
-    // Once a process, before the queue takes anything: from then on a picture or record at 1 is
-    // one this run is sending, and putting it back would send it a second time.
-    if (!repaired_) {
+    // At every set-up, the first one before the queue takes anything; the picture the queue is
+    // sending now stays at 1, as putting it back would send it a second time.
+    {
         if (auto s = resetInterruptedUploads(*handle, true); !s.ok()) {
             VLOG_ERROR("db repair of interrupted uploads failed: {}", s.error().message);
             if (isPassing(s.error())) return retryLater();

@@ -1,7 +1,8 @@
 // The single owner of the local record store: fixes the file ("db_Velmor" beside the default
 // file in documents), its schema version 3 and migration, opens the main thread's shared handle,
-// repairs uploads that an interruption left at "being sent" (at the first set-up of the process,
-// before the upload queue takes anything, and on every activation), starts the upload queue after
+// repairs uploads that an interruption left at "being sent" (at every set-up, the first one
+// before the upload queue takes anything, and on every activation; never the picture the queue
+// is sending), starts the upload queue after
 // every committed change while a member is signed in, and empties the store at sign-out of all
 // but what the server has not accepted yet. A store that another process holds locked (or a
 // passing fault of the file) is set up again kStoreRetryDelay later, as often as it takes, and
@@ -72,7 +73,8 @@ public:
     // The version-0 step: every stored record's integer height becomes a floating value.
     [[nodiscard]] static fnd::Status migrate(db::Migration& migration, std::uint64_t oldVersion);
     // On one handle, pictures (and, with records, records) at status 1 go back to 0, oldest first,
-    // in one write transaction. Answers how many were changed.
+    // in one write transaction, except the picture the upload queue is sending
+    // (DataPostManager::pictureBeingSent). Answers how many were changed.
     [[nodiscard]] static fnd::Result<std::size_t> resetInterruptedUploads(db::Database& handle, bool records);
 
     // Points the session's sign-out and reachability seams at this owner (keeps the other hooks).

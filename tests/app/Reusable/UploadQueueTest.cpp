@@ -861,9 +861,8 @@ TEST_F(UploadQueueTest, AStoreLockedAtStartIsSetUpOnceFreeAndItsRecordsGoUpInThe
     EXPECT_EQ(server->sharesForTesting().size(), 2U);
 }
 
-// The set-up puts back what an earlier run left half sent only once a process, before the queue
-// takes anything: a later set-up (a sign-in again after a sign-out) leaves a picture this run is
-// sending to its upload, which goes once.
+// The set-up puts back what was left half sent, but never the picture the queue is sending: a
+// later set-up (a sign-in again after a sign-out) leaves it to its upload, which goes once.
 TEST_F(UploadQueueTest, ALaterSetUpLeavesAPictureThisRunIsSendingToItsUpload) {
     signIn();
     const std::string photo = addPhoto();
