@@ -22,6 +22,7 @@
 #include "driving/MainLoopPump.h"
 #include "driving/ScriptRunner.h"
 #include "foundation/Clock.h"
+#include "foundation/HomeLock.h"
 #include "foundation/Paths.h"
 #include "log/Log.h"
 #include "net/Session.h"
@@ -198,6 +199,11 @@ int HeadlessRun::run(const Options& options) {
         if (!start) start = fixed;
     }
 
+    // A home another program runs in is left as it is: the run ends before it writes anything.
+    if (auto held = fnd::holdHomeForProcess(home); !held.ok()) {
+        std::fprintf(stderr, "velmor: %s\n", held.error().message.c_str());
+        return 2;
+    }
     fnd::Paths::setHome(home);
     auto clock = installVirtualClock(start);
     // Signatures and password time stamps follow the real clock unless the run fixes its start:

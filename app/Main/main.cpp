@@ -27,6 +27,8 @@
 #include "Reusable/Settings.h"
 #include "UsageLogRun.h"
 #include "driving/UiDriver.h"
+#include "foundation/HomeLock.h"
+#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
 #include "log/Log.h"
@@ -241,6 +243,12 @@ static int run(int argc, char** argv, const Arguments& args) {
     startArguments().assign(argv, argv + argc);
     keyInputFile() = args.keyInput;
     if (!args.unknown.empty()) return fail("unknown or incomplete option " + args.unknown);
+    // One program to a home, before anything is read from it or written to it (a script run
+    // takes the home it runs in).
+    if (args.script.empty()) {
+        if (auto held = fnd::holdHomeForProcess(fnd::Paths::home()); !held.ok())
+            return fail(held.error().message);
+    }
 
     if (!args.settings.empty()) ::setenv("VELMOR_SETTINGS", args.settings.c_str(), 1);
     if (auto status = Settings::installFromEnvironment(); !status.ok()) {

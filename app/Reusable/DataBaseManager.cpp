@@ -15,6 +15,7 @@
 #include "Reusable/RequestClient.h"
 #include "Reusable/Share.h"
 #include "Reusable/Tags.h"
+#include "foundation/Clock.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
@@ -74,16 +75,56 @@ std::shared_ptr<DataBaseManager> DataBaseManager::existingInstance() {
 
 std::shared_ptr<db::Database> DataBaseManager::database() {
     if (database_) return database_;
+    // A store another process holds locked is tried at most once per retry delay: every try
+    // costs the main thread a frame, and the screens read often.
+    const std::int64_t now = fnd::Clock::current().monotonicNanos();
+    if (openError_ && db::hasCode(*openError_, db::ErrorCode::Locked) &&
+        now - failedAt_ < fnd::secondsToNanos(kStoreRetryDelay))
+        return nullptr;
     auto opened = db::Database::open();
     if (!opened.ok()) {
         VLOG_ERROR("db open failed: {}", opened.error().message);
+        openError_ = opened.error();
+        failedAt_ = now;
         return nullptr;
     }
+    openError_.reset();
     database_ = opened.value();
     return database_;
 }
 
+bool DataBaseManager::isPassing(const fnd::Error& error) {
+    return db::hasCode(error, db::ErrorCode::Locked) || db::hasCode(error, db::ErrorCode::Io);
+}
+
+void DataBaseManager::retryLater() {
+    if (retryPending_) return;
+    retryPending_ = true;
+    VLOG_INFO("db: the record store is tried again in {} s", kStoreRetryDelay);
+    std::weak_ptr<DataBaseManager> weak = weak_from_this();
+    dispatch::main().after(kStoreRetryDelay, [weak, generation = retryGeneration_] {
+        auto self = weak.lock();
+        if (!self || self->retryGeneration_ != generation) return;
+        self->retryPending_ = false;
+        self->retry();
+    });
+}
+
+void DataBaseManager::retry() {
+    if (pendingMember_) {
+        // The sign-in's own steps in their order: set-up, clean-up, then the queue.
+        const std::int64_t member = *pendingMember_;
+        pendingMember_.reset();
+        return memberSignedIn(member);
+    }
+    setupDatabase();
+    if (token_) startPost();
+}
+
 bool DataBaseManager::stopToken() {
+    ++retryGeneration_;
+    retryPending_ = false;
+    pendingMember_.reset();
     if (!token_) return false;
     token_->stop();
     token_.reset();
@@ -123,7 +164,10 @@ fnd::Result<std::size_t> DataBaseManager::resetInterruptedUploads(db::Database& 
             }
         }
         VELMOR_TRY_ASSIGN(auto pics, handle.objects<Pics>("status == 1"));
+        // Read inside the write: a picture the chain takes is claimed before its 1 is written.
+        const auto sending = DataPostManager::pictureBeingSent();
         for (const auto& o : pics.sorted("createdAt").snapshot()) {
+            if (sending && o->string("iden") == *sending) continue;
             VELMOR_TRY(o->setValue("status", std::int64_t{Pics::Waiting}));
             ++changed;
         }
@@ -136,18 +180,29 @@ void DataBaseManager::setupDatabase() {
     if (token_) return;
     db::Database::setDefaultConfiguration(makeConfiguration());
     auto handle = database();
-    if (!handle) return;  // logged by database(); a later set-up (next sign-in) tries again
+    if (!handle) {
+        // Logged by database(). Locked by another process or a passing fault: tried again in this
+        // run; anything else (a damaged file) at the next sign-in.
+        if (openError_ && isPassing(*openError_)) retryLater();
+        return;
+    }
     // The platform has no per-folder data protection to lift: the folder stays owner-only.
     VLOG_DEBUG("db path {}", db::Database::defaultConfiguration().path.string());
-    if (auto s = resetInterruptedUploads(*handle, true); !s.ok()) {
-        VLOG_ERROR("db repair of interrupted uploads failed: {}", s.error().message);
-    } else if (s.value() > 0) {
-        // The repair's own delivery comes first on the main queue; it is not a change to upload.
-        ignoreSetupCommit_ = true;
-        std::weak_ptr<DataBaseManager> weak = weak_from_this();
-        dispatch::main().async([weak] {
-            if (auto self = weak.lock()) self->ignoreSetupCommit_ = false;
-        });
+    // At every set-up, the first one before the queue takes anything; the picture the queue is
+    // sending now stays at 1, as putting it back would send it a second time.
+    {
+        if (auto s = resetInterruptedUploads(*handle, true); !s.ok()) {
+            VLOG_ERROR("db repair of interrupted uploads failed: {}", s.error().message);
+            if (isPassing(s.error())) return retryLater();
+        } else if (s.value() > 0) {
+            // The repair's own delivery comes first on the main queue; it is not a change to upload.
+            ignoreSetupCommit_ = true;
+            std::weak_ptr<DataBaseManager> weak = weak_from_this();
+            dispatch::main().async([weak] {
+                if (auto self = weak.lock()) self->ignoreSetupCommit_ = false;
+            });
+        }
+        repaired_ = true;
     }
     std::weak_ptr<DataBaseManager> weak = weak_from_this();
     auto token = handle->observe([weak](db::DatabaseNotification n) {
@@ -234,11 +289,20 @@ fnd::Status DataBaseManager::removeUnsentRecordsOfOthers(db::Database& handle, s
 
 void DataBaseManager::memberSignedIn(std::int64_t memberId) {
     setupDatabase();
-    auto handle = database();
-    if (!handle) return;  // logged by database(); nothing can be posted either
+    auto handle = token_ ? database() : nullptr;
+    if (!handle) {
+        // Logged; nothing can be posted either. A store that comes free later finishes the
+        // sign-in then (its retry is already set by the set-up).
+        if (retryPending_) pendingMember_ = memberId;
+        return;
+    }
     if (auto s = removeUnsentRecordsOfOthers(*handle, memberId); !s.ok()) {
         // Posting them now would send another member's records under this member's token.
         VLOG_ERROR("db removal of another member's unsent records failed: {}", s.error().message);
+        if (isPassing(s.error())) {
+            pendingMember_ = memberId;
+            retryLater();
+        }
         return;
     }
     // Records the member left unsent at an earlier sign-out go now, not at the next change.

@@ -1,9 +1,12 @@
 // The single owner of the local record store: fixes the file ("db_Velmor" beside the default
 // file in documents), its schema version 3 and migration, opens the main thread's shared handle,
-// repairs uploads that an interruption left at "being sent" (at set-up and on every activation),
-// starts the upload queue after every committed change while a member is signed in, and empties
-// the store at sign-out of all but what the server has not accepted yet. Main thread, except
-// where a method says otherwise.
+// repairs uploads that an interruption left at "being sent" (at every set-up, the first one
+// before the upload queue takes anything, and on every activation; never the picture the queue
+// is sending), starts the upload queue after
+// every committed change while a member is signed in, and empties the store at sign-out of all
+// but what the server has not accepted yet. A store that another process holds locked (or a
+// passing fault of the file) is set up again kStoreRetryDelay later, as often as it takes, and
+// the queue starts then. Main thread, except where a method says otherwise.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,9 @@ public:
     static constexpr std::uint64_t kSchemaVersion = 3;
     // How long after an activation the upload tasks are checked.
     static constexpr double kActivationCheckDelay = 0.3;
+    // How long after a set-up that failed for a passing reason (the store locked by another
+    // process, a fault of the file) it is tried again.
+    static constexpr double kStoreRetryDelay = 1.0;
 
     // Made on the first call (main thread): set up, then observing the application's activations.
     static DataBaseManager& sharedInstance();
@@ -35,7 +41,13 @@ public:
     virtual std::shared_ptr<db::Database> database();
     // The change observation is registered: the store is set up.
     bool hasToken() const { return token_.has_value(); }
-    // Stops and drops the change observation; false when there was none.
+    // The store was set up once in this process (its interrupted uploads repaired): the upload
+    // queue takes records and pictures only from then on.
+    bool isReady() const { return repaired_; }
+    // A set-up or a sign-in's clean-up is waiting for its retry.
+    bool retryPendingForTesting() const { return retryPending_; }
+    // Stops and drops the change observation (and a pending retry of the set-up); false when
+    // there was no observation.
     bool stopToken();
 
     virtual void appDidBecomeActive();
@@ -61,7 +73,8 @@ public:
     // The version-0 step: every stored record's integer height becomes a floating value.
     [[nodiscard]] static fnd::Status migrate(db::Migration& migration, std::uint64_t oldVersion);
     // On one handle, pictures (and, with records, records) at status 1 go back to 0, oldest first,
-    // in one write transaction. Answers how many were changed.
+    // in one write transaction, except the picture the upload queue is sending
+    // (DataPostManager::pictureBeingSent). Answers how many were changed.
     [[nodiscard]] static fnd::Result<std::size_t> resetInterruptedUploads(db::Database& handle, bool records);
 
     // Points the session's sign-out and reachability seams at this owner (keeps the other hooks).
@@ -74,8 +87,20 @@ public:
 
 private:
     void changed(db::DatabaseNotification notification);
+    // A failure a later try may not meet (the store locked, a fault of the file).
+    static bool isPassing(const fnd::Error& error);
+    // Sets the store up again (and finishes a pending sign-in) kStoreRetryDelay from now.
+    void retryLater();
+    void retry();
 
     std::shared_ptr<db::Database> database_;
+    std::optional<fnd::Error> openError_;  // why the last open failed
+    std::int64_t failedAt_ = 0;            // when it failed (monotonic nanoseconds)
+    bool repaired_ = false;
+    bool retryPending_ = false;
+    std::uint64_t retryGeneration_ = 0;  // a stop of the observation drops the retries before it
+    // A sign-in whose clean-up of other members' records could not run yet.
+    std::optional<std::int64_t> pendingMember_;
     std::optional<db::NotificationToken> token_;
     fnd::ObserverToken activation_;
     // Set while the set-up's own repair write is still to be delivered: it starts nothing.

@@ -123,8 +123,21 @@ DataPostManager& DataPostManager::sharedInstance() {
 
 DataPostManager::DataPostManager() = default;
 
+std::optional<std::string> DataPostManager::pictureBeingSent() {
+    std::shared_ptr<DataPostManager> instance;
+    {
+        std::lock_guard lock(storage().mutex);
+        instance = storage().instance;
+    }
+    if (!instance) return std::nullopt;
+    std::lock_guard lock(instance->sendingMutex_);
+    return instance->pictureBeingSent_;
+}
+
 void DataPostManager::makeQueries() {
-    auto handle = database();
+    // Nothing is taken before the store's set-up has put back what an earlier run left half sent.
+    auto& owner = DataBaseManager::sharedInstance();
+    auto handle = owner.isReady() ? owner.database() : nullptr;
     configuration_ = db::Database::defaultConfiguration();
     if (!handle) return;
     auto shares = handle->objects<Share>("status == 0");
@@ -160,6 +173,11 @@ void DataPostManager::background(F&& body) {
 }
 
 void DataPostManager::scheduleNext(Chain chain, double delay) {
+    // Every step of the picture chain ends here: the picture it took is settled by then.
+    if (chain == Chain::Pictures) {
+        std::lock_guard lock(sendingMutex_);
+        pictureBeingSent_.reset();
+    }
     std::weak_ptr<DataPostManager> weak = weak_from_this();
     dispatch::main().after(delay, [weak, chain] {
         auto self = weak.lock();
@@ -428,6 +446,11 @@ void DataPostManager::uploadPicWorker() {
         }
     }
     if (!pic) return scheduleNext(Chain::Pictures, kPicNextStepDelay);
+    {
+        // Known before its 1 is written, so a repair never sees it at 1 unclaimed.
+        std::lock_guard lock(sendingMutex_);
+        pictureBeingSent_ = pic->iden();
+    }
     if (auto s = handle->write([&] { pic->setStatus(Pics::Uploading); }); !s.ok()) {
         VLOG_ERROR("upload queue: taking a picture failed: {}", s.error().message);
         return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);

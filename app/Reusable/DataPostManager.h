@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "Reusable/APIError.h"
@@ -58,6 +59,9 @@ public:
     // query is not empty, else lets the chain go idle.
     virtual void proccessShare();
     virtual void proccessPic();
+    // The picture the picture chain has taken (at 1) and not settled yet, if the queue exists: a
+    // repair of interrupted uploads leaves it alone. Any thread.
+    [[nodiscard]] static std::optional<std::string> pictureBeingSent();
     // The library asset for a local identifier; none for a blank or unknown one. Any thread.
     [[nodiscard]] static media::AssetPtr getAsset(const std::string& localIdentifier);
 
@@ -126,6 +130,8 @@ private:
         double timeout = kPhotoRequestTimeout;
         std::int64_t notBefore = 0;
     };
+    mutable std::mutex sendingMutex_;
+    std::optional<std::string> pictureBeingSent_;
     mutable std::mutex slowMutex_;
     std::map<std::string, SlowPhoto> slowPhotos_;
 };

@@ -1,13 +1,12 @@
 #include "db/Database.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <unordered_set>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "db/detail/Internal.h"
 #include "foundation/Dispatch.h"
@@ -101,17 +100,16 @@ std::vector<std::string> indexDecls(const TypeInfo& t) {
     return out;
 }
 
-fnd::Status ensureFile(const std::filesystem::path& path) {
+// Only the folder: SQLite makes the file itself. Opening the file with a descriptor of our own
+// and closing it again would drop every POSIX lock this process holds on it (the kernel ties
+// them to the process and the file, not to the descriptor), so another process could take the
+// locks of a write in progress here and the two writers' pages would mix.
+fnd::Status ensureFolder(const std::filesystem::path& path) {
     const auto dir = path.parent_path();
-    if (!dir.empty()) {
-        if (auto s = fnd::Paths::ensureDirectory(dir); !s.ok()) {
-            return makeError(ErrorCode::Io,
-                             "cannot create folder " + dir.string() + ": " + s.error().message);
-        }
+    if (dir.empty()) return {};
+    if (auto s = fnd::Paths::ensureDirectory(dir); !s.ok()) {
+        return makeError(ErrorCode::Io, "cannot create folder " + dir.string() + ": " + s.error().message);
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return makeError(ErrorCode::Io, "cannot open " + path.string());
-    ::close(fd);
     return {};
 }
 
@@ -142,7 +140,7 @@ fnd::Result<std::shared_ptr<Database>> Database::open() {
 
 fnd::Result<std::shared_ptr<Database>> Database::open(const Configuration& configuration) {
     if (configuration.path.empty()) return makeError(ErrorCode::Io, "no database file configured");
-    VELMOR_TRY(ensureFile(configuration.path));
+    VELMOR_TRY(ensureFolder(configuration.path));
     std::error_code ec;
     const auto canonical = std::filesystem::weakly_canonical(configuration.path, ec).string();
     auto cached = tHandles.find(canonical);
@@ -173,6 +171,7 @@ Database::Database(Configuration configuration)
 
 Database::~Database() {
     if (inWrite_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    noteWriteLock(false);
     if (coordinator_) {
         // With no handle left the file may be replaced or damaged before the next open, so that
         // open checks it again.
@@ -196,6 +195,31 @@ fnd::Status Database::exec(const std::string& sql) {
 
 fnd::Status Database::executeForTesting(const std::string& sql) {
     return exec(sql);
+}
+
+void Database::noteWriteLock(bool held) {
+    if (held == holdsWriteLock_ || !lockCoordinator_) return;
+    holdsWriteLock_ = held;
+    lockCoordinator_->writers.fetch_add(held ? 1 : -1);
+}
+
+// SQLite's busy handler: another connection holds the lock this one needs. Every handle waits up
+// to its configured time-out; the main thread's handle waits no longer than a frame unless a
+// handle of this process holds the write lock (a write of its own workers, which ends soon).
+// A lock held by no handle of ours belongs to another process, which may keep it for as long as
+// it likes: the main thread fails with Locked and tries again later instead.
+int Database::waitForLock(void* context, int attempt) {
+    auto& self = *static_cast<Database*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) self.lockWaitSince_ = now;
+    self.lockWaits_.fetch_add(1, std::memory_order_relaxed);
+    const double waited = std::chrono::duration<double>(now - self.lockWaitSince_).count();
+    if (waited >= self.config_.busyTimeoutSeconds) return 0;
+    const bool ours = self.lockCoordinator_ && self.lockCoordinator_->writers.load() > 0;
+    if (self.mainThread_ && !ours && waited >= kMainThreadLockWait) return 0;
+    // Short steps at first, as a worker's commit usually ends within a few milliseconds.
+    std::this_thread::sleep_for(std::chrono::microseconds(attempt < 10 ? 500 : 2000));
+    return 1;
 }
 
 namespace {
@@ -223,12 +247,20 @@ detail::Statement* Database::statement(const std::string& sql) {
 }
 
 fnd::Status Database::openFile(detail::FileCoordinator& coordinator) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    // Looked at by name (no descriptor): a file SQLite makes here is narrowed to the owner
+    // before anything is written to it, and its -wal and -shm files take its mode.
+    struct stat before {};
+    const bool existed = ::stat(config_.path.c_str(), &before) == 0;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(config_.path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         return detail::sqliteError(db_, "cannot open");
     }
+    if (!existed && ::chmod(config_.path.c_str(), 0600) != 0) {
+        return makeError(ErrorCode::Io, "cannot make " + config_.path.string() + " owner-only");
+    }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, static_cast<int>(config_.busyTimeoutSeconds * 1000));
+    lockCoordinator_ = &coordinator;
+    sqlite3_busy_handler(db_, &Database::waitForLock, this);
 
     // Ask for WAL first: it is the first read of the file, so a file that is not a database
     // fails here, before anything is written to it.
@@ -387,6 +419,7 @@ fnd::Status Database::adjustSchema(std::uint64_t oldVersion, bool runMigration) 
     VELMOR_TRY(exec("PRAGMA foreign_keys=OFF"));
     auto fail = [&](fnd::Error e) -> fnd::Status {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        noteWriteLock(false);
         sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
         e.userInfo = {{"domain", e.domain}, {"code", e.code}};
         e.domain = kErrorDomain;
@@ -397,6 +430,7 @@ fnd::Status Database::adjustSchema(std::uint64_t oldVersion, bool runMigration) 
         sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
         return s;
     }
+    noteWriteLock(true);
     // Re-read inside the transaction: another thread or process may have upgraded meanwhile.
     {
         sqlite3_stmt* raw = nullptr;
@@ -488,6 +522,7 @@ fnd::Status Database::adjustSchema(std::uint64_t oldVersion, bool runMigration) 
         }
     }
     if (auto s = exec("COMMIT"); !s.ok()) return fail(s.takeError());
+    noteWriteLock(false);
     return exec("PRAGMA foreign_keys=ON");
 }
 
@@ -679,6 +714,7 @@ fnd::Status Database::beginWrite() {
             "a write transaction is already open on this handle; nested transactions are not supported");
     }
     VELMOR_TRY(exec("BEGIN IMMEDIATE"));
+    noteWriteLock(true);
     inWrite_ = true;
     journal_ = std::make_unique<Journal>();
     catchUpWithOthers();
@@ -716,11 +752,13 @@ fnd::Status Database::commitWrite() {
         e.code = static_cast<std::int64_t>(ErrorCode::CommitFailed);
         VLOG_ERROR("db: {}", e.message);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        noteWriteLock(false);
         rollbackMemory();
         inWrite_ = false;
         journal_.reset();
         return e;
     }
+    noteWriteLock(false);
     inWrite_ = false;
     journal_.reset();
     bump();
@@ -731,6 +769,7 @@ fnd::Status Database::commitWrite() {
 void Database::cancelWrite() {
     if (!inWrite_ || checkThread().ok() == false) return;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    noteWriteLock(false);
     rollbackMemory();
     inWrite_ = false;
     journal_.reset();

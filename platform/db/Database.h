@@ -5,6 +5,8 @@
 // queue, which then refreshes its objects, its observed results and calls its observers.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -71,6 +73,8 @@ struct Configuration {
     // and leaves the file as it was.
     std::function<fnd::Status(Migration&, std::uint64_t oldVersion)> migration;
     std::vector<const ObjectSchema*> objectTypes;
+    // How long a handle waits for a lock another connection holds. The main thread's handle
+    // waits at most Database::kMainThreadLockWait for a lock no handle of this process holds.
     double busyTimeoutSeconds = 10.0;
 };
 
@@ -102,6 +106,10 @@ enum class UpdatePolicy { Error, Modified };
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
+    // The longest the main thread's handle waits for a lock that another process holds (a frame):
+    // past it the call fails with ErrorCode::Locked.
+    static constexpr double kMainThreadLockWait = 1.0 / 60;
+
     static void setDefaultConfiguration(Configuration configuration);
     static Configuration defaultConfiguration();
 
@@ -176,6 +184,8 @@ public:
     sqlite3* connectionForTesting() const { return db_; }
     // Makes every following commit fail inside SQLite (through its commit hook).
     void failCommitsForTesting(bool fail);
+    // How many times this handle has waited for another connection's lock.
+    std::uint64_t lockWaitsForTesting() const { return lockWaits_.load(); }
 
 private:
     friend class Object;
@@ -199,6 +209,9 @@ private:
     detail::TypeInfo* typeOf(const Object& object);
     [[nodiscard]] detail::Statement* statement(const std::string& sql);
     [[nodiscard]] fnd::Status exec(const std::string& sql);
+    static int waitForLock(void* context, int attempt);
+    // Counts this handle among the process's holders of the file's write lock, or no longer.
+    void noteWriteLock(bool held);
 
     // objects
     std::shared_ptr<Object> objectForRow(detail::TypeInfo& type, std::int64_t rowId);
@@ -251,6 +264,10 @@ private:
     std::uint64_t seenVersion_ = 0;      // coordinator version whose changes our objects reflect
     std::uint64_t notifiedVersion_ = 0;  // coordinator version our observers were told about
     std::shared_ptr<detail::FileCoordinator> coordinator_;
+    detail::FileCoordinator* lockCoordinator_ = nullptr;  // lives as long as the process
+    bool holdsWriteLock_ = false;
+    std::chrono::steady_clock::time_point lockWaitSince_;
+    std::atomic<std::uint64_t> lockWaits_{0};
     std::vector<std::unique_ptr<detail::TypeInfo>> types_;
     std::unordered_map<std::string, std::unique_ptr<detail::Statement>> statements_;
     std::vector<Observation> observations_;

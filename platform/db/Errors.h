@@ -25,6 +25,7 @@ enum class ErrorCode : std::int64_t {
     Sqlite = 13,         // any other failure reported by SQLite
     NoPrimaryKey = 14,   // add-or-update or lookup on a type without a primary key
     NewerSchema = 15,    // the file's schema version is above the configured one
+    Locked = 16,         // another connection holds the lock the call needs; try again later
 };
 
 inline fnd::Error makeError(ErrorCode code, std::string message) {

@@ -14,6 +14,7 @@ fnd::Error sqliteError(sqlite3* db, const std::string& what) {
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ours = ErrorCode::NotADatabase;
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_READONLY)
         ours = ErrorCode::Io;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ours = ErrorCode::Locked;
     fnd::Error e = makeError(ours, what + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
     e.userInfo = {{"sqliteCode", code}};
     return e;

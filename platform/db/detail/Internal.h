@@ -2,6 +2,7 @@
 // the change log of one file and the state behind a live result.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -116,6 +117,8 @@ public:
     std::uint64_t version = 0;
     bool schemaChecked = false;
     int openHandles = 0;
+    // Handles of this process inside a write transaction (holding the file's write lock).
+    std::atomic<int> writers{0};
     struct Entry {
         std::uint64_t version;
         std::uint64_t origin;

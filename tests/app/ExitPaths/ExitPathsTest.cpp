@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "../../ChildProcess.h"
+#include "foundation/HomeLock.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -148,6 +149,38 @@ TEST_F(ExitPathsTest, ASignalBeforeTheWindowsLoopRunsEndsTheProgram) {
               std::string::npos)
         << logs;
     EXPECT_NE(logs.find("the program ends: the main loop was stopped"), std::string::npos) << logs;
+}
+
+// A second program on a home that a running one holds (here this test, as that program) ends at
+// once, in the window and headless alike: a line naming the home and the holder's pid, a status
+// that is not 0, and nothing written to the home.
+TEST_F(ExitPathsTest, ASecondProgramOnAHomeInUseEndsAtOnceNamingTheHolderAndWritesNothing) {
+    auto held = fnd::HomeLock::take(home);
+    ASSERT_TRUE(held.ok()) << held.error().message;
+    std::ofstream(folder / "steps.script") << "launch\n";
+    const std::vector<std::string> environment = {
+        "VELMOR_HOME=" + home.string(), "DISPLAY=:velmor-test", "SDL_VIDEODRIVER=dummy",
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string(), "ASAN_OPTIONS=detect_leaks=0"};
+    const std::vector<std::vector<std::string>> runs = {
+        {VELMOR_EXE, "--settings", VELMOR_TEST_SETTINGS},
+        {VELMOR_EXE, "--settings", VELMOR_TEST_SETTINGS, "--script", (folder / "steps.script").string(),
+         "--home", home.string()}};
+    for (const auto& argv : runs) {
+        const pid_t pid = start(argv, environment);
+        ASSERT_GT(pid, 0);
+        const auto ended = endOf(pid, 90);
+        ASSERT_TRUE(ended) << argv.size() << ": still running\n" << readText(output());
+        EXPECT_TRUE(ended->byItself()) << readText(output());
+        EXPECT_NE(ended->code, 0) << readText(output());
+        const std::string line = "velmor: the home " + home.string() +
+                                 " is in use by another running program (pid " + std::to_string(::getpid()) +
+                                 ")";
+        EXPECT_NE(readText(output()).find(line), std::string::npos) << readText(output());
+        std::vector<std::string> written;
+        for (const auto& entry : fs::recursive_directory_iterator(home))
+            written.push_back(entry.path().lexically_relative(home).string());
+        EXPECT_EQ(written, std::vector<std::string>{fnd::HomeLock::kFileName});
+    }
 }
 
 // The X server of a fake display (Xvfb -displayfd): its display's name, or none when the server

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <mutex>
 
+#include <sqlite3.h>
+
 #include "AppTestSupport.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
@@ -63,7 +65,7 @@ protected:
 
     // A record as the composer stores it: -1 with new pictures, else 0; pictures created in order.
     std::string compose(const std::string& babyIds, int pictures, std::int64_t shareId = 0,
-                        std::vector<std::string> assets = {}) {
+                        std::vector<std::string> assets = {}, std::shared_ptr<db::Database> into = nullptr) {
         auto share = std::make_shared<Share>();
         share->setStatus(pictures > 0 ? Share::WaitingForPictures : Share::Ready);
         share->setBabyIds(babyIds);
@@ -83,7 +85,7 @@ protected:
         }
         auto feed = std::make_shared<Feed>();
         feed->setShare(share);
-        auto handle = database();
+        auto handle = into ? into : database();
         EXPECT_TRUE(handle->write([&] { return handle->add(feed); }).ok());
         return share->iden();
     }
@@ -806,6 +808,85 @@ TEST_F(UploadQueueTest, APostThatNeverLeftIsNotLookedUpAndOneThatMayHaveArrivedI
     EXPECT_EQ(share(iden)->postUnanswered(), 0);
     EXPECT_EQ(share(iden)->status(), Share::Ready);
     EXPECT_EQ(feedReads(), looks);
+}
+
+}  // namespace
+
+namespace {
+
+// Another program holds the store locked when the app starts (a second start on the same
+// home, a tool reading it): nothing is taken meanwhile, the set-up is tried again in the same
+// run, and once the lock is gone the interrupted picture is put back and every waiting record
+// goes up, once, without waiting for the next launch.
+TEST_F(UploadQueueTest, AStoreLockedAtStartIsSetUpOnceFreeAndItsRecordsGoUpInTheSameRun) {
+    std::string ready, interrupted;
+    {
+        db::Database::setDefaultConfiguration(DataBaseManager::makeConfiguration());
+        auto handle = db::Database::open();
+        ASSERT_TRUE(handle.ok()) << handle.error().message;
+        ready = compose("12", 0, 0, {}, handle.value());
+        interrupted = compose("12", 1, 0, {}, handle.value());
+        auto pic = handle.value()->objectForPrimaryKey<Share>(interrupted)->picAt(0);
+        ASSERT_TRUE(handle.value()->write([&] { pic->setStatus(Pics::Uploading); }).ok());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(DataBaseManager::makeConfiguration().path.c_str(), &other,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    signIn();
+    auto& owner = DataBaseManager::sharedInstance();
+    EXPECT_FALSE(owner.hasToken());
+    EXPECT_FALSE(owner.isReady());
+    EXPECT_TRUE(owner.retryPendingForTesting());
+    owner.startPost();
+    const auto before = server->requestCount();
+    advance(3 * DataBaseManager::kStoreRetryDelay);  // tried again, locked every time
+    EXPECT_EQ(server->requestCount(), before);
+    EXPECT_FALSE(owner.isReady());
+    EXPECT_TRUE(owner.retryPendingForTesting());
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    advance(DataBaseManager::kStoreRetryDelay);
+    EXPECT_TRUE(owner.isReady());
+    EXPECT_TRUE(owner.hasToken());
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.1);
+        return share(ready)->status() == Share::Posted && share(interrupted)->status() == Share::Posted;
+    }));
+    EXPECT_EQ(uploads(), 1U);
+    EXPECT_EQ(posts(), 2U);
+    EXPECT_EQ(server->sharesForTesting().size(), 2U);
+}
+
+// The set-up puts back what was left half sent, but never the picture the queue is sending: a
+// later set-up (a sign-in again after a sign-out) leaves it to its upload, which goes once.
+TEST_F(UploadQueueTest, ALaterSetUpLeavesAPictureThisRunIsSendingToItsUpload) {
+    signIn();
+    const std::string photo = addPhoto();
+    library->setImageAnswer(photo, media::ImageAnswer::Never);  // held at its read, at 1
+    const std::string iden = compose("12", 1, 0, {photo});
+    ASSERT_TRUE(runUntil([&] { return pic(iden, 0)->status() == Pics::Uploading; }));
+    AppSession::sharedInstance().clearInfo();
+    EXPECT_FALSE(DataBaseManager::sharedInstance().hasToken());
+    signIn();
+    DataBaseManager::sharedInstance().setupDatabase();  // the set-up a sign-in runs
+    DataBaseManager::sharedInstance().startPost();
+    EXPECT_TRUE(DataBaseManager::sharedInstance().hasToken());
+    EXPECT_EQ(pic(iden, 0)->status(), Pics::Uploading);
+
+    // The read gives up past its time; the picture waits and goes up on its next read.
+    library->setImageAnswer(photo, media::ImageAnswer::FinalOnly);
+    advance(DataPostManager::kPhotoRequestTimeout);
+    advance(DataPostManager::kSlowPhotoRetryDelay);
+    ASSERT_TRUE(runUntil([&] {
+        advance(0.5);
+        return share(iden)->status() == Share::Posted;
+    }));
+    EXPECT_EQ(uploads(), 1U);
+    EXPECT_EQ(posts(), 1U);
 }
 
 }  // namespace
