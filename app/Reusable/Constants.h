@@ -57,6 +57,9 @@ inline constexpr const char* color333333 = "333333";
 inline constexpr const char* colorE4E4E4B = "e4e4e4";
 inline constexpr const char* colorD9D9D9 = "d9d9d9";
 inline constexpr const char* colorFCBD00 = "fcbd00";
+// The bars over the date wheels: the look of black at 70% over white, drawn opaque, so that
+// nothing of the screen behind shows through them.
+inline constexpr const char* colorWheelBar = "4d4d4d";
 
 // ---- shared handles ----
 namespace fnd {

@@ -30,10 +30,21 @@ bool offerBack(Window& window) {
     if (!top || !top->isViewLoaded()) return false;
     auto root = top->view();
     if (!root || root->window().get() != &window) return false;
-    if (auto* handler = frontmostHandler(*root)) {
+    auto offer = [](View& view) {
+        auto* handler = frontmostHandler(view);
+        if (!handler) return false;
         auto keep = dynamic_cast<View*>(handler) ? dynamic_cast<View*>(handler)->shared_from_this() : nullptr;
-        if (handler->handleBack()) return true;
+        return handler->handleBack();
+    };
+    // A view laid on the window itself over that screen (a first-use overlay) stands in front
+    // of everything the screen holds: the front-most such view is offered the back first.
+    if (root->superview().get() == &window) {
+        const auto laid = window.subviews();
+        for (auto it = laid.rbegin(); it != laid.rend() && *it != root; ++it) {
+            if (offer(**it)) return true;
+        }
     }
+    if (offer(*root)) return true;
     // The screen in front answers the back its own way when it claims it.
     auto screen = frontScreen(window);
     auto* claim = dynamic_cast<BackHandler*>(screen.get());

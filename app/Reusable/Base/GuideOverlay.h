@@ -17,16 +17,20 @@ namespace guide {
 // for the screen with its highlight around `tapRect`, over a clear background) and the tap area
 // move together until the area's centre stands on the control's centre. Without a control (not
 // on the window) both stay where the artwork has them. The whole window is dimmed black at `dim`.
+// As every guide overlay, the back closes it alone and then runs `closedByBack`
+// (ToolUntil::showGuideOverlay).
 void showOverlayOnControl(const std::string& imageName, std::weak_ptr<void> target,
                           std::function<void()> action, const gfx::Rect& tapRect,
-                          const std::optional<gfx::Rect>& control, double dim);
+                          const std::optional<gfx::Rect>& control, double dim,
+                          std::function<void()> closedByBack = nullptr);
 
 // As showOverlayOnControl, for artwork that leaves the control unmarked: a dashed ring
 // ("guide.ring") is drawn round the control, on the screen even where the control sits close
 // to its edge.
 void showRingedOverlayOnControl(const std::string& imageName, std::weak_ptr<void> target,
                                 std::function<void()> action, const gfx::Rect& tapRect,
-                                const std::optional<gfx::Rect>& control, double dim);
+                                const std::optional<gfx::Rect>& control, double dim,
+                                std::function<void()> closedByBack = nullptr);
 
 // The guide overlay for a guide that frames an item and explains it in a bubble beside it: a
 // dashed frame ("guide.frame") round `item` (window coordinates, see frameOnWindow), the
@@ -36,7 +40,8 @@ void showRingedOverlayOnControl(const std::string& imageName, std::weak_ptr<void
 // stay away and the area stays where it is. The whole window is dimmed black at `dim`.
 void showOverlayBesideItem(const std::string& imageName, std::weak_ptr<void> target,
                            std::function<void()> action, const gfx::Rect& tapRect,
-                           const std::optional<gfx::Rect>& item, double dim);
+                           const std::optional<gfx::Rect>& item, double dim,
+                           std::function<void()> closedByBack = nullptr);
 
 // The ring round `control` that showRingedOverlayOnControl draws (the dashed line's own width
 // included): a circle clear of the control's corners, moved in from the screen's edges

@@ -21,6 +21,7 @@
 #include "nodes/DisplayNode.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
+#include "ui/BackHandler.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -151,14 +152,34 @@ std::shared_ptr<ui::View> dashedOutline(const gfx::Rect& frame, double radius, d
     return view;
 }
 
+// A guide's overlay: laid on the window over the screen, it is what the back closes first.
+// The back takes the overlay away and nothing else, then tells its screen (`closedByBack`),
+// which ends the guide's chain: nothing the guide leads to opens.
+class GuideOverlayView : public ui::View, public ui::BackHandler {
+public:
+    GuideOverlayView(const gfx::Rect& frame, std::function<void()> closedByBack)
+        : ui::View(frame), closedByBack_(std::move(closedByBack)) {}
+    std::string className() const override { return "GuideOverlayView"; }
+    bool handleBack() override {
+        auto keep = shared_from_this();
+        removeFromSuperview();
+        if (auto closed = std::exchange(closedByBack_, nullptr)) closed();
+        return true;
+    }
+
+private:
+    std::function<void()> closedByBack_;
+};
+
 void addGuideOverlay(const std::string& imageName, std::weak_ptr<void> target, std::function<void()> action,
-                     const std::optional<gfx::Rect>& tapRect,
+                     const std::optional<gfx::Rect>& tapRect, std::function<void()> closedByBack,
                      const std::optional<gfx::Rect>& pointsAt = std::nullopt, double dim = 0,
                      GuideMark mark = GuideMark::InArtwork) {
     auto window = ToolUntil::window();
     if (!window) return;
     const gfx::Rect screen = ui::Screen::main().bounds;
-    auto overlay = ui::make<ui::View>(gfx::Rect{0, 0, screen.size.width, screen.size.height});
+    auto overlay = ui::make<GuideOverlayView>(gfx::Rect{0, 0, screen.size.width, screen.size.height},
+                                              std::move(closedByBack));
     overlay->setBackgroundColor(dim > 0 ? gfx::Color::black().withAlpha(dim) : gfx::Color::clear());
     overlay->setTag(kGuideViewTag);
     overlay->setUserInteractionEnabled(true);
@@ -351,32 +372,38 @@ void ToolUntil::setBarButtonItem(bool left, const gfx::ImagePtr& image, std::wea
 }
 
 void ToolUntil::showGuideOverlay(const std::string& imageName, std::weak_ptr<void> target,
-                                 std::function<void()> action) {
-    addGuideOverlay(imageName, std::move(target), std::move(action), std::nullopt);
+                                 std::function<void()> action, std::function<void()> closedByBack) {
+    addGuideOverlay(imageName, std::move(target), std::move(action), std::nullopt, std::move(closedByBack));
 }
 
 void ToolUntil::showGuideOverlayWithTarget(const std::string& imageName, std::weak_ptr<void> target,
-                                           std::function<void()> action, const gfx::Rect& tapRect) {
-    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect);
+                                           std::function<void()> action, const gfx::Rect& tapRect,
+                                           std::function<void()> closedByBack) {
+    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, std::move(closedByBack));
 }
 
 void guide::showOverlayOnControl(const std::string& imageName, std::weak_ptr<void> target,
                                  std::function<void()> action, const gfx::Rect& tapRect,
-                                 const std::optional<gfx::Rect>& control, double dim) {
-    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, control, dim);
+                                 const std::optional<gfx::Rect>& control, double dim,
+                                 std::function<void()> closedByBack) {
+    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, std::move(closedByBack),
+                    control, dim);
 }
 
 void guide::showRingedOverlayOnControl(const std::string& imageName, std::weak_ptr<void> target,
                                        std::function<void()> action, const gfx::Rect& tapRect,
-                                       const std::optional<gfx::Rect>& control, double dim) {
-    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, control, dim, GuideMark::Ring);
+                                       const std::optional<gfx::Rect>& control, double dim,
+                                       std::function<void()> closedByBack) {
+    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, std::move(closedByBack),
+                    control, dim, GuideMark::Ring);
 }
 
 void guide::showOverlayBesideItem(const std::string& imageName, std::weak_ptr<void> target,
                                   std::function<void()> action, const gfx::Rect& tapRect,
-                                  const std::optional<gfx::Rect>& item, double dim) {
-    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, item, dim,
-                    GuideMark::FrameBeside);
+                                  const std::optional<gfx::Rect>& item, double dim,
+                                  std::function<void()> closedByBack) {
+    addGuideOverlay(imageName, std::move(target), std::move(action), tapRect, std::move(closedByBack), item,
+                    dim, GuideMark::FrameBeside);
 }
 
 gfx::Rect guide::ringAround(const gfx::Rect& control, const gfx::Rect& screen) {

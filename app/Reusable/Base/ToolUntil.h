@@ -70,10 +70,14 @@ public:
     static void setBarButtonItem(bool left, const gfx::ImagePtr& image, std::weak_ptr<void> target,
                                  std::function<void()> action, ImageRenderingMode mode, double space,
                                  ui::NavigationItem& item);
+    // A guide overlay on the window (tag kGuideViewTag): `action` runs on a tap of its close
+    // area ("guide.close"). The back (Escape, a back gesture) closes the overlay, and only it,
+    // then runs `closedByBack`, where the screen ends the guide's chain.
     static void showGuideOverlay(const std::string& imageName, std::weak_ptr<void> target,
-                                 std::function<void()> action);
+                                 std::function<void()> action, std::function<void()> closedByBack = nullptr);
     static void showGuideOverlayWithTarget(const std::string& imageName, std::weak_ptr<void> target,
-                                           std::function<void()> action, const gfx::Rect& tapRect);
+                                           std::function<void()> action, const gfx::Rect& tapRect,
+                                           std::function<void()> closedByBack = nullptr);
 
     // Detaches every display node reachable through nested layout specs from its supernode.
     static void removeAllSubnodes(const nodes::LayoutElementPtr& element);

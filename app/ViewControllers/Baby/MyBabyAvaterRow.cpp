@@ -6,6 +6,12 @@
 #include "ui/Nib.h"
 #include "webimage/ImageView+WebCache.h"
 
+namespace {
+
+constexpr const char* kAvatarPlaceholder = "addBabyAvatar";
+
+}  // namespace
+
 bool MyBabyAvaterCell::connectOutlet(std::string_view name, const std::shared_ptr<ui::View>& view) {
     if (name == "avaterImageVIew")
         return !(avaterImageVIew_ = std::dynamic_pointer_cast<ui::ImageView>(view)).expired();
@@ -25,7 +31,10 @@ void MyBabyAvaterCell::update() {
     if (r && r->title()) r->setTitle(std::nullopt);
     ui::FormCell::update();
     if (!r || !r->hasValue()) return;
-    if (auto avatar = avaterImageVIew()) ui::setImageWithURL(avatar, json::getString(r->value()));
+    // The nib's picture stands in until the avatar has come, and for good for a child without
+    // one: it also shows that the row takes a tap.
+    if (auto avatar = avaterImageVIew())
+        ui::setImageWithURL(avatar, json::getString(r->value()), gfx::Image::named(kAvatarPlaceholder));
 }
 
 ui::FormRowPtr MyBabyAvaterRow::make(std::string tag, const ui::FormRow::Handler& initializer) {
@@ -60,7 +69,8 @@ void registerMyBabyFormNibs() {
                              avatar->layer().cornerRadius = 32;
                              avatar->setClipsToBounds(true);
                              avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
-                             avatar->setImage(gfx::Image::named("addBabyAvatar"));
+                             avatar->setImage(gfx::Image::named(kAvatarPlaceholder));
+                             avatar->setAccessibilityIdentifier("form.avatar.image");
                              cell->contentView()->addSubview(avatar);
                              nib.connect(*cell, "avaterImageVIew", avatar);
                              return {cell};

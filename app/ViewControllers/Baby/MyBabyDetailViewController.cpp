@@ -30,11 +30,12 @@ bool isBabyHome(const ui::ViewControllerPtr& screen) {
     return screen && screen->className() == "BabyHomeViewController";
 }
 
-// The toolbar over the birthday wheel: cancel and done, a title, a dark bar.
+// The toolbar over the birthday wheel: cancel and done, a title, a dark bar that nothing of the
+// form shows through.
 void styleBirthdayBar(ui::FormNavigationToolbar& bar, const std::function<void()>& cancel) {
-    bar.setBackgroundColor(ui::Color::black());
-    bar.setAlpha(0.7);
-    bar.setBackgroundImage(gfx::Image::filled(ui::Color::black(), {1, 1}));
+    const auto dark = ui::Color::fromHex(colorWheelBar);
+    bar.setBackgroundColor(dark);
+    bar.setBackgroundImage(gfx::Image::filled(dark, {1, 1}));
     auto done = bar.doneItem();
     auto cancelItem = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain,
                                                    [cancel, done](ui::BarButtonItem&) {

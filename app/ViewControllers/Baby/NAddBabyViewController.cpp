@@ -107,10 +107,11 @@ void NAddBabyViewController::viewDidLoad() {
     wheel_->addTarget(this, &NAddBabyViewController::ValueChanged, ui::ControlEvent::ValueChanged);
 
     wheelBar_ = ui::make<ui::Toolbar>(ui::Rect(0, 0, screenWidth(), ui::Toolbar::kHeight));
-    wheelBar_->setBackgroundColor(ui::Color::black());
-    wheelBar_->setAlpha(0.7);
-    wheelBar_->setBackgroundImage(gfx::Image::filled(ui::Color::black(), {1, 1}),
-                                  ui::BarPosition::TopAttached, ui::BarMetrics::Default);
+    // A dark bar that nothing of the form shows through.
+    const auto dark = ui::Color::fromHex(colorWheelBar);
+    wheelBar_->setBackgroundColor(dark);
+    wheelBar_->setBackgroundImage(gfx::Image::filled(dark, {1, 1}), ui::BarPosition::TopAttached,
+                                  ui::BarMetrics::Default);
     auto cancel = ui::BarButtonItem::withTitle("取消", ui::BarButtonItemStyle::Plain,
                                                fnd::weakAction(this, &NAddBabyViewController::cancleTap));
     cancel->tintColor = ui::Color::red();

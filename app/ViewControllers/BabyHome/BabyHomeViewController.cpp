@@ -1211,12 +1211,17 @@ void BabyHomeViewController::showGuideOn(const std::string& image, const gfx::Re
     auto close = [weak] {
         if (auto self = weak.lock()) self->removeGuidView();
     };
+    // The back closes the guide and ends its chain: the page stays, and nothing the guide leads
+    // to (the like, the next guide, the composer) happens.
+    auto closedByBack = [weak] {
+        if (auto self = weak.lock()) {
+            self->guideOnScreen_ = false;
+            self->showZanGuidView = false;
+        }
+    };
     // The guide rings the header's control where the screen's width has put it.
-    guide::showOverlayOnControl(image, weak, close, tapArea, guide::frameOnWindow(control), kGuideDim);
-}
-
-bool BabyHomeViewController::handleBack() {
-    return closeGuide();
+    guide::showOverlayOnControl(image, weak, close, tapArea, guide::frameOnWindow(control), kGuideDim,
+                                closedByBack);
 }
 
 bool BabyHomeViewController::closeGuide() {

@@ -21,7 +21,6 @@
 #include "db/Database.h"
 #include "db/Results.h"
 #include "ui/ActivityIndicator.h"
-#include "ui/BackHandler.h"
 #include "ui/CircleChart.h"
 #include "ui/Label.h"
 #include "ui/Router.h"
@@ -35,8 +34,7 @@ class ImagePickerControllerDelegate;
 class BabyHomeViewController : public ASTextInputViewController,
                                public BabyHomeRowPage,
                                public ui::TableViewDataSource,
-                               public ui::TableViewDelegate,
-                               public ui::BackHandler {
+                               public ui::TableViewDelegate {
 public:
     static constexpr const char* kTitleDetail = "详情";
     static constexpr const char* kFirstCommentHint = "增加评论，小孩成长值会增加哦！";
@@ -170,10 +168,6 @@ public:
     virtual void restoreNavBar();
     virtual void showRecordGudiView();
     virtual void removeGuidView();
-    // The back (Escape, a back gesture) while a first-use guide stands over the page closes the
-    // guide and ends its chain, as the home tab's menu closes with its guide; the page stays and
-    // nothing the guide leads to opens. Without a guide the page leaves as usual.
-    bool handleBack() override;
     // The scroll effects of the list (BabyHomeDelegate).
     void applyScroll(double offsetY);
 

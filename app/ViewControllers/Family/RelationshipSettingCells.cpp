@@ -327,6 +327,7 @@ void UserFriendCell::setUp() {
     avaterImageView_->setClipsToBounds(true);
     avaterImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     avaterImageView_->layer().cornerRadius = 20;
+    avaterImageView_->setAccessibilityIdentifier("userFriend.avatar");
     titleLabel_ = makeLabel(15, color333333);
     topLineView_ = makeLine();
     bottomLineView_ = makeLine();
@@ -353,7 +354,7 @@ void UserFriendCell::setInfo() {
         avaterImageView_->setImage(gfx::Image::named(json::getString(row, "image")));
     } else if (type == "baby" || type == "friend") {
         titleLabel_->setText(json::getString(row, type == "baby" ? "BabyName" : "Nick"));
-        ui::setImageWithURL(avaterImageView_, json::getString(row, "AvatarUrl"), nullptr);
+        showAvatar(avaterImageView_, json::getString(row, "AvatarUrl"));
     } else {
         return;
     }

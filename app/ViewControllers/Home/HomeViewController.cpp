@@ -497,8 +497,12 @@ void HomeViewController::showHomePageGudiView() {
     std::shared_ptr<ui::View> publish;
     if (!navigationItem().rightBarButtonItems.empty())
         publish = navigationItem().rightBarButtonItems.back()->customView;
+    // The back closes this guide and ends the chain: no menu, no second guide, no picker.
+    auto closedByBack = [weak] {
+        if (auto self = weak.lock()) self->showRightNavButtonGuidView = false;
+    };
     guide::showRingedOverlayOnControl(images.first, weak, close, corner, guide::frameOnWindow(publish),
-                                      kGuideDim);
+                                      kGuideDim, closedByBack);
 }
 
 void HomeViewController::showPhotoRecordGuidView() {
@@ -507,7 +511,8 @@ void HomeViewController::showPhotoRecordGuidView() {
     auto close = [weak] {
         if (auto self = weak.lock()) self->removeGuidView();
     };
-    // The guide frames the menu's photo entry, its icon and caption, where it comes to rest.
+    // The guide frames the menu's photo entry, its icon and caption, where it comes to rest. The
+    // back closes the guide alone: the menu stays, and the picker does not open.
     std::optional<gfx::Rect> photo;
     if (popMenu_) photo = guide::frameOnWindow(popMenu_, popMenu_->restingContentFrameOfItem(0));
     guide::showOverlayBesideItem(images.second, weak, close, images.secondTapArea, photo, kMenuGuideDim);

@@ -97,7 +97,9 @@ void BabyCommentNode::addComment(const Comment& comment) {
     avatar->setCornerRadius(15);
     avatar->setClipsToBounds(true);
     avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+    // A person's placeholder until the picture has come, and for good without one.
     avatar->setPlaceholderColor(std::nullopt);
+    avatar->setDefaultImage(gfx::Image::named("header70x70"));
     avatar->setURL(recordrows::isWebAddress(comment.userAvatar()) ? comment.userAvatar() : std::string());
     avatar->addTarget(this, &BabyCommentNode::likeAavaterDidTap, ui::ControlEvent::TouchUpInside);
     addSubnode(avatar);

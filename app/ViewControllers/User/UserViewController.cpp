@@ -23,6 +23,7 @@ namespace {
 
 constexpr double kRowHeight = 48;
 constexpr double kHeaderRowHeight = 80;
+constexpr const char* kAvatarPlaceholder = "header70x70";
 
 std::string rowKey(const ui::IndexPath& indexPath) {
     return std::to_string(indexPath.section) + "." + std::to_string(indexPath.row);
@@ -80,7 +81,8 @@ void UserViewController::buildRows() {
     header->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     header->setBackgroundColor(ui::Color::white());
     auto avatar = ui::make<ui::ImageView>(ui::Rect{15, 10, 60, 60});
-    avatar->setImage(gfx::Image::named("defaultAvatar"));
+    avatar->setImage(gfx::Image::named(kAvatarPlaceholder));
+    avatar->setAccessibilityIdentifier("my.avatar");
     avatar->layer().cornerRadius = 30;
     avatar->setClipsToBounds(true);
     avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -169,7 +171,8 @@ void UserViewController::updateUserInfo() {
     if (auto name = nameLabel()) name->setText(json::getString(info, "UserNick"));
     if (auto id = VelmorIdLabel()) id->setText("DalmenoID:" + json::getString(info, "UserId"));
     if (auto avatar = avaterImageView())
-        ui::setImageWithURL(avatar, json::getString(info, "AvatarUrl"), nullptr);
+        ui::setImageWithURL(avatar, json::getString(info, "AvatarUrl"),
+                            gfx::Image::named(kAvatarPlaceholder));
     if (auto carrier = titleBadgeView()) {
         ui::setBadgeColors(*carrier, ui::Color::red(), ui::Color::white());
         ui::setBadgeOffset(*carrier, {-carrier->frame().size.width, 10.0});

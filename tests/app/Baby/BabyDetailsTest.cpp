@@ -152,6 +152,10 @@ TEST_F(MyBabyDetailTest, TheBirthdayIsSentWhenTheWheelClosesAndCancelPutsTheStor
     ASSERT_EQ(bar->items().size(), 4u);
     EXPECT_EQ(bar->items()[0]->title, "取消");
     EXPECT_EQ(bar->items()[0]->tintColor, ui::Color::red());
+    // Nothing of the form (its yellow 进入小孩主页 below the rows) shows through the bar.
+    EXPECT_DOUBLE_EQ(bar->alpha(), 1.0);
+    ASSERT_TRUE(bar->backgroundColor());
+    EXPECT_DOUBLE_EQ(bar->backgroundColor()->a, 1.0);
     row->setDateValue(fnd::Date(row->dateValue()->timeIntervalSince1970() + 86400));
     bar->items()[0]->trigger();
     EXPECT_EQ(shown("Birthday"), stored);

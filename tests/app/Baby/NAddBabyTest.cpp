@@ -77,7 +77,10 @@ TEST_F(NAddBabyTest, DoneFollowsTheFieldsAndTheWheel) {
     EXPECT_EQ(bar->items()[0]->title, "取消");
     EXPECT_EQ(bar->items()[0]->tintColor, ui::Color::red());
     EXPECT_EQ(bar->items()[3]->title, "完成");
-    EXPECT_DOUBLE_EQ(bar->alpha(), 0.7);
+    // Nothing of the form shows through the bar.
+    EXPECT_DOUBLE_EQ(bar->alpha(), 1.0);
+    ASSERT_TRUE(bar->backgroundColor());
+    EXPECT_DOUBLE_EQ(bar->backgroundColor()->a, 1.0);
     EXPECT_TRUE(bar->backgroundImage(ui::BarPosition::TopAttached));
     ASSERT_TRUE(bar->buttonForItem(*bar->items()[3]));
     bar->items()[3]->trigger();

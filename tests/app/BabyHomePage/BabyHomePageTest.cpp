@@ -746,8 +746,8 @@ TEST_F(BabyHomePageTest, GuidesShowOnceLikeTheChildThenOpenTheHeightAndWeightCom
 }
 
 // The back (the window's Escape, a back gesture) over a first-use guide closes the guide only,
-// as the home tab's menu closes with its guide: the page stays, the chain ends and nothing the
-// guide leads to opens. With no guide left, the back leaves the page.
+// as on every screen with a guide: the page stays, the chain ends and nothing the guide leads to
+// opens. With no guide left, the back leaves the page.
 TEST_F(BabyHomePageTest, TheBackOverAGuideClosesTheGuideAndLeavesThePageStanding) {
     struct Case {
         const char* what;

@@ -438,9 +438,15 @@ TEST_F(RankingEndToEndTest, TheMotherFollowsHerChildrensPlacesThroughPeriodsPage
     EXPECT_EQ(server->requestsFor(kRankingRoute).back().queryValue("type"), "2");
     EXPECT_EQ(screen->topBtn()->titleForState(ui::ControlState::Normal), "每周");
 
-    // A row, then the header, open a child's page; coming back reloads.
+    // A row, then the header, open a child's page; coming back reloads. The first child's page
+    // shows its first-use guide once its records have come, and the first back closes it.
     ASSERT_TRUE(driver.tap(screen->tableView()->cellForRow({0, 0})).ok());
     settle();
+    EXPECT_EQ(rankingNav()->topViewController()->className(), "BabyHomeViewController");
+    ASSERT_TRUE(until([&] { return window->viewWithTag(guideViewTag) != nullptr; }));
+    ASSERT_TRUE(driver.goBack().ok());
+    settle();
+    EXPECT_FALSE(window->viewWithTag(guideViewTag));
     EXPECT_EQ(rankingNav()->topViewController()->className(), "BabyHomeViewController");
     ASSERT_TRUE(driver.goBack().ok());
     waitForLoads(kRankingRoute, 3);

@@ -304,6 +304,49 @@ TEST_F(HomeScreenTest, TheGuideChainEndsInThePhotoPicker) {
     EXPECT_EQ(analytics->eventNames().back(), "Index_TakephotoBtn_Click");
 }
 
+// The back (the window's Escape, a back gesture) closes the guide that stands over the home tab
+// and only it; the chain ends there. Over the publish button: no menu and no second guide come.
+// Over the menu: the menu stays until a second back closes it. No picker opens either way.
+TEST_F(HomeScreenTest, TheBackClosesTheGuideOverTheScreenAndOnlyIt) {
+    const struct {
+        const char* what;
+        bool pastTheFirstGuide;
+    } cases[] = {{"the publish button's guide", false}, {"the menu's guide", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (tabs) window->setRootViewController(nullptr);
+        showHome(1001, false);
+        ASSERT_TRUE(guideShowing());
+        if (c.pastTheFirstGuide) {
+            ASSERT_TRUE(harness::succeeded(driver.tapById("guide.close")));
+            advance(1);
+            ASSERT_TRUE(guideShowing());
+            ASSERT_TRUE(screen()->popMenu() && screen()->popMenu()->isShowed());
+        }
+        ASSERT_TRUE(harness::succeeded(driver.goBack()));
+        advance(1);
+        drain();
+        EXPECT_FALSE(guideShowing());
+        EXPECT_EQ(screen()->popMenu() && screen()->popMenu()->isShowed(), c.pastTheFirstGuide)
+            << "the menu stays under a closed guide, and none opens without one";
+        EXPECT_EQ(stack().size(), 1u);
+        EXPECT_EQ(driver.topmostController(), ui::ViewControllerPtr(tabs)) << "no picker opened";
+        if (c.pastTheFirstGuide) {
+            ASSERT_TRUE(harness::succeeded(driver.goBack()));
+            advance(1);
+            drain();
+            EXPECT_FALSE(screen()->popMenu()->isShowed());
+        }
+        EXPECT_TRUE(harness::succeeded(driver.tapById("home.publish"))) << "the tab takes taps again";
+        advance(1);
+        EXPECT_TRUE(screen()->popMenu()->isShowed());
+        EXPECT_FALSE(guideShowing()) << "the guide was seen";
+        ASSERT_TRUE(harness::succeeded(driver.goBack()));
+        advance(1);
+        drain();
+    }
+}
+
 // In the desktop window, by real SDL events, over a photo folder still being listed (the test
 // holds the listing before each photo's header): 发布 then 照片 open the picker at once with what
 // has been listed so far, its grid fills in as the listing goes on, and 取消 then 我的 answer while

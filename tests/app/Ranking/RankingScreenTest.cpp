@@ -144,6 +144,22 @@ TEST_F(RankingScreenTest, TheGuideShowsOnceWithTheTabInFrontAcrossLoadsAndLaunch
     EXPECT_FALSE(guideShowing());
 }
 
+// The back (the window's Escape, a back gesture) closes the guide over the tab, and the tab stays
+// in front taking taps.
+TEST_F(RankingScreenTest, TheBackClosesTheGuideAndTheTabStays) {
+    showTabs();
+    openTab();
+    ASSERT_TRUE(guideShowing());
+    ASSERT_TRUE(harness::succeeded(driver.goBack()));
+    drain();
+    EXPECT_FALSE(guideShowing());
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_EQ(stack(), std::vector<std::string>{"HappinessRankingViewController"});
+    ASSERT_TRUE(harness::succeeded(driver.tapById("ranking.title")));
+    advance(1);
+    EXPECT_TRUE(driver.findById("ranking.period.1")) << "the period list opened";
+}
+
 TEST_F(RankingScreenTest, ChoosingAPeriodRetitlesReloadsAndClosesTheList) {
     userDefaults().setString(kHappinessGuideShownKey, "1");
     showTabs();

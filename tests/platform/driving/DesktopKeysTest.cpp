@@ -9,6 +9,7 @@
 
 #include "render/DesktopKeys.h"
 #include "testing/ui/WindowTest.h"
+#include "ui/BackHandler.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ScrollView.h"
@@ -50,6 +51,50 @@ TEST_F(DesktopKeysTest, KeysGoToTheFocusedFieldAndBackspaceWithoutOneDoesNothing
     EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::optional<Key>(Key::Back));
     EXPECT_EQ(render::deliverDesktopKey(*window, Key::OpenLink), std::optional<Key>(Key::OpenLink));
     EXPECT_EQ(field->text(), "138");
+}
+
+// A view that closes on back, keeping count.
+class ClosingView : public ui::View, public ui::BackHandler {
+public:
+    using ui::View::View;
+    bool handleBack() override {
+        ++backs;
+        removeFromSuperview();
+        return true;
+    }
+    int backs = 0;
+};
+
+// Escape goes first to what is laid on the window itself over the screen (a first-use overlay),
+// the front-most first and one at a time, before anything inside the screen; such a view under a
+// screen presented after it is passed by, and the screen in front has the back.
+TEST_F(DesktopKeysTest, AViewLaidOnTheWindowOverTheScreenTakesTheBackFirst) {
+    using render::Key;
+    auto inside = ui::make<ClosingView>(ui::Rect{0, 0, 100, 100});
+    root->view()->addSubview(inside);
+    auto lower = ui::make<ClosingView>(window->bounds());
+    auto upper = ui::make<ClosingView>(window->bounds());
+    window->addSubview(lower);
+    window->addSubview(upper);
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::nullopt);
+    EXPECT_EQ(upper->backs, 1);
+    EXPECT_EQ(lower->backs, 0);
+    EXPECT_EQ(inside->backs, 0);
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::nullopt);
+    EXPECT_EQ(lower->backs, 1);
+    EXPECT_EQ(inside->backs, 0);
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::nullopt);
+    EXPECT_EQ(inside->backs, 1);
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::optional<Key>(Key::Back));
+
+    auto behind = ui::make<ClosingView>(window->bounds());
+    window->addSubview(behind);
+    auto presented = std::make_shared<ui::ViewController>();
+    root->present(presented, false);
+    advance(1);
+    ASSERT_EQ(window->topmostViewController(), presented);
+    EXPECT_EQ(render::deliverDesktopKey(*window, Key::Back), std::optional<Key>(Key::Back));
+    EXPECT_EQ(behind->backs, 0) << "the overlay lies behind the presented screen";
 }
 
 // A turn of the wheel is a finger's drag of the scroll view under the pointer: its delegate hears

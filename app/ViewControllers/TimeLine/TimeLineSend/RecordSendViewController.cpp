@@ -70,9 +70,10 @@ std::shared_ptr<ui::FormNavigationToolbar> dateToolbar(const char* title, std::f
                                                        std::optional<ui::Color> tint) {
     auto toolbar = ui::make<ui::FormNavigationToolbar>();
     toolbar->setFrame({0, 0, screenWidth(), 44.0});
-    toolbar->setBackgroundColor(ui::Color::black());
-    toolbar->setAlpha(0.7);
-    toolbar->setBackgroundImage(gfx::Image::filled(ui::Color::black(), {1, 1}));
+    // A dark bar that nothing of the form shows through.
+    const auto dark = ui::Color::fromHex(colorWheelBar);
+    toolbar->setBackgroundColor(dark);
+    toolbar->setBackgroundImage(gfx::Image::filled(dark, {1, 1}));
     auto label = ui::make<ui::Label>(ui::Rect{(toolbar->bounds().size.width - 180) * 0.5, 0, 180, 44.0});
     label->setText(title);
     label->setTextColor(ui::Color::white());
