@@ -102,7 +102,7 @@ std::shared_ptr<WebImageManager> WebImageManager::create(std::shared_ptr<ImageCa
 }
 
 WebImageManager::WebImageManager(std::shared_ptr<ImageCache> cache, std::shared_ptr<net::Session> session)
-    : cache_(std::move(cache)), session_(std::move(session)), io_(dispatch::makeSerial("webimage.io")) {}
+    : cache_(std::move(cache)), session_(std::move(session)) {}
 
 std::size_t WebImageManager::runningCount() const {
     return running_->load();
