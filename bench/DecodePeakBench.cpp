@@ -1,8 +1,8 @@
 // The peak memory and time of a grid tile (200 pixels wide) and an upload (600 wide, encoded as
 // JPEG at 0.9) through the checked loader, for the largest accepted picture of each format (a
-// progressive JPEG, a 16-bit interlaced PNG, a 20000 x 20000 PNG streamed, a GIF, a WebP and a
-// baseline JPEG shrunk on load), beside the image library's own thumbnail of the same file at
-// the same width in the same run. Each bench reports its peak (`peak_MiB`, the rise of resident
+// progressive JPEG, a 16-bit interlaced PNG, a 20000 x 20000 PNG streamed, a GIF, a lossy and a
+// lossless WebP and a baseline JPEG shrunk on load), beside the image library's own thumbnail of the same
+// file at the same width in the same run. Each bench reports its peak (`peak_MiB`, the rise of resident
 // memory over the work), the loader's count of what the decode holds (`counted_MiB`) and the
 // decode peak it must stay within (256 MiB). The pictures are made once, in one colour, in a
 // temporary folder.
@@ -32,13 +32,15 @@ struct Picture {
 };
 
 // The largest of each kind the loader takes scaled (the counts are past the peak a little above
-// these sizes; a baseline JPEG and a still WebP are bounded by their formats' own sizes only).
+// these sizes; a baseline JPEG and a lossy still WebP are bounded by their formats' own sizes
+// only; a lossless WebP is decoded whole at 4 bytes a pixel whatever its scale).
 const Picture kPictures[] = {
     {"progressive-jpeg-4:2:0", 8000, 8000, "progressive.jpg"},
     {"png-16bit-interlaced-rgba", 4500, 4500, "deep-interlaced.png"},
     {"png-rgb-streamed", 20000, 20000, "wide.png"},
     {"gif", 4800, 4800, "frames.gif"},
     {"webp", 16383, 16383, "still.webp"},
+    {"webp-lossless", 3500, 3500, "lossless.webp"},
     {"baseline-jpeg", 30000, 30000, "baseline.jpg"},
 };
 
@@ -77,6 +79,8 @@ std::string makePictures() {
                 picture.gifsave(file.c_str());
             } else if (name == "webp") {
                 picture.webpsave(file.c_str());
+            } else if (name == "webp-lossless") {
+                picture.webpsave(file.c_str(), VImage::option()->set("lossless", true));
             } else {
                 picture.pngsave(file.c_str(), VImage::option()->set("compression", 1));
             }

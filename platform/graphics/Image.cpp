@@ -304,6 +304,78 @@ JpegLayout jpegLayout(const PictureSource& source) {
     return {};
 }
 
+// What libwebp holds beside the canvas it decodes to: a lossless picture (a VP8L chunk, alone
+// or one frame of an animation) is decoded whole at 4 bytes a pixel, whatever the scale, and an
+// alpha plane (ALPH) is kept whole at a byte a pixel, with 4 bytes a pixel more while it is
+// unpacked when it is compressed losslessly. Read from the RIFF chunks; `known` is false when
+// they cannot be walked.
+struct WebPLayout {
+    bool known = false;
+    std::uint64_t width = 0, height = 0;  // the canvas
+    std::uint64_t losslessPixels = 0;     // the largest lossless picture or frame
+    std::uint64_t alphaPixels = 0;        // the largest alpha plane
+    bool losslessAlpha = false;
+};
+
+std::uint32_t littleEndian(const std::uint8_t* b, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[i];
+    return v;
+}
+
+WebPLayout webpLayout(const PictureSource& source) {
+    std::uint8_t b[16];
+    if (!source.readAt(0, b, 12) || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WEBP", 4) != 0)
+        return {};
+    const std::uint64_t end =
+        std::min<std::uint64_t>(source.size(), 8 + std::uint64_t{littleEndian(b + 4, 4)});
+    WebPLayout layout;
+    std::uint64_t frameWidth = 0, frameHeight = 0;  // of the picture the next chunks belong to
+    int chunks = 0;
+    // The top level, or an animation frame's chunks (`inFrame`), which hold no frames.
+    const auto walk = [&](std::uint64_t at, std::uint64_t until, bool inFrame, auto& self) -> bool {
+        while (at + 8 <= until) {
+            if (++chunks > 4096 || !source.readAt(at, b, 8)) return false;
+            const std::uint64_t size = littleEndian(b + 4, 4);
+            const std::uint64_t payload = at + 8;
+            if (payload + size > until) return false;
+            if (std::memcmp(b, "VP8X", 4) == 0) {
+                if (inFrame || size < 10 || !source.readAt(payload, b, 10)) return false;
+                frameWidth = layout.width = std::uint64_t{littleEndian(b + 4, 3)} + 1;
+                frameHeight = layout.height = std::uint64_t{littleEndian(b + 7, 3)} + 1;
+            } else if (std::memcmp(b, "VP8L", 4) == 0) {
+                if (size < 5 || !source.readAt(payload, b, 5) || b[0] != 0x2F) return false;
+                const std::uint32_t bits = littleEndian(b + 1, 4);
+                const std::uint64_t w = (bits & 0x3FFF) + 1, h = ((bits >> 14) & 0x3FFF) + 1;
+                layout.losslessPixels = std::max(layout.losslessPixels, w * h);
+                if (layout.width == 0) layout.width = w, layout.height = h;
+            } else if (std::memcmp(b, "VP8 ", 4) == 0) {
+                // A key frame: its tag, the start code, then 14 bits of width and of height.
+                if (size < 10 || !source.readAt(payload, b, 10) || b[3] != 0x9D || b[4] != 0x01 ||
+                    b[5] != 0x2A)
+                    return false;
+                if (layout.width == 0) {
+                    layout.width = littleEndian(b + 6, 2) & 0x3FFF;
+                    layout.height = littleEndian(b + 8, 2) & 0x3FFF;
+                }
+            } else if (std::memcmp(b, "ALPH", 4) == 0) {
+                if (size < 1 || !source.readAt(payload, b, 1)) return false;
+                layout.alphaPixels = std::max(layout.alphaPixels, frameWidth * frameHeight);
+                layout.losslessAlpha = layout.losslessAlpha || (b[0] & 0x03) == 1;
+            } else if (std::memcmp(b, "ANMF", 4) == 0) {
+                if (inFrame || size < 16 || !source.readAt(payload, b, 16)) return false;
+                frameWidth = std::uint64_t{littleEndian(b + 6, 3)} + 1;
+                frameHeight = std::uint64_t{littleEndian(b + 9, 3)} + 1;
+                if (!self(payload + 16, payload + size, true, self)) return false;
+            }
+            at = payload + size + (size & 1);
+        }
+        return true;
+    };
+    layout.known = walk(12, end, false, walk) && layout.width > 0 && layout.height > 0;
+    return layout;
+}
+
 struct PictureHeader {
     PictureFormat format = PictureFormat::Jpeg;
     int width = 0;  // as stored; a GIF's first frame
@@ -315,6 +387,7 @@ struct PictureHeader {
     bool animated = false;    // a WebP of several frames, decoded on a canvas of its full size
     std::uint64_t fileBytes = 0;
     JpegLayout jpeg;
+    WebPLayout webp;
     VImage image;  // the header, for its metadata
 };
 
@@ -325,11 +398,21 @@ int intField(const VImage& image, const char* name, int otherwise) {
 fnd::Result<PictureHeader> readHeader(const PictureSource& source) {
     auto format = formatOf(source);
     if (!format) return format.error();
-    VImage header = load(source, *format, 1);
     PictureHeader h;
+    // The image library makes a WebP's canvas as it reads its header, at the scale asked for: it
+    // reads it at a scale that leaves a canvas of a few pixels, and the size comes from the
+    // chunks. A WebP whose chunks cannot be walked is refused.
+    int headerShrink = 1;
+    if (*format == PictureFormat::WebP) {
+        h.webp = webpLayout(source);
+        if (!h.webp.known) return refused(source.what(), "the WebP's chunks cannot be read");
+        headerShrink =
+            static_cast<int>(std::max<std::uint64_t>(1, std::min(h.webp.width, h.webp.height) / 8));
+    }
+    VImage header = load(source, *format, headerShrink);
     h.format = *format;
-    h.width = header.width();
-    h.height = header.height();
+    h.width = *format == PictureFormat::WebP ? static_cast<int>(h.webp.width) : header.width();
+    h.height = *format == PictureFormat::WebP ? static_cast<int>(h.webp.height) : header.height();
     h.orientation = orientationOf(header);
     h.bands = header.bands();
     h.bytesPerSample = static_cast<int>(vips_format_sizeof(header.format()));
@@ -366,9 +449,10 @@ struct DecodePlan {
 
 // What a decode holds at most, from its header: what the decoder keeps whatever the shrink (a
 // multi-scan JPEG's coefficients, an interlaced PNG whole at its bit depth, a GIF's frame and
-// the frame before it, a WebP's data and canvas), the rows in flight in the pipeline (measured,
-// bench/DecodePeakBench.cpp: under a thousand rows, and a few more for each row of a streaming
-// shrink, which stop growing past a shrink of 16; a picture with alpha once more at 4 bytes a
+// the frame before it, a WebP's data and canvas and, lossless, its whole picture at 4 bytes a
+// pixel), the rows in flight in the pipeline (measured, bench/DecodePeakBench.cpp and
+// tests/platform/graphics/DecodePeakTest.cpp: under a thousand rows, and a few more for each row of a
+// streaming shrink, which stop growing past a shrink of 16; a picture with alpha once more at 4 bytes a
 // sample for its resize) and the result, over a fixed part for the image library's own buffers.
 std::uint64_t decodeCost(const PictureHeader& h, const DecodePlan& plan) {
     const std::uint64_t w = h.width, ht = h.height;
@@ -384,21 +468,35 @@ std::uint64_t decodeCost(const PictureHeader& h, const DecodePlan& plan) {
         case PictureFormat::Gif:
             held = 2 * w * ht * 4;
             break;
-        case PictureFormat::WebP:
-            held = h.fileBytes + (h.animated ? 2 * w * ht * 4 : 2 * dw * dh * 4);
+        case PictureFormat::WebP: {
+            // The canvas is held twice on the way to a result scaled on load, three times when it
+            // is not scaled on load (an animation's), four times on the way to a whole one (the
+            // library's frame and its copies).
+            const std::uint64_t canvases = plan.whole ? 4 : plan.shrink == 1 ? 3 : 2;
+            held = h.fileBytes + canvases * (h.animated ? w * ht : dw * dh) * 4 + h.webp.losslessPixels * 4 +
+                   h.webp.alphaPixels * (h.webp.losslessAlpha ? 5 : 1);
             break;
+        }
     }
     const std::uint64_t rowBytes = dw * static_cast<std::uint64_t>(std::max(h.bands, 3)) * h.bytesPerSample;
+    // A resize by less than four, with no box shrink before it, keeps twice the rows.
     const std::uint64_t rows = std::min<std::uint64_t>(
-        dh, plan.whole ? 256 : 1024 + 32 * static_cast<std::uint64_t>(std::min(plan.streamShrink, 16)));
-    // A picture with alpha is resized premultiplied, at 4 bytes a sample, once shrunk as it streams.
-    std::uint64_t premultiplied = 0;
-    if (!plan.whole && (h.bands == 2 || h.bands >= 4)) {
+        dh, plan.whole ? 256
+            : plan.streamShrink == 1
+                ? 2048
+                : 1024 + 32 * static_cast<std::uint64_t>(std::min(plan.streamShrink, 16)));
+    // Once shrunk as it streams, a picture with alpha is resized premultiplied, at 4 bytes a
+    // sample, and one of 16 bits a sample is resized at 4 bytes a sample besides.
+    std::uint64_t resized = 0;
+    if (!plan.whole) {
         const std::uint64_t n = static_cast<std::uint64_t>(plan.streamShrink);
-        premultiplied = dw / n * h.bands * 4 * std::min<std::uint64_t>(dh / n + 1, 1024);
+        const std::uint64_t shrunkRows = std::min<std::uint64_t>(dh / n + 1, 1024);
+        const bool alpha = h.bands == 2 || h.bands >= 4;
+        if (alpha) resized += dw / n * h.bands * 4 * shrunkRows;
+        if (h.bytesPerSample > 1) resized += dw / n * std::max(h.bands, 3) * 4 * shrunkRows;
     }
-    constexpr std::uint64_t kLibraryBuffers = std::uint64_t{16} << 20;
-    return held + rowBytes * rows + premultiplied + plan.resultBytes + kLibraryBuffers;
+    constexpr std::uint64_t kLibraryBuffers = std::uint64_t{24} << 20;
+    return held + rowBytes * rows + resized + plan.resultBytes + kLibraryBuffers;
 }
 
 std::string megabytes(std::uint64_t bytes) {
@@ -416,11 +514,13 @@ fnd::Error pastThePeak(const PictureSource& source, const PictureHeader& h, std:
                                       megabytes(kDecodePeakBytes) + " a decode");
 }
 
-// A worker waits for room in the budget; the main thread never waits.
+// A worker waits for room in the budget, in line; the main thread never waits: it decodes within
+// its own reserve.
 fnd::Result<DecodeBudget::Reservation> reserveDecode(const PictureSource& source, std::uint64_t cost) {
-    const bool onMain = fnd::RunLoop::main().isCurrentThread();
-    auto reservation = DecodeBudget::shared().reserve(
-        cost, onMain ? DecodeBudget::Wait::Never : DecodeBudget::Wait::ForRoom);
+    auto& budget = DecodeBudget::shared();
+    auto reservation = fnd::RunLoop::main().isCurrentThread()
+                           ? budget.reserveForMainThread(cost)
+                           : budget.reserve(cost, DecodeBudget::Wait::ForRoom);
     // Keeps the budget's code: no room now is no fault of the picture.
     if (!reservation)
         return fnd::makeError("gfx.image", 3, source.what() + ": " + reservation.error().message);

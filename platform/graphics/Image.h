@@ -55,13 +55,14 @@ public:
     // a TIFF is refused whatever its name); the size is read from the header, before any pixel is
     // decoded. Refusals, broken pictures, data cut off before its end and anything but a regular
     // file are an error value ("gfx.image", 1); a non-positive width ("gfx.image", 2); no room in
-    // the decode budget now, on the main thread, ("gfx.image", 3): the picture may be sound.
+    // the decode budget ("gfx.image", 3): the picture may be sound.
     //
     // Every decode counts what it will hold from the header (a multi-scan JPEG's coefficients at
-    // full size, an interlaced PNG whole at its bit depth, a GIF's frames, a WebP's canvas), is
-    // refused when that is past kDecodePeakBytes ("... past the limit of 256 MiB a decode"), and
-    // reserves it from DecodeBudget::shared() while it runs (waiting for room on a worker; on the
-    // main thread, refused when there is none).
+    // full size, an interlaced PNG whole at its bit depth, a GIF's frames, a WebP's canvas and,
+    // when it is lossless, its whole picture), is refused when that is past kDecodePeakBytes
+    // ("... past the limit of 256 MiB a decode"), and reserves it while it runs: off the main
+    // thread from DecodeBudget::shared(), waiting in line for room; on the main thread from the
+    // main thread's own reserve, which has room for any decode within the peak.
     //
     // The first frame, decoded whole: a picture past kMaxDecodedPixels is refused.
     [[nodiscard]] static fnd::Result<ImagePtr> decode(std::span<const std::uint8_t> data, double scale = 1);

@@ -1,6 +1,7 @@
 #include "photos/Camera.h"
 
 #include "foundation/Dispatch.h"
+#include "graphics/DecodeQueue.h"
 #include "log/Log.h"
 
 namespace media {
@@ -27,17 +28,16 @@ void FileCamera::takePhoto(CameraHandler onDone) {
         answerOnMain(std::move(onDone), std::nullopt);
         return;
     }
-    dispatch::global(dispatch::QoS::UserInitiated)
-        .async([path = imageFile_, onDone = std::move(onDone)]() mutable {
-            // A shot past the pixel limit (a phone's 48 megapixels) is taken shrunk on load, not lost.
-            auto image = gfx::Image::fromFileWithinLimit(path);
-            if (!image) {
-                VLOG_WARN("camera: {}; the shot is cancelled", image.error().message);
-                answerOnMain(std::move(onDone), std::nullopt);
-                return;
-            }
-            answerOnMain(std::move(onDone), CapturedPhoto{*image, "public.image"});
-        });
+    gfx::DecodeQueue::shared().async([path = imageFile_, onDone = std::move(onDone)]() mutable {
+        // A shot past the pixel limit (a phone's 48 megapixels) is taken shrunk on load, not lost.
+        auto image = gfx::Image::fromFileWithinLimit(path);
+        if (!image) {
+            VLOG_WARN("camera: {}; the shot is cancelled", image.error().message);
+            answerOnMain(std::move(onDone), std::nullopt);
+            return;
+        }
+        answerOnMain(std::move(onDone), CapturedPhoto{*image, "public.image"});
+    });
 }
 
 std::shared_ptr<ScriptedCamera> ScriptedCamera::create() {

@@ -12,6 +12,7 @@
 #include "foundation/Paths.h"
 #include "foundation/SharedFrom.h"
 #include "foundation/Testing.h"
+#include "graphics/DecodeQueue.h"
 #include "log/Log.h"
 #include "media/VideoFile.h"
 #include "photos/detail/PhotoFile.h"
@@ -476,39 +477,38 @@ ImageRequestId FolderPhotoLibrary::requestImage(const AssetPtr& asset, PixelSize
     const bool fastOnly = options.deliveryMode == DeliveryMode::FastFormat;
 
     auto weak = fnd::weakFrom(this);
-    dispatch::global(dispatch::QoS::UserInitiated)
-        .async([weak, id, handler, path = file->path, video = file->video, finalSize, preview, fastOnly] {
-            auto self = weak.lock();
-            if (!self || !self->isLive(id)) return;
-            const auto deliver = [&](const fnd::Result<gfx::ImagePtr>& image, bool degraded, bool last) {
-                ImageInfo info;
-                info.degraded = degraded;
-                gfx::ImagePtr pixels;
-                if (image) {
-                    pixels = *image;
-                } else {
-                    info.degraded = false;
-                    info.error = image.error();
-                }
-                self->deliverOnMain(id, last || !image, [handler, pixels, info] {
-                    if (*handler) (*handler)(pixels, info);
-                });
-                return image.ok();
-            };
-            // One decode of the file: the preview is scaled from the final image (a second
-            // shrink-on-load of a 12-megapixel file would double a grid's work).
-            // A video's picture is its first frame.
-            auto final = video ? coverOfVideo(path, finalSize.width)
-                               : gfx::Image::fromFileScaledToWidth(path, finalSize.width);
-            if (preview) {
-                fnd::Result<gfx::ImagePtr> small =
-                    final.ok() ? (*final)->scaledToWidth(preview->width) : final;
-                if (!deliver(small, true, fastOnly)) return;
-                if (fastOnly) return;
-                if (!self->isLive(id)) return;  // cancelled while the preview was made
+    gfx::DecodeQueue::shared().async([weak, id, handler, path = file->path, video = file->video, finalSize,
+                                      preview, fastOnly] {
+        auto self = weak.lock();
+        if (!self || !self->isLive(id)) return;
+        const auto deliver = [&](const fnd::Result<gfx::ImagePtr>& image, bool degraded, bool last) {
+            ImageInfo info;
+            info.degraded = degraded;
+            gfx::ImagePtr pixels;
+            if (image) {
+                pixels = *image;
+            } else {
+                info.degraded = false;
+                info.error = image.error();
             }
-            deliver(final, false, true);
-        });
+            self->deliverOnMain(id, last || !image, [handler, pixels, info] {
+                if (*handler) (*handler)(pixels, info);
+            });
+            return image.ok();
+        };
+        // One decode of the file: the preview is scaled from the final image (a second
+        // shrink-on-load of a 12-megapixel file would double a grid's work).
+        // A video's picture is its first frame.
+        auto final = video ? coverOfVideo(path, finalSize.width)
+                           : gfx::Image::fromFileScaledToWidth(path, finalSize.width);
+        if (preview) {
+            fnd::Result<gfx::ImagePtr> small = final.ok() ? (*final)->scaledToWidth(preview->width) : final;
+            if (!deliver(small, true, fastOnly)) return;
+            if (fastOnly) return;
+            if (!self->isLive(id)) return;  // cancelled while the preview was made
+        }
+        deliver(final, false, true);
+    });
     return id;
 }
 
@@ -585,7 +585,7 @@ void FolderPhotoLibrary::saveImageData(std::vector<std::uint8_t> jpegData, SaveH
     }
     const double now = fnd::Clock::current().unixNow();
     auto weak = fnd::weakFrom(this);
-    dispatch::global(dispatch::QoS::UserInitiated).async([weak, answer, data = std::move(jpegData), now] {
+    gfx::DecodeQueue::shared().async([weak, answer, data = std::move(jpegData), now] {
         auto self = weak.lock();
         if (!self) return;
         // The bytes are kept as they came once a small shrink-on-load decode shows them sound: a

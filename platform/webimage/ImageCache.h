@@ -35,8 +35,10 @@ public:
     [[nodiscard]] static std::int64_t costOf(const gfx::Image& image);
 
     [[nodiscard]] gfx::ImagePtr imageFromMemoryCache(std::string_view key);
-    // Reads and decodes the file (synchronously) and keeps the image in memory.
-    // A file that does not decode is removed (not one that finds no room in the decode budget).
+    // Reads and decodes the file (synchronously) and keeps the image in memory. On the main
+    // thread it decodes within the main thread's own reserve, so a full decode budget never
+    // keeps a cached picture from showing. A file that does not decode is removed (not one that
+    // finds no room in the decode budget).
     [[nodiscard]] gfx::ImagePtr imageFromDiskCache(std::string_view key);
     // Memory first, then disk.
     [[nodiscard]] gfx::ImagePtr imageFromCache(std::string_view key);

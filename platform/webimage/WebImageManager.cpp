@@ -5,6 +5,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/Testing.h"
+#include "graphics/DecodeQueue.h"
 #include "log/Log.h"
 
 namespace ui {
@@ -101,7 +102,7 @@ std::shared_ptr<WebImageManager> WebImageManager::create(std::shared_ptr<ImageCa
 }
 
 WebImageManager::WebImageManager(std::shared_ptr<ImageCache> cache, std::shared_ptr<net::Session> session)
-    : cache_(std::move(cache)), session_(std::move(session)), io_(dispatch::makeSerial("webimage.io")) {}
+    : cache_(std::move(cache)), session_(std::move(session)) {}
 
 std::size_t WebImageManager::runningCount() const {
     return running_->load();
@@ -131,8 +132,10 @@ std::shared_ptr<WebImageOperation> WebImageManager::loadImage(const std::string&
         }
     }
     running_->fetch_add(1);
-    io_->async([self = shared_from_this(), op, key, options, progress = std::move(progress),
-                completion = std::move(completion)]() mutable {
+    // The disk's copy is read and decoded where decodes run, off the pool's other work.
+    gfx::DecodeQueue::shared().async([self = shared_from_this(), op, key, options,
+                                      progress = std::move(progress),
+                                      completion = std::move(completion)]() mutable {
         if (op->isCancelled()) {
             self->running_->fetch_sub(1);
             return;
@@ -170,45 +173,44 @@ void WebImageManager::download(const std::shared_ptr<WebImageOperation>& op, Web
     net::CompletionHandler onAnswer = [op, cache, options, progress, completion,
                                        running](const net::TaskResult& answer) {
         // The session's delegate queue: decode elsewhere so other answers are not held up.
-        dispatch::global(dispatch::QoS::UserInitiated)
-            .async([op, cache, options, progress, completion, running, answer] {
-                if (!op->finish()) {
-                    running->fetch_sub(1);
-                    return;
-                }
-                WebImageResult result;
-                result.url = op->url();
-                const std::int64_t received = static_cast<std::int64_t>(answer.data.size());
-                const std::int64_t expected = answer.response && answer.response->expectedContentLength
-                                                  ? *answer.response->expectedContentLength
-                                                  : received;
-                if (answer.error) {
-                    result.error = answer.error;
-                } else if (!answer.response || answer.response->statusCode < 200 ||
-                           answer.response->statusCode > 299) {
+        gfx::DecodeQueue::shared().async([op, cache, options, progress, completion, running, answer] {
+            if (!op->finish()) {
+                running->fetch_sub(1);
+                return;
+            }
+            WebImageResult result;
+            result.url = op->url();
+            const std::int64_t received = static_cast<std::int64_t>(answer.data.size());
+            const std::int64_t expected = answer.response && answer.response->expectedContentLength
+                                              ? *answer.response->expectedContentLength
+                                              : received;
+            if (answer.error) {
+                result.error = answer.error;
+            } else if (!answer.response || answer.response->statusCode < 200 ||
+                       answer.response->statusCode > 299) {
+                result.error =
+                    makeError(WebImageErrorCode::BadStatusCode,
+                              "image request answered with status " +
+                                  std::to_string(answer.response ? answer.response->statusCode : 0),
+                              op->url());
+            } else {
+                const auto* bytes = reinterpret_cast<const std::uint8_t*>(answer.data.data());
+                auto image = gfx::Image::decode(std::span<const std::uint8_t>(bytes, answer.data.size()));
+                if (!image) {
                     result.error =
-                        makeError(WebImageErrorCode::BadStatusCode,
-                                  "image request answered with status " +
-                                      std::to_string(answer.response ? answer.response->statusCode : 0),
-                                  op->url());
+                        makeError(WebImageErrorCode::BadImageData,
+                                  "the downloaded data is not an image: " + image.error().message, op->url());
                 } else {
-                    const auto* bytes = reinterpret_cast<const std::uint8_t*>(answer.data.data());
-                    auto image = gfx::Image::decode(std::span<const std::uint8_t>(bytes, answer.data.size()));
-                    if (!image) {
-                        result.error = makeError(
-                            WebImageErrorCode::BadImageData,
-                            "the downloaded data is not an image: " + image.error().message, op->url());
-                    } else {
-                        result.image = *image;
-                        if (!hasOption(options, WebImageOptions::MemoryOnly)) {
-                            if (auto stored = cache->storeDataToDisk(answer.data, op->url()); !stored) {
-                                VLOG_WARN("image not cached on disk: {}", stored.error().message);
-                            }
+                    result.image = *image;
+                    if (!hasOption(options, WebImageOptions::MemoryOnly)) {
+                        if (auto stored = cache->storeDataToDisk(answer.data, op->url()); !stored) {
+                            VLOG_WARN("image not cached on disk: {}", stored.error().message);
                         }
                     }
                 }
-                deliver(op, cache, progress, completion, std::move(result), received, expected, running);
-            });
+            }
+            deliver(op, cache, progress, completion, std::move(result), received, expected, running);
+        });
     };
     net::DownloadProgressHandler onBytes;
     if (progress) {

@@ -102,7 +102,6 @@ private:
 
     std::shared_ptr<ImageCache> cache_;
     std::shared_ptr<net::Session> session_;
-    std::shared_ptr<dispatch::Queue> io_;
     std::shared_ptr<std::atomic<std::size_t>> running_ = std::make_shared<std::atomic<std::size_t>>(0);
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/Dispatch.h"
+#include "graphics/DecodeQueue.h"
 
 namespace invitation {
 
@@ -31,14 +32,13 @@ void readAddressPeopleLater(std::shared_ptr<services::AddressBook> book,
     if (!book) return;
     // The bundle's picture is looked up here, on the main thread; the worker only decodes.
     gfx::ImagePtr noPicture = gfx::Image::named("child");
-    dispatch::global(dispatch::QoS::UserInitiated)
-        .async([book = std::move(book), noPicture, completion = std::move(completion)]() mutable {
-            auto people = readAddressPeople(*book, {}, noPicture);
-            dispatch::main().async(
-                [people = std::move(people), completion = std::move(completion)]() mutable {
-                    if (completion) completion(std::move(people));
-                });
+    gfx::DecodeQueue::shared().async([book = std::move(book), noPicture,
+                                      completion = std::move(completion)]() mutable {
+        auto people = readAddressPeople(*book, {}, noPicture);
+        dispatch::main().async([people = std::move(people), completion = std::move(completion)]() mutable {
+            if (completion) completion(std::move(people));
         });
+    });
 }
 
 std::vector<ABPerson> keepPhones(std::vector<ABPerson> people,

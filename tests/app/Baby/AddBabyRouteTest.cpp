@@ -12,6 +12,7 @@
 #include "ViewControllers/User/ProfileViewController.h"
 #include "foundation/Clock.h"
 #include "foundation/UserDefaults.h"
+#include "graphics/DecodeBudget.h"
 #include "ui/Router.h"
 
 namespace {
@@ -180,6 +181,24 @@ TEST_F(AddBabyRouteTest, TheAvatarIsCheckedShownAndUploadedForAChildNotYetMade) 
     form->doneDidTap();
     ASSERT_TRUE(waitForRoute("Center/Baby/addBaby"));
     EXPECT_EQ(requestsTo("Center/Baby/addBaby").front().formValue("avatar"), "1");
+}
+
+// Grid decodes of large photos may fill the decode budget just as the member crops: the crop
+// still shows and is uploaded.
+TEST_F(AddBabyRouteTest, TheCroppedAvatarShowsAndUploadsWithTheDecodeBudgetFull) {
+    route("addBaby/1");
+    auto header = std::dynamic_pointer_cast<AddBabySectionHeader>(
+        form->formSectionWithTag("avaterSection")->headerView());
+    ASSERT_TRUE(header);
+    auto& budget = gfx::DecodeBudget::shared();
+    auto full = budget.reserve(budget.capacity(), gfx::DecodeBudget::Wait::Never);
+    ASSERT_TRUE(full.ok());
+    pickAvatar(600, 600, [&] { form->avaterDidTap(); });
+    settle();
+    ASSERT_TRUE(header->avaterImageView()->image());
+    EXPECT_EQ(header->avaterImageView()->image()->size().width, 600);
+    ASSERT_EQ(requestsTo("Center/Baby/uploadAvatar").size(), 1u);
+    EXPECT_FALSE(form->avaterUrl().empty());
 }
 
 }  // namespace

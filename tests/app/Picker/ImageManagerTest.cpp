@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,11 @@
 #include "Picker/ImageManager.h"
 #include "Reusable/DataBaseManager.h"
 #include "Reusable/Pics.h"
+#include "ViewControllers/Baby/BabyAvatarPicker.h"
+#include "ViewControllers/User/AvatarUpload.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "graphics/DecodeBudget.h"
 #include "photos/ScriptedPhotoLibrary.h"
 
 namespace {
@@ -338,6 +343,31 @@ TEST_F(PhotoLibraryTest, CropFileIsCheckedAndNeverStale) {
     // A damaged file reads as none.
     std::ofstream(ImageManager::cropFilePath()) << "not a png";
     EXPECT_FALSE(manager.getPhotoToDocument());
+}
+
+// A crop the member made is read back whatever the workers' decodes hold: each screen's read of
+// the crop file (a cover's, the member's avatar's, a child's avatar's) decodes on the main
+// thread within its own reserve, with the decode budget full.
+TEST_F(PhotoLibraryTest, EveryCropReadBackDecodesWithTheDecodeBudgetFull) {
+    fnd::Status written = fnd::makeError("x", 1, "not called");
+    ImageManager::share().savePhotoToDocumentWithImage(solid(1242, 1242),
+                                                       [&](fnd::Status s) { written = s; });
+    ASSERT_TRUE(written.ok());
+    auto& budget = gfx::DecodeBudget::shared();
+    auto full = budget.reserve(budget.capacity(), gfx::DecodeBudget::Wait::Never);
+    ASSERT_TRUE(full.ok());
+    const std::pair<const char*, std::function<gfx::ImagePtr()>> reads[] = {
+        {"cover", [] { return ImageManager::share().getPhotoToDocument(); }},
+        {"member's avatar", [] { return avatar::croppedPhoto(); }},
+        {"child's avatar", [] { return baby::croppedAvatar(); }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        auto crop = read();
+        ASSERT_TRUE(crop) << "the crop was dropped";
+        EXPECT_EQ(crop->pixelWidth(), 1242);
+    }
+    EXPECT_EQ(budget.reserved(), budget.capacity()) << "the workers' room changed";
 }
 
 // The original's size is the sum of the files' sizes, asked as lengths: no photo's data is read.

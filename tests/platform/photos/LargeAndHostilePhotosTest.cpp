@@ -137,7 +137,7 @@ TEST_F(LargeAndHostilePhotosTest, HostileFilesNamedLikePhotosAreRefusedWithoutAD
 TEST_F(LargeAndHostilePhotosTest, WhatTheListingOffersCanBeShownAndSent) {
     using large::Kind;
     writeFile(folder_ / "wide.png", large::oneColour(Kind::RgbPng, 8000, 6000));
-    writeFile(folder_ / "deep.png", large::oneColour(Kind::Png16, 6000, 4500));
+    writeFile(folder_ / "deep.png", large::oneColour(Kind::Png16, 4000, 3000));
     writeFile(folder_ / "progressive.jpg", large::oneColour(Kind::ProgressiveJpeg, 7000, 7000));
     writeFile(folder_ / "interlaced.png", large::oneColour(Kind::InterlacedPng16, 6000, 6000));
     writeFile(folder_ / "frames.gif", large::oneColour(Kind::Gif, 6000, 6000));

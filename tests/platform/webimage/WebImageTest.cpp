@@ -197,15 +197,31 @@ TEST_F(WebImageTest, CachesInMemoryAndOnDiskAndAnswersAMemoryHitAtOnce) {
 
     cache->clearMemory();
     EXPECT_EQ(cache->totalMemoryCost(), 0);
-    // With the decode budget full, the main thread's read finds no room, and the file is kept.
+    // With the decode budget full, a cached picture still shows: read on the main thread, it
+    // decodes within the main thread's reserve; read by a loader off the main thread, it waits
+    // for room and shows once there is.
     {
         auto& budget = gfx::DecodeBudget::shared();
         auto full = budget.reserve(budget.capacity(), gfx::DecodeBudget::Wait::Never);
         ASSERT_TRUE(full.ok());
-        EXPECT_FALSE(cache->imageFromDiskCache(url));
-        EXPECT_TRUE(cache->diskImageExists(url)) << "a sound cached image was dropped";
+        auto onMain = cache->imageFromDiskCache(url);
+        ASSERT_TRUE(onMain) << "a cached picture was refused on the main thread";
+        EXPECT_EQ(onMain->pixelWidth(), 4);
+        cache->clearMemory();
+        auto third = ui::WebImageManager::create(
+            std::make_shared<ui::ImageCache>(cache->diskFolder()),
+            net::Session::create(net::SessionConfiguration::defaultConfiguration()));
+        std::optional<ui::WebImageResult> waited;
+        third->loadImage(url, ui::WebImageOptions::None, nullptr,
+                         [&](const ui::WebImageResult& r) { waited = r; });
+        ASSERT_TRUE(runUntil([&] { return budget.waitingCount() == 1; })) << "the read did not wait for room";
+        EXPECT_FALSE(waited);
+        *full = gfx::DecodeBudget::Reservation();
+        ASSERT_TRUE(runUntil([&] { return waited.has_value(); }));
+        ASSERT_TRUE(waited->image) << (waited->error ? waited->error->message : "");
+        EXPECT_EQ(waited->cacheType, ui::ImageCacheType::Disk);
+        EXPECT_EQ(server.hits("/red.png"), 1) << "fetched again";
     }
-    EXPECT_TRUE(cache->imageFromDiskCache(url));
     ASSERT_TRUE(cache->clearDisk().ok());
     EXPECT_FALSE(cache->diskImageExists(url));
 }
