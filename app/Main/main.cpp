@@ -24,6 +24,7 @@
 #include "AppLauncher.h"
 #include "ExitPaths.h"
 #include "HeadlessRun.h"
+#include "ProcessEnd.h"
 #include "Reusable/Settings.h"
 #include "UsageLogRun.h"
 #include "driving/UiDriver.h"
@@ -303,5 +304,7 @@ int main(int argc, char** argv) {
     exitpaths::install();
     const int code = run(argc, argv, args);
     exitpaths::ended("exit code " + std::to_string(code));
+    // Before any static object goes: nothing off the main thread runs on after this.
+    processend::endBackgroundWork(code);
     return code;
 }

@@ -4,6 +4,8 @@
 #include "log/Log.h"
 
 std::string loggableBody(const std::string& data) {
+    // A body too large to read is not written out either.
+    if (data.size() > kMaxAnswerBytes) return "(" + std::to_string(data.size()) + " bytes, not shown)";
     if (auto body = parseToAnyObject(data); body.ok()) return loggableJSON(body.value());
     return data;
 }

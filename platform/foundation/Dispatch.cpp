@@ -2,7 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 
+#include "foundation/PoolEnd.h"
 #include "foundation/RunLoop.h"
 #include "foundation/WorkInFlight.h"
 
@@ -21,7 +23,8 @@ constexpr std::size_t kQoSCount = 5;
 class ThreadPool {
 public:
     static ThreadPool& shared() {
-        static ThreadPool* pool = new ThreadPool();  // never destroyed: tasks may run at exit
+        // Never destroyed: until end() has joined its workers, tasks may run while static objects go.
+        static ThreadPool* pool = new ThreadPool();
         return *pool;
     }
 
@@ -30,7 +33,14 @@ public:
         // Counted from here until the task and its captures are gone (see WorkInFlight.h).
         fnd::detail::beginWorkInFlight();
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            if (ended_) {
+                // The pool has ended: the task never runs. Its captures go here, outside the lock.
+                lock.unlock();
+                task = nullptr;
+                fnd::detail::endWorkInFlight();
+                return;
+            }
             queues_[static_cast<std::size_t>(qos)].push_back(std::move(task));
             ++outstanding_;
             if (!idle_.empty()) {
@@ -48,6 +58,28 @@ public:
         allDone_.wait(lock, [&] { return outstanding_ == 0; });
     }
 
+    bool end(double timeoutSeconds) {
+        std::unique_lock lock(mutex_);
+        // Drained: what runs and what is queued, with what they queue meanwhile, runs to its end.
+        const bool drained = allDone_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                                               [&] { return outstanding_ == 0; });
+        // Then nothing starts any more, drained or not.
+        ended_ = true;
+        for (Worker* idle : idle_) {
+            idle->woken = true;
+            idle->wake.notify_one();
+        }
+        idle_.clear();
+        if (!drained) return false;
+        // Every worker is idle or on its way there: each leaves at once.
+        exited_.wait(lock, [&] { return workersLeft_ == 0; });
+        if (joined_) return true;
+        joined_ = true;
+        lock.unlock();
+        for (auto& thread : threads_) thread.join();
+        return true;
+    }
+
 private:
     struct Worker {
         std::condition_variable wake;
@@ -57,9 +89,8 @@ private:
     ThreadPool() {
         const unsigned n = std::max(4u, std::thread::hardware_concurrency());
         idle_.reserve(n);
-        for (unsigned i = 0; i < n; ++i) {
-            std::thread([this] { work(); }).detach();
-        }
+        workersLeft_ = n;
+        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
     }
 
     void work() {
@@ -69,10 +100,14 @@ private:
             {
                 std::unique_lock lock(mutex_);
                 // A worker woken for a task another worker already took goes back on the stack.
-                while (!hasWork()) {
+                while (!hasWork() && !ended_) {
                     self.woken = false;
                     idle_.push_back(&self);
                     self.wake.wait(lock, [&] { return self.woken; });
+                }
+                if (ended_) {
+                    if (--workersLeft_ == 0) exited_.notify_all();
+                    return;
                 }
                 for (auto& q : queues_) {
                     if (!q.empty()) {
@@ -82,6 +117,8 @@ private:
                     }
                 }
             }
+            if (const auto delay = taskDelayForTesting_.load(std::memory_order_relaxed); delay > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
             task();
             task = nullptr;  // captures die before the task counts as done
             {
@@ -98,11 +135,20 @@ private:
         return false;
     }
 
+public:
+    std::atomic<std::int64_t> taskDelayForTesting_{0};  // microseconds before each task
+
+private:
     std::mutex mutex_;
     std::condition_variable allDone_;
-    std::vector<Worker*> idle_;  // the most recently idle worker last
+    std::condition_variable exited_;  // the last worker left after the end
+    std::vector<Worker*> idle_;       // the most recently idle worker last
     std::array<std::deque<Task>, kQoSCount> queues_;
     std::size_t outstanding_ = 0;
+    bool ended_ = false;
+    bool joined_ = false;
+    std::size_t workersLeft_ = 0;
+    std::vector<std::thread> threads_;  // joined by end(), else never: the pool lives on
 };
 
 class GlobalQueue final : public Queue {
@@ -215,6 +261,14 @@ std::shared_ptr<SerialQueue> makeSerial(std::string label, QoS qos) {
 
 void waitForIdleForTesting() {
     ThreadPool::shared().waitForIdle();
+}
+
+bool endPool(double timeoutSeconds) {
+    return ThreadPool::shared().end(timeoutSeconds);
+}
+
+void setPoolTaskDelayForTesting(double seconds) {
+    ThreadPool::shared().taskDelayForTesting_.store(static_cast<std::int64_t>(seconds * 1e6));
 }
 
 }  // namespace dispatch

@@ -8,6 +8,7 @@
 
 #include "foundation/WorkInFlight.h"
 #include "log/Log.h"
+#include "net/SessionsEnd.h"
 #include "net/URLError.h"
 #include "net/detail/SessionCore.h"
 
@@ -64,10 +65,47 @@ void Task::cancel() {
 
 // ---- Session ----------------------------------------------------------------
 
+namespace {
+
+// Every session's core, for endAllSessions(). Made once and never destroyed: a session may go while
+// static objects go.
+struct LiveCores {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<detail::SessionCore>> cores;
+    bool ended = false;
+};
+LiveCores& liveCores() {
+    static auto* live = new LiveCores();
+    return *live;
+}
+
+}  // namespace
+
 std::shared_ptr<Session> Session::create(SessionConfiguration configuration) {
     auto core = std::make_shared<detail::SessionCore>(std::move(configuration));
+    bool ended = false;
+    {
+        auto& live = liveCores();
+        std::lock_guard lock(live.mutex);
+        std::erase_if(live.cores, [](const auto& c) { return c.expired(); });
+        live.cores.push_back(core);
+        ended = live.ended;
+    }
     core->start();
+    if (ended) core->shutdown();
     return std::shared_ptr<Session>(new Session(std::move(core)));
+}
+
+void endAllSessions() {
+    std::vector<std::shared_ptr<detail::SessionCore>> cores;
+    {
+        auto& live = liveCores();
+        std::lock_guard lock(live.mutex);
+        live.ended = true;
+        for (const auto& weak : live.cores)
+            if (auto core = weak.lock()) cores.push_back(std::move(core));
+    }
+    for (const auto& core : cores) core->shutdown();
 }
 
 std::size_t Session::exchangesInFlight() {

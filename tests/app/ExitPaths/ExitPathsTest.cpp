@@ -63,11 +63,12 @@ protected:
     // with `termPending`, SIGTERM is blocked in it from the start and sent at once, so that it
     // waits for the program's signal thread, whatever the program is doing by then.
     pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                bool termPending = false) {
+                bool termPending = false, const fs::path& outputFile = {}) {
+        const fs::path out = outputFile.empty() ? output() : outputFile;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output().c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
@@ -180,6 +181,54 @@ TEST_F(ExitPathsTest, ASecondProgramOnAHomeInUseEndsAtOnceNamingTheHolderAndWrit
         for (const auto& entry : fs::recursive_directory_iterator(home))
             written.push_back(entry.path().lexically_relative(home).string());
         EXPECT_EQ(written, std::vector<std::string>{fnd::HomeLock::kFileName});
+    }
+}
+
+// The end with the signed-in home's pictures in flight (their fetches, decodes and completions,
+// the pool slowed so that they are still on their way), run many times: the loop stops once the
+// server has been asked for the first, second or third picture, with the pool's tasks slowed by
+// 0, 2 or 10 ms. Each run ends by itself with status 0 and no sanitizer report: nothing that runs
+// off the main thread at the end uses what the end destroys.
+TEST_F(ExitPathsTest, EndingWithPicturesInFlightNeverCrashes) {
+    struct Run {
+        int pictures;
+        int delayMs;
+    };
+    std::vector<Run> runs;
+    for (int round = 0; round < 2; ++round)
+        for (int pictures : {1, 2, 3})
+            for (int delayMs : {0, 2, 10}) runs.push_back({pictures, delayMs});
+    // A few at a time: each is a whole start of the application under the sanitizers.
+    constexpr std::size_t kAtOnce = 3;
+    for (std::size_t first = 0; first < runs.size(); first += kAtOnce) {
+        struct Started {
+            Run run;
+            pid_t pid;
+            fs::path output;
+        };
+        std::vector<Started> started;
+        for (std::size_t i = first; i < std::min(runs.size(), first + kAtOnce); ++i) {
+            const fs::path runHome = folder / ("home-" + std::to_string(i));
+            const fs::path out = folder / ("output-" + std::to_string(i) + ".txt");
+            const pid_t pid = start(
+                {PROCESS_END_CHILD, std::to_string(runs[i].pictures), std::to_string(runs[i].delayMs)},
+                {"VELMOR_HOME=" + runHome.string(), std::string("VELMOR_SETTINGS=") + VELMOR_TEST_SETTINGS,
+                 "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string(),
+                 "ASAN_OPTIONS=detect_leaks=0"},
+                false, out);
+            ASSERT_GT(pid, 0);
+            started.push_back({runs[i], pid, out});
+        }
+        for (const auto& s : started) {
+            const std::string what = "stopped at picture " + std::to_string(s.run.pictures) +
+                                     ", pool delay " + std::to_string(s.run.delayMs) + " ms";
+            const auto ended = endOf(s.pid, 110);
+            const std::string output = readText(s.output);
+            ASSERT_TRUE(ended) << what << ": still running\n" << output;
+            EXPECT_EQ(ended->code, 0) << what << "\n" << output;
+            EXPECT_NE(output.find("process-end-child: ended"), std::string::npos) << what << "\n" << output;
+            EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << what << "\n" << output;
+        }
     }
 }
 

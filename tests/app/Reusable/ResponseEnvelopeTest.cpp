@@ -8,6 +8,7 @@
 #include "AppTestSupport.h"
 #include "Reusable/API.h"
 #include "Reusable/AppSession.h"
+#include "Reusable/NSData+Velmor.h"
 #include "Reusable/RequestClient.h"
 #include "ViewControllers/User/NProfileViewController.h"
 #include "foundation/RunLoop.h"
@@ -113,6 +114,39 @@ TEST_F(ResponseEnvelopeTest, TransportAndValidationFailures) {
     ASSERT_EQ(dropped.failures.size(), 1u);
     EXPECT_EQ(dropped.failures[0].error->domain, net::kURLErrorDomain);
     EXPECT_FALSE(dropped.failures[0].errorModel);
+}
+
+// An answer is bounded before anything reads it: a body of more than kMaxAnswerBytes fails as a
+// body that is not JSON (no AppError, so the member reads the no-network text), one of exactly
+// that many is read, with its long texts cut and its over-long address emptied.
+TEST_F(ResponseEnvelopeTest, AnAnswerPastTheBoundIsRefusedAndLongTextsAreCut) {
+    std::string chinese;
+    for (int i = 0; i <= kMaxAnswerTextCharacters; ++i) chinese += "小";
+    const std::string address =
+        "http://127.0.0.1/photos/" + std::string(kMaxAnswerTextCharacters, '1') + ".jpg";
+    const std::string head =
+        R"({"Status":200,"Result":{"Avatar":")" + address + R"(","Name":")" + chinese + R"(","Filler":")";
+    const std::string tail = R"("}})";
+    const std::string atTheBound =
+        head + std::string(kMaxAnswerBytes - head.size() - tail.size(), 'a') + tail;
+    ASSERT_EQ(atTheBound.size(), kMaxAnswerBytes);
+
+    auto read = performAndWait(rawRequest("atTheBound", jsonAnswer(atTheBound)));
+    ASSERT_EQ(read.successes.size(), 1u);
+    const auto& result = read.successes[0].result;
+    EXPECT_EQ(json::getString(result, "Name"), chinese.substr(0, chinese.size() - std::string("小").size()));
+    EXPECT_EQ(json::getString(result, "Filler"), std::string(kMaxAnswerTextCharacters, 'a'));
+    EXPECT_EQ(json::getString(result, "Avatar"), "");
+
+    auto refused = performAndWait(rawRequest("pastTheBound", jsonAnswer(atTheBound + " ")));
+    ASSERT_EQ(refused.failures.size(), 1u);
+    const auto& failure = refused.failures[0];
+    ASSERT_TRUE(failure.error);
+    EXPECT_EQ(failure.error->domain, net::kDataErrorDomain);
+    EXPECT_EQ(failure.error->code, net::kUnreadableDataCode);
+    EXPECT_EQ(failure.error->message, net::kUnreadableDataDescription);
+    EXPECT_FALSE(failure.errorModel);
+    EXPECT_EQ(memberMessage(failure), kNoNetworkFallbackMessage);
 }
 
 // What a member reads of each failure: the error's description (list screens show it) and the
