@@ -73,11 +73,11 @@ bool neverSent(const APIError& error) {
 }
 
 // Whether a photo the library does not answer may still be in it: the library is still being
-// read, or its access is not known yet (the kept answer could not be read; a record's pictures
-// were chosen from it, so access was given).
+// read, or its last listing failed or was cut short, or its access is not known yet (the kept
+// answer could not be read; a record's pictures were chosen from it, so access was given).
 bool libraryMayHoldMore() {
     auto library = media::PhotoLibrary::shared();
-    return library && (library->isListing() ||
+    return library && (!library->isListedWhole() ||
                        library->authorizationStatus() == media::AuthorizationStatus::NotDetermined);
 }
 

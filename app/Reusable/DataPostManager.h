@@ -37,12 +37,12 @@ public:
     // A photo the library does not deliver within this time is slow, not missing: the picture
     // waits again (status 0) and is taken after the others, no sooner than kSlowPhotoRetryDelay
     // later, with twice the time (up to kPhotoRequestTimeoutMax). Only a photo the library does
-    // not hold is marked missing; one not read yet while the library is still listed waits too.
-    // A read that fails while the library still holds the photo (no descriptor, memory or room
-    // to decode it, a read error, a failed encode) is a passing fault: the picture waits the
-    // same way. A picture's photo is read at most kPhotoReadTries times in a run: a photo whose
-    // last read never answered is then taken as missing (the member is told); one whose last
-    // read failed waits for the next run.
+    // not hold is marked missing; one not read yet while the library is still listed, or not
+    // listed whole, waits too. A read that fails while the library still holds the photo (no
+    // descriptor, memory or room to decode it, a read error, a failed encode) is a passing fault:
+    // the picture waits the same way. A picture's photo is read at most kPhotoReadTries times in
+    // a run: a photo whose last read never answered is then taken as missing (the member is
+    // told); one whose last read failed waits for the next run.
     static constexpr double kPhotoRequestTimeout = 30.0;
     static constexpr double kPhotoRequestTimeoutMax = 480.0;
     static constexpr double kSlowPhotoRetryDelay = 30.0;

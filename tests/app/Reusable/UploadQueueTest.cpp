@@ -1,4 +1,7 @@
+#include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "AppTestSupport.h"
@@ -14,6 +17,7 @@
 #include "driving/MainLoopPump.h"
 #include "foundation/NotificationCenter.h"
 #include "net/URLError.h"
+#include "photos/FolderPhotoLibrary.h"
 #include "photos/ScriptedPhotoLibrary.h"
 #include "ui/Hud.h"
 
@@ -378,6 +382,57 @@ TEST_F(UploadQueueTest, APhotoGoneFromTheLibraryIsMissingButOneNotReadYetWaits) 
             return share(iden)->status() == Share::Posted;
         }));
         EXPECT_EQ(pic(iden, 0)->status(), Pics::Uploaded);
+    }
+}
+
+// A listing that failed or was cut short is not the whole library: a photo it did not reach is no
+// missing photo. The picture waits, and goes up once the folder is listed again, whole.
+TEST_F(UploadQueueTest, APhotoALibraryListedInPartDidNotReachWaitsAndGoesUpOnceListedWhole) {
+    signIn();
+    struct Case {
+        const char* name;
+        bool folderThere;  // else it appears only later
+        int walksCut;      // the first listings' walks end with a throw at their first entry
+    };
+    for (const Case c :
+         {Case{"the folder cannot be opened", false, 0}, Case{"the walk is cut short", true, 3}}) {
+        SCOPED_TRACE(c.name);
+        const auto folder = env().home() / "Photos" / c.name;
+        const auto writePhoto = [&] {
+            std::filesystem::create_directories(folder);
+            auto jpeg = gfx::Image::filled(gfx::Color::rgba(0, 0.5, 1), {160, 120})->jpegData(0.9);
+            ASSERT_TRUE(jpeg.ok());
+            std::ofstream(folder / "walk.jpg", std::ios::binary)
+                .write(reinterpret_cast<const char*>(jpeg->data()),
+                       static_cast<std::streamsize>(jpeg->size()));
+        };
+        if (c.folderThere) writePhoto();
+        auto cuts = std::make_shared<std::atomic<int>>(c.walksCut);
+        media::FolderPhotoLibrary::setListingHookForTesting(
+            [cuts](media::FolderPhotoLibrary::ListingStep step, const std::filesystem::path&) {
+                if (step == media::FolderPhotoLibrary::ListingStep::Seen && cuts->fetch_sub(1) > 0)
+                    throw std::runtime_error("the walk was cut short");
+            });
+        auto folderLibrary = media::FolderPhotoLibrary::openUnchecked(folder);
+        media::PhotoLibrary::install(folderLibrary);
+        ASSERT_TRUE(folderLibrary->waitUntilListed(60));
+        EXPECT_FALSE(folderLibrary->isListedWhole());
+        const std::string iden =
+            compose("12", 1, 0, {media::FolderPhotoLibrary::localIdentifierForPath("walk.jpg")});
+        for (int i = 0; i < 60; ++i) advance(0.5);
+        EXPECT_EQ(pic(iden, 0)->status(), Pics::Waiting);
+        EXPECT_FALSE(pic(iden, 0)->errorMsg());
+        EXPECT_EQ(share(iden)->status(), Share::WaitingForPictures);
+        if (!c.folderThere) writePhoto();
+        ASSERT_TRUE(runUntil(
+            [&] {
+                advance(0.5);
+                return share(iden)->status() == Share::Posted;
+            },
+            60));
+        EXPECT_EQ(pic(iden, 0)->status(), Pics::Uploaded);
+        EXPECT_TRUE(folderLibrary->isListedWhole());
+        media::FolderPhotoLibrary::setListingHookForTesting(nullptr);
     }
 }
 
