@@ -7,7 +7,9 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <pthread.h>
@@ -105,11 +107,27 @@ void onQuickExit() {
     flushLog();
 }
 
+// Memory ran out where nothing could go on without it: the program ends with status 1 and says
+// so. The store loses nothing by it: what was not committed was never there.
+[[noreturn]] void outOfMemory(const char* what) {
+    static constexpr char line[] = "velmor: the program ran out of memory\n";
+    (void)!::write(STDERR_FILENO, line, sizeof line - 1);
+    VLOG_ERROR("the program ran out of memory ({}); it ends", what);
+    flushLog();
+    ::_exit(1);
+}
+
 [[noreturn]] void onTerminate() {
     endLogged = true;
     if (auto caught = std::current_exception()) {
         try {
             std::rethrow_exception(caught);
+        } catch (const std::bad_alloc& e) {
+            outOfMemory(e.what());
+        } catch (const std::system_error& e) {
+            // A thread that cannot be started is out of room for its stack.
+            if (e.code() == std::errc::resource_unavailable_try_again) outOfMemory(e.what());
+            VLOG_ERROR("an exception no one caught ends the program: {}", e.what());
         } catch (const std::exception& e) {
             VLOG_ERROR("an exception no one caught ends the program: {}", e.what());
         } catch (...) {

@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "AddressSpace.h"
 #include "AppLauncher.h"
 #include "ExitPaths.h"
 #include "HeadlessRun.h"
@@ -294,6 +295,13 @@ static int run(int argc, char** argv, const Arguments& args) {
 }
 
 int main(int argc, char** argv) {
+    addressspace::reserveOnlyWhatIsUsed();
+    if (const std::size_t limit = addressspace::limitBelowTheLeast()) {
+        std::fprintf(stderr,
+                     "velmor: the program ran out of memory: %zu MiB of address space, it needs %zu MiB\n",
+                     limit >> 20, addressspace::kLeastAddressSpace >> 20);
+        return 1;
+    }
     const Arguments args = parse(argc, argv);
     (void)fnd::RunLoop::main();  // this thread is the main thread
     // In the window a signal asking the program to end ends it as a quit does: the main loop

@@ -8,6 +8,7 @@
 #include "Reusable/RequestClient.h"
 #include "Reusable/ResponseCache.h"
 #include "Reusable/Settings.h"
+#include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/SecureStore.h"
 #include "foundation/Testing.h"
@@ -15,6 +16,8 @@
 #include "log/Log.h"
 #include "media/RemoteControl.h"
 #include "ui/Application.h"
+#include "ui/Hud.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -51,10 +54,49 @@ std::shared_ptr<net::Reachability> defaultReachability() {
     return true;
 }();
 
+// Secrets kept for the run that their file does not hold yet (main thread).
+struct UnwrittenSecrets {
+    bool told = false;      // the member was told the storage is full
+    bool retrying = false;  // a rewrite is scheduled
+};
+
+UnwrittenSecrets& unwrittenSecrets() {
+    static UnwrittenSecrets state;
+    return state;
+}
+
+[[maybe_unused]] const bool gUnwrittenReset = [] {
+    fnd::registerTestingReset("app.AppSession.unwrittenSecrets", [] { unwrittenSecrets() = {}; });
+    return true;
+}();
+
+void scheduleSecretRewrite() {
+    dispatch::main().after(AppSession::kSecretRewriteSeconds, [] {
+        auto& state = unwrittenSecrets();
+        // The member's archive lies in the defaults, which may have missed the same write.
+        const bool defaults = fnd::UserDefaults::standard().synchronize();
+        if (!fnd::SecureStore::standard().synchronize() || !defaults) return scheduleSecretRewrite();
+        VLOG_INFO("secure store written again");
+        state = {};
+    });
+}
+
 void storeSecret(const char* name, const std::optional<std::string>& value) {
     auto& store = fnd::SecureStore::standard();
     fnd::Status status = value ? store.store(name, *value) : store.remove(name);
-    if (!status.ok()) VLOG_ERROR("secure store {} failed: {}", name, status.error().message);
+    if (status.ok()) return;
+    // The store keeps the change for the run; its file keeps the last whole write.
+    VLOG_ERROR("secure store {} failed: {}", name, status.error().message);
+    auto& state = unwrittenSecrets();
+    if (!state.told) {
+        state.told = true;
+        if (auto window = ui::Application::shared().keyWindow())
+            ui::Hud::flash(window, AppSession::kStorageFullMessage, AppSession::kStorageFullFlashSeconds);
+    }
+    if (!state.retrying) {
+        state.retrying = true;
+        scheduleSecretRewrite();
+    }
 }
 
 }  // namespace

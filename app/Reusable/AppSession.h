@@ -28,6 +28,11 @@ public:
     // Names of the secure items.
     static constexpr const char* kAuthSecretName = "com.Orsabe.Tamzuko.user.auth";
     static constexpr const char* kHxPwdSecretName = "com.Orsabe.Tamzuko.user.hx.pwd";
+    // A member whose secrets cannot be written (a full disk) stays signed in for the run; the
+    // member is told once, and the secrets are written again this often until they are.
+    static constexpr const char* kStorageFullMessage = "手机存储空间不足，请及时清理";
+    static constexpr double kStorageFullFlashSeconds = 2.0;
+    static constexpr double kSecretRewriteSeconds = 30.0;
 
     static AppSession& sharedInstance();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "foundation/Testing.h"
 #include "log/Log.h"
 #include "net/URLError.h"
+#include "ui/Application.h"
+#include "ui/Hud.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -54,10 +58,27 @@ bool isRefusedRecord(std::int64_t status) {
     return status >= 201 && status <= 216;
 }
 
+// The server's own word on a request: an HTTP success carrying its envelope's status. Anything
+// else with a body the error model was read from (a 5xx's JSON page, a proxy's) tells nothing of
+// what the server did with the request.
+bool definiteAnswer(const APIError& error) {
+    return error.errorModel && error.response && error.response->statusCode >= 200 &&
+           error.response->statusCode < 300;
+}
+
 // A failure that shows the request never reached a server: the platform saw nothing of it
 // written, or the request layer failed it before it was handed over.
 bool neverSent(const APIError& error) {
     return error.error && !error.response && net::requestNeverSent(*error.error);
+}
+
+// Whether a photo the library does not answer may still be in it: the library is still being
+// read, or its last listing failed or was cut short, or its access is not known yet (the kept
+// answer could not be read; a record's pictures were chosen from it, so access was given).
+bool libraryMayHoldMore() {
+    auto library = media::PhotoLibrary::shared();
+    return library && (!library->isListedWhole() ||
+                       library->authorizationStatus() == media::AuthorizationStatus::NotDetermined);
 }
 
 std::vector<std::string> splitComma(const std::string& text) {
@@ -366,7 +387,8 @@ void DataPostManager::postShareSucceeded(const std::string& iden, const ApiResul
 }
 
 void DataPostManager::postShareFailed(const std::string& iden, const APIError& error) {
-    const bool refused = error.errorModel && isRefusedRecord(error.errorModel->status);
+    const bool answered = definiteAnswer(error);
+    const bool refused = answered && isRefusedRecord(error.errorModel->status);
     const double delay = refused ? kShareNextStepDelay : shareRetryDelay();
     if (refused) shareRetries_ = 0;
     auto handle = openHandle();
@@ -375,8 +397,9 @@ void DataPostManager::postShareFailed(const std::string& iden, const APIError& e
         auto share = handle->objectForPrimaryKey<Share>(iden);
         if (!share) return {};
         // The server answered, or the post never left: no copy can be waiting there. Any other
-        // failure (a lost or unreadable answer) keeps the mark.
-        if (error.errorModel || neverSent(error)) share->setPostUnanswered(0);
+        // failure (a lost or unreadable answer, a server error whatever its body) keeps the mark,
+        // so the next pass looks for the server's copy before it posts again.
+        if (answered || neverSent(error)) share->setPostUnanswered(0);
         if (!error.errorModel) {
             share->setStatus(Share::Ready);
         } else if (refused && share->shareId() < 1) {
@@ -459,9 +482,8 @@ void DataPostManager::uploadPicWorker() {
     auto asset = getAsset(pic->assetsId());
     if (!asset) {
         // A library still being read may not have come to the photo yet: that is no missing photo.
-        auto library = media::PhotoLibrary::shared();
-        if (library && library->isListing()) {
-            VLOG_DEBUG("upload queue: the photo library is still being read; the picture waits");
+        if (libraryMayHoldMore()) {
+            VLOG_DEBUG("upload queue: the photo library may not hold the photo yet; the picture waits");
             deferPicture(iden, kPhotoNotReadYetDelay);
             return putPictureBack(iden, kPicNextStepDelay);
         }
@@ -492,8 +514,43 @@ void DataPostManager::deferPicture(const std::string& iden, double seconds, std:
     slow.notBefore = fnd::Clock::current().monotonicNanos() + fnd::secondsToNanos(seconds);
 }
 
+int DataPostManager::countFailedRead(const std::string& iden) {
+    std::lock_guard lock(slowMutex_);
+    return ++slowPhotos_[iden].failedReads;
+}
+
 void DataPostManager::photoReadTimedOut(const std::string& iden, double timeout) {
+    if (countFailedRead(iden) >= kPhotoReadTries) {
+        // A read that never answers is no photo the library can give: the record goes on without it.
+        VLOG_WARN("upload queue: the photo did not answer in {} reads; it is taken as missing",
+                  kPhotoReadTries);
+        dispatch::main().async([] {
+            if (auto window = ui::Application::shared().keyWindow())
+                ui::Hud::flash(window, kMissingPhotoMessage, kPhotoGivenUpFlashSeconds);
+        });
+        return markPhotoMissing(iden);
+    }
     deferPicture(iden, kSlowPhotoRetryDelay, std::min(2 * timeout, kPhotoRequestTimeoutMax));
+    putPictureBack(iden, kPicNextStepDelay);
+}
+
+void DataPostManager::photoReadFailed(const std::string& iden, const std::string& why) {
+    auto handle = openHandle();
+    if (!handle) return scheduleNext(Chain::Pictures, kPicTransportRetryDelay);
+    auto pic = handle->objectForPrimaryKey<Pics>(iden);
+    if (!pic) return scheduleNext(Chain::Pictures, kPicNextStepDelay);  // deleted while it was read
+    if (!getAsset(pic->assetsId()) && !libraryMayHoldMore()) return markPhotoMissing(iden);
+    // The library holds the photo: whatever kept it from being read now (descriptors, memory, room
+    // in the decode budget, the disk) may pass.
+    const int failed = countFailedRead(iden);
+    VLOG_WARN("upload queue: the photo could not be read now ({}); the picture waits", why);
+    if (failed >= kPhotoReadTries) {
+        VLOG_WARN("upload queue: the photo failed {} reads; the picture waits for the next run", failed);
+        std::lock_guard lock(slowMutex_);
+        slowPhotos_[iden].notBefore = std::numeric_limits<std::int64_t>::max();
+    } else {
+        deferPicture(iden, kSlowPhotoRetryDelay * std::pow(2.0, failed - 1));
+    }
     putPictureBack(iden, kPicNextStepDelay);
 }
 
@@ -519,11 +576,44 @@ void DataPostManager::markPhotoMissing(const std::string& iden) {
 }
 
 void DataPostManager::requestPhoto(const std::string& iden, const media::AssetPtr& asset) {
-    auto library = media::PhotoLibrary::shared();
-    // Settled once: by the final image, a failure, or the time-out (all on the main queue).
-    auto settled = std::make_shared<bool>(false);
-    auto requestId = std::make_shared<media::ImageRequestId>(media::kInvalidImageRequestId);
     std::weak_ptr<DataPostManager> weak = weak_from_this();
+    if (photoRead_ && photoRead_->iden != iden) {
+        // Another photo's read is past its time and its thread may still be in it: this picture
+        // waits its turn, and no read of it is counted.
+        VLOG_DEBUG("upload queue: an earlier photo read has not answered; the picture waits");
+        background([iden](DataPostManager& s) {
+            s.deferPicture(iden, kSlowPhotoRetryDelay);
+            s.putPictureBack(iden, kPicNextStepDelay);
+        });
+        return;
+    }
+    double timeout = kPhotoRequestTimeout;
+    {
+        std::lock_guard lock(slowMutex_);
+        if (auto slow = slowPhotos_.find(iden); slow != slowPhotos_.end()) timeout = slow->second.timeout;
+    }
+    const bool fresh = !photoRead_;
+    if (fresh) {
+        photoRead_ = std::make_shared<PhotoRead>();
+        photoRead_->iden = iden;
+    }
+    auto read = photoRead_;
+    read->waiting = true;
+    const int attempt = ++read->attempt;
+    dispatch::main().after(timeout, [weak, read, attempt, timeout] {
+        auto self = weak.lock();
+        if (!self || !read->waiting || read->attempt != attempt) return;
+        read->waiting = false;
+        // Slow is not gone: the photo is read again later, given longer. The request stays: its
+        // answer tells that the thread reading it is free again.
+        VLOG_WARN("图片从本地相册中读取超时");
+        self->background(
+            [iden = read->iden, timeout](DataPostManager& s) { s.photoReadTimedOut(iden, timeout); });
+    });
+    if (!fresh) {
+        VLOG_DEBUG("upload queue: the photo's earlier read has not answered; this try waits for it");
+        return;
+    }
     const int height =
         asset->pixelWidth > 0
             ? std::max(1, static_cast<int>(std::lround(static_cast<double>(kPhotoWidth) * asset->pixelHeight /
@@ -531,29 +621,22 @@ void DataPostManager::requestPhoto(const std::string& iden, const media::AssetPt
             : kPhotoWidth;
     media::ImageRequestOptions options;
     options.deliveryMode = media::DeliveryMode::Opportunistic;
-    *requestId = library->requestImage(
+    media::PhotoLibrary::shared()->requestImage(
         asset, media::PixelSize{kPhotoWidth, height}, media::ContentMode::AspectFit, options,
-        [weak, iden, settled](gfx::ImagePtr image, const media::ImageInfo& info) {
+        [weak, read](gfx::ImagePtr image, const media::ImageInfo& info) {
             auto self = weak.lock();
-            if (!self || *settled) return;
-            if (info.degraded && image) return self->uploadPicCompletion(image, info, iden);
-            *settled = true;
-            self->uploadPicCompletion(image, info, iden);
+            if (!self) return;
+            if (info.degraded && image) {
+                if (read->waiting) self->uploadPicCompletion(image, info, read->iden);
+                return;
+            }
+            // The read is over, and its thread free.
+            if (self->photoRead_ == read) self->photoRead_.reset();
+            // Past its time the picture went back to wait; its next try reads again.
+            if (!read->waiting) return;
+            read->waiting = false;
+            self->uploadPicCompletion(image, info, read->iden);
         });
-    double timeout = kPhotoRequestTimeout;
-    {
-        std::lock_guard lock(slowMutex_);
-        if (auto slow = slowPhotos_.find(iden); slow != slowPhotos_.end()) timeout = slow->second.timeout;
-    }
-    dispatch::main().after(timeout, [weak, iden, settled, requestId, library, timeout] {
-        auto self = weak.lock();
-        if (!self || *settled) return;
-        *settled = true;
-        library->cancelImageRequest(*requestId);
-        // Slow is not gone: the photo is read again later, given longer.
-        VLOG_WARN("图片从本地相册中读取超时");
-        self->background([iden, timeout](DataPostManager& s) { s.photoReadTimedOut(iden, timeout); });
-    });
 }
 
 void DataPostManager::uploadPicCompletion(const gfx::ImagePtr& image, const media::ImageInfo& info,
@@ -563,17 +646,15 @@ void DataPostManager::uploadPicCompletion(const gfx::ImagePtr& image, const medi
         return;
     }
     if (!image) {
-        // The library could not give the photo: the same as a photo gone from it.
-        background([iden](DataPostManager& s) { s.markPhotoMissing(iden); });
+        // Missing only if the library no longer holds it; else a fault that may pass.
+        std::string why = info.error ? info.error->message : info.inCloud ? "only in the cloud" : "no image";
+        background([iden, why](DataPostManager& s) { s.photoReadFailed(iden, why); });
         return;
     }
     VLOG_DEBUG("图片从本地相处中读取完毕 size {} {}", image->pixelWidth(), image->pixelHeight());
     background([iden, image](DataPostManager& s) {
         auto jpeg = image->jpegData(kJpegQuality);
-        if (!jpeg.ok()) {
-            VLOG_ERROR("upload queue: JPEG encoding failed: {}", jpeg.error().message);
-            return s.markPhotoMissing(iden);
-        }
+        if (!jpeg.ok()) return s.photoReadFailed(iden, "JPEG encoding failed: " + jpeg.error().message);
         s.sendPhoto(iden, std::string(jpeg.value().begin(), jpeg.value().end()));
     });
 }
@@ -638,8 +719,9 @@ void DataPostManager::uploadPicSucceeded(const std::string& iden, const ApiResul
 }
 
 void DataPostManager::uploadPicFailed(const std::string& iden, const APIError& error) {
-    const bool transport = !error.errorModel;
-    const bool refused = error.errorModel && isRefusedPicture(error.errorModel->status);
+    // Only the server's own word settles a picture; a server error is tried again as a lost answer.
+    const bool transport = !definiteAnswer(error);
+    const bool refused = !transport && isRefusedPicture(error.errorModel->status);
     const double delay = transport ? kPicTransportRetryDelay : kPicNextStepDelay;
     if (!transport && !refused) return scheduleNext(Chain::Pictures, delay);  // stays at 1 until repaired
     auto handle = openHandle();

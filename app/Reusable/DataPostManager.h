@@ -38,10 +38,17 @@ public:
     // A photo the library does not deliver within this time is slow, not missing: the picture
     // waits again (status 0) and is taken after the others, no sooner than kSlowPhotoRetryDelay
     // later, with twice the time (up to kPhotoRequestTimeoutMax). Only a photo the library does
-    // not hold is marked missing; one not read yet while the library is still listed waits too.
+    // not hold is marked missing; one not read yet while the library is still listed, or not
+    // listed whole, waits too. A read that fails while the library still holds the photo (no
+    // descriptor, memory or room to decode it, a read error, a failed encode) is a passing fault:
+    // the picture waits the same way. A picture's photo is read at most kPhotoReadTries times in
+    // a run: a photo whose last read never answered is then taken as missing (the member is
+    // told); one whose last read failed waits for the next run.
     static constexpr double kPhotoRequestTimeout = 30.0;
     static constexpr double kPhotoRequestTimeoutMax = 480.0;
     static constexpr double kSlowPhotoRetryDelay = 30.0;
+    static constexpr int kPhotoReadTries = 5;
+    static constexpr double kPhotoGivenUpFlashSeconds = 2.0;
     // A photo the library has not read yet is taken again after the others, this much later.
     static constexpr double kPhotoNotReadYetDelay = 5.0;
     static constexpr int kPhotoWidth = 600;
@@ -110,6 +117,11 @@ private:
     void putPictureBack(const std::string& iden, double delay);
     // Background queue: the photo's read took longer than `timeout`.
     void photoReadTimedOut(const std::string& iden, double timeout);
+    // Background queue: the photo could not be read or encoded now (`why`, for the log); missing
+    // only when the library no longer holds it.
+    void photoReadFailed(const std::string& iden, const std::string& why);
+    // One more failed read of the picture's photo: how many it has had in this run.
+    int countFailedRead(const std::string& iden);
     // Not taken again for `seconds` (the others go first); its next read is given `timeout`.
     void deferPicture(const std::string& iden, double seconds, std::optional<double> timeout = {});
     void forgetSlowPhoto(const std::string& iden);
@@ -129,9 +141,18 @@ private:
     struct SlowPhoto {
         double timeout = kPhotoRequestTimeout;
         std::int64_t notBefore = 0;
+        int failedReads = 0;
     };
     mutable std::mutex sendingMutex_;
     std::optional<std::string> pictureBeingSent_;
     mutable std::mutex slowMutex_;
     std::map<std::string, SlowPhoto> slowPhotos_;
+    // The photo read in flight, or one past its time whose thread may still be in it (main
+    // thread). While it has not answered no other read starts, so a hung disk holds one thread.
+    struct PhotoRead {
+        std::string iden;
+        int attempt = 0;       // the try whose time-out counts
+        bool waiting = false;  // a try waits for its answer
+    };
+    std::shared_ptr<PhotoRead> photoRead_;
 };

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "foundation/Testing.h"
 
 namespace fnd {
 namespace fs = std::filesystem;
@@ -81,6 +84,37 @@ Status Paths::ensureDirectory(const fs::path& dir) {
     return {};
 }
 
+namespace {
+
+// The room a test leaves for atomic writes, in bytes; none: the disk's own.
+std::mutex gRoomMutex;
+std::optional<std::size_t> gRoom;
+
+// write(2), within the room a test left: past it the disk is full (ENOSPC).
+ssize_t writeWithinRoom(int fd, const char* p, std::size_t size) {
+    std::lock_guard lock(gRoomMutex);
+    if (!gRoom) return ::write(fd, p, size);
+    if (*gRoom == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t n = ::write(fd, p, std::min(size, *gRoom));
+    if (n > 0) *gRoom -= static_cast<std::size_t>(n);
+    return n;
+}
+
+[[maybe_unused]] const bool gRoomReset = [] {
+    registerTestingReset("fnd::atomicWriteRoom", [] { setAtomicWriteRoomForTesting(std::nullopt); });
+    return true;
+}();
+
+}  // namespace
+
+void setAtomicWriteRoomForTesting(std::optional<std::size_t> bytes) {
+    std::lock_guard lock(gRoomMutex);
+    gRoom = bytes;
+}
+
 Status writeFileAtomically(const fs::path& path, std::string_view data) {
     if (path.has_parent_path()) VELMOR_TRY(Paths::ensureDirectory(path.parent_path()));
     std::string tmpl = path.string() + ".tmp.XXXXXX";
@@ -89,7 +123,7 @@ Status writeFileAtomically(const fs::path& path, std::string_view data) {
     const char* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const ssize_t n = writeWithinRoom(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             Error e = posixError("write", tmpl);
@@ -109,6 +143,12 @@ Status writeFileAtomically(const fs::path& path, std::string_view data) {
         Error e = posixError("rename", path);
         ::unlink(tmpl.c_str());
         return e;
+    }
+    // The rename itself is kept once the folder is flushed.
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "foundation/Result.h"
@@ -29,6 +30,9 @@ public:
 // flushed, then renamed over the target, so a crash leaves the old or the new
 // file, never a torn one. Files are created with mode 0600.
 [[nodiscard]] Status writeFileAtomically(const std::filesystem::path& path, std::string_view data);
+// Tests: the bytes atomic writes may still put on the disk before it is full (then a write fails
+// with ENOSPC, part-way through a file as a real disk does); none gives the disk's own room.
+void setAtomicWriteRoomForTesting(std::optional<std::size_t> bytes);
 
 // Reads a whole file.
 [[nodiscard]] Result<std::string> readFile(const std::filesystem::path& path);

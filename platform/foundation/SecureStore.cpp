@@ -24,6 +24,7 @@ SecureStore& SecureStore::standard() {
 void SecureStore::resetForTesting() {
     std::lock_guard lock(mutex_);
     loaded_ = false;
+    dirty_ = false;
     secrets_.clear();
     file_.clear();
 }
@@ -80,16 +81,19 @@ void SecureStore::loadLocked() {
     }
 }
 
-Status SecureStore::persistLocked(const std::map<std::string, std::string, std::less<>>& secrets) {
+Status SecureStore::persistLocked() {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [name, secret] : secrets) doc[name] = secret;
-    // writeFileAtomically creates its temporary file with mode 0600.
+    for (const auto& [name, secret] : secrets_) doc[name] = secret;
+    // writeFileAtomically creates its temporary file with mode 0600; a failed write leaves the
+    // file as the last whole write left it.
     auto written =
         writeFileAtomically(file_, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!written.ok()) {
-        VLOG_ERROR("secure store not written to {}", file_.string());
+        dirty_ = true;
+        VLOG_ERROR("secure store not written to {}: {}", file_.string(), written.error().message);
         return written;
     }
+    dirty_ = false;
     ::chmod(file_.c_str(), 0600);
     return {};
 }
@@ -97,11 +101,15 @@ Status SecureStore::persistLocked(const std::map<std::string, std::string, std::
 Status SecureStore::store(std::string_view name, std::string_view secret) {
     std::lock_guard lock(mutex_);
     loadLocked();
-    auto next = secrets_;
-    next.insert_or_assign(std::string(name), std::string(secret));
-    VELMOR_TRY(persistLocked(next));
-    secrets_ = std::move(next);
-    return {};
+    secrets_.insert_or_assign(std::string(name), std::string(secret));
+    return persistLocked();
+}
+
+bool SecureStore::synchronize() {
+    std::lock_guard lock(mutex_);
+    loadLocked();
+    if (dirty_) (void)persistLocked();
+    return !dirty_;
 }
 
 std::optional<std::string> SecureStore::read(std::string_view name) {
@@ -116,12 +124,9 @@ Status SecureStore::remove(std::string_view name) {
     std::lock_guard lock(mutex_);
     loadLocked();
     auto it = secrets_.find(name);
-    if (it == secrets_.end()) return {};
-    auto next = secrets_;
-    next.erase(std::string(name));
-    VELMOR_TRY(persistLocked(next));
-    secrets_ = std::move(next);
-    return {};
+    if (it == secrets_.end()) return dirty_ ? persistLocked() : Status{};
+    secrets_.erase(it);
+    return persistLocked();
 }
 
 }  // namespace fnd

@@ -103,8 +103,20 @@ fnd::Result<std::shared_ptr<FolderPhotoLibrary>> FolderPhotoLibrary::open(fs::pa
         return fnd::makeError("media.photos", 1,
                               "photo folder " + folder.string() + " is not a readable folder");
     }
+    return openUnchecked(std::move(folder), status, decoderSeconds);
+}
+
+std::shared_ptr<FolderPhotoLibrary> FolderPhotoLibrary::openUnchecked(fs::path folder,
+                                                                      AuthorizationStatus status,
+                                                                      double decoderSeconds) {
     auto library = std::make_shared<FolderPhotoLibrary>(PrivateTag{}, std::move(folder), status);
     library->decoderSeconds_ = decoderSeconds;
+    library->listInBackground();
+    return library;
+}
+
+void FolderPhotoLibrary::listInBackground() {
+    auto library = fnd::sharedFrom(this);
     // Begun here, so that a fetch made before the worker starts waits too; ended when the worker
     // is done with it, or when its task is dropped unrun.
     auto guard = std::make_shared<ListingGuard>(*library);
@@ -117,7 +129,23 @@ fnd::Result<std::shared_ptr<FolderPhotoLibrary>> FolderPhotoLibrary::open(fs::pa
         }
         guard.reset();
     });
-    return library;
+}
+
+void FolderPhotoLibrary::scheduleRelisting() {
+    relistingDelay_ =
+        relistingDelay_ == 0 ? kFirstRelistingDelay : std::min(2 * relistingDelay_, kLongestRelistingDelay);
+    if (relistingDue_.exchange(true)) return;
+    VLOG_INFO("photo library: not listed whole; listing it again in {} s", relistingDelay_);
+    dispatch::main().after(relistingDelay_, [weak = fnd::weakFrom(this)] {
+        auto library = weak.lock();
+        if (!library) return;
+        library->relistingDue_ = false;
+        if (!library->stopped()) library->listInBackground();
+    });
+}
+
+bool FolderPhotoLibrary::isListedWhole() const {
+    return listedWhole_.load() && !isListing();
 }
 
 fnd::Status FolderPhotoLibrary::reload() {
@@ -232,6 +260,13 @@ fnd::Status FolderPhotoLibrary::listNowCaught() {
         listing_ = false;
         walked_.clear();
         savedDuringListing_.clear();
+    }
+    // Before the listing's guard ends, so that no one sees it ended and taken as whole.
+    listedWhole_ = listed.ok();
+    if (listed.ok()) {
+        relistingDelay_ = 0;
+    } else if (!stopped()) {
+        scheduleRelisting();
     }
     noteChanged(true);
     return listed;

@@ -12,9 +12,11 @@
 // opened by the decoder, but only within kListingDecoderSeconds of the listing's start: past it,
 // the videos still undecided are left out (logged). So a listing of any folder ends in bounded
 // time. A read error while listing (a failing disk, a folder removed while listed) ends the walk
-// with what it found, logged. No fetch waits for a listing: they answer what it has read so far
-// (a fetch by identifiers also a photo the walk has met, its header read there and then), and
-// the library posts kPhotoLibraryDidChangeNotification as the listing goes on and when it ends.
+// with what it found, logged. A listing that failed or was cut short leaves the library not whole
+// (isListedWhole()), and the folder is listed again, kFirstRelistingDelay later, the delay doubling
+// up to kLongestRelistingDelay, until a listing reads it whole. No fetch waits for a listing: they answer
+// what it has read so far (a fetch by identifiers also a photo the walk has met, its header read there and
+// then), and the library posts kPhotoLibraryDidChangeNotification as the listing goes on and when it ends.
 // The walk reads each folder whole and closes it before it goes into the folders it holds, so it
 // holds one open folder whatever the depth; it goes kMaxFolderDepth folders deep (logged).
 #pragma once
@@ -35,6 +37,9 @@ struct PhotoFileInfo;
 inline constexpr double kListingDecoderSeconds = 20;
 // How many folders below the photo folder the walk goes; what lies deeper is left out (logged).
 inline constexpr int kMaxFolderDepth = 100;
+// After a listing that failed or was cut short, how long until the folder is listed again.
+inline constexpr double kFirstRelistingDelay = 5;
+inline constexpr double kLongestRelistingDelay = 300;
 
 class FolderPhotoLibrary final : public detail::CatalogPhotoLibrary {
 public:
@@ -42,6 +47,11 @@ public:
     // listed on a worker (the launch does not wait for it, nor does any fetch).
     // Files that are not readable photos are skipped (logged).
     [[nodiscard]] static fnd::Result<std::shared_ptr<FolderPhotoLibrary>> open(
+        std::filesystem::path folder, AuthorizationStatus status = AuthorizationStatus::Authorized,
+        double decoderSeconds = kListingDecoderSeconds);
+    // As open, for a folder that may not be readable now (not there yet, few descriptors): the
+    // library starts empty and not whole, and lists the folder again until it can.
+    static std::shared_ptr<FolderPhotoLibrary> openUnchecked(
         std::filesystem::path folder, AuthorizationStatus status = AuthorizationStatus::Authorized,
         double decoderSeconds = kListingDecoderSeconds);
 
@@ -52,6 +62,7 @@ public:
     // was read stays. Every listing stops so when the process exits.
     void stopListing();
     const std::filesystem::path& folder() const { return folder_; }
+    bool isListedWhole() const override;
     std::optional<std::filesystem::path> pathOfAsset(const std::string& localIdentifier) const;
 
     // The identifier a file at `relativePath` (to the folder) gets.
@@ -94,14 +105,21 @@ private:
     bool stopped() const;
 
     fnd::Status listNow();
-    // listNow, with anything it throws answered as an error: a listing always ends.
+    // listNow, with anything it throws answered as an error: a listing always ends. One that did
+    // not read the whole folder is begun again later. Called with listingMutex_ held.
     fnd::Status listNowCaught();
+    // A listing on a worker; fetches do not wait for it.
+    void listInBackground();
+    void scheduleRelisting();
 
     std::filesystem::path folder_;
     double decoderSeconds_ = kListingDecoderSeconds;
     std::atomic<bool> stopped_{false};
-    std::mutex listingMutex_;        // one listing at a time
-    mutable std::mutex filesMutex_;  // taken before the catalogue's lock, never after it
+    std::mutex listingMutex_;  // one listing at a time
+    std::atomic<bool> listedWhole_{false};
+    std::atomic<bool> relistingDue_{false};  // a later listing is scheduled
+    double relistingDelay_ = 0;              // guarded by listingMutex_
+    mutable std::mutex filesMutex_;          // taken before the catalogue's lock, never after it
     // Every file answered by identifier: the listed ones, those the running listing has read,
     // those a fetch by identifiers read for itself, the saved ones.
     mutable std::map<std::string, File> files_;

@@ -108,17 +108,18 @@ fnd::Status installRealRunPhotoBackends(const PhotoSettings& settings) {
     if (status == AuthorizationStatus::NotDetermined) status = keptAuthorization(settings.authorizationFile);
     auto prompt = keepingAnswers(settings.authorizationPrompt, settings.authorizationFile);
     auto library = FolderPhotoLibrary::open(settings.photoFolder, status);
+    fnd::Status opened;
     if (!library) {
-        VLOG_WARN("photo library: {}; the library is empty", library.error().message);
-        auto empty = ScriptedPhotoLibrary::create();
-        empty->setAuthorizationStatus(status);
-        empty->setAuthorizationPrompt(std::move(prompt));
-        PhotoLibrary::install(std::move(empty));
-        return library.takeError();
+        // Not readable now is not no photos: the library waits for the folder and lists it when
+        // it can, and no photo of it is taken as gone meanwhile.
+        VLOG_WARN("photo library: {}; the library is empty until the folder can be read",
+                  library.error().message);
+        opened = library.takeError();
+        library = FolderPhotoLibrary::openUnchecked(settings.photoFolder, status);
     }
     (*library)->setAuthorizationPrompt(std::move(prompt));
     PhotoLibrary::install(std::move(*library));
-    return {};
+    return opened;
 }
 
 }  // namespace media

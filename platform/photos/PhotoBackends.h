@@ -25,8 +25,8 @@ struct PhotoSettings {
 // The answer kept in `file` ("granted" or "denied"), NotDetermined when there is none.
 AuthorizationStatus keptAuthorization(const std::filesystem::path& file);
 
-// Installs a FolderPhotoLibrary and a FileCamera. An unusable photo folder is
-// reported and leaves an empty library in place (the app still runs).
+// Installs a FolderPhotoLibrary and a FileCamera. A photo folder that cannot be read is
+// reported; the library is empty and not whole (the app still runs) until it can be listed.
 [[nodiscard]] fnd::Status installRealRunPhotoBackends(const PhotoSettings& settings);
 
 // Fresh scripted library and camera (what the testing reset runs).

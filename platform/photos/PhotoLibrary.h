@@ -178,6 +178,11 @@ public:
     // True while the library is still being read, when a fetch may not hold all of it yet (an
     // identifier it does not answer may still come). False for a library that is all there.
     virtual bool isListing() const { return false; }
+    // True when the library is all there: no listing runs and the last one read the whole of it,
+    // so an identifier no fetch answers is not in the library. False while a listing runs, and
+    // after one that failed or was cut short (the folder could not be opened, a read error part
+    // of the way) until a later listing reads it whole.
+    virtual bool isListedWhole() const { return !isListing(); }
 
     virtual AuthorizationStatus authorizationStatus() const = 0;
     // Answers on the main queue (also when the status is already decided).

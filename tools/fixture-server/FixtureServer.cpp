@@ -143,8 +143,12 @@ bool FixtureServer::Impl::applyFailure(const ScriptedFailure& f, const RecordedR
         }
         case FailureKind::Status:
             res.status = f.status;
-            res.set_content(normal.is_null() ? envelope(f.status, "").dump() : withBase(normal.dump()),
-                            kJSONType);
+            if (f.body) {
+                res.set_content(*f.body, kJSONType);
+            } else {
+                res.set_content(normal.is_null() ? envelope(f.status, "").dump() : withBase(normal.dump()),
+                                kJSONType);
+            }
             return true;
         case FailureKind::HTMLBody:
             res.status = f.status == 500 ? 200 : f.status;

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -349,6 +350,85 @@ TEST_F(ExitPathsTest, AStackOverflowPrintsTheCrashLine) {
     const std::string output = readText(this->output());
     EXPECT_EQ(ended->code, 128 + SIGSEGV) << output;
     EXPECT_NE(output.find("velmor: the program crashed: SIGSEGV"), std::string::npos) << output;
+}
+
+// Memory that runs out where nothing can go on without it (an allocation, a thread's stack) ends
+// the program with status 1 and a line that says so, never by a signal.
+TEST_F(ExitPathsTest, MemoryRunningOutEndsWithStatusOneAndItsLine) {
+    for (const char* mode : {"no-memory", "no-thread"}) {
+        SCOPED_TRACE(mode);
+        const pid_t pid = start({EXIT_PATHS_CHILD, mode}, {"ASAN_OPTIONS=detect_leaks=0"});
+        ASSERT_GT(pid, 0);
+        const auto ended = endOf(pid, 60);
+        ASSERT_TRUE(ended);
+        const std::string output = readText(this->output());
+        EXPECT_EQ(ended->code, 1) << output;
+        EXPECT_NE(output.find("velmor: the program ran out of memory"), std::string::npos) << output;
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The program started headless with one gigabyte of address space: it runs, or it ends with
+// status 1 and its line, never by a signal.
+TEST_F(ExitPathsTest, UnderAGigabyteOfAddressSpaceTheProgramRunsOrSaysMemoryRanOut) {
+    if (kSanitized) {
+        GTEST_SKIP() << "the sanitizers reserve terabytes of shadow memory, so a sanitized program "
+                        "cannot start under an address-space limit; a build without them runs this";
+    }
+    auto settings = nlohmann::json::parse(std::ifstream(VELMOR_TEST_SETTINGS), nullptr, false);
+    ASSERT_TRUE(settings.is_object());
+    settings["apiBaseURL"] = "http://127.0.0.1:9";
+    settings["webSiteURL"] = "http://127.0.0.1:9";
+    settings["reachabilityPort"] = 9;
+    std::ofstream(folder / "settings.json") << settings.dump(2);
+    const std::vector<std::string> argv = {VELMOR_EXE,
+                                           "--settings",
+                                           (folder / "settings.json").string(),
+                                           "--screenshot",
+                                           (folder / "screen.png").string(),
+                                           "--seconds",
+                                           "3"};
+    const auto variables =
+        checks::environmentWith({"VELMOR_HOME=" + home.string(),
+                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-bus").string()});
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& v : variables) envp.push_back(const_cast<char*>(v.c_str()));
+    envp.push_back(nullptr);
+    const std::string out = output().string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        ::dup2(fd, STDERR_FILENO);
+        const rlimit gigabyte{rlim_t{1} << 30, rlim_t{1} << 30};
+        ::setrlimit(RLIMIT_AS, &gigabyte);
+        ::execve(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    const auto ended = endOf(pid, 120);
+    ASSERT_TRUE(ended) << readText(output());
+    const std::string logs = readText(output()) + logsIn(home);
+    ASSERT_TRUE(ended->byItself()) << logs;
+    if (ended->code == 1) {
+        EXPECT_NE(logs.find("velmor: the program ran out of memory"), std::string::npos) << logs;
+    } else {
+        EXPECT_EQ(ended->code, 0) << logs;
+        EXPECT_TRUE(fs::exists(folder / "screen.png")) << logs;
+    }
 }
 
 // When the system refuses the crash handler a stack of its own, a line says so at the start (a

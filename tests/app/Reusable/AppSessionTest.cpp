@@ -17,6 +17,7 @@
 #include "media/RemoteControl.h"
 #include "net/URLError.h"
 #include "ui/Application.h"
+#include "ui/Hud.h"
 
 namespace {
 
@@ -81,6 +82,55 @@ TEST_F(AppSessionTest, MemberSurvivesARestartWithItsTokenOnlyInTheSecureStore) {
     EXPECT_EQ(session().user()->userNick, "小雨妈妈");
     session().setUser(copy);
     EXPECT_EQ(session().user()->userNick, "新名字");
+}
+
+// A sign-in on a phone whose disk is full: the session the server gave holds for the run (the
+// requests carry its token), the member is told once, and once there is room again the secrets
+// are written, so the next start is signed in too. A write cut off by the full disk never takes
+// the place of the last whole one.
+TEST_F(AppSessionTest, ASignInOnAFullDiskHoldsForTheRunAndIsWrittenOnceThereIsRoom) {
+    const std::string token = server->signInForTesting(1001);
+    auto& secure = fnd::SecureStore::standard();
+    struct Case {
+        const char* name;
+        std::size_t room;  // bytes the disk takes before it is full
+    };
+    for (const Case c : {Case{"no room at all", 0}, Case{"room for part of a file", 24}}) {
+        SCOPED_TRACE(c.name);
+        session().setUser(std::nullopt);
+        ASSERT_TRUE(secure.store("other", "kept-before").ok());
+        const auto before = fnd::readFile(secure.fileForTesting());
+        ASSERT_TRUE(before.ok());
+        ui::Hud::resetHistoryForTesting();
+        fnd::setAtomicWriteRoomForTesting(c.room);
+        session().setUser(member(token));
+        session().setUser(member(token));  // a second write while the disk is full
+        EXPECT_TRUE(session().isSignedIn());
+        EXPECT_EQ(session().user()->auth, token);
+        EXPECT_EQ(fnd::readFile(secure.fileForTesting()).value(), before.value());
+
+        // The member's requests go with the token: the server knows the member.
+        bool answered = false;
+        API::Center::User::getUserInfo()->perform(
+            [&](const ApiResult&) { answered = true; },
+            [&](const APIError& e) { ADD_FAILURE() << e.data.value_or(""); });
+        ASSERT_TRUE(runUntil([&] { return answered; }));
+        EXPECT_TRUE(session().isSignedIn());
+        std::size_t told = 0;
+        for (const auto& hud : ui::Hud::history())
+            told += hud.text == AppSession::kStorageFullMessage ? 1 : 0;
+        EXPECT_EQ(told, 1U);
+
+        // Still full at the first rewrite; room comes back before the second.
+        advance(AppSession::kSecretRewriteSeconds);
+        fnd::setAtomicWriteRoomForTesting(std::nullopt);
+        advance(AppSession::kSecretRewriteSeconds);
+        restart();
+        ASSERT_TRUE(session().user());
+        EXPECT_EQ(session().user()->auth, token);
+        EXPECT_EQ(session().user()->hx->pwd, "hx-secret-pw");
+        EXPECT_EQ(secure.read("other"), "kept-before");
+    }
 }
 
 TEST_F(AppSessionTest, ArchiveThatCarriesATokenIsReadAndMovedOnTheNextWrite) {

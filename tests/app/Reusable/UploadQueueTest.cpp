@@ -1,4 +1,7 @@
+#include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include <sqlite3.h>
@@ -16,7 +19,9 @@
 #include "driving/MainLoopPump.h"
 #include "foundation/NotificationCenter.h"
 #include "net/URLError.h"
+#include "photos/FolderPhotoLibrary.h"
 #include "photos/ScriptedPhotoLibrary.h"
+#include "ui/Hud.h"
 
 namespace {
 
@@ -228,28 +233,36 @@ TEST_F(UploadQueueTest, ATransportFailureSendsThePictureBackAndRetriesAfterFiveS
 }
 
 // A photo the library is slow to read (a large file on a slow disk) is no missing photo: past the
-// request's time the picture waits again, with nothing written as its error, while the queue goes
-// on with the record's other picture; a later read, given longer, sends it, and the record goes
-// out with both photos.
-TEST_F(UploadQueueTest, APhotoSlowToReadWaitsAndGoesUpLaterWhileTheQueueGoesOn) {
+// request's time the picture waits again, with nothing written as its error. While that read has
+// not answered no other photo is read (a hung disk holds one thread, never one a try); once it
+// answers, late, the record's other picture goes up, the slow one is read again, given longer,
+// and the record goes out with both photos.
+TEST_F(UploadQueueTest, APhotoSlowToReadWaitsAndGoesUpLaterWithOneReadAtATime) {
     signIn();
     const std::string slow = addPhoto();
+    const std::string other = addPhoto();
     library->setImageAnswer(slow, media::ImageAnswer::Never);
-    const std::string iden = compose("12", 2, 0, {slow, addPhoto()});
+    const std::string iden = compose("12", 2, 0, {slow, other});
     ASSERT_TRUE(runUntil(
         [&] { return pic(iden, 0)->status() == Pics::Uploading && !manager()->workerBusyForTesting(); }));
     advance(DataPostManager::kPhotoRequestTimeout);
     ASSERT_TRUE(runUntil([&] { return pic(iden, 0)->status() != Pics::Uploading; }));
     EXPECT_EQ(pic(iden, 0)->status(), Pics::Waiting);
     EXPECT_FALSE(pic(iden, 0)->errorMsg());
-    ASSERT_TRUE(runUntil([&] {
-        advance(0.5);
-        return pic(iden, 1)->status() == Pics::Uploaded;
-    }));
-    EXPECT_EQ(share(iden)->status(), Share::WaitingForPictures);
-    EXPECT_NE(pic(iden, 0)->status(), Pics::Refused);
+    auto readsOf = [&](const std::string& asset) {
+        std::vector<media::ImageRequestId> ids;
+        for (const auto& request : library->requests())
+            if (request.localIdentifier == asset) ids.push_back(request.id);
+        return ids;
+    };
+    for (int i = 0; i < 20; ++i) advance(0.5);
+    EXPECT_TRUE(readsOf(other).empty());
+    EXPECT_EQ(pic(iden, 1)->status(), Pics::Waiting);
 
+    // The hung read comes back after all: nothing of it is sent, and the queue goes on.
+    ASSERT_EQ(readsOf(slow).size(), 1U);
     library->setImageAnswer(slow, media::ImageAnswer::FinalOnly);
+    ASSERT_TRUE(library->answerImageRequest(readsOf(slow)[0], media::ImageAnswer::FinalOnly));
     ASSERT_TRUE(runUntil(
         [&] {
             advance(1.0);
@@ -262,10 +275,72 @@ TEST_F(UploadQueueTest, APhotoSlowToReadWaitsAndGoesUpLaterWhileTheQueueGoesOn) 
     EXPECT_EQ(posts[0].formValue("images"),
               std::to_string(pic(iden, 0)->photoId()) + "," + std::to_string(pic(iden, 1)->photoId()));
     EXPECT_EQ(uploads(), 2U);
-    // The slow photo's second read was given longer than the first.
-    std::size_t slowReads = 0;
-    for (const auto& request : library->requests()) slowReads += request.localIdentifier == slow ? 1 : 0;
-    EXPECT_EQ(slowReads, 2U);
+    EXPECT_EQ(readsOf(slow).size(), 2U);
+    EXPECT_EQ(readsOf(other).size(), 1U);
+}
+
+// A photo whose read never answers is read once, and each later try waits for that read: after
+// the stated number of tries it is missing, the member is told, and the record goes on without it.
+TEST_F(UploadQueueTest, AReadThatNeverAnswersEndsAsAMissingPhotoAfterItsTries) {
+    signIn();
+    const std::string hung = addPhoto();
+    library->setImageAnswer(hung, media::ImageAnswer::Never);
+    const std::string iden = compose("12", 1, 0, {hung});
+    ASSERT_TRUE(runUntil(
+        [&] {
+            advance(5.0);
+            return share(iden)->status() != Share::WaitingForPictures;
+        },
+        120.0));
+    EXPECT_EQ(share(iden)->status(), Share::Refused);
+    EXPECT_EQ(pic(iden, 0)->status(), Pics::Refused);
+    EXPECT_EQ(pic(iden, 0)->errorMsg(), DataPostManager::kMissingPhotoMessage);
+    std::size_t reads = 0;
+    for (const auto& request : library->requests()) reads += request.localIdentifier == hung ? 1 : 0;
+    EXPECT_EQ(reads, 1U);
+    EXPECT_EQ(uploads(), 0U);
+    std::size_t told = 0;
+    for (const auto& hud : ui::Hud::history())
+        told += hud.text == DataPostManager::kMissingPhotoMessage ? 1 : 0;
+    EXPECT_EQ(told, 1U);
+}
+
+// A read that fails while the library still holds the photo (few descriptors, no room to decode)
+// is a fault that passes: the picture waits and goes up at a later read, never refused. One that
+// fails at every try waits for the next run, still not refused.
+TEST_F(UploadQueueTest, APhotoThatCannotBeReadNowWaitsAndIsNeverRefused) {
+    signIn();
+    const std::string once = addPhoto();
+    const std::string always = addPhoto();
+    library->setImageAnswer(always, media::ImageAnswer::Fail);
+    library->queueImageAnswer(media::ImageAnswer::Fail);
+    const std::string first = compose("12", 1, 0, {once});
+    ASSERT_TRUE(runUntil(
+        [&] {
+            advance(1.0);
+            return share(first)->status() == Share::Posted;
+        },
+        120.0));
+    EXPECT_EQ(pic(first, 0)->status(), Pics::Uploaded);
+
+    const std::string second = compose("12", 1, 0, {always});
+    auto readsOfAlways = [&] {
+        std::size_t n = 0;
+        for (const auto& request : library->requests()) n += request.localIdentifier == always ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(runUntil(
+        [&] {
+            advance(5.0);
+            return readsOfAlways() == static_cast<std::size_t>(DataPostManager::kPhotoReadTries) &&
+                   pic(second, 0)->status() == Pics::Waiting;
+        },
+        120.0));
+    for (int i = 0; i < 120; ++i) advance(5.0);  // ten minutes more: no further read in this run
+    EXPECT_EQ(readsOfAlways(), static_cast<std::size_t>(DataPostManager::kPhotoReadTries));
+    EXPECT_EQ(pic(second, 0)->status(), Pics::Waiting);
+    EXPECT_FALSE(pic(second, 0)->errorMsg());
+    EXPECT_EQ(share(second)->status(), Share::WaitingForPictures);
 }
 
 // Only a photo the library does not hold is missing for good. While the library is still being
@@ -312,6 +387,57 @@ TEST_F(UploadQueueTest, APhotoGoneFromTheLibraryIsMissingButOneNotReadYetWaits) 
     }
 }
 
+// A listing that failed or was cut short is not the whole library: a photo it did not reach is no
+// missing photo. The picture waits, and goes up once the folder is listed again, whole.
+TEST_F(UploadQueueTest, APhotoALibraryListedInPartDidNotReachWaitsAndGoesUpOnceListedWhole) {
+    signIn();
+    struct Case {
+        const char* name;
+        bool folderThere;  // else it appears only later
+        int walksCut;      // the first listings' walks end with a throw at their first entry
+    };
+    for (const Case c :
+         {Case{"the folder cannot be opened", false, 0}, Case{"the walk is cut short", true, 3}}) {
+        SCOPED_TRACE(c.name);
+        const auto folder = env().home() / "Photos" / c.name;
+        const auto writePhoto = [&] {
+            std::filesystem::create_directories(folder);
+            auto jpeg = gfx::Image::filled(gfx::Color::rgba(0, 0.5, 1), {160, 120})->jpegData(0.9);
+            ASSERT_TRUE(jpeg.ok());
+            std::ofstream(folder / "walk.jpg", std::ios::binary)
+                .write(reinterpret_cast<const char*>(jpeg->data()),
+                       static_cast<std::streamsize>(jpeg->size()));
+        };
+        if (c.folderThere) writePhoto();
+        auto cuts = std::make_shared<std::atomic<int>>(c.walksCut);
+        media::FolderPhotoLibrary::setListingHookForTesting(
+            [cuts](media::FolderPhotoLibrary::ListingStep step, const std::filesystem::path&) {
+                if (step == media::FolderPhotoLibrary::ListingStep::Seen && cuts->fetch_sub(1) > 0)
+                    throw std::runtime_error("the walk was cut short");
+            });
+        auto folderLibrary = media::FolderPhotoLibrary::openUnchecked(folder);
+        media::PhotoLibrary::install(folderLibrary);
+        ASSERT_TRUE(folderLibrary->waitUntilListed(60));
+        EXPECT_FALSE(folderLibrary->isListedWhole());
+        const std::string iden =
+            compose("12", 1, 0, {media::FolderPhotoLibrary::localIdentifierForPath("walk.jpg")});
+        for (int i = 0; i < 60; ++i) advance(0.5);
+        EXPECT_EQ(pic(iden, 0)->status(), Pics::Waiting);
+        EXPECT_FALSE(pic(iden, 0)->errorMsg());
+        EXPECT_EQ(share(iden)->status(), Share::WaitingForPictures);
+        if (!c.folderThere) writePhoto();
+        ASSERT_TRUE(runUntil(
+            [&] {
+                advance(0.5);
+                return share(iden)->status() == Share::Posted;
+            },
+            60));
+        EXPECT_EQ(pic(iden, 0)->status(), Pics::Uploaded);
+        EXPECT_TRUE(folderLibrary->isListedWhole());
+        media::FolderPhotoLibrary::setListingHookForTesting(nullptr);
+    }
+}
+
 TEST_F(UploadQueueTest, ARecordDeletedWhileItsPostIsInFlightWritesNothingAndTheChainGoesOn) {
     signIn();
     server->scriptFailure("Center/Share/addShare",
@@ -346,6 +472,7 @@ TEST_F(UploadQueueTest, StatusRulesOfPictureAndRecordAnswers) {
         std::int64_t picAfter;
         std::int64_t shareAfter;
         double delay;
+        int http = 200;  // the HTTP status the envelope came with
     };
     const std::vector<Case> cases = {
         {"picture 203", true, 203, 0, Pics::Refused, Share::Refused, 1.0},
@@ -353,11 +480,16 @@ TEST_F(UploadQueueTest, StatusRulesOfPictureAndRecordAnswers) {
         {"picture 202", true, 202, 0, Pics::Uploading, Share::WaitingForPictures, 1.0},
         {"picture 212", true, 212, 0, Pics::Uploading, Share::WaitingForPictures, 1.0},
         {"picture transport", true, std::nullopt, 0, Pics::Waiting, Share::WaitingForPictures, 5.0},
+        // A server error's body says nothing final, whatever status it carries.
+        {"picture 205 over HTTP 500", true, 205, 0, Pics::Waiting, Share::WaitingForPictures, 5.0, 500},
+        {"picture 500 over HTTP 503", true, 500, 0, Pics::Waiting, Share::WaitingForPictures, 5.0, 503},
         {"record 216", false, 216, 0, -1, Share::Refused, 0.1},
         {"record 201 of an edit", false, 201, 9, -1, Share::Posted, 0.1},
         {"record 217", false, 217, 0, -1, Share::Ready, 0.1},
         {"record 500", false, 500, 0, -1, Share::Ready, 0.1},
         {"record transport", false, std::nullopt, 0, -1, Share::Ready, 0.1},
+        {"record 216 over HTTP 500", false, 216, 0, -1, Share::Ready, 0.1, 500},
+        {"record 201 of an edit over HTTP 502", false, 201, 9, -1, Share::Ready, 0.1, 502},
     };
     // Not signed in: the chains do not run on their own, so each answer is seen alone.
     auto& m = DataPostManager::sharedInstance();
@@ -370,8 +502,11 @@ TEST_F(UploadQueueTest, StatusRulesOfPictureAndRecordAnswers) {
                         })
                         .ok());
         APIError error;
-        if (c.serverStatus)
+        if (c.serverStatus) {
             error.errorModel = AppError(json::Value{{"Status", *c.serverStatus}, {"Result", "不行"}});
+            error.response.emplace();
+            error.response->statusCode = c.http;
+        }
         const int picSteps = m.picRestartsForTesting();
         const int shareSteps = m.shareRestartsForTesting();
         if (c.picture)
@@ -393,7 +528,7 @@ TEST_F(UploadQueueTest, StatusRulesOfPictureAndRecordAnswers) {
         if (!c.picture && c.shareAfter == Share::Refused) {
             EXPECT_EQ(share(iden)->errorMsg(), "不行");
         }
-        if (!c.picture && c.shareId > 0) {
+        if (!c.picture && c.shareAfter == Share::Posted) {
             EXPECT_EQ(share(iden)->allowEdit(), 1) << c.name;
         }
         // Exactly one next step of the answer's chain, after the answer's delay.
@@ -639,26 +774,33 @@ TEST_F(UploadQueueTest, NotSignedInNothingIsSentAndSignOutKeepsOnlyWhatTheServer
 namespace {
 
 // A server that fails every post is asked again along the queue's back-off, not at the pace of
-// the chain, whether its failure is an answer (an envelope with 500: the post is known to have
-// failed) or leaves the post unanswered (a body that cannot be read, so each pass first looks
-// for the server's copy). A lookup that finds none never makes the next post come sooner. Once
-// the server recovers, the record goes out once.
+// the chain, whether its failure is an answer (HTTP 200 carrying status 500: the post is known to
+// have failed) or leaves the post unanswered (a server error, whatever its body, or a body that
+// cannot be read, so each pass first looks for the server's copy). A lookup that finds none never
+// makes the next post come sooner. Once the server recovers, the record goes out once.
 TEST_F(UploadQueueTest, AFailingServerIsAskedAlongTheBackOffAndGetsTheRecordOnceItRecovers) {
     struct Case {
         const char* name;
-        fixture::FailureKind kind;
+        fixture::ScriptedFailure failure;
         std::vector<std::size_t> looksPerMinute;
     };
+    const std::string busy = R"({"Status":500,"Result":"服务器繁忙，请稍后再试"})";
     const std::vector<Case> cases = {
-        {"HTTP 500 with an envelope", fixture::FailureKind::Status, {0, 0, 0, 0}},
-        {"a body that cannot be read", fixture::FailureKind::BadJSON, {13, 1, 1, 1}},
+        {"HTTP 200 carrying status 500",
+         {.kind = fixture::FailureKind::Status, .status = 200, .body = busy},
+         {0, 0, 0, 0}},
+        {"HTTP 500 with an envelope", {.kind = fixture::FailureKind::Status, .body = busy}, {13, 1, 1, 1}},
+        {"a body that cannot be read", {.kind = fixture::FailureKind::BadJSON}, {13, 1, 1, 1}},
     };
     signIn();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         title_ = c.name;
         // The server keeps nothing of a failed post.
-        server->scriptFailure("Center/Share/addShare", {.kind = c.kind, .times = -1, .beforeRoute = true});
+        auto failure = c.failure;
+        failure.times = -1;
+        failure.beforeRoute = true;
+        server->scriptFailure("Center/Share/addShare", failure);
         const std::size_t postsAtStart = posts();
         const std::size_t looksAtStart = feedReads();
         const std::string iden = compose("12", 0);
@@ -685,6 +827,42 @@ TEST_F(UploadQueueTest, AFailingServerIsAskedAlongTheBackOffAndGetsTheRecordOnce
         EXPECT_EQ(posts() - postsAtStart, 18U);
         EXPECT_GE(feedReads(), looksAtStart);
     }
+}
+
+// The server keeps each post and then answers it with a server error carrying an envelope, three
+// times: a server error is no answer, so the record is looked for before each post again, and the
+// server holds it once. An edit answered so is sent again, never given up.
+TEST_F(UploadQueueTest, AServerErrorAfterTheServerKeptThePostLeavesOneCopy) {
+    signIn();
+    const std::string busy = R"({"Status":500,"Result":"服务器繁忙，请稍后再试"})";
+    for (const int pictures : {0, 1}) {
+        SCOPED_TRACE(pictures);
+        title_ = "服务器繁忙 " + std::to_string(pictures);
+        server->scriptFailure("Center/Share/addShare",
+                              {.kind = fixture::FailureKind::Status, .times = 3, .body = busy});
+        const std::string iden = compose("12", pictures);
+        auto posted = pump().advanceUntil([&] { return share(iden)->status() == Share::Posted; }, 60);
+        ASSERT_TRUE(posted.ok());
+        ASSERT_TRUE(posted.value());
+        const auto copies = serverCopies(title_);
+        ASSERT_EQ(copies.size(), 1U);
+        EXPECT_EQ(share(iden)->shareId(), copies[0].value("ShareId", std::int64_t{0}));
+        EXPECT_EQ(share(iden)->postUnanswered(), 0);
+        server->clearFailures();
+    }
+
+    // An edit: the server's error leaves it to be sent again; the server keeps the edited text.
+    const std::size_t editsBefore = server->requestsFor("Center/Share/editShare").size();
+    const std::int64_t shareId = serverCopies(title_).at(0).value("ShareId", std::int64_t{0});
+    server->scriptFailure("Center/Share/editShare",
+                          {.kind = fixture::FailureKind::Status, .times = 2, .body = busy});
+    title_ = "改过的文字";
+    const std::string edit = compose("12", 0, shareId);
+    auto edited = pump().advanceUntil([&] { return share(edit)->status() == Share::Posted; }, 60);
+    ASSERT_TRUE(edited.ok());
+    ASSERT_TRUE(edited.value());
+    EXPECT_EQ(server->requestsFor("Center/Share/editShare").size(), editsBefore + 3);
+    EXPECT_EQ(serverCopies(title_).size(), 1U);
 }
 
 // The answer of a post is lost after the server stored it, and the family has posted 100 newer

@@ -619,6 +619,7 @@ TEST_F(FolderListingTest, AFolderRemovedWhileListedEndsTheWalkWithWhatItFoundAnd
         ASSERT_TRUE(library);
         const auto all = library->fetchAllAssets();
         FolderPhotoLibrary::setListingHookForTesting(nullptr);
+        EXPECT_FALSE(library->isListedWhole()) << "a listing cut short is not the whole library";
         ASSERT_FALSE(removed.empty());
         // What is left of the folder is listed: the album that stayed.
         const std::string kept = c.listed ? c.listed : removed == "A" ? "B/two.jpg" : "A/one.jpg";
@@ -637,6 +638,7 @@ TEST_F(FolderListingTest, AFolderRemovedWhileListedEndsTheWalkWithWhatItFoundAnd
         // Listed again, the folder as it now is lists without a warning.
         EXPECT_TRUE(library->reload().ok());
         EXPECT_EQ(library->fetchAllAssets().count(), 1u);
+        EXPECT_TRUE(library->isListedWhole());
     }
 }
 

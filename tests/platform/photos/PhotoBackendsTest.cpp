@@ -17,7 +17,9 @@ using namespace media;
 
 class PhotoBackendsTest : public harness::TestEnvironment {};
 
-TEST_F(PhotoBackendsTest, RealRunInstallsTheFolderLibraryOrAnEmptyOneWhenTheFolderIsMissing) {
+// A folder that cannot be read at start is reported, and the library waits for it: empty and not
+// whole until it lists the folder, which it tries again within the run.
+TEST_F(PhotoBackendsTest, RealRunInstallsTheFolderLibraryWhichWaitsForAFolderNotThereYet) {
     std::filesystem::create_directories(env().home() / "Photos");
     PhotoSettings real;
     real.photoFolder = env().home() / "Photos";
@@ -35,6 +37,15 @@ TEST_F(PhotoBackendsTest, RealRunInstallsTheFolderLibraryOrAnEmptyOneWhenTheFold
     EXPECT_EQ(PhotoLibrary::shared()->fetchAllAssets().count(), 0u);
     EXPECT_EQ(PhotoLibrary::shared()->authorizationStatus(), AuthorizationStatus::Denied);
     EXPECT_FALSE(Camera::shared()->isAvailable());
+    auto waiting = std::dynamic_pointer_cast<FolderPhotoLibrary>(PhotoLibrary::shared());
+    ASSERT_TRUE(waiting);
+    ASSERT_TRUE(waiting->waitUntilListed(60));
+    EXPECT_FALSE(waiting->isListedWhole());
+    std::filesystem::create_directories(missing.photoFolder);
+    ASSERT_TRUE(runUntil([&] {
+        advance(1.0);
+        return waiting->isListedWhole();
+    }));
 }
 
 TEST_F(PhotoBackendsTest, TheAnswerToThePromptIsKeptSoALaterRunDoesNotAsk) {

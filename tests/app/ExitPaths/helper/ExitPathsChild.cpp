@@ -4,9 +4,14 @@
 //   exit-paths-child overflow   overflows the main thread's stack
 //   exit-paths-child busy-stack installs the hooks while running on a signal stack of its own,
 //                               where the system refuses the crash handler's stack
+//   exit-paths-child no-memory  a worker finds no memory for an allocation
+//   exit-paths-child no-thread  a thread cannot be started (no room for its stack)
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -53,6 +58,16 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "exit") == 0) {
         VLOG_WARN("the first line");
         std::exit(3);
+    }
+    if (std::strcmp(mode, "no-memory") == 0 || std::strcmp(mode, "no-thread") == 0) {
+        VLOG_WARN("the first line");
+        const bool thread = std::strcmp(mode, "no-thread") == 0;
+        std::thread([thread] {
+            if (thread)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            throw std::bad_alloc();
+        }).join();
+        return 0;
     }
     if (std::strcmp(mode, "overflow") == 0) {
         const rlimit noCore{0, 0};  // the crash is wanted; its core file is not
