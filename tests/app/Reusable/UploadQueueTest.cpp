@@ -1046,7 +1046,9 @@ TEST_F(UploadQueueTest, ALaterSetUpLeavesAPictureThisRunIsSendingToItsUpload) {
     const std::string photo = addPhoto();
     library->setImageAnswer(photo, media::ImageAnswer::Never);  // held at its read, at 1
     const std::string iden = compose("12", 1, 0, {photo});
-    ASSERT_TRUE(runUntil([&] { return pic(iden, 0)->status() == Pics::Uploading; }));
+    // Its read asked for, and so its time-out set, before the clock moves.
+    ASSERT_TRUE(runUntil(
+        [&] { return pic(iden, 0)->status() == Pics::Uploading && !manager()->workerBusyForTesting(); }));
     AppSession::sharedInstance().clearInfo();
     EXPECT_FALSE(DataBaseManager::sharedInstance().hasToken());
     signIn();
@@ -1055,9 +1057,17 @@ TEST_F(UploadQueueTest, ALaterSetUpLeavesAPictureThisRunIsSendingToItsUpload) {
     EXPECT_TRUE(DataBaseManager::sharedInstance().hasToken());
     EXPECT_EQ(pic(iden, 0)->status(), Pics::Uploading);
 
-    // The read gives up past its time; the picture waits and goes up on its next read.
+    // The read gives up past its time and the picture waits; once the hung read has come back
+    // after all, the picture goes up on its next read.
     library->setImageAnswer(photo, media::ImageAnswer::FinalOnly);
+    ASSERT_TRUE(runUntil([&] { return !manager()->workerBusyForTesting(); }));
     advance(DataPostManager::kPhotoRequestTimeout);
+    ASSERT_TRUE(runUntil([&] { return pic(iden, 0)->status() == Pics::Waiting; }));
+    std::vector<media::ImageRequestId> reads;
+    for (const auto& request : library->requests())
+        if (request.localIdentifier == photo) reads.push_back(request.id);
+    ASSERT_EQ(reads.size(), 1U);
+    ASSERT_TRUE(library->answerImageRequest(reads[0], media::ImageAnswer::FinalOnly));
     advance(DataPostManager::kSlowPhotoRetryDelay);
     ASSERT_TRUE(runUntil([&] {
         advance(0.5);
