@@ -367,11 +367,12 @@ TEST_F(NodeTreeTest, ANetworkImageLetGoWithItsViewComesBackFromTheLoaderWhenShow
     const auto measured = node->layoutThatFits({{0, 0}, {kInfinity, kInfinity}});
     ASSERT_EQ(measured->size, (Size{100, 50}));
     (void)node->view();
+    const auto calculations = node->layoutCalculationCountForTesting();
 
     node->unloadView();
     EXPECT_EQ(node->image(), fallback) << "the default image stands in";
-    EXPECT_FALSE(node->needsLayout()) << "the row is not measured anew";
     EXPECT_EQ(node->layoutThatFits({{0, 0}, {kInfinity, kInfinity}})->size, (Size{100, 50}));
+    EXPECT_EQ(node->layoutCalculationCountForTesting(), calculations) << "the row is not measured anew";
     EXPECT_TRUE(loader->pending.empty()) << "nothing is asked for while out of sight";
     node->setURL("https://example.org/a.jpg");  // the same address: still waits to be shown
     EXPECT_TRUE(loader->pending.empty());
@@ -384,7 +385,8 @@ TEST_F(NodeTreeTest, ANetworkImageLetGoWithItsViewComesBackFromTheLoaderWhenShow
     loader->answer(loader->pending.begin()->first, photo);
     EXPECT_EQ(node->image(), photo);
     EXPECT_EQ(views[0]->image(), photo);
-    EXPECT_FALSE(node->needsLayout());
+    (void)node->layoutThatFits({{0, 0}, {kInfinity, kInfinity}});
+    EXPECT_EQ(node->layoutCalculationCountForTesting(), calculations);
 
     // A load still on its way when the view goes is stopped and asked again on the way back.
     auto slow = NetworkImageNode::make();
