@@ -111,7 +111,7 @@ std::vector<std::shared_ptr<Feed>> rebuildFeeds(RebuildInput input) {
                 carried = true;
             }
         }
-        if (carried) sortNewestFirst(list);
+        if (merged || carried) sortNewestFirst(list);
         return list;
     }
     // With no unsent record and the previous entries standing for the held rows alone, nothing
