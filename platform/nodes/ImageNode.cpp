@@ -136,6 +136,10 @@ void NetworkImageNode::setURL(std::string url) {
 // The loader's memory cache may keep the picture; the node keeps only its address and size.
 void NetworkImageNode::didUnload() {
     ImageNode::didUnload();
+    letImageGo();
+}
+
+void NetworkImageNode::letImageGo() {
     if (!loadableURL(url_) || (!loaded_ && token_ == 0)) return;
     cancelLoad();
     ++generation_;

@@ -3,9 +3,10 @@
 // image) and NetworkImageNode (an image fetched from a URL through the
 // injectable ImageLoading service, a default image until it arrives and a
 // placeholder colour while there is none). A network image node whose view is
-// let go (its row went far from the screen) lets its fetched image go too,
-// keeping its size, and asks the loader again once its view is made: the
-// loader's caches, not the nodes, hold the pictures of rows out of sight.
+// let go (its row went far from the screen), or that is told to release its
+// contents while it has none, lets its fetched image go too, keeping its size,
+// and asks the loader again once its view is made: the loader's caches, not
+// the nodes, hold the pictures of rows out of sight.
 // Image nodes take no touches until user interaction is enabled or an action
 // is added. Main thread only.
 #pragma once
@@ -115,8 +116,10 @@ protected:
     std::optional<Color> emptyColor() const override { return placeholderColor_; }
     void didLoad() override;
     void didUnload() override;
+    void didReleaseContents() override { letImageGo(); }
 
 private:
+    void letImageGo();
     std::shared_ptr<ImageLoading> loader() const { return loader_ ? loader_ : ImageLoading::shared(); }
     void cancelLoad();
     void startLoad();

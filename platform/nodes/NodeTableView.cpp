@@ -266,12 +266,27 @@ void NodeTableView::park(const std::shared_ptr<CellNode>& node, const IndexPath&
 
 // A row more than a screen away from the visible rows lets its views go, as a reused cell would:
 // a long page otherwise keeps the views of every row it ever showed. Its node and layout stay,
-// so it shows again without being made or measured anew.
+// so it shows again without being made or measured anew. A row made and passed by without being
+// shown lets go of what it fetched (its pictures) the same way.
 void NodeTableView::dropFarViews() {
-    if (parked_.empty()) return;
+    if (parked_.empty() && unshown_.empty()) return;
     const ui::Rect shown = table_->bounds();
     const double reach = shown.size.height;
     const double top = shown.origin.y - reach, bottom = shown.origin.y + shown.size.height + reach;
+    std::erase_if(unshown_, [&](Parked& p) {
+        auto node = p.node.lock();
+        if (!node || node->isNodeLoaded()) return true;  // gone, or shown: its view will say
+        if (nodeForRow(p.indexPath) != node) {
+            auto ip = indexPathForNode(*node);
+            if (!ip) return true;
+            p.indexPath = *ip;
+        }
+        const ui::Rect r = table_->rectForRow(p.indexPath);
+        if (r.origin.y + r.size.height >= top && r.origin.y <= bottom) return false;
+        node->releaseContents();
+        return true;
+    });
+    if (parked_.empty()) return;
     std::erase_if(parked_, [&](Parked& p) {
         auto node = p.node.lock();
         if (!node || !node->isNodeLoaded()) return true;
@@ -428,6 +443,9 @@ void NodeTableView::makeFreshNodes() {
                 makeNode(IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
             row.fresh = false;
             measure(row);
+            if (row.node)
+                unshown_.push_back({row.node, IndexPath::forRow(static_cast<std::int64_t>(r),
+                                                                static_cast<std::int64_t>(s))});
         }
     }
 }

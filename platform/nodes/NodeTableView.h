@@ -163,6 +163,8 @@ private:
         IndexPath indexPath;
     };
     std::vector<Parked> parked_;
+    // Rows made and not shown yet: those the list passes by let go of what they fetched.
+    std::vector<Parked> unshown_;
     bool commitScheduled_ = false;
     bool committing_ = false;
 };
