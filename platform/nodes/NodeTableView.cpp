@@ -218,11 +218,18 @@ std::shared_ptr<CellNode> NodeTableView::nodeForRow(const IndexPath& ip) const {
 }
 
 std::optional<IndexPath> NodeTableView::indexPathForNode(const CellNode& node) const {
-    for (std::size_t s = 0; s < sections_.size(); ++s)
-        for (std::size_t r = 0; r < sections_[s].size(); ++r)
-            if (sections_[s][r].node.get() == &node)
-                return IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s));
-    return std::nullopt;
+    if (positionsStale_) {
+        positions_.clear();
+        for (std::size_t s = 0; s < sections_.size(); ++s)
+            for (std::size_t r = 0; r < sections_[s].size(); ++r)
+                if (const CellNode* n = sections_[s][r].node.get())  // a node in two rows: the first
+                    positions_.emplace(
+                        n, IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
+        positionsStale_ = false;
+    }
+    auto it = positions_.find(&node);
+    if (it == positions_.end()) return std::nullopt;
+    return it->second;
 }
 
 std::vector<std::shared_ptr<CellNode>> NodeTableView::visibleNodes() {
@@ -442,6 +449,7 @@ void NodeTableView::makeFreshNodes() {
             row.node =
                 makeNode(IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
             row.fresh = false;
+            positionsStale_ = true;
             measure(row);
             if (row.node)
                 unshown_.push_back({row.node, IndexPath::forRow(static_cast<std::int64_t>(r),
@@ -455,6 +463,7 @@ void NodeTableView::commitReload(Op& op) {
         for (auto& r : s)
             if (r.node) r.node->setOnLayoutInvalidated(nullptr);
     sections_.clear();
+    positionsStale_ = true;
     auto ds = dataSource();
     const std::int64_t count = ds ? std::max<std::int64_t>(0, ds->numberOfSections(*this)) : 0;
     for (std::int64_t s = 0; s < count; ++s) sections_.push_back(freshRows(s));
@@ -557,6 +566,7 @@ void NodeTableView::commitBatch(Op& op) {
         fresh.fresh = true;
         rows.insert(rows.begin() + ip.row, std::move(fresh));
     }
+    positionsStale_ = true;
     // The result must match what the data source now says.
     if (auto ds = dataSource()) {
         if (ds->numberOfSections(*this) != numberOfSections()) consistent = false;
@@ -566,6 +576,7 @@ void NodeTableView::commitBatch(Op& op) {
     if (!consistent) {
         VLOG_ERROR("node table: a batch update does not match the data source; reloading");
         sections_ = std::move(old);
+        positionsStale_ = true;
         Op reload;
         commitReload(reload);
         if (op.batchCompletion) {

@@ -192,6 +192,7 @@ TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
     table->waitUntilAllUpdatesAreCommitted();
     auto keep = table->nodeForRow(IndexPath::forRow(2, 0));
     auto reloaded = table->nodeForRow(IndexPath::forRow(1, 0));
+    EXPECT_EQ(table->indexPathForNode(*keep), IndexPath::forRow(2, 0));  // asked before the batch too
     bool finished = false;
     // Delete row 0, reload row 1, insert a new row at 0 and one at the end.
     source->heights[0] = {5, 41, 50, 60};
@@ -208,6 +209,9 @@ TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
     EXPECT_EQ(table->numberOfRows(0), 4);
     EXPECT_EQ(table->nodeForRow(IndexPath::forRow(2, 0)), keep);
     EXPECT_NE(table->nodeForRow(IndexPath::forRow(1, 0)), reloaded);
+    EXPECT_EQ(table->indexPathForNode(*keep), IndexPath::forRow(2, 0));
+    EXPECT_FALSE(table->indexPathForNode(*reloaded));
+    EXPECT_EQ(table->indexPathForNode(*table->nodeForRow(IndexPath::forRow(3, 0))), IndexPath::forRow(3, 0));
     EXPECT_EQ(rowHeight(0), 25);
     EXPECT_EQ(rowHeight(1), 61);
     EXPECT_EQ(rowHeight(3), 80);
@@ -237,11 +241,15 @@ TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
     table->waitUntilAllUpdatesAreCommitted();
     EXPECT_EQ(table->numberOfSections(), 2);
     EXPECT_EQ(rowHeight(0, 1), 30);
+    auto second = table->nodeForRow(IndexPath::forRow(0, 1));
+    EXPECT_EQ(table->indexPathForNode(*second), IndexPath::forRow(0, 1));
     source->heights.erase(source->heights.begin());
     table->deleteSections({0}, TableViewRowAnimation::Fade);
     table->waitUntilAllUpdatesAreCommitted();
     EXPECT_EQ(table->numberOfSections(), 1);
     EXPECT_EQ(table->numberOfRows(0), 1);
+    EXPECT_EQ(table->indexPathForNode(*second), IndexPath::forRow(0, 0));
+    EXPECT_FALSE(table->indexPathForNode(*keep));
 }
 
 TEST_F(NodeTableViewTest, SelectionScrollingAndHeader) {
