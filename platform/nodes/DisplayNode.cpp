@@ -350,6 +350,12 @@ void DisplayNode::unloadView() {
     didUnload();
 }
 
+void DisplayNode::releaseContents() {
+    VELMOR_ASSERT_MAIN_THREAD();
+    for (const auto& s : subnodes_) s->releaseContents();
+    if (!view_) didReleaseContents();
+}
+
 void DisplayNode::refreshView() {
     if (view_) applyToView(*view_);
 }

@@ -133,6 +133,9 @@ public:
     // Drops the views of this node and of its subnodes, keeping the node's state and layout;
     // the next view() makes them again (and runs didLoad() again). Main thread only.
     void unloadView();
+    // Lets go of what this node and its subnodes can fetch again (a network image's picture)
+    // while they have no view; state and layout stay. For rows the list passed by unshown.
+    void releaseContents();
     // After the view was created.
     virtual void didLoad() {}
     // The layer setting that lets touched links of the text nodes below draw their highlight;
@@ -154,6 +157,8 @@ protected:
     virtual std::size_t contentViewCount() const { return 0; }
     // After unloadView() let the view go: drop what points into it.
     virtual void didUnload() {}
+    // releaseContents() on a node without a view.
+    virtual void didReleaseContents() {}
     // After a layout was applied.
     virtual void layoutDidFinish() {}
     // A leaf's layout; by default the size from calculateSizeThatFits().

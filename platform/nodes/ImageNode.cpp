@@ -35,11 +35,17 @@ ImageNode::ImageNode() {
     setUserInteractionEnabled(false);
 }
 
+Size ImageNode::measuredSize() const {
+    if (releasedSize_) return *releasedSize_;
+    return image_ ? image_->size() : Size{};
+}
+
 void ImageNode::setImage(gfx::ImagePtr image) {
-    const Size before = image_ ? image_->size() : Size{};
+    const Size before = measuredSize();
     image_ = std::move(image);
+    releasedSize_.reset();
     displayed_ = image_ && modification_ ? modification_(image_) : image_;
-    const Size after = image_ ? image_->size() : Size{};
+    const Size after = measuredSize();
     // Only a leaf without a preferred size is measured from its image.
     if (before != after) setNeedsLayout();
     refreshView();
@@ -56,8 +62,16 @@ void ImageNode::setContentMode(ui::ContentMode mode) {
     refreshView();
 }
 
+void ImageNode::releaseImage(gfx::ImagePtr standIn) {
+    const Size kept = measuredSize();
+    image_ = std::move(standIn);
+    displayed_ = image_ && modification_ ? modification_(image_) : image_;
+    releasedSize_ = kept;
+    refreshView();
+}
+
 Size ImageNode::calculateSizeThatFits(Size) {
-    return image_ ? image_->size() : Size{};
+    return measuredSize();
 }
 
 void ImageNode::addContentViews(ui::View& view) {
@@ -104,16 +118,49 @@ void NetworkImageNode::cancelLoad() {
 }
 
 void NetworkImageNode::setURL(std::string url) {
-    if (url == url_ && (loaded_ || token_ != 0)) return;
+    if (url == url_ && (loaded_ || token_ != 0 || loadWhenShown_)) return;
     cancelLoad();
     url_ = std::move(url);
     loaded_ = false;
-    const std::uint64_t generation = ++generation_;
+    loadWhenShown_ = false;
     setImage(defaultImage_);
     if (!loadableURL(url_)) {
+        ++generation_;
         if (!url_.empty()) VLOG_DEBUG("image node: not loading a non-web address");
         return;
     }
+    startLoad();
+}
+
+// The view went with a row far from the screen: so do the fetched image and a load on its way.
+// The loader's memory cache may keep the picture; the node keeps only its address and size.
+void NetworkImageNode::didUnload() {
+    ImageNode::didUnload();
+    letImageGo();
+}
+
+void NetworkImageNode::letImageGo() {
+    if (!loadableURL(url_) || (!loaded_ && token_ == 0)) return;
+    cancelLoad();
+    ++generation_;
+    if (loaded_) {
+        loaded_ = false;
+        releaseImage(defaultImage_);
+    }
+    loadWhenShown_ = true;
+}
+
+// Shown again: the default image stands in until the loader answers (at once from memory, else
+// decoded from the disk cache off the main thread).
+void NetworkImageNode::didLoad() {
+    ImageNode::didLoad();
+    if (!loadWhenShown_) return;
+    loadWhenShown_ = false;
+    startLoad();
+}
+
+void NetworkImageNode::startLoad() {
+    const std::uint64_t generation = ++generation_;
     activeLoader_ = loader();
     auto weak = weakFrom(this);
     token_ = activeLoader_->loadImage(url_, [weak, generation](fnd::Result<gfx::ImagePtr> result) {
@@ -140,7 +187,11 @@ void NetworkImageNode::setURL(std::string url) {
 
 void NetworkImageNode::setDefaultImage(gfx::ImagePtr image) {
     defaultImage_ = std::move(image);
-    if (!loaded_) setImage(defaultImage_);
+    if (loadWhenShown_) {
+        releaseImage(defaultImage_);
+    } else if (!loaded_) {
+        setImage(defaultImage_);
+    }
 }
 
 void NetworkImageNode::setPlaceholderColor(std::optional<Color> color) {

@@ -2,13 +2,19 @@
 // images drawn with their caps, an image-modification hook run on each new
 // image) and NetworkImageNode (an image fetched from a URL through the
 // injectable ImageLoading service, a default image until it arrives and a
-// placeholder colour while there is none). Image nodes take no touches until
-// user interaction is enabled or an action is added. Main thread only.
+// placeholder colour while there is none). A network image node whose view is
+// let go (its row went far from the screen), or that is told to release its
+// contents while it has none, lets its fetched image go too, keeping its size,
+// and asks the loader again once its view is made: the loader's caches, not
+// the nodes, hold the pictures of rows out of sight.
+// Image nodes take no touches until user interaction is enabled or an action
+// is added. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/Result.h"
@@ -38,10 +44,13 @@ public:
     ui::ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ui::ContentMode mode);
 
-    // The image's size in points (none: zero).
+    // The image's size in points (none: zero; a let-go image's while its stand-in shows).
     Size calculateSizeThatFits(Size constrainedSize) override;
 
 protected:
+    // Shows `standIn` in place of the image without measuring anew: the node keeps the image's
+    // size until the next setImage.
+    void releaseImage(gfx::ImagePtr standIn);
     void addContentViews(ui::View& view) override;
     void didUnload() override {
         ControlNode::didUnload();
@@ -53,8 +62,11 @@ protected:
     virtual std::optional<Color> emptyColor() const { return std::nullopt; }
 
 private:
+    Size measuredSize() const;
+
     gfx::ImagePtr image_;
     gfx::ImagePtr displayed_;
+    std::optional<Size> releasedSize_;  // the let-go image's, while a stand-in shows
     ImageModification modification_;
     ui::ContentMode contentMode_ = ui::ContentMode::ScaleToFill;
     std::shared_ptr<ui::View> imageView_;
@@ -102,10 +114,15 @@ public:
 
 protected:
     std::optional<Color> emptyColor() const override { return placeholderColor_; }
+    void didLoad() override;
+    void didUnload() override;
+    void didReleaseContents() override { letImageGo(); }
 
 private:
+    void letImageGo();
     std::shared_ptr<ImageLoading> loader() const { return loader_ ? loader_ : ImageLoading::shared(); }
     void cancelLoad();
+    void startLoad();
 
     std::string url_;
     gfx::ImagePtr defaultImage_;
@@ -114,6 +131,7 @@ private:
     std::shared_ptr<ImageLoading> loader_;
     std::shared_ptr<ImageLoading> activeLoader_;
     ImageLoading::Token token_ = 0;
+    bool loadWhenShown_ = false;  // the image was let go (or its load stopped) with the view
     std::uint64_t generation_ = 0;
     std::uint64_t completedGeneration_ = 0;
 };

@@ -218,11 +218,18 @@ std::shared_ptr<CellNode> NodeTableView::nodeForRow(const IndexPath& ip) const {
 }
 
 std::optional<IndexPath> NodeTableView::indexPathForNode(const CellNode& node) const {
-    for (std::size_t s = 0; s < sections_.size(); ++s)
-        for (std::size_t r = 0; r < sections_[s].size(); ++r)
-            if (sections_[s][r].node.get() == &node)
-                return IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s));
-    return std::nullopt;
+    if (positionsStale_) {
+        positions_.clear();
+        for (std::size_t s = 0; s < sections_.size(); ++s)
+            for (std::size_t r = 0; r < sections_[s].size(); ++r)
+                if (const CellNode* n = sections_[s][r].node.get())  // a node in two rows: the first
+                    positions_.emplace(
+                        n, IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
+        positionsStale_ = false;
+    }
+    auto it = positions_.find(&node);
+    if (it == positions_.end()) return std::nullopt;
+    return it->second;
 }
 
 std::vector<std::shared_ptr<CellNode>> NodeTableView::visibleNodes() {
@@ -266,12 +273,27 @@ void NodeTableView::park(const std::shared_ptr<CellNode>& node, const IndexPath&
 
 // A row more than a screen away from the visible rows lets its views go, as a reused cell would:
 // a long page otherwise keeps the views of every row it ever showed. Its node and layout stay,
-// so it shows again without being made or measured anew.
+// so it shows again without being made or measured anew. A row made and passed by without being
+// shown lets go of what it fetched (its pictures) the same way.
 void NodeTableView::dropFarViews() {
-    if (parked_.empty()) return;
+    if (parked_.empty() && unshown_.empty()) return;
     const ui::Rect shown = table_->bounds();
     const double reach = shown.size.height;
     const double top = shown.origin.y - reach, bottom = shown.origin.y + shown.size.height + reach;
+    std::erase_if(unshown_, [&](Parked& p) {
+        auto node = p.node.lock();
+        if (!node || node->isNodeLoaded()) return true;  // gone, or shown: its view will say
+        if (nodeForRow(p.indexPath) != node) {
+            auto ip = indexPathForNode(*node);
+            if (!ip) return true;
+            p.indexPath = *ip;
+        }
+        const ui::Rect r = table_->rectForRow(p.indexPath);
+        if (r.origin.y + r.size.height >= top && r.origin.y <= bottom) return false;
+        node->releaseContents();
+        return true;
+    });
+    if (parked_.empty()) return;
     std::erase_if(parked_, [&](Parked& p) {
         auto node = p.node.lock();
         if (!node || !node->isNodeLoaded()) return true;
@@ -427,7 +449,11 @@ void NodeTableView::makeFreshNodes() {
             row.node =
                 makeNode(IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
             row.fresh = false;
+            positionsStale_ = true;
             measure(row);
+            if (row.node)
+                unshown_.push_back({row.node, IndexPath::forRow(static_cast<std::int64_t>(r),
+                                                                static_cast<std::int64_t>(s))});
         }
     }
 }
@@ -437,6 +463,7 @@ void NodeTableView::commitReload(Op& op) {
         for (auto& r : s)
             if (r.node) r.node->setOnLayoutInvalidated(nullptr);
     sections_.clear();
+    positionsStale_ = true;
     auto ds = dataSource();
     const std::int64_t count = ds ? std::max<std::int64_t>(0, ds->numberOfSections(*this)) : 0;
     for (std::int64_t s = 0; s < count; ++s) sections_.push_back(freshRows(s));
@@ -539,6 +566,7 @@ void NodeTableView::commitBatch(Op& op) {
         fresh.fresh = true;
         rows.insert(rows.begin() + ip.row, std::move(fresh));
     }
+    positionsStale_ = true;
     // The result must match what the data source now says.
     if (auto ds = dataSource()) {
         if (ds->numberOfSections(*this) != numberOfSections()) consistent = false;
@@ -548,6 +576,7 @@ void NodeTableView::commitBatch(Op& op) {
     if (!consistent) {
         VLOG_ERROR("node table: a batch update does not match the data source; reloading");
         sections_ = std::move(old);
+        positionsStale_ = true;
         Op reload;
         commitReload(reload);
         if (op.batchCompletion) {

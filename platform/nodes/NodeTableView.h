@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "nodes/CellNode.h"
@@ -153,6 +154,11 @@ private:
     std::weak_ptr<NodeTableDataSource> dataSource_;
     std::weak_ptr<NodeTableDelegate> delegate_;
     std::vector<std::vector<Row>> sections_;
+    // Where each node's row is, made again from sections_ at the first question after they change:
+    // a page of updates asks it for many nodes, and a search over every row for each grows with
+    // the list.
+    mutable std::unordered_map<const CellNode*, IndexPath> positions_;
+    mutable bool positionsStale_ = true;
     std::vector<Op> pending_;
     int batchDepth_ = 0;
     std::vector<ui::TableUpdate> batch_;
@@ -163,6 +169,8 @@ private:
         IndexPath indexPath;
     };
     std::vector<Parked> parked_;
+    // Rows made and not shown yet: those the list passes by let go of what they fetched.
+    std::vector<Parked> unshown_;
     bool commitScheduled_ = false;
     bool committing_ = false;
 };

@@ -155,13 +155,17 @@ void BaseTableViewController::didSelectObject(const json::Value& /*object*/, con
 
 void BaseTableViewController::modelDidFinishLoad(Model& model) {
     if (dataSource_) dataSource_->tableViewWithDidLoadModel(*tableView());
-    tableView()->reloadData();
+    showLoadedRows(model);
     topRefreshControl_->endRefreshing();
     placeholderStates()->endLoading();
     auto* page = dynamic_cast<PageModel*>(&model);
     if (needLoadMore() && page && !page->items().empty()) {
         if (createLoadMoreControlWithFull(page->finished())) endLoadingWithFull(page->finished());
     }
+}
+
+void BaseTableViewController::showLoadedRows(Model& /*model*/) {
+    tableView()->reloadData();
 }
 
 void BaseTableViewController::modelDidFailLoadWithError(Model& model, const fnd::Error& error) {

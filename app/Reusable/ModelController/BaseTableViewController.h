@@ -1,7 +1,7 @@
 // The base screen of a paged server list on a plain table. A screen registers its cell
 // classes in registerCell and, in its viewDidLoad after the base's, fills `param` and
 // sets `dataSource`, which starts the first load. Each load begins the loading state
-// of the list-state facility and ends in modelDidFinishLoad (rows reloaded, footer
+// of the list-state facility and ends in modelDidFinishLoad (rows shown, footer
 // made or told) or modelDidFailLoadWithError (error placeholder, or an alert while
 // rows are shown, none for a cancelled request). A screen that pages answers true
 // from needLoadMore. Main thread only.
@@ -105,6 +105,8 @@ protected:
     // The model as a PageModel (none for other models).
     std::shared_ptr<class PageModel> pageModel() const;
     void presentErrorAlert(const fnd::Error& error);
+    // After the data source took a loaded page: the table shows its rows (reloaded by default).
+    virtual void showLoadedRows(Model& model);
     // The footer's superview and its adding (on top; the node list sends it behind).
     virtual std::shared_ptr<ui::ScrollView> footerHost() { return tableView(); }
     virtual void addFooterToHost(const std::shared_ptr<UILoadMoreControl>& footer);

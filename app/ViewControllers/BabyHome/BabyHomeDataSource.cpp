@@ -54,7 +54,9 @@ void BabyHomeDataSource::tableViewWithDidLoadModel(ui::TableView& /*tableView*/)
     if (!input.detail) input.local = childLocalFeeds(input.babyId, true);
     input.previous = &feeds_;
     input.laterPage = pageModel->offset() > pageModel->limit();
+    input.heldItems = built_.heldOf(pageModel->items());
     auto rebuilt = babyhome::rebuildRows(std::move(input));
+    built_.remember(pageModel->items());
     for (auto row : rebuilt.movedRows) page->moveRecord().push_back(ui::IndexPath::forRow(row, 0));
     feeds_ = std::move(rebuilt.feeds);
 }

@@ -1,7 +1,8 @@
 // The data source of a child's page: the page model by the page's mode, the rows (`feeds`)
-// rebuilt after every answer from the server's rows and the child's records still waiting on
-// this device, newest first, the rows a later page moved (handed to the page), and one row node
-// per row (the placeholder row for a child without records). `BabyHomeCell` is the plain cell of
+// brought up to date after every answer from the server's rows (a later page makes entries for
+// its own rows only) and the child's records still waiting on this device, newest first, the
+// rows a later page moved (handed to the page), and one row node per row (the placeholder row
+// for a child without records). `BabyHomeCell` is the plain cell of
 // the same file, which nothing makes. Main thread only.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "Reusable/Feed.h"
 #include "Reusable/ModelController/BaseTableViewCell.h"
 #include "ViewControllers/RecordRows/FeedRowsDataSource.h"
+#include "ViewControllers/RecordRows/FeedRowsMerge.h"
 
 class BabyHomeViewController;
 
@@ -31,6 +33,9 @@ public:
     // The child's local records (`unsentOnly`: those not yet posted), in the database's order.
     [[nodiscard]] static std::vector<std::shared_ptr<Feed>> childLocalFeeds(const std::string& babyId,
                                                                             bool unsentOnly);
+
+private:
+    feedrows::BuiltRows built_;  // the model's rows `feeds` was built from
 };
 
 class BabyHomeCell : public BaseTableViewCell {

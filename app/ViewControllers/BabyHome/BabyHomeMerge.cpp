@@ -1,9 +1,11 @@
 #include "ViewControllers/BabyHome/BabyHomeMerge.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Reusable/Share.h"
+#include "ViewControllers/RecordRows/FeedRowsMerge.h"
 
 namespace babyhome {
 
@@ -53,11 +55,16 @@ void sortNewestFirst(std::vector<std::shared_ptr<Feed>>& feeds) {
 RebuildResult rebuildRows(RebuildInput input) {
     RebuildResult out;
     if (input.babyId.empty() || !input.items) return out;
+    const auto& items = *input.items;
+    const bool laterPage = input.laterPage && input.previous && !input.detail;
+    // The rows the previous entries were built from keep those entries: only the page's own
+    // rows get new ones.
+    const std::size_t held = laterPage ? std::min(input.heldItems, items.size()) : 0;
     std::vector<std::shared_ptr<Feed>> rows;
-    rows.reserve(input.items->size() + input.local.size());
-    for (const auto& item : *input.items) {
+    rows.reserve(items.size() - held + input.local.size());
+    for (std::size_t i = held; i < items.size(); ++i) {
         auto entry = std::make_shared<Feed>();
-        entry->fill(item);
+        entry->fill(items[i]);
         if (auto share = entry->share()) share->setBabyIds(input.babyId);
         rows.push_back(std::move(entry));
     }
@@ -66,45 +73,32 @@ RebuildResult rebuildRows(RebuildInput input) {
         return out;
     }
     if (!input.local.empty()) {
-        // A waiting local copy of a posted record (an edit) stands where the server's version did.
+        // A waiting local copy of a posted record (an edit) stands where the server's version did
+        // (the first in the query's order); the other waiting records join the rows. An edit of a
+        // row held from before joins too, and the held row gives way to it below.
+        std::unordered_map<feedrows::RecordKey, std::shared_ptr<Feed>, feedrows::RecordKeyHash> firstLocal;
+        for (const auto& local : input.local)
+            if (local) firstLocal.try_emplace(feedrows::keyOf(*local), local);
+        feedrows::RecordKeys serverKeys;
         for (auto& row : rows) {
-            for (const auto& local : input.local) {
-                if (local && sameShareId(*local, *row)) {
-                    row = local;
-                    break;
-                }
-            }
+            const auto key = feedrows::keyOf(*row);
+            if (auto it = firstLocal.find(key); it != firstLocal.end()) row = it->second;
+            serverKeys.insert(key);
         }
-        const std::size_t serverRows = rows.size();
-        for (const auto& local : input.local) {
-            if (!local) continue;
-            bool held = false;
-            for (std::size_t i = 0; i < serverRows && !held; ++i) held = sameShareId(*rows[i], *local);
-            if (!held) rows.push_back(local);
-        }
+        for (const auto& local : input.local)
+            if (local && !serverKeys.contains(feedrows::keyOf(*local))) rows.push_back(local);
     }
-    if (!input.laterPage || !input.previous) {
+    if (!laterPage) {
         sortNewestFirst(rows);
         out.feeds = std::move(rows);
         return out;
     }
-    const auto& previous = *input.previous;
-    const std::size_t merged = rows.size();
-    for (const auto& old : previous) {
-        bool held = false;
-        for (std::size_t i = 0; i < merged && !held; ++i) held = sameShareId(*rows[i], *old);
-        if (!held) rows.push_back(old);
-    }
-    sortNewestFirst(rows);
-    for (std::size_t i = 0; i < previous.size(); ++i) {
-        for (std::size_t j = 0; j < rows.size(); ++j) {
-            if (sameRecord(*rows[j], *previous[i])) {
-                if (j != i) out.movedRows.push_back(static_cast<std::int64_t>(i));
-                break;
-            }
-        }
-    }
-    out.feeds = std::move(rows);
+    // A previous entry can share a key with a new one only when it stands for no held row (a
+    // record posted meanwhile, a waiting one) or when waiting records joined.
+    const bool mayShareKeys = !input.local.empty() || input.previous->size() != held;
+    auto placed = feedrows::placeAmong(*input.previous, std::move(rows), mayShareKeys);
+    out.feeds = std::move(placed.feeds);
+    out.movedRows = std::move(placed.moved);
     return out;
 }
 

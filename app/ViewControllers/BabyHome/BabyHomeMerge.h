@@ -44,11 +44,18 @@ struct RebuildInput {
     std::vector<std::shared_ptr<Feed>> local;                      // the child's unsent local records
     const std::vector<std::shared_ptr<Feed>>* previous = nullptr;  // the rows shown until now
     bool laterPage = false;                                        // the model's offset is above its limit
+    // After a later page: the first `heldItems` of `items` are the rows `previous` was built
+    // from; their entries stay as they are and only the rest get new ones. 0: every row anew.
+    std::size_t heldItems = 0;
 };
 struct RebuildResult {
     std::vector<std::shared_ptr<Feed>> feeds;
     std::vector<std::int64_t> movedRows;  // previous rows whose record now stands elsewhere
 };
+// The server rows made entries (the first `heldItems` kept from `previous`), the waiting records
+// merged in by share id, newest first; after a later page the previous entries no new entry has
+// the share id of are kept, placed without moving those already in order, and the previous rows
+// that now stand at another index are reported. Costs what the page brings, not what is loaded.
 [[nodiscard]] RebuildResult rebuildRows(RebuildInput input);
 
 // Whether row `row` of `feeds` opens the list, and whether it opens a new day (its record's day

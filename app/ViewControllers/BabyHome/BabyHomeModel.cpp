@@ -28,9 +28,10 @@ void BabyHomeModel::parse(const ApiResult& result) {
         // A cached page never shows new notices; the network answer brings the real count.
         if (isCachedAnswer(result)) clearNoticeCount();
         items() = std::move(rows);
+        heldIds_ = {};
         return;
     }
-    for (auto& row : babyhome::laterPageSurvivors(items(), rows)) items().push_back(std::move(row));
+    for (auto& row : heldIds_.survivors(items(), rows)) items().push_back(std::move(row));
 }
 
 bool BabyHomeModel::isFinished(const ApiResult& /*result*/) {

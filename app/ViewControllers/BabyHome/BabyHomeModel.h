@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Reusable/ModelController/PageModel.h"
+#include "ViewControllers/RecordRows/FeedRowsMerge.h"
 
 class BabyHomeModel : public PageModel {
 public:
@@ -28,6 +29,7 @@ public:
 private:
     json::Value babyInfo_;
     json::Value notice_;
+    feedrows::HeldIds heldIds_;  // the ids of `items`, so that a later page reads only its own rows
 };
 
 class BabyHomeSingleModel : public PageModel {

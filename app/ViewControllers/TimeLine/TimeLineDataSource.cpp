@@ -46,6 +46,7 @@ void TimeLineDataSource::tableViewWithDidLoadModel(ui::TableView& /*tableView*/)
     auto screen = controller();
     if (screen && screen->type() == 1) {
         feeds_ = timeline::entriesFromRows(page->items());
+        built_ = {};
         return;
     }
     timeline::RebuildInput input;
@@ -53,7 +54,9 @@ void TimeLineDataSource::tableViewWithDidLoadModel(ui::TableView& /*tableView*/)
     input.unsent = unsentLocalFeeds();
     input.previous = &feeds_;
     input.laterPage = page->offset() > page->limit();
+    input.heldItems = built_.heldOf(page->items());
     feeds_ = timeline::rebuildFeeds(std::move(input));
+    built_.remember(page->items());
 }
 
 bool TimeLineDataSource::hasContent() const {

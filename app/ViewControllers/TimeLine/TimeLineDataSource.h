@@ -1,5 +1,6 @@
-// The family timeline's data source: picks the page model by the screen's mode, rebuilds its rows
-// (`feeds`) from the model and the member's unsent local records after every page, and hands the
+// The family timeline's data source: picks the page model by the screen's mode, brings its rows
+// (`feeds`) up to date from the model and the member's unsent local records after every page (a
+// later page makes entries for its own rows only), and hands the
 // node table one record cell per row (the empty-feed row when there is none). Main thread only.
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include "Reusable/Feed.h"
 #include "ViewControllers/RecordRows/FeedRowsDataSource.h"
+#include "ViewControllers/RecordRows/FeedRowsMerge.h"
 
 class TimeLineViewController;
 
@@ -31,4 +33,7 @@ public:
     // The query of the member's unsent family-timeline records.
     static constexpr const char* kUnsentPredicate =
         "share.status != 2 && share.status != 3 && share.sync == 1";
+
+private:
+    feedrows::BuiltRows built_;  // the model's rows `feeds` was built from
 };

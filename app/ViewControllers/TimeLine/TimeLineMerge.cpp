@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "Reusable/Share.h"
+#include "ViewControllers/RecordRows/FeedRowsMerge.h"
 
 namespace timeline {
 
@@ -61,10 +62,21 @@ std::vector<std::shared_ptr<Feed>> entriesFromRows(const std::vector<json::Value
 }
 
 std::vector<std::shared_ptr<Feed>> rebuildFeeds(RebuildInput input) {
-    std::vector<std::shared_ptr<Feed>> list =
-        input.items ? entriesFromRows(*input.items) : std::vector<std::shared_ptr<Feed>>{};
-
-    if (!input.unsent.empty()) {
+    const bool laterPage = input.laterPage && input.previous;
+    // The rows the previous entries were built from keep those entries: only the page's own
+    // rows get new ones.
+    std::vector<std::shared_ptr<Feed>> list;
+    if (input.items) {
+        const std::size_t held = laterPage ? std::min(input.heldItems, input.items->size()) : 0;
+        list.reserve(input.items->size() - held + input.unsent.size());
+        for (std::size_t i = held; i < input.items->size(); ++i) {
+            auto entry = std::make_shared<Feed>();
+            entry->fill((*input.items)[i]);
+            list.push_back(std::move(entry));
+        }
+    }
+    const bool merged = !input.unsent.empty();
+    if (merged) {
         // Where each posted record stands, so that an unsent edit of it replaces its server row.
         std::unordered_map<std::int64_t, std::size_t> serverRowOf;
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -80,34 +92,32 @@ std::vector<std::shared_ptr<Feed>> rebuildFeeds(RebuildInput input) {
                     continue;
                 }
             }
+            // An edit of a row held from before joins too; the held row gives way to it below.
             list.push_back(std::move(local));
         }
-        sortNewestFirst(list);
     }
-
-    if (input.laterPage && input.previous) {
-        std::unordered_set<std::int64_t> present;
-        bool presentWithoutRecord = false;
-        for (const auto& e : list) {
-            if (auto id = entryShareId(*e)) {
-                present.insert(*id);
-            } else {
-                presentWithoutRecord = true;
-            }
-        }
+    if (!laterPage) {
+        if (merged) sortNewestFirst(list);
+        return list;
+    }
+    const std::size_t held = input.items ? std::min(input.heldItems, input.items->size()) : 0;
+    if (held == 0) {
+        // Every row anew: the previous entries whose record id the new list lacks are carried over.
+        const feedrows::RecordKeys present = feedrows::keysOf(list);
         bool carried = false;
         for (const auto& old : *input.previous) {
-            if (!old) continue;
-            const auto id = entryShareId(*old);
-            const bool held = id ? present.contains(*id) : presentWithoutRecord;
-            if (!held) {
+            if (old && !present.contains(feedrows::keyOf(*old))) {
                 list.push_back(old);
                 carried = true;
             }
         }
-        if (carried) sortNewestFirst(list);
+        if (merged || carried) sortNewestFirst(list);
+        return list;
     }
-    return list;
+    // With no unsent record and the previous entries standing for the held rows alone, nothing
+    // is carried over or merged: the page's rows follow in the server's order.
+    const bool plain = !merged && input.previous->size() == held;
+    return feedrows::placeAmong(*input.previous, std::move(list), !plain, plain).feeds;
 }
 
 }  // namespace timeline

@@ -37,12 +37,16 @@ struct RebuildInput {
     const std::vector<std::shared_ptr<Feed>>* previous = nullptr;
     // The answer was a further page (the model's offset is above its limit).
     bool laterPage = false;
+    // After a later page: the first `heldItems` of `items` are the rows `previous` was built
+    // from; their entries stay as they are and only the rest get new ones. 0: every row anew.
+    std::size_t heldItems = 0;
 };
 
 // One in-memory entry per server row, the unsent records merged in (an unsent edit of a posted
 // record takes its server row's place instead of standing beside it), then, after a later page,
 // the previous entries whose record id the new list lacks; sorted newest first whenever anything
-// was merged in, otherwise the server's order.
+// was merged in, otherwise the server's order. With `heldItems`, the previous entries stay and
+// the page's entries are placed among them, so a page costs what it brings.
 [[nodiscard]] std::vector<std::shared_ptr<Feed>> rebuildFeeds(RebuildInput input);
 
 // In-memory entries made from JSON rows, in their order.

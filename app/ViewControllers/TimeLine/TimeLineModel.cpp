@@ -28,8 +28,9 @@ void TimeLineModel::parse(const ApiResult& result) {
         notice_ = notice ? *notice : json::Value();
         if (isCachedAnswer(result) && notice_.is_object()) notice_["Count"] = 0;
         items() = std::move(rows);
+        heldIds_ = {};
     } else {
-        for (auto& row : timeline::laterPageSurvivors(items(), rows)) items().push_back(std::move(row));
+        for (auto& row : heldIds_.survivors(items(), rows)) items().push_back(std::move(row));
     }
 }
 

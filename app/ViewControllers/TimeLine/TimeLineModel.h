@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Reusable/ModelController/PageModel.h"
+#include "ViewControllers/RecordRows/FeedRowsMerge.h"
 
 class TimeLineModel : public PageModel {
 public:
@@ -25,6 +26,7 @@ public:
 private:
     json::Value userInfo_;
     json::Value notice_;
+    feedrows::HeldIds heldIds_;  // the ids of `items`, so that a later page reads only its own rows
 };
 
 class TimeLineSingleModel : public PageModel {

@@ -61,16 +61,39 @@ bool TimeLineNoticeModel::isFinished(const ApiResult& result) {
     return offset() > json::getInt64(result.result, "Total");
 }
 
+namespace {
+
+json::Value noticeRow(const json::Value& item) {
+    json::Value row = item.is_object() ? item : json::Value::object();
+    row["cellClass"] = "TimeLineNoticeCell";
+    return row;
+}
+
+}  // namespace
+
 void TimeLineNoticeDataSource::tableViewWithDidLoadModel(ui::TableView&) {
-    std::vector<json::Value> rows;
-    if (auto paged = std::dynamic_pointer_cast<PageModel>(model())) {
-        for (const auto& item : paged->items()) {
-            json::Value row = item.is_object() ? item : json::Value::object();
-            row["cellClass"] = "TimeLineNoticeCell";
-            rows.push_back(std::move(row));
-        }
+    auto paged = std::dynamic_pointer_cast<PageModel>(model());
+    if (!paged) {
+        keptRows_.reset();
+        setItems({});
+        return;
     }
-    setItems(std::move(rows));
+    const auto& from = paged->items();
+    auto& rows = items();
+    // The rows made so far still stand for the model's first notices when a later page only
+    // added to them (the last of them is checked; a clear or a refresh replaced them all).
+    const bool later = paged->offset() > paged->limit();
+    if (later && !rows.empty() && rows.size() <= from.size() &&
+        rows.back() == noticeRow(from[rows.size() - 1])) {
+        keptRows_ = rows.size();
+        for (std::size_t i = rows.size(); i < from.size(); ++i) rows.push_back(noticeRow(from[i]));
+        return;
+    }
+    keptRows_.reset();
+    std::vector<json::Value> made;
+    made.reserve(from.size());
+    for (const auto& item : from) made.push_back(noticeRow(item));
+    setItems(std::move(made));
 }
 
 // ---- cell ---------------------------------------------------------------------------
@@ -176,6 +199,22 @@ void TimeLineNoticeViewController::viewDidLoad() {
 
 void TimeLineNoticeViewController::registerCell() {
     tableView()->registerNib("TimeLineNoticeCell", "TimeLineNoticeCell");
+}
+
+void TimeLineNoticeViewController::showLoadedRows(Model& model) {
+    auto source = std::dynamic_pointer_cast<TimeLineNoticeDataSource>(dataSource());
+    auto table = tableView();
+    const auto kept = source ? source->keptRows() : std::nullopt;
+    const auto rows = source ? static_cast<std::int64_t>(source->items().size()) : 0;
+    if (!kept || table->numberOfRows(0) != static_cast<std::int64_t>(*kept)) {
+        BaseTableViewController::showLoadedRows(model);
+        return;
+    }
+    std::vector<ui::IndexPath> added;
+    for (auto r = static_cast<std::int64_t>(*kept); r < rows; ++r)
+        added.push_back(ui::IndexPath::forRow(r, 0));
+    if (added.empty()) return;
+    if (!table->insertRows(added, ui::TableViewRowAnimation::None).ok()) table->reloadData();
 }
 
 void TimeLineNoticeViewController::modelDidFinishLoad(Model& model) {

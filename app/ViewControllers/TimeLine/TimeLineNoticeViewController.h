@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Reusable/ModelController/BaseTableViewCell.h"
@@ -45,7 +46,14 @@ class TimeLineNoticeDataSource : public BaseListTableViewDataSource {
 public:
     using BaseListTableViewDataSource::BaseListTableViewDataSource;
     std::shared_ptr<Model> createModel() override { return std::make_shared<TimeLineNoticeModel>(); }
+    // After a later page only the page's notices are added to the rows already made.
     void tableViewWithDidLoadModel(ui::TableView& tableView) override;
+    // How many rows the last update kept from before (the rest are the page's): none when the
+    // rows were all made anew.
+    std::optional<std::size_t> keptRows() const { return keptRows_; }
+
+private:
+    std::optional<std::size_t> keptRows_;
 };
 
 class TimeLineNoticeCell : public BaseTableViewCell {
@@ -90,6 +98,10 @@ public:
     void modelDidFinishLoad(Model& model) override;
     void didSelectObject(const json::Value& object, const ui::IndexPath& indexPath) override;
     void clearDidTap() override;
+
+protected:
+    // A later page's rows are inserted below those shown, which keep their cells and heights.
+    void showLoadedRows(Model& model) override;
 };
 
 void registerTimeLineNoticeNib();

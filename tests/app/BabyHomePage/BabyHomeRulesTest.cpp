@@ -1,6 +1,8 @@
 // The rules of a child's page that need no screen: the merge of server rows with waiting local
 // records, their order, day flags and moved rows; the header's numbers; the bar's look for a
 // scroll offset; the quiet load errors; the relatives list's height; the settings' flips.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Reusable/Share.h"
@@ -89,6 +91,118 @@ TEST(BabyHomeMerge, ALaterPageKeepsGoneRowsAndListsTheRowsThatMoved) {
     older.previous = &shown;
     older.laterPage = true;
     EXPECT_TRUE(babyhome::rebuildRows(std::move(older)).movedRows.empty());
+}
+
+// A later page against rows built before: the held rows keep their entries and only the page's
+// rows are made, placed by their time; what a waiting record or a row of the page stands for is
+// found by its share id.
+TEST(BabyHomeMerge, ALaterPageMakesOnlyItsOwnRowsAndPlacesThemByKey) {
+    struct Case {
+        const char* name;
+        std::vector<json::Value> page;             // after the held rows 50 and 40
+        std::vector<std::shared_ptr<Feed>> local;  // waiting on the device
+        std::vector<std::shared_ptr<Feed>> extra;  // shown after the held rows, standing for none
+        std::vector<std::int64_t> expected, moved;
+        std::vector<bool> heldKept;  // whether rows 50 and 40 keep their entries
+    };
+    auto edit = [](std::int64_t id, double time) {
+        auto e = local(id, time, ("edit" + std::to_string(id)).c_str());
+        e->share()->setTitle("edited");
+        return e;
+    };
+    const std::vector<Case> cases = {
+        {"older rows follow",
+         {serverRow(30, 300), serverRow(20, 200)},
+         {},
+         {},
+         {50, 40, 30, 20},
+         {},
+         {true, true}},
+        {"a row between held ones moves those below",
+         {serverRow(45, 450)},
+         {},
+         {},
+         {50, 45, 40},
+         {1},
+         {true, true}},
+        {"the same id twice in a page is kept twice",
+         {serverRow(30, 300), serverRow(30, 300)},
+         {},
+         {},
+         {50, 40, 30, 30},
+         {},
+         {true, true}},
+        {"an edit of a held row stands in its place",
+         {serverRow(30, 300)},
+         {edit(40, 400)},
+         {},
+         {50, 40, 30},
+         {},
+         {true, false}},
+        {"an edit that is newer moves to the top",
+         {serverRow(30, 300)},
+         {edit(40, 600)},
+         {},
+         {40, 50, 30},
+         {0, 1},
+         {true, false}},
+        {"an edit of a page row stands for it",
+         {serverRow(30, 300)},
+         {edit(30, 300)},
+         {},
+         {50, 40, 30},
+         {},
+         {true, true}},
+        {"a waiting record shown before is the query's again",
+         {serverRow(30, 300)},
+         {local(0, 350, "w")},
+         {local(0, 350, "w")},
+         {50, 40, 0, 30},
+         {},
+         {true, true}},
+        {"a record posted meanwhile gives way to its server row",
+         {serverRow(35, 350), serverRow(30, 300)},
+         {},
+         {local(35, 350, "posted", 2)},
+         {50, 40, 35, 30},
+         {},
+         {true, true}},
+        {"a row no page holds stays",
+         {serverRow(20, 200)},
+         {},
+         {local(35, 350, "posted", 2)},
+         {50, 40, 35, 20},
+         {},
+         {true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<json::Value> items{serverRow(50, 500), serverRow(40, 400)};
+        babyhome::RebuildInput first;
+        first.items = &items;
+        first.babyId = "1";
+        auto shown = babyhome::rebuildRows(std::move(first)).feeds;
+        const auto held = shown;
+        for (const auto& e : c.extra) shown.push_back(e);
+        for (const auto& row : c.page) items.push_back(row);
+        babyhome::RebuildInput in;
+        in.items = &items;
+        in.babyId = "1";
+        in.local = c.local;
+        in.previous = &shown;
+        in.laterPage = true;
+        in.heldItems = 2;
+        auto out = babyhome::rebuildRows(std::move(in));
+        EXPECT_EQ(ids(out.feeds), c.expected);
+        EXPECT_EQ(out.movedRows, c.moved);
+        for (std::size_t h = 0; h < held.size(); ++h) {
+            const bool kept = std::find(out.feeds.begin(), out.feeds.end(), held[h]) != out.feeds.end();
+            EXPECT_EQ(kept, c.heldKept[h]) << "held row " << h;
+        }
+        for (const auto& l : c.local) {
+            EXPECT_EQ(std::count(out.feeds.begin(), out.feeds.end(), l), 1) << "the waiting record once";
+        }
+    }
 }
 
 TEST(BabyHomeMerge, SameRecordAndSameShareIdTests) {

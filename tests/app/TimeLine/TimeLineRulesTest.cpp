@@ -1,6 +1,8 @@
 // The family timeline's pure rules: which server rows a later page keeps, how server rows and
 // unsent local records merge, the record texts with their links, the photo grid, the spinner,
 // and the local half of the record actions.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Reusable/Base/ToolUntil.h"
@@ -9,6 +11,7 @@
 #include "Reusable/Feed.h"
 #include "Reusable/Like.h"
 #include "Reusable/Share.h"
+#include "ViewControllers/RecordRows/FeedRowsMerge.h"
 #include "ViewControllers/RecordRows/RecordActions.h"
 #include "ViewControllers/TimeLine/TimeLineContentNode.h"
 #include "ViewControllers/TimeLine/TimeLineMerge.h"
@@ -102,6 +105,73 @@ TEST_F(TimeLineRulesTest, RebuildMergesUnsentRecordsNewestFirstAndCarriesOverAft
         input.laterPage = c.laterPage;
         EXPECT_EQ(ids(timeline::rebuildFeeds(std::move(input))), c.expected);
     }
+}
+
+TEST_F(TimeLineRulesTest, ALaterPageMakesOnlyItsOwnEntriesAndKeepsTheShownOnes) {
+    struct Case {
+        const char* name;
+        std::vector<json::Value> page;  // after the held rows 30 and 20
+        std::vector<std::shared_ptr<Feed>> unsent;
+        std::vector<std::int64_t> expected;
+        bool heldKept;
+    };
+    const std::vector<Case> cases = {
+        {"the page follows in the server's order", {row(10, 100), row(15, 150)}, {}, {30, 20, 10, 15}, true},
+        {"an unsent record places the page by time",
+         {row(10, 100), row(15, 150)},
+         {entry(0, 250)},
+         {30, 0, 20, 15, 10},
+         true},
+        {"an unsent edit of a held row takes its place",
+         {row(10, 100)},
+         {entry(20, 200, "edited")},
+         {30, 20, 10},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<json::Value> items = {row(30, 300), row(20, 200)};
+        const auto shown = timeline::entriesFromRows(items);
+        for (const auto& r : c.page) items.push_back(r);
+        timeline::RebuildInput input;
+        input.items = &items;
+        input.unsent = c.unsent;
+        input.previous = &shown;
+        input.laterPage = true;
+        input.heldItems = 2;
+        const auto feeds = timeline::rebuildFeeds(std::move(input));
+        EXPECT_EQ(ids(feeds), c.expected);
+        EXPECT_EQ(feeds[0], shown[0]);
+        EXPECT_EQ(std::find(feeds.begin(), feeds.end(), shown[1]) != feeds.end(), c.heldKept);
+    }
+}
+
+// The ids a model holds are kept between pages and read again once someone else changed its rows;
+// the count of rows a data source built from holds only while those rows stand as they were.
+TEST_F(TimeLineRulesTest, HeldIdsAndBuiltRowsFollowChangesMadeElsewhere) {
+    auto idsOf = [](const std::vector<json::Value>& rows) {
+        std::vector<std::int64_t> out;
+        for (const auto& r : rows) out.push_back(feedrows::rowShareId(r));
+        return out;
+    };
+    std::vector<json::Value> held = {row(1), row(2), row(3)};
+    feedrows::HeldIds heldIds;
+    feedrows::BuiltRows built;
+    built.remember(held);
+    auto kept = heldIds.survivors(held, {row(3), row(4), row(4)});
+    EXPECT_EQ(idsOf(kept), (std::vector<std::int64_t>{4, 4}));
+    for (auto& r : kept) held.push_back(r);
+    EXPECT_EQ(built.heldOf(held), 3u);
+    EXPECT_EQ(idsOf(heldIds.survivors(held, {row(4), row(5)})), (std::vector<std::int64_t>{5}));
+    held.push_back(row(5));
+    // A record deleted from the list: its id is free again, and the rows are built anew.
+    held.erase(held.begin() + 1);
+    EXPECT_EQ(idsOf(heldIds.survivors(held, {row(2), row(6)})), (std::vector<std::int64_t>{2, 6}));
+    EXPECT_EQ(built.heldOf(held), 0u);
+    built.remember(held);
+    EXPECT_EQ(built.heldOf(held), held.size());
+    // A first page in place of the rows.
+    EXPECT_EQ(built.heldOf({row(1), row(9)}), 0u);
 }
 
 TEST_F(TimeLineRulesTest, AnUnsentEditOfAPostedRecordTakesItsServerRowsPlace) {

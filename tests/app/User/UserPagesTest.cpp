@@ -723,6 +723,39 @@ TEST_F(UserPagesTest, NoticesOpenTheirRecordReplyAndRelativeAndClear) {
     EXPECT_EQ(list->placeholderStates()->currentState(), ui::PlaceholderState::Empty);
 }
 
+// A later page of notices joins the rows shown: its rows are inserted, the shown ones kept.
+TEST_F(UserPagesTest, ALaterPageOfNoticesIsInsertedBelowTheRowsShown) {
+    auto list = std::make_shared<TimeLineNoticeViewController>();
+    list->type = 3;
+    pushed(list);
+    ASSERT_TRUE(runUntil([&] { return list->clearButton()->isEnabled(); }));
+    auto model = std::dynamic_pointer_cast<PageModel>(list->dataSource()->model());
+    auto source = std::dynamic_pointer_cast<TimeLineNoticeDataSource>(list->dataSource());
+    ASSERT_EQ(model->items().size(), 10u);
+    ASSERT_FALSE(model->finished());
+    EXPECT_FALSE(source->keptRows()) << "a first page makes every row";
+    const json::Value firstRow = source->items().front();
+    auto table = list->tableView();
+    const auto batches = table->updateHistory().size();
+
+    list->loadMoreControlDidLoadMore(*list->loadmoreControl());
+    ASSERT_TRUE(runUntil([&] {
+        drain();
+        return model->items().size() > 10;
+    }));
+    ASSERT_EQ(source->keptRows(), std::optional<std::size_t>(10));
+    EXPECT_EQ(source->items().size(), model->items().size());
+    EXPECT_EQ(source->items().front(), firstRow);
+    EXPECT_EQ(json::getString(source->items().back(), "cellClass"), "TimeLineNoticeCell");
+    EXPECT_EQ(table->numberOfRows(0), static_cast<std::int64_t>(model->items().size()));
+    ASSERT_EQ(table->updateHistory().size(), batches + 1);
+    const auto& inserted = table->updateHistory().back();
+    EXPECT_TRUE(inserted.applied);
+    ASSERT_EQ(inserted.updates.size(), 1u);
+    EXPECT_EQ(inserted.updates[0].kind, ui::TableUpdate::Kind::InsertRows);
+    EXPECT_EQ(inserted.updates[0].indexPaths.front(), ui::IndexPath::forRow(10, 0));
+}
+
 TEST_F(UserPagesTest, AChildsNoticesTellTheChildsPageAndOpenItsDetail) {
     std::vector<std::int64_t> tips;
     auto observer = fnd::NotificationCenter::defaultCenter().addObserver(

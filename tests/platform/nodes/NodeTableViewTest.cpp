@@ -5,6 +5,7 @@
 
 #include "nodes/CellNode.h"
 #include "nodes/CompositeLayouts.h"
+#include "nodes/ImageNode.h"
 #include "nodes/NodeTableView.h"
 #include "nodes/TextNode.h"
 #include "testing/TestEnvironment.h"
@@ -191,6 +192,7 @@ TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
     table->waitUntilAllUpdatesAreCommitted();
     auto keep = table->nodeForRow(IndexPath::forRow(2, 0));
     auto reloaded = table->nodeForRow(IndexPath::forRow(1, 0));
+    EXPECT_EQ(table->indexPathForNode(*keep), IndexPath::forRow(2, 0));  // asked before the batch too
     bool finished = false;
     // Delete row 0, reload row 1, insert a new row at 0 and one at the end.
     source->heights[0] = {5, 41, 50, 60};
@@ -207,6 +209,9 @@ TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
     EXPECT_EQ(table->numberOfRows(0), 4);
     EXPECT_EQ(table->nodeForRow(IndexPath::forRow(2, 0)), keep);
     EXPECT_NE(table->nodeForRow(IndexPath::forRow(1, 0)), reloaded);
+    EXPECT_EQ(table->indexPathForNode(*keep), IndexPath::forRow(2, 0));
+    EXPECT_FALSE(table->indexPathForNode(*reloaded));
+    EXPECT_EQ(table->indexPathForNode(*table->nodeForRow(IndexPath::forRow(3, 0))), IndexPath::forRow(3, 0));
     EXPECT_EQ(rowHeight(0), 25);
     EXPECT_EQ(rowHeight(1), 61);
     EXPECT_EQ(rowHeight(3), 80);
@@ -236,11 +241,15 @@ TEST_F(NodeTableViewTest, BatchUpdatesInsertDeleteAndReloadRows) {
     table->waitUntilAllUpdatesAreCommitted();
     EXPECT_EQ(table->numberOfSections(), 2);
     EXPECT_EQ(rowHeight(0, 1), 30);
+    auto second = table->nodeForRow(IndexPath::forRow(0, 1));
+    EXPECT_EQ(table->indexPathForNode(*second), IndexPath::forRow(0, 1));
     source->heights.erase(source->heights.begin());
     table->deleteSections({0}, TableViewRowAnimation::Fade);
     table->waitUntilAllUpdatesAreCommitted();
     EXPECT_EQ(table->numberOfSections(), 1);
     EXPECT_EQ(table->numberOfRows(0), 1);
+    EXPECT_EQ(table->indexPathForNode(*second), IndexPath::forRow(0, 0));
+    EXPECT_FALSE(table->indexPathForNode(*keep));
 }
 
 TEST_F(NodeTableViewTest, SelectionScrollingAndHeader) {
@@ -293,6 +302,63 @@ TEST_F(NodeTableViewTest, RowsFarOffScreenLetTheirViewsGoAndShowAgainWithTheirLa
     ASSERT_TRUE(first->isNodeLoaded());
     EXPECT_TRUE(first->box()->view()->isDescendantOf(table->view().get()));
     EXPECT_EQ(first->box()->view()->frame(), (ui::Rect{10, 10, 355, 80}));
+}
+
+// Answers every address at once with one picture, as the memory cache would, and counts.
+class InstantLoader : public ImageLoading {
+public:
+    gfx::ImagePtr picture = gfx::Image::filled(gfx::Color::red(), {80, 80});
+    int asked = 0;
+    Token loadImage(const std::string&, Completion completion) override {
+        ++asked;
+        completion(picture);
+        return 0;
+    }
+};
+
+// Rows of 100 points, each a picture of its own address.
+class PictureSource : public NodeTableDataSource {
+public:
+    std::shared_ptr<InstantLoader> loader = std::make_shared<InstantLoader>();
+    std::vector<std::shared_ptr<NetworkImageNode>> pictures;
+    std::int64_t numberOfRows(NodeTableView&, std::int64_t) override { return 40; }
+    std::shared_ptr<CellNode> nodeForRow(NodeTableView&, const IndexPath& ip) override {
+        auto picture = NetworkImageNode::make();
+        picture->setImageLoader(loader);
+        picture->style().setPreferredSize({80, 80});
+        picture->setURL("https://example.org/" + std::to_string(ip.row) + ".jpg");
+        pictures.push_back(picture);
+        auto row = CellNode::make();
+        row->setAutomaticallyManagesSubnodes(true);
+        row->setLayoutSpecBlock([picture](DisplayNode&, const SizeRange&) -> LayoutElementPtr {
+            return InsetLayoutSpec::make({10, 10, 10, 10}, StackLayoutSpec::horizontal({picture}));
+        });
+        return row;
+    }
+};
+
+TEST_F(NodeTableViewTest, RowsPassedByOrFarOffLetTheirPicturesGoAndAskAgainWhenShown) {
+    auto pictures = std::make_shared<PictureSource>();
+    table->setDataSource(pictures);
+    table->reloadData();
+    table->waitUntilAllUpdatesAreCommitted();
+    table->view()->layoutIfNeeded();
+    ASSERT_EQ(pictures->pictures.size(), 40u);
+    EXPECT_EQ(pictures->loader->asked, 40) << "every row made asks for its picture";
+
+    // Straight to the end: the rows passed by were never shown.
+    table->view()->setContentOffset({0, 3700});
+    table->view()->layoutIfNeeded();
+    EXPECT_FALSE(pictures->pictures[0]->image()) << "far above, once shown";
+    EXPECT_FALSE(pictures->pictures[20]->image()) << "passed by unshown";
+    EXPECT_TRUE(pictures->pictures[39]->image());
+    const int asked = pictures->loader->asked;
+
+    table->view()->setContentOffset({0, 2000});
+    table->view()->layoutIfNeeded();
+    EXPECT_TRUE(pictures->pictures[20]->image()) << "shown again, asked again";
+    EXPECT_GT(pictures->loader->asked, asked);
+    EXPECT_EQ(pictures->pictures.size(), 40u) << "no row made anew";
 }
 
 }  // namespace

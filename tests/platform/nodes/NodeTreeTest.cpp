@@ -355,6 +355,54 @@ TEST_F(NodeTreeTest, NetworkImageNodeLoadsThroughTheLoader) {
     EXPECT_FALSE(bare->isLoading());
 }
 
+TEST_F(NodeTreeTest, ANetworkImageLetGoWithItsViewComesBackFromTheLoaderWhenShownAgain) {
+    auto loader = std::make_shared<ScriptedLoader>();
+    auto node = NetworkImageNode::make();  // sized by its image
+    node->setImageLoader(loader);
+    auto fallback = gfx::Image::filled(gfx::Color::black(), {4, 4});
+    node->setDefaultImage(fallback);
+    node->setURL("https://example.org/a.jpg");
+    auto photo = gfx::Image::filled(gfx::Color::red(), {100, 50});
+    loader->answer(1, photo);
+    const auto measured = node->layoutThatFits({{0, 0}, {kInfinity, kInfinity}});
+    ASSERT_EQ(measured->size, (Size{100, 50}));
+    (void)node->view();
+    const auto calculations = node->layoutCalculationCountForTesting();
+
+    node->unloadView();
+    EXPECT_EQ(node->image(), fallback) << "the default image stands in";
+    EXPECT_EQ(node->layoutThatFits({{0, 0}, {kInfinity, kInfinity}})->size, (Size{100, 50}));
+    EXPECT_EQ(node->layoutCalculationCountForTesting(), calculations) << "the row is not measured anew";
+    EXPECT_TRUE(loader->pending.empty()) << "nothing is asked for while out of sight";
+    node->setURL("https://example.org/a.jpg");  // the same address: still waits to be shown
+    EXPECT_TRUE(loader->pending.empty());
+
+    auto views = ui::descendantsOfType<ui::ImageView>(node->view());
+    ASSERT_EQ(loader->pending.size(), 1u);
+    EXPECT_EQ(loader->pending.begin()->second.first, "https://example.org/a.jpg");
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0]->image(), fallback);
+    loader->answer(loader->pending.begin()->first, photo);
+    EXPECT_EQ(node->image(), photo);
+    EXPECT_EQ(views[0]->image(), photo);
+    (void)node->layoutThatFits({{0, 0}, {kInfinity, kInfinity}});
+    EXPECT_EQ(node->layoutCalculationCountForTesting(), calculations);
+
+    // A load still on its way when the view goes is stopped and asked again on the way back.
+    auto slow = NetworkImageNode::make();
+    slow->setImageLoader(loader);
+    slow->setURL("https://example.org/b.jpg");
+    const auto asked = loader->pending.begin()->first;
+    (void)slow->view();
+    slow->unloadView();
+    EXPECT_EQ(loader->cancelled.back(), asked);
+    EXPECT_TRUE(loader->pending.empty());
+    (void)slow->view();
+    ASSERT_EQ(loader->pending.size(), 1u);
+    loader->answer(loader->pending.begin()->first, photo);
+    EXPECT_EQ(slow->image(), photo);
+}
+
 TEST_F(NodeTreeTest, ButtonStatesAndTargets) {
     auto normal = gfx::Image::filled(gfx::Color::black(), {10, 10});
     auto selected = gfx::Image::filled(gfx::Color::red(), {12, 10});
