@@ -6,28 +6,14 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
+#include "foundation/Sanitizers.h"
 #include "log/Log.h"
 
 namespace addressspace {
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-}  // namespace
 
 void reserveOnlyWhatIsUsed() {
     if (::mallopt(M_ARENA_MAX, kMallocArenas) != 1) VLOG_WARN("the allocator's arenas could not be limited");
-    if (kSanitized) return;
+    if (fnd::kSanitized) return;
     pthread_attr_t attributes;
     if (::pthread_getattr_default_np(&attributes) != 0) return;
     const int set = ::pthread_attr_setstacksize(&attributes, kThreadStackBytes);

@@ -15,6 +15,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "foundation/Sanitizers.h"
 #include "log/Log.h"
 
 namespace exitpaths {
@@ -140,18 +141,6 @@ void onQuickExit() {
     std::abort();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // A crash: only what a signal handler may do, a fixed line to the terminal, then the signal's
 // own end (the core dump). Under the sanitizers their report says more, and their handlers stay.
 void onFatalSignal(int signal) {
@@ -188,7 +177,7 @@ void onFatalSignal(int signal) {
 alignas(16) char alternateStack[64 * 1024];
 
 void installFatalSignalHandlers() {
-    if (kSanitized) return;
+    if (fnd::kSanitized) return;
     stack_t stack{};
     stack.ss_sp = alternateStack;
     stack.ss_size = sizeof alternateStack;

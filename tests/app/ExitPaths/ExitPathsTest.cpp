@@ -22,6 +22,7 @@
 
 #include "../../ChildProcess.h"
 #include "foundation/HomeLock.h"
+#include "foundation/Sanitizers.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -367,22 +368,10 @@ TEST_F(ExitPathsTest, MemoryRunningOutEndsWithStatusOneAndItsLine) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // The program started headless with one gigabyte of address space: it runs, or it ends with
 // status 1 and its line, never by a signal.
 TEST_F(ExitPathsTest, UnderAGigabyteOfAddressSpaceTheProgramRunsOrSaysMemoryRanOut) {
-    if (kSanitized) {
+    if (fnd::kSanitized) {
         GTEST_SKIP() << "the sanitizers reserve terabytes of shadow memory, so a sanitized program "
                         "cannot start under an address-space limit; a build without them runs this";
     }
