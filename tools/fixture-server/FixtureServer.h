@@ -93,7 +93,7 @@ struct ScriptedFailure {
     // runs, and stores what it stores, before its answer is failed).
     bool beforeRoute = false;
     // Status: this body (JSON) in place of the route's.
-    std::optional<std::string> body;
+    std::optional<std::string> body{};
 };
 
 // An answer at a fixed path outside the signed routes (bulk bodies for tests and benchmarks).
