@@ -24,6 +24,7 @@
 #include <malloc.h>
 #include <vips/vips8>
 
+#include "../../../bench/support/PeakMemory.h"
 #include "graphics/DecodeBudget.h"
 #include "graphics/Image.h"
 #include "testing/TestEnvironment.h"
@@ -66,18 +67,6 @@ void onFreed(const volatile void* p) {
 }
 #endif
 
-#ifndef VELMOR_HEAP_HOOKS
-std::uint64_t residentKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::stoull(line.substr(prefix.size()));
-    }
-    return 0;
-}
-#endif
-
 // The most `work` adds to what the process holds at once, in bytes.
 std::uint64_t peakRiseOf(const std::function<void()>& work) {
 #ifdef VELMOR_HEAP_HOOKS
@@ -88,12 +77,7 @@ std::uint64_t peakRiseOf(const std::function<void()>& work) {
     work();
     return static_cast<std::uint64_t>(std::max<std::int64_t>(0, gPeak.load() - before));
 #else
-    ::malloc_trim(0);
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const std::uint64_t before = residentKilobytes("VmRSS");
-    work();
-    const std::uint64_t peak = residentKilobytes("VmHWM");
-    return peak > before ? (peak - before) * 1024 : 0;
+    return bench::peakBytesOf(work);
 #endif
 }
 
