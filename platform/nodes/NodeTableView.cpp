@@ -218,18 +218,42 @@ std::shared_ptr<CellNode> NodeTableView::nodeForRow(const IndexPath& ip) const {
 }
 
 std::optional<IndexPath> NodeTableView::indexPathForNode(const CellNode& node) const {
-    if (positionsStale_) {
+    if (placed_.size() != sections_.size()) {
         positions_.clear();
-        for (std::size_t s = 0; s < sections_.size(); ++s)
-            for (std::size_t r = 0; r < sections_[s].size(); ++r)
-                if (const CellNode* n = sections_[s][r].node.get())  // a node in two rows: the first
-                    positions_.emplace(
-                        n, IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
-        positionsStale_ = false;
+        placed_.assign(sections_.size(), 0);
+    }
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const auto& rows = sections_[s];
+        for (std::size_t r = placed_[s]; r < rows.size(); ++r)
+            if (const CellNode* n = rows[r].node.get())  // a node in two rows: the first
+                positions_.emplace(
+                    n, IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
+        placed_[s] = rows.size();
     }
     auto it = positions_.find(&node);
     if (it == positions_.end()) return std::nullopt;
     return it->second;
+}
+
+void NodeTableView::forgetPositions(std::size_t section, std::size_t row) {
+    if (placed_.size() != sections_.size()) return forgetAllPositions();
+    for (std::size_t s = section; s < sections_.size(); ++s) {
+        const auto& rows = sections_[s];
+        for (std::size_t r = s == section ? row : 0; r < placed_[s] && r < rows.size(); ++r) {
+            const CellNode* n = rows[r].node.get();
+            if (!n) continue;
+            auto it = positions_.find(n);
+            if (it != positions_.end() &&
+                it->second == IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)))
+                positions_.erase(it);
+        }
+        placed_[s] = std::min(placed_[s], s == section ? row : 0);
+    }
+}
+
+void NodeTableView::forgetAllPositions() {
+    positions_.clear();
+    placed_.clear();
 }
 
 std::vector<std::shared_ptr<CellNode>> NodeTableView::visibleNodes() {
@@ -445,15 +469,13 @@ void NodeTableView::makeFreshNodes() {
         for (std::size_t r = 0; r < sections_[s].size(); ++r) {
             Row& row = sections_[s][r];
             if (!row.fresh) continue;
+            if (s < placed_.size() && r < placed_[s]) forgetPositions(s, r);
             if (row.node) row.node->setOnLayoutInvalidated(nullptr);
-            row.node =
-                makeNode(IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s)));
+            const auto ip = IndexPath::forRow(static_cast<std::int64_t>(r), static_cast<std::int64_t>(s));
+            row.node = makeNode(ip);
             row.fresh = false;
-            positionsStale_ = true;
             measure(row);
-            if (row.node)
-                unshown_.push_back({row.node, IndexPath::forRow(static_cast<std::int64_t>(r),
-                                                                static_cast<std::int64_t>(s))});
+            if (row.node) unshown_.push_back({row.node, ip});
         }
     }
 }
@@ -463,7 +485,7 @@ void NodeTableView::commitReload(Op& op) {
         for (auto& r : s)
             if (r.node) r.node->setOnLayoutInvalidated(nullptr);
     sections_.clear();
-    positionsStale_ = true;
+    forgetAllPositions();
     auto ds = dataSource();
     const std::int64_t count = ds ? std::max<std::int64_t>(0, ds->numberOfSections(*this)) : 0;
     for (std::int64_t s = 0; s < count; ++s) sections_.push_back(freshRows(s));
@@ -473,11 +495,16 @@ void NodeTableView::commitReload(Op& op) {
 
 void NodeTableView::commitBatch(Op& op) {
     using Kind = ui::TableUpdate::Kind;
-    auto old = sections_;
     bool consistent = true;
     auto validOld = [&](const IndexPath& ip) {
         return ip.section >= 0 && ip.section < static_cast<std::int64_t>(sections_.size()) && ip.row >= 0 &&
                ip.row < static_cast<std::int64_t>(sections_[static_cast<std::size_t>(ip.section)].size());
+    };
+    // The nodes of rows taken out; those no row holds any more stop telling this table.
+    std::vector<std::shared_ptr<CellNode>> removed;
+    auto takeOut = [&](std::vector<Row>& rows, std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to; ++r)
+            if (rows[r].node) removed.push_back(rows[r].node);
     };
     std::vector<IndexPath> deletes, inserts;
     std::vector<std::int64_t> deletedSections, insertedSections, reloadedSections;
@@ -512,12 +539,17 @@ void NodeTableView::commitBatch(Op& op) {
                 break;  // not offered by this table
         }
     }
+    if (!deletedSections.empty() || !insertedSections.empty() || !reloadedSections.empty())
+        forgetAllPositions();
     // Old indexes: reloaded sections and deletions, from the back so indexes stay put.
     for (auto s : reloadedSections) {
-        if (s < 0 || s >= static_cast<std::int64_t>(sections_.size()))
+        if (s < 0 || s >= static_cast<std::int64_t>(sections_.size())) {
             consistent = false;
-        else
-            sections_[static_cast<std::size_t>(s)] = freshRows(s);
+            continue;
+        }
+        auto& rows = sections_[static_cast<std::size_t>(s)];
+        takeOut(rows, 0, rows.size());
+        rows = freshRows(s);
     }
     std::sort(deletes.begin(), deletes.end());
     deletes.erase(std::unique(deletes.begin(), deletes.end()), deletes.end());
@@ -528,7 +560,10 @@ void NodeTableView::commitBatch(Op& op) {
             consistent = false;
             continue;
         }
-        auto& rows = sections_[static_cast<std::size_t>(it->section)];
+        const auto s = static_cast<std::size_t>(it->section), r = static_cast<std::size_t>(it->row);
+        auto& rows = sections_[s];
+        forgetPositions(s, r);
+        takeOut(rows, r, r + 1);
         rows.erase(rows.begin() + it->row);
     }
     std::sort(deletedSections.begin(), deletedSections.end());
@@ -538,6 +573,8 @@ void NodeTableView::commitBatch(Op& op) {
             consistent = false;
             continue;
         }
+        auto& rows = sections_[static_cast<std::size_t>(*it)];
+        takeOut(rows, 0, rows.size());
         sections_.erase(sections_.begin() + *it);
     }
     // New indexes: insertions from the front.
@@ -562,11 +599,11 @@ void NodeTableView::commitBatch(Op& op) {
             consistent = false;
             continue;
         }
+        forgetPositions(static_cast<std::size_t>(ip.section), static_cast<std::size_t>(ip.row));
         Row fresh;
         fresh.fresh = true;
         rows.insert(rows.begin() + ip.row, std::move(fresh));
     }
-    positionsStale_ = true;
     // The result must match what the data source now says.
     if (auto ds = dataSource()) {
         if (ds->numberOfSections(*this) != numberOfSections()) consistent = false;
@@ -575,8 +612,7 @@ void NodeTableView::commitBatch(Op& op) {
     }
     if (!consistent) {
         VLOG_ERROR("node table: a batch update does not match the data source; reloading");
-        sections_ = std::move(old);
-        positionsStale_ = true;
+        for (auto& node : removed) node->setOnLayoutInvalidated(nullptr);
         Op reload;
         commitReload(reload);
         if (op.batchCompletion) {
@@ -584,9 +620,8 @@ void NodeTableView::commitBatch(Op& op) {
         }
         return;
     }
-    for (auto& s : old)
-        for (auto& r : s)
-            if (r.node && !indexPathForNode(*r.node)) r.node->setOnLayoutInvalidated(nullptr);
+    for (auto& node : removed)
+        if (!indexPathForNode(*node)) node->setOnLayoutInvalidated(nullptr);
     makeFreshNodes();
     auto status = table_->performBatchUpdates(
         [&] {
@@ -649,7 +684,7 @@ void NodeTableView::commitRelayouts() {
     if (dirty_.empty()) return;
     auto dirty = std::move(dirty_);
     dirty_.clear();
-    bool heightChanged = false;
+    std::vector<IndexPath> changed;
     for (auto& weak : dirty) {
         auto node = weak.lock();
         if (!node) continue;
@@ -658,10 +693,10 @@ void NodeTableView::commitRelayouts() {
         Row& row = sections_[static_cast<std::size_t>(ip->section)][static_cast<std::size_t>(ip->row)];
         measure(row);
         // Compared with what the table shows: a height query may have re-measured already.
-        if (table_->rectForRow(*ip).size.height != row.height) heightChanged = true;
+        if (table_->rectForRow(*ip).size.height != row.height) changed.push_back(*ip);
     }
-    // An empty batch makes the table ask every height again and move the rows.
-    if (heightChanged) (void)table_->performBatchUpdates([] {});
+    // The table asks those rows' heights again and moves the rows below them.
+    if (!changed.empty() && !table_->reloadRowHeights(changed).ok()) (void)table_->performBatchUpdates([] {});
     for (auto& cell : table_->visibleCells()) {
         auto* c = dynamic_cast<NodeTableCell*>(cell.get());
         if (!c || !c->node()) continue;

@@ -154,11 +154,15 @@ private:
     std::weak_ptr<NodeTableDataSource> dataSource_;
     std::weak_ptr<NodeTableDelegate> delegate_;
     std::vector<std::vector<Row>> sections_;
-    // Where each node's row is, made again from sections_ at the first question after they change:
-    // a page of updates asks it for many nodes, and a search over every row for each grows with
-    // the list.
+    // Where each node's row is (a node in two rows: the first). The rows [0, placed_[s]) of each
+    // section are in positions_, the rest are added at the next question: a change forgets the
+    // rows from its first one on, so a page added at the end costs its own rows, not the list's.
     mutable std::unordered_map<const CellNode*, IndexPath> positions_;
-    mutable bool positionsStale_ = true;
+    mutable std::vector<std::size_t> placed_;
+    // Called before the rows of `section` from `row` on change: they and every later section's
+    // rows leave positions_.
+    void forgetPositions(std::size_t section, std::size_t row);
+    void forgetAllPositions();
     std::vector<Op> pending_;
     int batchDepth_ = 0;
     std::vector<ui::TableUpdate> batch_;

@@ -9,6 +9,7 @@
 #include "log/Log.h"
 #include "ui/Button.h"
 #include "ui/Nib.h"
+#include "ui/TableRowMap.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -201,22 +202,24 @@ void TableView::scheduleCompletion(double delay, std::function<void()> fn) {
     }
 }
 
-void TableView::rebuildGeometry() {
+void TableView::rebuildGeometry(const TableRowMap* map) {
     auto ds = dataSource();
     auto del = delegate();
     std::int64_t count = ds ? std::max<std::int64_t>(0, ds->numberOfSections(*this)) : 0;
+    auto old = std::move(sections_);
     sections_.assign(static_cast<std::size_t>(count), Section{});
+    auto ask = [&](std::int64_t s, std::int64_t r) {
+        std::optional<double> h = del ? del->heightForRow(*this, IndexPath{s, r}) : std::nullopt;
+        return std::max(0.0, h.value_or(rowHeight_));
+    };
     for (std::int64_t s = 0; s < count; ++s) {
         Section& sec = sections_[static_cast<std::size_t>(s)];
         sec.rows = std::max<std::int64_t>(0, ds->numberOfRows(*this, s));
-        sec.rowTops.resize(static_cast<std::size_t>(sec.rows) + 1);
-        double y = 0;
-        for (std::int64_t r = 0; r < sec.rows; ++r) {
-            sec.rowTops[static_cast<std::size_t>(r)] = y;
-            std::optional<double> h = del ? del->heightForRow(*this, IndexPath{s, r}) : std::nullopt;
-            y += std::max(0.0, h.value_or(rowHeight_));
-        }
-        sec.rowTops.back() = y;
+        const std::int64_t from = map ? map->sectionFrom(s) : -1;
+        if (from >= 0 && from < static_cast<std::int64_t>(old.size()))
+            placeRows(sec, old[static_cast<std::size_t>(from)], from, s, *map, ask);
+        else
+            placeRows(sec, s, ask);
 
         auto makeDecoration = [&](bool header) -> std::shared_ptr<View> {
             if (auto v =
@@ -257,6 +260,84 @@ void TableView::rebuildGeometry() {
     shownHeaders_.clear();
     shownFooters_.clear();
     placeSections();
+}
+
+void TableView::placeRows(Section& sec, std::int64_t s, const HeightOf& ask) {
+    sec.rowTops.resize(static_cast<std::size_t>(sec.rows) + 1);
+    double y = 0;
+    for (std::int64_t r = 0; r < sec.rows; ++r) {
+        sec.rowTops[static_cast<std::size_t>(r)] = y;
+        y += ask(s, r);
+    }
+    sec.rowTops.back() = y;
+}
+
+// A section a batch changed: the rows before its first change keep their offsets, rows that stay
+// keep their heights, and only inserted, moved-in and reloaded rows are asked.
+void TableView::placeRows(Section& sec, const Section& was, std::int64_t oldS, std::int64_t s,
+                          const TableRowMap& map, const HeightOf& ask) {
+    const std::int64_t kept = std::min({map.firstChangedRow(oldS), was.rows, sec.rows});
+    sec.rowTops.assign(was.rowTops.begin(), was.rowTops.begin() + kept + 1);
+    sec.rowTops.reserve(static_cast<std::size_t>(sec.rows) + 1);
+    const auto& gone = map.leaving(oldS);
+    const auto& taken = map.arriving(s);
+    auto nextGone = std::lower_bound(gone.begin(), gone.end(), kept);
+    auto nextTaken = std::lower_bound(taken.begin(), taken.end(), kept);
+    double y = sec.rowTops.back();
+    std::int64_t o = kept;  // the next old row that may stay
+    for (std::int64_t r = kept; r < sec.rows; ++r) {
+        double h = 0;
+        if (nextTaken != taken.end() && *nextTaken == r) {
+            h = ask(s, r);
+            ++nextTaken;
+        } else {
+            while (nextGone != gone.end() && *nextGone == o) {
+                ++nextGone;
+                ++o;
+            }
+            const bool known = o < was.rows && !map.isReloaded(IndexPath{oldS, o});
+            h = known
+                    ? was.rowTops[static_cast<std::size_t>(o) + 1] - was.rowTops[static_cast<std::size_t>(o)]
+                    : ask(s, r);
+            ++o;
+        }
+        y += h;
+        sec.rowTops.push_back(y);
+    }
+}
+
+fnd::Status TableView::reloadRowHeights(const std::vector<IndexPath>& rows) {
+    VELMOR_ASSERT_MAIN_THREAD();
+    if (!loaded_) return {};  // the first layout asks every row
+    for (const auto& ip : rows)
+        if (!contains(ip))
+            return fnd::makeError("ui.table", 28, "row " + ip.toString() + " is not in the table");
+    auto del = delegate();
+    std::vector<IndexPath> sorted(rows);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (auto it = sorted.begin(); it != sorted.end();) {
+        const std::int64_t s = it->section;
+        Section& sec = sections_[static_cast<std::size_t>(s)];
+        // Heights from the section's first asked row on, then their offsets again.
+        const auto first = static_cast<std::size_t>(it->row);
+        std::vector<double> heights;
+        heights.reserve(sec.rowTops.size() - 1 - first);
+        for (std::size_t r = first; r + 1 < sec.rowTops.size(); ++r)
+            heights.push_back(sec.rowTops[r + 1] - sec.rowTops[r]);
+        for (; it != sorted.end() && it->section == s; ++it) {
+            std::optional<double> h = del ? del->heightForRow(*this, *it) : std::nullopt;
+            heights[static_cast<std::size_t>(it->row) - first] = std::max(0.0, h.value_or(rowHeight_));
+        }
+        double y = sec.rowTops[first];
+        for (std::size_t r = 0; r < heights.size(); ++r) {
+            y += heights[r];
+            sec.rowTops[first + r + 1] = y;
+        }
+    }
+    placeSections();
+    setNeedsLayout();
+    return {};
 }
 
 double TableView::headerTopInset() const {
@@ -1063,36 +1144,30 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
     };
     auto checked = check();
 
-    // Old sections that stay, matched in order with the new sections that were not inserted.
-    std::map<std::int64_t, std::int64_t> sectionMap;
+    // Where the rows go, asked only for what the table keeps per row.
+    const TableRowMap map(
+        {oldSections, newSections, delSec, insSec, relSec, deletes, inserts, reloads, moves});
     if (checked) {
-        std::int64_t n = 0;
-        for (std::int64_t s = 0; s < oldSections; ++s) {
-            if (in(delSec, s)) continue;
-            while (in(insSec, n)) ++n;
-            sectionMap[s] = n++;
-        }
-        for (const auto& [oldS, newS] : sectionMap) {
-            if (in(relSec, oldS)) continue;
-            auto countIn = [&](const std::vector<IndexPath>& v, std::int64_t s) {
-                return static_cast<std::int64_t>(
-                    std::count_if(v.begin(), v.end(), [&](const IndexPath& ip) { return ip.section == s; }));
-            };
-            std::int64_t deleted = countIn(deletes, oldS), inserted = countIn(inserts, newS);
+        for (std::int64_t oldS = 0; oldS < oldSections; ++oldS) {
+            const std::int64_t newS = map.sectionTo(oldS);
+            if (newS < 0 || in(relSec, oldS)) continue;
+            const auto deleted = static_cast<std::int64_t>(map.leaving(oldS).size());
+            const auto inserted = static_cast<std::int64_t>(map.arriving(newS).size());
             std::int64_t movedOut = 0, movedIn = 0;
             for (const auto& [f, t] : moves) {
                 movedOut += f.section == oldS;
                 movedIn += t.section == newS;
             }
-            std::int64_t expected = oldRows(oldS) - deleted - movedOut + inserted + movedIn;
+            std::int64_t expected = oldRows(oldS) - deleted + inserted;
             std::int64_t actual = newRows[static_cast<std::size_t>(newS)];
             if (actual != expected) {
                 std::ostringstream m;
                 m << "invalid number of rows in section " << newS
                   << ". The number of rows in an existing section after the update (" << actual
                   << ") must be equal to the number before the update (" << oldRows(oldS)
-                  << "), plus or minus the number of rows inserted or deleted (" << inserted << " inserted, "
-                  << deleted << " deleted) and plus or minus the number of rows moved in or out (" << movedIn
+                  << "), plus or minus the number of rows inserted or deleted (" << inserted - movedIn
+                  << " inserted, " << deleted - movedOut
+                  << " deleted) and plus or minus the number of rows moved in or out (" << movedIn
                   << " moved in, " << movedOut << " moved out)";
                 checked = updateError(15, m.str());
                 break;
@@ -1106,51 +1181,38 @@ fnd::Status TableView::apply(Batch batch, std::function<void(bool)> completion) 
         return checked;
     }
 
-    // Where each surviving old row goes.
-    std::map<IndexPath, IndexPath> rowMap;
-    std::set<IndexPath> reloadSet(reloads.begin(), reloads.end());
-    for (const auto& [f, t] : moves) rowMap[f] = t;
-    for (const auto& [oldS, mappedS] : sectionMap) {
-        if (in(relSec, oldS)) continue;
-        const std::int64_t newS = mappedS;
-        std::int64_t n = 0;
-        auto taken = [&](std::int64_t r) {
-            IndexPath ip{newS, r};
-            if (std::find(inserts.begin(), inserts.end(), ip) != inserts.end()) return true;
-            for (const auto& [f, t] : moves) {
-                if (t == ip) return true;
-            }
-            return false;
-        };
-        for (std::int64_t r = 0; r < oldRows(oldS); ++r) {
-            IndexPath ip{oldS, r};
-            if (std::find(deletes.begin(), deletes.end(), ip) != deletes.end() || rowMap.count(ip)) continue;
-            while (taken(n)) ++n;
-            rowMap[ip] = IndexPath{newS, n++};
-        }
-    }
     auto shown = std::move(visible_);
     visible_.clear();
     for (auto& [ip, cell] : shown) {
-        auto to = rowMap.find(ip);
-        if (to == rowMap.end() || reloadSet.count(ip)) {
+        auto to = map.to(ip);
+        if (!to || map.isReloaded(ip)) {
             endDisplaying(cell, ip);
         } else {
-            visible_[to->second] = cell;
+            visible_[*to] = cell;
         }
     }
     std::set<IndexPath> selected;
     for (const auto& ip : selected_) {
-        if (auto to = rowMap.find(ip); to != rowMap.end()) selected.insert(to->second);
+        if (auto to = map.to(ip)) selected.insert(*to);
     }
     selected_ = std::move(selected);
-    std::map<IndexPath, double> heights;
-    for (const auto& [ip, h] : heightCache_) {
-        if (auto to = rowMap.find(ip); to != rowMap.end() && !reloadSet.count(ip)) heights[to->second] = h;
+    // Cached heights before a section's first change stay under their paths; the rest move.
+    std::vector<std::pair<IndexPath, double>> moved;
+    for (std::int64_t oldS = 0; oldS < oldSections; ++oldS) {
+        const std::int64_t first = map.sectionTo(oldS) == oldS ? map.firstChangedRow(oldS) : 0;
+        auto it = heightCache_.lower_bound(IndexPath{oldS, first});
+        const auto end = heightCache_.lower_bound(IndexPath{oldS + 1, 0});
+        while (it != end) {
+            if (auto to = map.to(it->first); to && !map.isReloaded(it->first))
+                moved.emplace_back(*to, it->second);
+            it = heightCache_.erase(it);
+        }
     }
-    heightCache_ = std::move(heights);
+    heightCache_.erase(heightCache_.lower_bound(IndexPath{oldSections, 0}), heightCache_.end());
+    for (const auto& [ip, h] : moved) heightCache_[ip] = h;
     hideRowActions();
-    rebuildGeometry();
+    // A batch that changes nothing asks every row's height again; others ask only the rows they change.
+    rebuildGeometry(batch.updates.empty() ? nullptr : &map);
     setNeedsLayout();
     batches_.append({batch.updates, true, {}});
     finish(true);

@@ -2,9 +2,12 @@
 // source (counts, cells, titles, index) and the delegate (heights, header and
 // footer views, display, selection, row actions, and the scroll events) are
 // abstract classes with defaulted optional methods, held weakly. Row heights
-// are asked for every row at each reload and update (fixed rowHeight, or the
-// delegate's); heightForCell measures a template cell of a reuse identifier
-// and caches the result under an index path until the next reload. Only rows
+// (fixed rowHeight, or the delegate's) are asked for every row at each reload
+// and at an update that changes nothing (an empty batch); an update asks only
+// the rows it inserts, moves or reloads, the others keep theirs, and
+// reloadRowHeights asks the rows named. heightForCell measures a template cell
+// of a reuse identifier and caches the result under an index path until the
+// next reload. Only rows
 // inside the bounds have cells: layoutSubviews makes them for the current
 // offset, and cells that scroll out wait in a pool per reuse identifier for
 // the next dequeue (prepareForReuse first). Batch updates are checked the way
@@ -32,6 +35,7 @@
 namespace ui {
 
 class Button;
+class TableRowMap;
 class TableView;
 
 enum class TableViewStyle { Plain, Grouped };
@@ -235,6 +239,9 @@ public:
     [[nodiscard]] fnd::Status reloadSections(const std::vector<std::int64_t>& sections,
                                              TableViewRowAnimation animation);
     const std::vector<TableBatchRecord>& updateHistory() const { return batches_.records(); }
+    // Asks these rows' heights again and moves the rows below them; every cell stays. An error,
+    // and nothing changes, for a row outside the table.
+    [[nodiscard]] fnd::Status reloadRowHeights(const std::vector<IndexPath>& rows);
 
     // --- selection -------------------------------------------------------------
     bool allowsSelection() const { return allowsSelection_; }
@@ -345,7 +352,12 @@ private:
 
     void ensureLoaded();
     void showRowActionButtons();
-    void rebuildGeometry();
+    // Every row's height is asked, except, after a batch (`map`), those of rows it kept.
+    void rebuildGeometry(const TableRowMap* map = nullptr);
+    using HeightOf = std::function<double(std::int64_t section, std::int64_t row)>;
+    static void placeRows(Section& sec, std::int64_t s, const HeightOf& ask);
+    static void placeRows(Section& sec, const Section& was, std::int64_t oldS, std::int64_t s,
+                          const TableRowMap& map, const HeightOf& ask);
     void placeSections();
     double headerTopInset() const;
     std::shared_ptr<TableViewCell> makeCell(const IndexPath& ip);

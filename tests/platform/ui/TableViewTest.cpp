@@ -609,6 +609,80 @@ TEST_F(TableViewTest, SectionAndMoveUpdatesKeepCellsWithTheirRows) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"b1", "b2", "c0", "c1*", "c2", "b0"}));
 }
 
+// Rows of given heights; counts the height questions.
+class CountedHeights : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::int64_t numberOfRows(ui::TableView&, std::int64_t) override {
+        return static_cast<std::int64_t>(heights.size());
+    }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const IndexPath& ip) override {
+        return table.dequeueReusableCell("row", ip);
+    }
+    std::optional<double> heightForRow(ui::TableView&, const IndexPath& ip) override {
+        ++asked;
+        return heights[static_cast<std::size_t>(ip.row)];
+    }
+    double top(std::size_t row) const {
+        double y = 0;
+        for (std::size_t r = 0; r < row; ++r) y += heights[r];
+        return y;
+    }
+    std::vector<double> heights;
+    int asked = 0;
+};
+
+TEST_F(TableViewTest, AnUpdateAsksTheHeightsOfTheRowsItChangesAndAnEmptyOneOfEveryRow) {
+    auto rows = std::make_shared<CountedHeights>();
+    for (int r = 0; r < 1000; ++r) rows->heights.push_back(40 + r % 7);
+    auto table = ui::make<ui::TableView>(screen->view()->bounds());
+    table->registerClass<RowCell>("row");
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    screen->view()->addSubview(table);
+    table->layoutIfNeeded();
+    EXPECT_EQ(rows->asked, 1000);
+
+    // A page added at the end: its rows are asked, the others keep their places.
+    std::vector<IndexPath> page;
+    for (int r = 1000; r < 1010; ++r) {
+        rows->heights.push_back(90);
+        page.push_back(IndexPath::forRow(r, 0));
+    }
+    rows->asked = 0;
+    ASSERT_TRUE(table->insertRows(page, ui::TableViewRowAnimation::None));
+    EXPECT_EQ(rows->asked, 10);
+    EXPECT_EQ(table->rectForRow(IndexPath::forRow(1005, 0)), ui::Rect(0, rows->top(1005), 375, 90));
+    EXPECT_EQ(table->contentSize().height, rows->top(1010));
+
+    // A row whose height changed unannounced keeps its old one through an insertion above it...
+    auto shown = table->cellForRow(IndexPath::forRow(3, 0));
+    ASSERT_TRUE(shown);
+    rows->heights[5] = 200;
+    rows->heights.insert(rows->heights.begin(), 60);
+    rows->asked = 0;
+    ASSERT_TRUE(table->insertRows({IndexPath::forRow(0, 0)}, ui::TableViewRowAnimation::None));
+    EXPECT_EQ(rows->asked, 1);
+    EXPECT_EQ(table->rectForRow(IndexPath::forRow(6, 0)).height(), 45);
+    EXPECT_EQ(table->rectForRow(IndexPath::forRow(7, 0)).minY(), rows->top(7) - 200 + 45);
+    EXPECT_EQ(table->cellForRow(IndexPath::forRow(4, 0)), shown);
+
+    // ...until its height is asked again: the rows below move, every cell stays.
+    rows->asked = 0;
+    ASSERT_TRUE(table->reloadRowHeights({IndexPath::forRow(6, 0)}));
+    EXPECT_EQ(rows->asked, 1);
+    for (std::size_t r : {0u, 6u, 7u, 500u, 1010u})
+        EXPECT_EQ(table->rectForRow(IndexPath::forRow(static_cast<std::int64_t>(r), 0)).minY(), rows->top(r));
+    EXPECT_EQ(table->contentSize().height, rows->top(1011));
+    EXPECT_EQ(table->cellForRow(IndexPath::forRow(4, 0)), shown);
+    EXPECT_FALSE(table->reloadRowHeights({IndexPath::forRow(6, 0), IndexPath::forRow(1011, 0)}));
+    EXPECT_EQ(rows->asked, 1);
+
+    // An update that changes nothing asks every row.
+    rows->asked = 0;
+    ASSERT_TRUE(table->performBatchUpdates([] {}));
+    EXPECT_EQ(rows->asked, 1011);
+}
+
 // Three sections whose headers the delegate makes: a label placed inside the row (x 30), a
 // full-width container, and a view given no frame; the first header holds a field.
 class MadeHeaders : public ui::TableViewDataSource, public ui::TableViewDelegate {
