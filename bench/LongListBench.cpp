@@ -8,11 +8,17 @@
 // load with the pictures, and the resident memory at the end and at its peak (the process's
 // high-water mark, reset before each list). A page that costs what is loaded shows as a last
 // ten pages far above the first ten; a picture kept for good as memory growing with the rows.
+// At 1,000 the timeline and the child's page are then turned back up by the desktop window's
+// wheel, a notch every few milliseconds over a hundred-odd rows, each notch's main-thread work
+// timed (the turn, the layout and what the main loop has due, such as pictures coming back from
+// their decodes): the slowest notch and the mean.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +34,7 @@
 #include "ViewControllers/TimeLine/TimeLineNoticeViewController.h"
 #include "ViewControllers/TimeLine/TimeLineViewController.h"
 #include "foundation/UserDefaults.h"
+#include "render/DesktopKeys.h"
 #include "support/FeedRows.h"
 #include "support/OneWindow.h"
 #include "support/PeakMemory.h"
@@ -172,13 +179,37 @@ struct Load {
     double total = 0;
     std::uint64_t rssBytes = 0, peakBytes = 0;
     std::size_t rows = 0;
+    std::vector<double> notches;  // the wheel's, when turned
 };
+
+constexpr int kWheelNotches = 1000;  // 40,000 points: a hundred-odd rows back up
+// Between notches, as a quick hand turns a wheel; the pictures decoded meanwhile off the main
+// thread are taken by the next notch's main loop.
+constexpr auto kBetweenNotches = std::chrono::milliseconds(5);
+
+// The wheel turned up from the list's end, one notch at a time over the list's middle.
+std::vector<double> turnWheelUp(ui::ScrollView& view) {
+    auto& window = bench::oneWindow();
+    render::DesktopWheel wheel(std::static_pointer_cast<ui::Window>(window.shared_from_this()));
+    const auto at = view.convertRectToView(view.bounds(), nullptr).center();
+    std::vector<double> notches;
+    for (int n = 0; n < kWheelNotches && view.contentOffset().y > 0; ++n) {
+        const auto start = Clock::now();
+        (void)wheel.turn(at, -render::DesktopWheel::kNotch);
+        view.layoutIfNeeded();
+        fnd::RunLoop::main().runUntilIdle();
+        notches.push_back(since(start));
+        std::this_thread::sleep_for(kBetweenNotches);
+    }
+    wheel.release();
+    return notches;
+}
 
 // Shows `screen` in the one window and loads `total` rows into it: `page(k)` takes page k,
 // `view()` is the list's scroll view, `rows()` counts what the list shows.
 template <typename Page, typename View, typename Rows>
 Load loadAll(const std::shared_ptr<ui::ViewController>& screen, int total, const Page& page, const View& view,
-             const Rows& rows) {
+             const Rows& rows, bool wheel = false) {
     ::malloc_trim(0);
     { std::ofstream("/proc/self/clear_refs") << "5"; }
     Load load;
@@ -199,6 +230,7 @@ Load loadAll(const std::shared_ptr<ui::ViewController>& screen, int total, const
     load.rows = rows();
     load.rssBytes = bench::statusKilobytes("VmRSS") * 1024;
     load.peakBytes = bench::statusKilobytes("VmHWM") * 1024;
+    if (wheel) load.notches = turnWheelUp(view());
     window.setRootViewController(nullptr);
     fnd::RunLoop::main().runUntilIdle();
     return load;
@@ -216,6 +248,12 @@ void report(benchmark::State& state, const Load& load, int total) {
     state.counters["last_over_first"] = first > 0 ? last / first : 0;
     state.counters["rss_MB"] = static_cast<double>(load.rssBytes) / (1024 * 1024);
     state.counters["peak_MB"] = static_cast<double>(load.peakBytes) / (1024 * 1024);
+    if (!load.notches.empty()) {
+        double sum = 0;
+        for (double n : load.notches) sum += n;
+        state.counters["wheel_worst_ms"] = *std::max_element(load.notches.begin(), load.notches.end()) * 1e3;
+        state.counters["wheel_mean_ms"] = sum / static_cast<double>(load.notches.size()) * 1e3;
+    }
     if (static_cast<int>(load.rows) != total)
         bench::skipWithMessage(
             state, "the list shows " + std::to_string(load.rows) + " rows, not " + std::to_string(total));
@@ -264,7 +302,7 @@ void BM_FamilyTimeline(benchmark::State& state) {
                 take(*model, *screen, timelineAnswer(k, total));
             },
             [&]() -> ui::ScrollView& { return *screen->tableViewAs()->view(); },
-            [&] { return screen->timeLineDataSource()->feeds().size(); });
+            [&] { return screen->timeLineDataSource()->feeds().size(); }, total == 1000);
         state.SetIterationTime(load.total);
         report(state, load, total);
     }
@@ -286,7 +324,7 @@ void BM_ChildPage(benchmark::State& state) {
                 take(*model, *screen, childAnswer(k, total));
             },
             [&]() -> ui::ScrollView& { return *screen->tableViewAs()->view(); },
-            [&] { return screen->babyHomeDataSource()->feeds().size(); });
+            [&] { return screen->babyHomeDataSource()->feeds().size(); }, total == 1000);
         state.SetIterationTime(load.total);
         report(state, load, total);
     }

@@ -151,15 +151,25 @@ CREATE TABLE places(id INTEGER PRIMARY KEY, name TEXT NOT NULL, address TEXT NOT
   lat REAL NOT NULL, lng REAL NOT NULL);
 )sql";
 
+// What the feed pages look records up by: a family with thousands of records otherwise has every
+// page scan and sort all of them, and each record of a page scan every like and comment. Made on
+// every open, so a kept state file of this schema gets them too.
+constexpr const char* kIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS records_by_time ON records(record_time DESC, id DESC);
+CREATE INDEX IF NOT EXISTS record_children_by_child ON record_children(child_id);
+CREATE INDEX IF NOT EXISTS likes_by_item ON likes(type, item_id);
+CREATE INDEX IF NOT EXISTS comments_by_item ON comments(type, item_id);
+)sql";
+
 }  // namespace
 
 bool State::createSchema() {
     const auto version = db_->number("PRAGMA user_version");
-    if (version == kSchemaVersion) return true;
+    if (version == kSchemaVersion) return db_->script(kIndexes);
     db_->script("PRAGMA foreign_keys = OFF");
     for (const char* table : kTables) db_->script(("DROP TABLE IF EXISTS " + std::string(table)).c_str());
     db_->script("PRAGMA foreign_keys = ON");
-    if (!db_->script(kSchema)) return false;
+    if (!db_->script(kSchema) || !db_->script(kIndexes)) return false;
     db_->script(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     return true;
 }
