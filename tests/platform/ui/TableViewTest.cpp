@@ -66,9 +66,12 @@ protected:
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
     }
-    std::shared_ptr<ui::TableView> showTable(const std::shared_ptr<Rows>& rows) {
+    // A table over the screen whose data source and delegate are `rows`, its cells `Cell`s.
+    template <typename Cell = RowCell, typename Source>
+    std::shared_ptr<ui::TableView> showTable(const std::shared_ptr<Source>& rows,
+                                             const std::string& id = "row") {
         auto table = ui::make<ui::TableView>(screen->view()->bounds());
-        table->registerClass<RowCell>("row");
+        table->registerClass<Cell>(id);
         table->setDataSource(rows);
         table->setDelegate(rows);
         screen->view()->addSubview(table);
@@ -274,12 +277,7 @@ public:
 TEST_F(TableViewTest, TemplateHeightsAreCachedByIndexPathUntilReload) {
     auto rows = std::make_shared<MeasuredRows>();
     rows->texts.assign(30, "short");
-    auto table = ui::make<ui::TableView>(screen->view()->bounds());
-    table->registerClass<TextCell>("text");
-    table->setDataSource(rows);
-    table->setDelegate(rows);
-    screen->view()->addSubview(table);
-    table->layoutIfNeeded();
+    auto table = showTable<TextCell>(rows, "text");
     EXPECT_EQ(rows->measured, 30);
     double shortHeight = table->rectForRow(IndexPath::forRow(5, 0)).height();
     EXPECT_GT(shortHeight, 20);
@@ -634,12 +632,7 @@ public:
 TEST_F(TableViewTest, AnUpdateAsksTheHeightsOfTheRowsItChangesAndAnEmptyOneOfEveryRow) {
     auto rows = std::make_shared<CountedHeights>();
     for (int r = 0; r < 1000; ++r) rows->heights.push_back(40 + r % 7);
-    auto table = ui::make<ui::TableView>(screen->view()->bounds());
-    table->registerClass<RowCell>("row");
-    table->setDataSource(rows);
-    table->setDelegate(rows);
-    screen->view()->addSubview(table);
-    table->layoutIfNeeded();
+    auto table = showTable(rows);
     EXPECT_EQ(rows->asked, 1000);
 
     // A page added at the end: its rows are asked, the others keep their places.
