@@ -162,6 +162,10 @@ Result<std::string> readFile(const fs::path& path) {
     return ss.str();
 }
 
+bool isPassingOpenError(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR || error == EAGAIN;
+}
+
 Result<std::string> readKeptFile(const fs::path& path, std::size_t limit) {
     // O_NOFOLLOW: a link in the file's place is refused; O_NONBLOCK: a FIFO or device is not
     // waited on, and fstat then refuses it.

@@ -34,6 +34,12 @@ public:
 // with ENOSPC, part-way through a file as a real disk does); none gives the disk's own room.
 void setAtomicWriteRoomForTesting(std::optional<std::size_t> bytes);
 
+// Whether an open(2) that failed with `error` may succeed later with the file as it is: too few
+// descriptors (EMFILE, ENFILE), no memory (ENOMEM), interrupted or would block (EINTR, EAGAIN).
+// A caller that meets one keeps what it knows of the file and tries again; it never takes the
+// file as broken or gone.
+bool isPassingOpenError(int error);
+
 // Reads a whole file.
 [[nodiscard]] Result<std::string> readFile(const std::filesystem::path& path);
 

@@ -17,6 +17,7 @@
 // Declared without the glib types it uses: after vips8.
 #include <vips/vector.h>
 
+#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Testing.h"
 #include "graphics/DecodeBudget.h"
@@ -137,7 +138,15 @@ public:
     static fnd::Result<PictureSource> ofFile(const std::filesystem::path& path) {
         PictureSource source("reading " + path.string());
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) return refused(source.what_, std::strerror(errno));
+        if (fd < 0) {
+            const int error = errno;
+            // Too few descriptors or no memory now says nothing of the picture.
+            if (fnd::isPassingOpenError(error)) {
+                return fnd::makeError("gfx.image", 4,
+                                      source.what_ + ": cannot be opened now: " + std::strerror(error));
+            }
+            return refused(source.what_, std::strerror(error));
+        }
         source.fd_ = std::shared_ptr<const int>(new int(fd), [](const int* p) {
             ::close(*p);
             delete p;

@@ -55,7 +55,8 @@ public:
     // a TIFF is refused whatever its name); the size is read from the header, before any pixel is
     // decoded. Refusals, broken pictures, data cut off before its end and anything but a regular
     // file are an error value ("gfx.image", 1); a non-positive width ("gfx.image", 2); no room in
-    // the decode budget ("gfx.image", 3): the picture may be sound.
+    // the decode budget ("gfx.image", 3), or a file that cannot be opened now (too few
+    // descriptors, no memory: fnd::isPassingOpenError) ("gfx.image", 4): the picture may be sound.
     //
     // Every decode counts what it will hold from the header (a multi-scan JPEG's coefficients at
     // full size, an interlaced PNG whole at its bit depth, a GIF's frames, a WebP's canvas and,
@@ -147,7 +148,8 @@ private:
 // stored (a GIF's first frame), its orientation and the metadata `fields` as the image library
 // shows them ("" when absent). An error for what the loader refuses, and for a picture whose
 // scaled decode at `scaledWidth` (or its own width, if less) is past the loader's limits: what
-// this answers can be shown and sent scaled.
+// this answers can be shown and sent scaled. The codes are the loader's (Image::fromFile): a file
+// that cannot be opened now is ("gfx.image", 4), not a broken picture.
 struct PictureFileHeader {
     std::string uti;
     int pixelWidth = 0;

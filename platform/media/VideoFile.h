@@ -31,7 +31,8 @@ inline constexpr double kVideoOpenTimeout = 10;
 // thousands of videos lists quickly. No cover. An error ("media", 4) for a file that is no such
 // container or has no video track; ("media", 5) for one whose headers do not tell (an unusual
 // layout, or more than a few thousand boxes or elements to walk at one level), which
-// readVideoFile can still read. Any thread.
+// readVideoFile can still read; ("media", 6) for a file that cannot be opened now (too few
+// descriptors, no memory: fnd::isPassingOpenError), which may read later. Any thread.
 [[nodiscard]] fnd::Result<VideoFileInfo> probeVideoFile(const std::filesystem::path& path);
 
 // The "file://" address GStreamer and the player take for a local file.

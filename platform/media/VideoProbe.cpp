@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/Paths.h"
 #include "media/VideoFile.h"
 
 namespace media {
@@ -37,6 +38,7 @@ class File {
 public:
     explicit File(const std::filesystem::path& path)
         : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+        if (fd_ < 0) openError_ = errno;
         struct stat st {};
         if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
             size_ = static_cast<std::uint64_t>(st.st_size);
@@ -50,6 +52,9 @@ public:
     File& operator=(const File&) = delete;
 
     bool usable() const { return fd_ >= 0 && regular_; }
+    // The open failed for a reason that may pass (too few descriptors, no memory).
+    bool openableLater() const { return fd_ < 0 && fnd::isPassingOpenError(openError_); }
+    std::string openError() const { return std::strerror(openError_); }
     std::uint64_t size() const { return size_; }
 
     // Exactly `n` bytes at `offset`, or nothing.
@@ -69,6 +74,7 @@ public:
 
 private:
     int fd_;
+    int openError_ = 0;
     std::uint64_t size_ = 0;
     bool regular_ = false;
 };
@@ -383,6 +389,10 @@ fnd::Result<VideoFileInfo> probeMatroska(const File& file, const std::filesystem
 
 fnd::Result<VideoFileInfo> probeVideoFile(const std::filesystem::path& path) {
     const File file(path);
+    if (file.openableLater()) {
+        return fnd::makeError("media", 6,
+                              "reading " + path.string() + ": cannot be opened now: " + file.openError());
+    }
     if (!file.usable()) return notAVideo(path, "no regular file");
     if (file.size() < 8) return notAVideo(path, "too short");
     auto magic = file.read(0, 4);

@@ -228,10 +228,13 @@ void FolderPhotoLibrary::addFile(const fs::path& path, const std::string& album,
 AssetPtr FolderPhotoLibrary::assetNotListedYet(const std::string& localIdentifier) const {
     fs::path path;
     {
-        // What the walk has met so far tells the path of an identifier; nothing waits for the walk.
+        // What the walk has met so far tells the path of an identifier, and so does the last
+        // listing of a file it could not read then; nothing waits for the walk.
         std::lock_guard lock(filesMutex_);
         if (auto it = walked_.find(localIdentifier); it != walked_.end())
             path = it->second;
+        else if (auto unread = unreadNow_.find(localIdentifier); unread != unreadNow_.end())
+            path = unread->second;
         else
             return nullptr;
     }
@@ -382,11 +385,20 @@ fnd::Status FolderPhotoLibrary::listNow() {
     const auto decoderDeadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(decoderSeconds_);
     bool stoppedWhileReading = false;
+    // Left out of this listing for a reason that may pass (too few descriptors): the library is
+    // not listed whole, and they are read again at the next listing or when asked for.
+    std::map<std::string, fs::path> unreadNow;
     std::erase_if(found, [&](Found& f) {
         if (stoppedWhileReading || (stoppedWhileReading = stopped())) return true;
         callListingHook(ListingStep::Reading, f.path);
         const std::chrono::duration<double> left = decoderDeadline - std::chrono::steady_clock::now();
         auto info = detail::readPhotoFileInfo(f.path, std::max(0.0, left.count()));
+        callListingHook(ListingStep::Read, f.path);
+        if (!info && info.error().code == detail::kCannotBeReadNow) {
+            VLOG_WARN("photo library: {}; it is read again later", info.error().message);
+            unreadNow.emplace(localIdentifierForPath(f.path.lexically_relative(folder_)), f.path);
+            return true;
+        }
         if (!info) {
             VLOG_WARN("photo library: skipping {}", info.error().message);
             return true;
@@ -428,6 +440,7 @@ fnd::Status FolderPhotoLibrary::listNow() {
         entries.push_back({std::move(f.asset), std::move(in)});
     }
     std::size_t count = 0;
+    const std::size_t unread = unreadNow.size();
     {
         // One step with the saves: a photo saved while the listing ran (after its walk passed the
         // folder) stays in the library, at the end of the camera roll, as a save puts it.
@@ -442,11 +455,17 @@ fnd::Status FolderPhotoLibrary::listNow() {
         }
         count = entries.size();
         files_.swap(files);
+        unreadNow_.swap(unreadNow);
         replaceCatalog(std::move(collections), std::move(entries));
     }
     VLOG_INFO("photo library: {} photos, {} albums in {}", count, albums.size(), folder_.string());
     if (!walkError.empty()) {
         return fnd::makeError("media.photos", 1, walkError + "; listed what was found before it");
+    }
+    if (unread > 0) {
+        return fnd::makeError(
+            "media.photos", detail::kCannotBeReadNow,
+            std::to_string(unread) + " files of the photo folder could not be read now; listed the rest");
     }
     return {};
 }

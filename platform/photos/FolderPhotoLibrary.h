@@ -12,11 +12,16 @@
 // opened by the decoder, but only within kListingDecoderSeconds of the listing's start: past it,
 // the videos still undecided are left out (logged). So a listing of any folder ends in bounded
 // time. A read error while listing (a failing disk, a folder removed while listed) ends the walk
-// with what it found, logged. A listing that failed or was cut short leaves the library not whole
-// (isListedWhole()), and the folder is listed again, kFirstRelistingDelay later, the delay doubling
-// up to kLongestRelistingDelay, until a listing reads it whole. No fetch waits for a listing: they answer
-// what it has read so far (a fetch by identifiers also a photo the walk has met, its header read there and
-// then), and the library posts kPhotoLibraryDidChangeNotification as the listing goes on and when it ends.
+// with what it found, logged. A file that cannot be opened now (too few descriptors, no memory)
+// is left out of that listing, logged, as a broken one is; but a broken file leaves the listing
+// whole, and one that cannot be read now does not: a fetch by identifiers reads its header again
+// when asked (a photo's), until the next listing. A listing that failed, was cut short or left
+// out a file it could not read then leaves the library not whole (isListedWhole()), and the
+// folder is listed again, kFirstRelistingDelay later, the delay doubling up to
+// kLongestRelistingDelay, until a listing reads it whole. No fetch waits for a listing: they
+// answer what it has read so far (a fetch by identifiers also a photo the walk has met, its header
+// read there and then), and the library posts kPhotoLibraryDidChangeNotification as the listing
+// goes on and when it ends.
 // The walk reads each folder whole and closes it before it goes into the folders it holds, so it
 // holds one open folder whatever the depth; it goes kMaxFolderDepth folders deep (logged).
 #pragma once
@@ -80,9 +85,9 @@ public:
     void saveImageData(std::vector<std::uint8_t> jpegData, SaveHandler onDone) override;
 
     // Called on the listing's thread with each entry of the folder as the walk meets it (before
-    // a folder is walked into), and with each file before its header is read. Process-wide; the
-    // test harness clears it before each test.
-    enum class ListingStep { Seen, Reading };
+    // a folder is walked into), and with each file before its header is read and once it is (or
+    // could not be). Process-wide; the test harness clears it before each test.
+    enum class ListingStep { Seen, Reading, Read };
     static void setListingHookForTesting(std::function<void(ListingStep, const std::filesystem::path&)> hook);
 
     struct PrivateTag {};
@@ -129,6 +134,9 @@ private:
     bool listing_ = false;
     std::map<std::string, std::filesystem::path> walked_;
     std::vector<std::filesystem::path> savedDuringListing_;
+    // The files the last listing left out because they could not be read then (too few
+    // descriptors), by identifier; guarded by filesMutex_.
+    std::map<std::string, std::filesystem::path> unreadNow_;
 };
 
 }  // namespace media

@@ -193,23 +193,21 @@ FetchResult<Asset> CatalogPhotoLibrary::fetchAssetsWithLocalIdentifiers(
         }
     }
     std::vector<AssetPtr> found(wanted.size());
-    bool listing = false;
+    bool missing = false;
     {
         std::lock_guard lock(mutex_);
         if (status_ != AuthorizationStatus::Authorized) {
             askOnceLocked();
             return {};
         }
-        bool missing = false;
         for (std::size_t i = 0; i < wanted.size(); ++i) {
             if (auto it = byIdentifier_.find(wanted[i]); it != byIdentifier_.end()) found[i] = it->second;
             missing = missing || !found[i];
         }
-        listing = missing && listings_ > 0;
     }
     // No thread waits for a listing: rows ask for their photos on the main thread, and the
-    // upload worker tries a photo not listed yet again later.
-    if (listing) {
+    // upload worker tries a photo not listed yet again later. (isListedWhole() takes the lock.)
+    if (missing && !isListedWhole()) {
         for (std::size_t i = 0; i < wanted.size(); ++i) {
             if (!found[i]) found[i] = assetNotListedYet(wanted[i]);
         }

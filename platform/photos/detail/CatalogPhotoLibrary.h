@@ -41,7 +41,7 @@ protected:
     // answer the catalogue as it stands, which the listing fills as it reads (and replaces
     // with its result at its end), and the library posts kPhotoLibraryDidChangeNotification on
     // the main queue as it goes. A fetch by identifiers asks `assetNotListedYet` for an
-    // identifier the catalogue does not hold yet.
+    // identifier the catalogue does not hold yet, while the library is not listed whole.
     class ListingGuard {
     public:
         explicit ListingGuard(CatalogPhotoLibrary& library);
@@ -52,10 +52,10 @@ protected:
     private:
         CatalogPhotoLibrary& library_;
     };
-    // For a fetch by identifiers while a listing runs (any thread): the asset of an identifier
-    // the listing has not read yet, if the backend can tell it at once, without waiting for the
-    // listing (null: not in the library, as far as is known yet). Called without the
-    // catalogue's lock held.
+    // For a fetch by identifiers while the library is not listed whole (a listing runs, or the
+    // last one did not read all of it; any thread): the asset of an identifier it has not read
+    // yet, if the backend can tell it at once, without waiting for a listing (null: not in the
+    // library, as far as is known yet). Called without the catalogue's lock held.
     virtual AssetPtr assetNotListedYet(const std::string& localIdentifier) const;
 
     // The library's contents changed: kPhotoLibraryDidChangeNotification is posted on the main

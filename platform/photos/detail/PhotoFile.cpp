@@ -28,6 +28,11 @@ std::string_view exifValue(std::string_view shown) {
     return shown;
 }
 
+// (The reader's message names the file.)
+fnd::Error cannotBeReadNow(const fnd::Error& why) {
+    return fnd::makeError("media.photos", kCannotBeReadNow, why.message);
+}
+
 }  // namespace
 
 bool isPhotoFileName(const std::filesystem::path& path) {
@@ -76,6 +81,7 @@ fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path, 
         // The headers tell the size and duration; the first picture is decoded when a cell
         // asks for it. Only a file whose headers do not tell goes through the decoder here.
         auto video = probeVideoFile(path);
+        if (!video && video.error().code == 6) return cannotBeReadNow(video.error());
         if (!video && video.error().code == 5) video = readVideoFile(path, decoderSeconds);
         if (!video) {
             return fnd::makeError("media.photos", 2,
@@ -96,6 +102,7 @@ fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path, 
     static const std::string kFields[] = {"exif-ifd2-DateTimeOriginal", "exif-ifd2-OffsetTimeOriginal",
                                           "exif-ifd0-DateTime", "exif-ifd2-OffsetTime"};
     auto header = gfx::readPictureFileHeader(path, kLargestScaledWidth, kFields);
+    if (!header && header.error().code == 4) return cannotBeReadNow(header.error());
     if (!header) return fnd::makeError("media.photos", 2, header.error().message);
     const auto field = [&](std::size_t i) { return header->fields[i].second; };
     PhotoFileInfo info;

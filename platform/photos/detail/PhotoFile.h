@@ -4,6 +4,7 @@
 // headers; no picture is decoded). Any thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,9 +37,13 @@ std::string dataUtiForPath(const std::filesystem::path& path);
 // is within the picture loader's limits.
 inline constexpr int kLargestScaledWidth = 2048;
 
-// A broken or unreadable file is an error ("media.photos", 2). Videos have no EXIF date. A video
-// whose headers do not tell is opened by the decoder, waiting at most `decoderSeconds` (none:
-// the video is an error).
+// A file that cannot be opened now (too few descriptors, no memory: fnd::isPassingOpenError)
+// is an error ("media.photos", kCannotBeReadNow): it may read later, and says nothing of the file.
+inline constexpr std::int64_t kCannotBeReadNow = 8;
+
+// A broken or unreadable file is an error ("media.photos", 2); one that cannot be opened now,
+// kCannotBeReadNow. Videos have no EXIF date. A video whose headers do not tell is opened by the
+// decoder, waiting at most `decoderSeconds` (none: the video is an error).
 [[nodiscard]] fnd::Result<PhotoFileInfo> readPhotoFileInfo(const std::filesystem::path& path,
                                                            double decoderSeconds = kVideoOpenTimeout);
 

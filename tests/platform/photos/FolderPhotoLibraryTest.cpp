@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -6,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vips/vips8>
 
@@ -14,6 +16,7 @@
 #include "../services/LogCapture.h"
 #include "foundation/Dispatch.h"
 #include "foundation/Paths.h"
+#include "graphics/Image.h"
 #include "media/VideoFile.h"
 #include "photos/FolderPhotoLibrary.h"
 #include "testing/TestEnvironment.h"
@@ -812,6 +815,85 @@ TEST_F(FolderListingTest, ADeepAlbumHoldsFewOpenFoldersAndStopsAtTheStatedDepth)
     EXPECT_NE(text.find("is more than " + std::to_string(media::kMaxFolderDepth) + " folders deep"),
               std::string::npos)
         << text;
+}
+
+// The process out of descriptors, as when it holds as many as it may: its soft limit is lowered to
+// none while one of these lives, so every open fails with EMFILE (those already open stay).
+class DescriptorsWithheld {
+public:
+    DescriptorsWithheld() {
+        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &saved_), 0);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    }
+    ~DescriptorsWithheld() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    DescriptorsWithheld(const DescriptorsWithheld&) = delete;
+    DescriptorsWithheld& operator=(const DescriptorsWithheld&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// A file the listing cannot open for want of descriptors is no broken file: it is left out of that
+// listing, but the library is not listed whole (so no photo of it is taken as gone), a fetch by
+// identifier reads the photo once descriptors are back, and the next listing lists it. A broken
+// file is left out and the listing is whole all the same.
+TEST_F(FolderListingTest, AFileNotOpenedForWantOfDescriptorsLeavesTheListingNotWholeAndIsReadLater) {
+    const auto folder = env().home() / "Crowded";
+    writePhoto(folder / "kept.jpg", 40, 30);
+    writePhoto(folder / "later.jpg", 48, 32);
+    ASSERT_TRUE(testvideo::write(folder / "later.webm", 96, 64, 1));
+    std::ofstream(folder / "broken.jpg") << "not a photo";
+    std::ofstream(folder / "drawing.png") << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    const std::string laterPhoto = FolderPhotoLibrary::localIdentifierForPath("later.jpg");
+    const std::string laterVideo = FolderPhotoLibrary::localIdentifierForPath("later.webm");
+    const std::string kept = FolderPhotoLibrary::localIdentifierForPath("kept.jpg");
+    gfx::startImageLibrary();
+
+    // The first listing reads "later.*" with no descriptor left (only the read: the sanitizers'
+    // checks elsewhere need descriptors of their own); every other read has them.
+    std::mutex mutex;
+    bool firstListing = true;
+    std::unique_ptr<DescriptorsWithheld> withheld;
+    FolderPhotoLibrary::setListingHookForTesting([&](Step step, const fs::path& path) {
+        std::lock_guard lock(mutex);
+        if (step == Step::Read) withheld.reset();
+        if (step == Step::Reading && firstListing && path.stem() == "later")
+            withheld = std::make_unique<DescriptorsWithheld>();
+    });
+    LogCapture log;
+    auto library = openLibrary(folder);
+    ASSERT_TRUE(library);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(withheld);
+        firstListing = false;
+    }
+    EXPECT_FALSE(library->isListedWhole()) << "a file left out for now is not the whole library";
+    const auto sorted = [](std::vector<std::string> ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(sorted(identifiers(library->fetchAllAssets())), sorted({kept}));
+    const std::string text = log.text();
+    for (const char* name : {"later.jpg", "later.webm"}) {
+        EXPECT_NE(text.find((folder / name).string() + ": cannot be opened now: "), std::string::npos)
+            << text;
+    }
+    EXPECT_NE(text.find("photo library: skipping"), std::string::npos) << "broken.jpg: " << text;
+
+    // Asked for by identifier, with descriptors back, the photo is read there and then and its
+    // picture loads, before any listing.
+    const auto asked = library->fetchAssetsWithLocalIdentifiers({laterPhoto});
+    ASSERT_EQ(asked.count(), 1u);
+    EXPECT_EQ(asked.firstObject()->pixelWidth, 48);
+    EXPECT_TRUE(requestedImage(*library, asked.firstObject()));
+
+    // The next listing lists both; the broken files are still left out, and the listing is whole.
+    EXPECT_TRUE(library->reload().ok());
+    EXPECT_TRUE(library->isListedWhole());
+    EXPECT_EQ(sorted(identifiers(library->fetchAllAssets())), sorted({kept, laterPhoto, laterVideo}));
 }
 
 // The program ending while the library is listed (a signal, a quit) stops the listing at its next
