@@ -71,7 +71,7 @@ TEST(TableRowMapTest, PlacesEveryRowAsARowByRowPlacementDoes) {
         c.insertedSections.assign(newSections.begin(), newSections.end());
         if (c.newSections == 0) continue;
         std::set<IndexPath> gone, arriving;
-        for (int k = below(8); k > 0; --k) {
+        for (std::int64_t k = below(8); k > 0; --k) {
             const std::int64_t s = below(c.oldSections);
             if (has(c.deletedSections, s) || oldRows[static_cast<std::size_t>(s)] == 0) continue;
             const IndexPath ip{s, below(oldRows[static_cast<std::size_t>(s)])};
@@ -86,11 +86,11 @@ TEST(TableRowMapTest, PlacesEveryRowAsARowByRowPlacementDoes) {
                 c.deletes.push_back(ip);
             }
         }
-        for (int k = below(8); k > 0; --k) {
+        for (std::int64_t k = below(8); k > 0; --k) {
             const IndexPath ip{below(c.newSections), below(14)};
             if (arriving.insert(ip).second) c.inserts.push_back(ip);
         }
-        for (int k = below(3); k > 0; --k) {
+        for (std::int64_t k = below(3); k > 0; --k) {
             const std::int64_t s = below(c.oldSections);
             if (oldRows[static_cast<std::size_t>(s)] == 0) continue;
             const IndexPath ip{s, below(oldRows[static_cast<std::size_t>(s)])};
