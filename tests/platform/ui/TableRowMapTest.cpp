@@ -108,7 +108,9 @@ TEST(TableRowMapTest, PlacesEveryRowAsARowByRowPlacementDoes) {
                 const auto got = map.to(ip);
                 ASSERT_EQ(got.has_value(), found != expected.end())
                     << "trial " << trial << " row " << ip.toString();
-                if (got) EXPECT_EQ(*got, found->second) << "trial " << trial << " row " << ip.toString();
+                if (got) {
+                    EXPECT_EQ(*got, found->second) << "trial " << trial << " row " << ip.toString();
+                }
                 EXPECT_EQ(map.isReloaded(ip),
                           has(c.reloadedSections, s) ||
                               std::find(c.reloads.begin(), c.reloads.end(), ip) != c.reloads.end());
