@@ -287,47 +287,45 @@ json::Value noticesAnswer(int k, int total) {
     return {{"Status", 200}, {"Result", {{"List", list}, {"Total", total}}}};
 }
 
-void BM_FamilyTimeline(benchmark::State& state) {
+// A record list (the timeline, a child's page): `make()` its screen, `source(screen)` its data
+// source, `answer(k, total)` the server's page k. A later page starts after the rows shown, as
+// the screen's own load more sets it; the wheel is turned at 1,000.
+template <typename Make, typename Source>
+void loadRecordList(benchmark::State& state, const Make& make, const Source& source,
+                    json::Value (*answer)(int, int)) {
     if (!bench::setUpSucceeded(state, world().error)) return;
     const int total = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        auto screen = std::make_shared<BenchTimeLine>();
+        auto screen = make();
         auto load = loadAll(
             screen, total,
             [&](int k) {
                 auto model = std::dynamic_pointer_cast<PageModel>(screen->model());
-                if (k > 0)
-                    screen->setStartRow(
-                        static_cast<std::int64_t>(screen->timeLineDataSource()->feeds().size()));
-                take(*model, *screen, timelineAnswer(k, total));
+                if (k > 0) screen->setStartRow(static_cast<std::int64_t>(source(*screen)->feeds().size()));
+                take(*model, *screen, answer(k, total));
             },
             [&]() -> ui::ScrollView& { return *screen->tableViewAs()->view(); },
-            [&] { return screen->timeLineDataSource()->feeds().size(); }, total == 1000);
+            [&] { return source(*screen)->feeds().size(); }, total == 1000);
         state.SetIterationTime(load.total);
         report(state, load, total);
     }
 }
 
+void BM_FamilyTimeline(benchmark::State& state) {
+    loadRecordList(
+        state, [] { return std::make_shared<BenchTimeLine>(); },
+        [](TimeLineViewController& screen) { return screen.timeLineDataSource(); }, timelineAnswer);
+}
+
 void BM_ChildPage(benchmark::State& state) {
-    if (!bench::setUpSucceeded(state, world().error)) return;
-    const int total = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        auto screen = std::make_shared<BenchBabyHome>();
-        screen->param()["babyid"] = "501";
-        auto load = loadAll(
-            screen, total,
-            [&](int k) {
-                auto model = std::dynamic_pointer_cast<PageModel>(screen->model());
-                if (k > 0)
-                    screen->setStartRow(
-                        static_cast<std::int64_t>(screen->babyHomeDataSource()->feeds().size()));
-                take(*model, *screen, childAnswer(k, total));
-            },
-            [&]() -> ui::ScrollView& { return *screen->tableViewAs()->view(); },
-            [&] { return screen->babyHomeDataSource()->feeds().size(); }, total == 1000);
-        state.SetIterationTime(load.total);
-        report(state, load, total);
-    }
+    loadRecordList(
+        state,
+        [] {
+            auto screen = std::make_shared<BenchBabyHome>();
+            screen->param()["babyid"] = "501";
+            return screen;
+        },
+        [](BabyHomeViewController& screen) { return screen.babyHomeDataSource(); }, childAnswer);
 }
 
 void BM_Notices(benchmark::State& state) {
