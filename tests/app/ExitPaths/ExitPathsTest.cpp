@@ -119,6 +119,21 @@ protected:
 
     fs::path output() const { return folder / "output.txt"; }
 
+    // The child started and waited for (a minute at most), with what it printed; none when it did
+    // not start or did not end.
+    struct Run {
+        Ended ended;
+        std::string output;
+    };
+    std::optional<Run> runToEnd(const std::vector<std::string>& argv,
+                                const std::vector<std::string>& environment) {
+        const pid_t pid = start(argv, environment);
+        if (pid <= 0) return std::nullopt;
+        const auto ended = endOf(pid, 60);
+        if (!ended) return std::nullopt;
+        return Run{*ended, readText(output())};
+    }
+
     fs::path folder, home;
 };
 
@@ -327,12 +342,10 @@ TEST_F(ExitPathsTest, TheDisplayGoingAwayEndsTheProgramWithALineNamingIt) {
 // logger that is still there (the sanitizer reports any use of a freed one and ends the child
 // with its own code).
 TEST_F(ExitPathsTest, AnExitFromALibraryAfterTheFirstLogLineLeavesItsLine) {
-    const pid_t pid = start({EXIT_PATHS_CHILD, "exit"}, {});
-    ASSERT_GT(pid, 0);
-    const auto ended = endOf(pid, 60);
-    ASSERT_TRUE(ended);
-    const std::string output = readText(this->output());
-    EXPECT_EQ(ended->code, 3) << output;
+    const auto run = runToEnd({EXIT_PATHS_CHILD, "exit"}, {});
+    ASSERT_TRUE(run) << "the child did not start or did not end";
+    const auto& [ended, output] = *run;
+    EXPECT_EQ(ended.code, 3) << output;
     EXPECT_NE(output.find("the first line"), std::string::npos) << output;
     EXPECT_NE(output.find("exit() was called before the program ended by itself"), std::string::npos)
         << output;
@@ -343,13 +356,11 @@ TEST_F(ExitPathsTest, AnExitFromALibraryAfterTheFirstLogLineLeavesItsLine) {
 // stack, and ends as the signal does. The child is built without the sanitizers, whose own
 // handlers would report it in place of the program's.
 TEST_F(ExitPathsTest, AStackOverflowPrintsTheCrashLine) {
-    const pid_t pid = start({EXIT_PATHS_CHILD_PLAIN, "overflow"},
-                            {"ASAN_OPTIONS=handle_segv=0:use_sigaltstack=0:detect_leaks=0"});
-    ASSERT_GT(pid, 0);
-    const auto ended = endOf(pid, 60);
-    ASSERT_TRUE(ended);
-    const std::string output = readText(this->output());
-    EXPECT_EQ(ended->code, 128 + SIGSEGV) << output;
+    const auto run = runToEnd({EXIT_PATHS_CHILD_PLAIN, "overflow"},
+                              {"ASAN_OPTIONS=handle_segv=0:use_sigaltstack=0:detect_leaks=0"});
+    ASSERT_TRUE(run) << "the child did not start or did not end";
+    const auto& [ended, output] = *run;
+    EXPECT_EQ(ended.code, 128 + SIGSEGV) << output;
     EXPECT_NE(output.find("velmor: the program crashed: SIGSEGV"), std::string::npos) << output;
 }
 
@@ -358,12 +369,10 @@ TEST_F(ExitPathsTest, AStackOverflowPrintsTheCrashLine) {
 TEST_F(ExitPathsTest, MemoryRunningOutEndsWithStatusOneAndItsLine) {
     for (const char* mode : {"no-memory", "no-thread"}) {
         SCOPED_TRACE(mode);
-        const pid_t pid = start({EXIT_PATHS_CHILD, mode}, {"ASAN_OPTIONS=detect_leaks=0"});
-        ASSERT_GT(pid, 0);
-        const auto ended = endOf(pid, 60);
-        ASSERT_TRUE(ended);
-        const std::string output = readText(this->output());
-        EXPECT_EQ(ended->code, 1) << output;
+        const auto run = runToEnd({EXIT_PATHS_CHILD, mode}, {"ASAN_OPTIONS=detect_leaks=0"});
+        ASSERT_TRUE(run) << "the child did not start or did not end";
+        const auto& [ended, output] = *run;
+        EXPECT_EQ(ended.code, 1) << output;
         EXPECT_NE(output.find("velmor: the program ran out of memory"), std::string::npos) << output;
     }
 }
@@ -423,13 +432,11 @@ TEST_F(ExitPathsTest, UnderAGigabyteOfAddressSpaceTheProgramRunsOrSaysMemoryRanO
 // When the system refuses the crash handler a stack of its own, a line says so at the start (a
 // stack overflow would then end the program without its line); the program runs on.
 TEST_F(ExitPathsTest, ACrashHandlerWithoutAStackOfItsOwnIsSaidAtTheStart) {
-    const pid_t pid = start({EXIT_PATHS_CHILD_PLAIN, "busy-stack"}, {});
-    ASSERT_GT(pid, 0);
-    const auto ended = endOf(pid, 60);
-    ASSERT_TRUE(ended);
-    const std::string output = readText(this->output());
-    EXPECT_TRUE(ended->byItself()) << output;
-    EXPECT_EQ(ended->code, 0) << output;
+    const auto run = runToEnd({EXIT_PATHS_CHILD_PLAIN, "busy-stack"}, {});
+    ASSERT_TRUE(run) << "the child did not start or did not end";
+    const auto& [ended, output] = *run;
+    EXPECT_TRUE(ended.byItself()) << output;
+    EXPECT_EQ(ended.code, 0) << output;
     EXPECT_NE(output.find("the crash handler has no stack of its own"), std::string::npos) << output;
     EXPECT_NE(output.find("installed"), std::string::npos) << output;
 }
