@@ -208,10 +208,7 @@ void TableView::rebuildGeometry(const TableRowMap* map) {
     std::int64_t count = ds ? std::max<std::int64_t>(0, ds->numberOfSections(*this)) : 0;
     auto old = std::move(sections_);
     sections_.assign(static_cast<std::size_t>(count), Section{});
-    auto ask = [&](std::int64_t s, std::int64_t r) {
-        std::optional<double> h = del ? del->heightForRow(*this, IndexPath{s, r}) : std::nullopt;
-        return std::max(0.0, h.value_or(rowHeight_));
-    };
+    auto ask = [&](std::int64_t s, std::int64_t r) { return askedHeight(del.get(), IndexPath{s, r}); };
     for (std::int64_t s = 0; s < count; ++s) {
         Section& sec = sections_[static_cast<std::size_t>(s)];
         sec.rows = std::max<std::int64_t>(0, ds->numberOfRows(*this, s));
@@ -306,6 +303,11 @@ void TableView::placeRows(Section& sec, const Section& was, std::int64_t oldS, s
     }
 }
 
+double TableView::askedHeight(TableViewDelegate* del, const IndexPath& ip) {
+    std::optional<double> h = del ? del->heightForRow(*this, ip) : std::nullopt;
+    return std::max(0.0, h.value_or(rowHeight_));
+}
+
 fnd::Status TableView::reloadRowHeights(const std::vector<IndexPath>& rows) {
     VELMOR_ASSERT_MAIN_THREAD();
     if (!loaded_) return {};  // the first layout asks every row
@@ -317,22 +319,22 @@ fnd::Status TableView::reloadRowHeights(const std::vector<IndexPath>& rows) {
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (auto it = sorted.begin(); it != sorted.end();) {
+        // From the section's first asked row on, each row's offset again: an asked row's new
+        // height, the others' as they were.
         const std::int64_t s = it->section;
-        Section& sec = sections_[static_cast<std::size_t>(s)];
-        // Heights from the section's first asked row on, then their offsets again.
-        const auto first = static_cast<std::size_t>(it->row);
-        std::vector<double> heights;
-        heights.reserve(sec.rowTops.size() - 1 - first);
-        for (std::size_t r = first; r + 1 < sec.rowTops.size(); ++r)
-            heights.push_back(sec.rowTops[r + 1] - sec.rowTops[r]);
-        for (; it != sorted.end() && it->section == s; ++it) {
-            std::optional<double> h = del ? del->heightForRow(*this, *it) : std::nullopt;
-            heights[static_cast<std::size_t>(it->row) - first] = std::max(0.0, h.value_or(rowHeight_));
-        }
-        double y = sec.rowTops[first];
-        for (std::size_t r = 0; r < heights.size(); ++r) {
-            y += heights[r];
-            sec.rowTops[first + r + 1] = y;
+        auto& tops = sections_[static_cast<std::size_t>(s)].rowTops;
+        double oldTop = tops[static_cast<std::size_t>(it->row)];
+        double y = oldTop;
+        for (auto r = static_cast<std::size_t>(it->row); r + 1 < tops.size(); ++r) {
+            const double oldBottom = tops[r + 1];
+            double h = oldBottom - oldTop;
+            if (it != sorted.end() && it->section == s && static_cast<std::size_t>(it->row) == r) {
+                h = askedHeight(del.get(), *it);
+                ++it;
+            }
+            oldTop = oldBottom;
+            y += h;
+            tops[r + 1] = y;
         }
     }
     placeSections();

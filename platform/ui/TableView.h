@@ -354,6 +354,8 @@ private:
     void showRowActionButtons();
     // Every row's height is asked, except, after a batch (`map`), those of rows it kept.
     void rebuildGeometry(const TableRowMap* map = nullptr);
+    // The delegate's height for the row (none: rowHeight), never below 0.
+    double askedHeight(TableViewDelegate* del, const IndexPath& ip);
     using HeightOf = std::function<double(std::int64_t section, std::int64_t row)>;
     static void placeRows(Section& sec, std::int64_t s, const HeightOf& ask);
     static void placeRows(Section& sec, const Section& was, std::int64_t oldS, std::int64_t s,

@@ -659,16 +659,19 @@ TEST_F(TableViewTest, AnUpdateAsksTheHeightsOfTheRowsItChangesAndAnEmptyOneOfEve
     EXPECT_EQ(table->rectForRow(IndexPath::forRow(7, 0)).minY(), rows->top(7) - 200 + 45);
     EXPECT_EQ(table->cellForRow(IndexPath::forRow(4, 0)), shown);
 
-    // ...until its height is asked again: the rows below move, every cell stays.
+    // ...until its height is asked again (with another's, named twice): the rows below move,
+    // every cell stays.
+    rows->heights[400] = 10;
     rows->asked = 0;
-    ASSERT_TRUE(table->reloadRowHeights({IndexPath::forRow(6, 0)}));
-    EXPECT_EQ(rows->asked, 1);
-    for (std::size_t r : {0u, 6u, 7u, 500u, 1010u})
+    ASSERT_TRUE(table->reloadRowHeights(
+        {IndexPath::forRow(400, 0), IndexPath::forRow(6, 0), IndexPath::forRow(400, 0)}));
+    EXPECT_EQ(rows->asked, 2);
+    for (std::size_t r : {0u, 6u, 7u, 400u, 401u, 500u, 1010u})
         EXPECT_EQ(table->rectForRow(IndexPath::forRow(static_cast<std::int64_t>(r), 0)).minY(), rows->top(r));
     EXPECT_EQ(table->contentSize().height, rows->top(1011));
     EXPECT_EQ(table->cellForRow(IndexPath::forRow(4, 0)), shown);
     EXPECT_FALSE(table->reloadRowHeights({IndexPath::forRow(6, 0), IndexPath::forRow(1011, 0)}));
-    EXPECT_EQ(rows->asked, 1);
+    EXPECT_EQ(rows->asked, 2);
 
     // An update that changes nothing asks every row.
     rows->asked = 0;
